@@ -1,0 +1,75 @@
+#pragma once
+
+#include "catalogue/engine_database.h"
+#include "catalogue/engine_workspace.h"
+#include "operations/selected_object.h"
+#include "registration/file_record.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Bits of AppState::OpenWindows.
+namespace open_window {
+constexpr std::int16_t Explorer = 1;  // Form1 is loaded
+constexpr std::int16_t Search = 2;    // frmOptions is loaded
+}  // namespace open_window
+
+// Where the file-selection dialog was last.
+struct FileDialogLocation {
+    QString LastDrive;
+    QString LastFolder;
+};
+
+// Routines of windows that may not exist (yet) in a given build or test. Each is called only
+// when set.
+struct AppHooks {
+    std::function<void()> closeExplorer;        // unload the explorer window if it is loaded
+    std::function<void()> refreshCommandState;  // recompute and apply the command states
+};
+
+// The variables that live for the whole run and are shared by every window and module. One
+// object is made with the program; tests make their own. There is one user-interface thread,
+// so nothing here is locked.
+struct AppState {
+    QString CurrentDbPath;
+    bool DbConnected = false;
+    QString CurrentLoginName;
+    QString CurrentLoginPassword;
+    std::unique_ptr<engine::Workspace> MainWorkspace;
+    std::unique_ptr<engine::Database> CurrentDb;
+    QString PickedFolderPath;
+    std::int16_t OpenWindows = 0;
+    bool ClipboardFull = false;
+    bool TreeHasFocus = false;
+    bool RefreshNeeded = false;
+    QString PendingDbPath;
+    std::int16_t PendingOperation = 0;  // 1 copy, 2 cut, 3 delete
+    std::vector<std::int32_t> SelectedObjectIDs;
+    std::vector<SelectedObject> SelectionList;
+    std::vector<FileRecord> SelectedFiles;
+    QPointer<QObject> ReminderWindow;  // the open "Reminders" window
+    QPointer<QObject> ToDoWindow;      // the open "To Do List" window
+    bool StartingUp = false;
+    QString ProgramFolder;  // always ends with a separator
+    QString ShortDateFormat;
+    QString LongDateFormat;
+    QString DateTimeFormat;
+    FileDialogLocation FileDialogPlace;
+
+    AppHooks hooks;
+
+    void closeExplorer() const {
+        if (hooks.closeExplorer)
+            hooks.closeExplorer();
+    }
+    void refreshCommandState() const {
+        if (hooks.refreshCommandState)
+            hooks.refreshCommandState();
+    }
+};

@@ -1,0 +1,130 @@
+#include "catalogue/catalogue_schema.h"
+
+#include "catalogue/engine_database.h"
+#include "catalogue/engine_error.h"
+
+using engine::FieldDef;
+using engine::FieldKind;
+using engine::IndexDef;
+using engine::TableDef;
+
+namespace {
+
+FieldDef text(const char* name, int size, std::optional<bool> zeroLength) {
+    return FieldDef{QString::fromLatin1(name), FieldKind::Text, size, zeroLength};
+}
+FieldDef memo(const char* name, std::optional<bool> zeroLength) {
+    return FieldDef{QString::fromLatin1(name), FieldKind::Memo, 0, zeroLength};
+}
+FieldDef of(const char* name, FieldKind kind) {
+    return FieldDef{QString::fromLatin1(name), kind, 0, std::nullopt};
+}
+
+constexpr std::optional<bool> kAllowed = true;
+constexpr std::optional<bool> kNotAllowed = false;
+constexpr std::optional<bool> kDefault = std::nullopt;  // the engine's default: not allowed
+
+}  // namespace
+
+TableDef ObjectTableDef() {
+    TableDef table{QStringLiteral("Object"), {}, {}};
+    table.fields = {
+        of("ObjectID", FieldKind::Long),
+        of("MasterID", FieldKind::Long),
+        text("ObjectType", 0, kNotAllowed),
+        text("ObjectName", 255, kNotAllowed),
+        text("ObjectContainer", 0, kNotAllowed),
+        of("RegisteredOn", FieldKind::DateTime),
+        text("Keywords", 255, kAllowed),
+        memo("Description", kAllowed),
+        text("Creator", 50, kAllowed),
+        text("Password", 50, kAllowed),
+        text("Migrated", 4, kAllowed),
+        of("Status", FieldKind::Integer),
+        text("Archived", 4, kAllowed),
+        text("Restored", 0, kAllowed),
+        text("Published", 4, kAllowed),
+        text("Favourite", 4, kAllowed),
+        of("Modified", FieldKind::DateTime),
+        of("LastAccessed", FieldKind::DateTime),
+        text("FilePath", 0, kAllowed),
+        text("Type", 255, kDefault),
+        text("Arguments", 255, kAllowed),
+        text("VolName", 20, kAllowed),
+        text("Label", 255, kAllowed),
+        text("StoreType", 50, kAllowed),
+        of("VersionNo", FieldKind::Integer),
+        of("CheckedOut", FieldKind::YesNo),
+        text("CheckedToWhom", 50, kAllowed),
+        text("AddressTo", 0, kAllowed),
+        text("AddressedBy", 0, kAllowed),
+        of("ObjDate1", FieldKind::DateTime),
+        of("ObjDate2", FieldKind::DateTime),
+    };
+    table.indexes = {
+        IndexDef{QStringLiteral("ObjectID"), {QStringLiteral("ObjectID")}, true, true},
+        IndexDef{QStringLiteral("UniqIndex"), {QStringLiteral("ObjectID")}, false, true},
+    };
+    return table;
+}
+
+TableDef MigrationTableDef() {
+    TableDef table{QStringLiteral("Migration"), {}, {}};
+    table.fields = {
+        of("ObjectID", FieldKind::Long),    text("Source", 255, kDefault),
+        text("Destination", 255, kDefault), of("ArchMigDate", FieldKind::DateTime),
+        text("Label", 100, kAllowed),       text("Storetype", 50, kDefault),
+        text("Attributes", 50, kDefault),   text("UniqueName", 50, kAllowed),
+        of("Status", FieldKind::Integer),   text("VolName", 50, kAllowed),
+        text("Version", 0, kAllowed),       text("Comment", 0, kAllowed),
+        text("Type", 1, kDefault),
+    };
+    table.indexes = {
+        IndexDef{QStringLiteral("NewIndex"),
+                 {QStringLiteral("Version"), QStringLiteral("ObjectID"), QStringLiteral("Type")},
+                 false,
+                 true}};
+    return table;
+}
+
+FieldDef LoginPasswordFieldDef() {
+    return text("LoginPassword", 20, kAllowed);
+}
+
+TableDef UserTabTableDef() {
+    return TableDef{
+        QStringLiteral("UserTab"), {text("LoginName", 20, kAllowed), LoginPasswordFieldDef()}, {}};
+}
+
+TableDef AnnotationTableDef() {
+    return TableDef{QStringLiteral("Annotation"),
+                    {of("ObjectID", FieldKind::Long), of("AnnoID", FieldKind::Long),
+                     of("AnnoCreation", FieldKind::DateTime),
+                     of("AnnoModification", FieldKind::DateTime), memo("Annotation", kDefault)},
+                    {}};
+}
+
+TableDef CustomTableDef() {
+    return TableDef{
+        QStringLiteral("Custom"),
+        {text("ParamName", 0, kDefault), text("ParamValue", 0, kDefault)},
+        {IndexDef{QStringLiteral("ParamName"), {QStringLiteral("ParamName")}, false, true}}};
+}
+
+void EnsureSpeedIndexes(engine::Database& db) {
+    const QString prefix = engine::kSpeedIndexPrefix;
+    try {
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                     "AND name = 'Object'"))
+                .toInt() == 0)
+            return;
+        for (const char* field : {"ObjectContainer", "MasterID"}) {
+            const QString name = QString::fromLatin1(field);
+            db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"Object\" (%2)")
+                           .arg(engine::quoteIdentifier(prefix + QStringLiteral("Object.") + name),
+                                engine::quoteIdentifier(name)));
+        }
+    } catch (const engine::DbError&) {
+        // A file opened read-only, for example: it is only slower without them.
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "catalogue/engine_schema.h"
+
+namespace engine {
+class Database;
+}
+
+// The tables of a catalogue file, with their fields, sizes, zero-length rules and indexes.
+engine::TableDef ObjectTableDef();
+engine::TableDef MigrationTableDef();
+engine::TableDef UserTabTableDef();
+engine::TableDef AnnotationTableDef();
+engine::TableDef CustomTableDef();
+
+// The field that the version check adds to a UserTab made without it.
+engine::FieldDef LoginPasswordFieldDef();
+
+// Indexes the program keeps on Object for speed (a folder's contents, a family's rows). They
+// are not part of the declared schema; a file that cannot take them works without them.
+void EnsureSpeedIndexes(engine::Database& db);
+
+// The version tag of a catalogue file.
+inline constexpr const char* kVersionParam = "VersionNo";
+inline constexpr const char* kCatalogueVersion = "1.0";

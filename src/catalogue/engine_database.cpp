@@ -1,0 +1,420 @@
+#include "catalogue/engine_database.h"
+
+#include "catalogue/engine_error.h"
+#include "catalogue/engine_files.h"
+#include "catalogue/engine_pattern.h"
+#include "catalogue/engine_statement.h"
+
+#include <QFileInfo>
+
+#include <sqlcipher/sqlite3.h>
+
+namespace engine {
+
+namespace {
+
+const QString kEngineSource = QStringLiteral("Engine.DBEngine");
+const QString kDatabaseSource = QStringLiteral("Engine.Database");
+constexpr int kBusyTimeoutMs = 5000;
+constexpr size_t kStatementCacheLimit = 64;
+
+DbError unreadable(const QString& path) {
+    return DbError(errc::Unreadable, QStringLiteral("Unrecognized database format '%1'.").arg(path),
+                   kEngineSource);
+}
+
+void keyHandle(sqlite3* db, const QString& password) {
+    if (password.isEmpty())
+        return;
+    const QByteArray key = password.toUtf8();
+    const int rc = sqlite3_key(db, key.constData(), int(key.size()));
+    if (rc != SQLITE_OK)
+        throw errorFromSqlite(db, rc, kEngineSource);
+}
+
+qint64 pragmaNumber(sqlite3* db, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    qint64 value = -1;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            value = sqlite3_column_int64(stmt, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        throw errorFromSqlite(db, rc, kEngineSource);
+    return value;
+}
+
+}  // namespace
+
+Database::Database(sqlite3* db, QString path, QString password)
+    : db_(db), path_(std::move(path)), password_(std::move(password)) {}
+
+Database::~Database() {
+    close();
+}
+
+sqlite3* Database::openHandle(const QString& path, int flags) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const DbError error = errorFromSqlite(db, rc, kEngineSource);
+        sqlite3_close(db);
+        throw error;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    return db;
+}
+
+std::unique_ptr<Database> Database::open(const QString& path, const QString& password) {
+    const QFileInfo info(path);
+    if (!info.isFile())
+        throw DbError(errc::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path),
+                      kEngineSource);
+    // SQLite takes an empty file for a new database; here it is a file that lost its contents.
+    if (info.size() == 0)
+        throw unreadable(path);
+
+    sqlite3* db = openHandle(path, SQLITE_OPEN_READWRITE);
+    std::unique_ptr<Database> result(new Database(db, path, password));
+    try {
+        keyHandle(db, password);
+        // SQLite reads nothing until the first statement, so read now to learn whether the key
+        // fits and the file is a database at all.
+        pragmaNumber(db, "SELECT count(*) FROM sqlite_master");
+        const qint64 pageSize = pragmaNumber(db, "PRAGMA page_size");
+        const qint64 pageCount = pragmaNumber(db, "PRAGMA page_count");
+        const qint64 fileSize = QFileInfo(path).size();
+        if (pageSize <= 0 || fileSize % pageSize != 0 || fileSize < pageSize * pageCount)
+            throw unreadable(path);
+        result->configure();
+    } catch (const DbError& error) {
+        result->close();
+        if (error.number() == errc::Unreadable)
+            throw unreadable(path);
+        throw;
+    }
+    return result;
+}
+
+std::unique_ptr<Database> Database::create(const QString& path) {
+    if (QFileInfo::exists(path))
+        throw DbError(errc::FileExists, QStringLiteral("Database '%1' already exists.").arg(path),
+                      kEngineSource);
+    sqlite3* db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    std::unique_ptr<Database> result(new Database(db, path, QString()));
+    try {
+        result->configure();
+        // Write the header now, so that the file exists as a database from this point on.
+        result->exec(QStringLiteral("PRAGMA user_version = 1"));
+    } catch (...) {
+        result->close();
+        QFile::remove(path);
+        throw;
+    }
+    return result;
+}
+
+void Database::configure() {
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // A rollback journal works on network shares, where WAL does not.
+    exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    registerPatternFunction(db_);
+}
+
+void Database::close() {
+    statements_.clear();
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void Database::checkOpen() const {
+    if (!db_)
+        throw DbError(errc::NotOpen, QStringLiteral("Object invalid or no longer set."),
+                      kDatabaseSource);
+}
+
+void Database::exec(const QString& sql) {
+    checkOpen();
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw errorFromSqlite(db_, rc, kDatabaseSource);
+}
+
+Statement& Database::prepared(const QString& sql) {
+    checkOpen();
+    auto found = statements_.find(sql);
+    if (found != statements_.end())
+        return *found->second;
+    if (statements_.size() >= kStatementCacheLimit)
+        statements_.clear();
+    auto stmt = std::make_unique<Statement>(db_, sql, kDatabaseSource);
+    return *statements_.emplace(sql, std::move(stmt)).first->second;
+}
+
+void Database::changePassword(const QString& newPassword) {
+    checkOpen();
+    if (!password_.isEmpty() && !newPassword.isEmpty()) {
+        const QByteArray key = newPassword.toUtf8();
+        const int rc = sqlite3_rekey(db_, key.constData(), int(key.size()));
+        if (rc != SQLITE_OK)
+            throw errorFromSqlite(db_, rc, kDatabaseSource);
+        password_ = newPassword;
+        return;
+    }
+    // SQLCipher cannot switch encryption on or off in place: write an exported copy under
+    // the new key and put it in the file's place once it is complete.
+    const QString copy = temporaryPathBeside(path_);
+    try {
+        Statement attach(db_, QStringLiteral("ATTACH DATABASE ? AS rekeyed KEY ?"),
+                         kDatabaseSource);
+        attach.bind({copy, newPassword});
+        attach.step();
+    } catch (...) {
+        QFile::remove(copy);
+        throw;
+    }
+    try {
+        exec(QStringLiteral("SELECT sqlcipher_export('rekeyed')"));
+        exec(QStringLiteral("DETACH DATABASE rekeyed"));
+    } catch (...) {
+        sqlite3_exec(db_, "DETACH DATABASE rekeyed", nullptr, nullptr, nullptr);
+        QFile::remove(copy);
+        throw;
+    }
+    const QString path = path_;
+    close();
+    replaceFile(copy, path);
+    db_ = openHandle(path, SQLITE_OPEN_READWRITE);
+    path_ = path;
+    password_ = newPassword;
+    keyHandle(db_, password_);
+    configure();
+}
+
+void Database::compact(const QString& sourcePath, const QString& sourcePassword,
+                       const QString& targetPath, const QString& targetPassword) {
+    if (sameFile(sourcePath, targetPath))
+        throw DbError(errc::General, QStringLiteral("A database can't be compacted into itself."),
+                      kEngineSource);
+    std::unique_ptr<Database> source = open(sourcePath, sourcePassword);
+    const QString copy = temporaryPathBeside(targetPath);
+    try {
+        Statement attach(source->db_, QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"),
+                         kEngineSource);
+        attach.bind({copy, targetPassword});
+        attach.step();
+        source->exec(QStringLiteral("SELECT sqlcipher_export('compacted')"));
+        source->exec(QStringLiteral("DETACH DATABASE compacted"));
+    } catch (...) {
+        source->close();
+        QFile::remove(copy);
+        throw;
+    }
+    source->close();
+    replaceFile(copy, targetPath);
+}
+
+void Database::appendTable(const TableDef& table) {
+    Transaction transaction(*this);
+    exec(createTableSql(table));
+    for (const IndexDef& index : table.indexes)
+        exec(createIndexSql(table.name, index));
+    transaction.commit();
+}
+
+void Database::appendField(const QString& table, const FieldDef& field) {
+    exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+             .arg(quoteIdentifier(table), columnSql(field, false)));
+}
+
+void Database::appendIndex(const QString& table, const IndexDef& index) {
+    exec(createIndexSql(table, index));
+}
+
+int Database::tableCount() {
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                 "name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"))
+        .toInt();
+}
+
+std::vector<TableInfo> Database::tableDefs() {
+    const RowSet tables =
+        openRecordset(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
+                                     "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
+    std::vector<TableInfo> result;
+    for (const auto& row : tables.rows()) {
+        TableInfo info;
+        info.name = row[0].toString();
+        const QString tableSql = row[1].toString();
+        // Table names come from the file's own catalogue and are quoted; PRAGMA takes no
+        // bound parameters.
+        const RowSet columns =
+            openRecordset(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(info.name)));
+        for (int i = 0, name = columns.fieldIndex(QStringLiteral("name")),
+                 type = columns.fieldIndex(QStringLiteral("type"));
+             i < columns.recordCount(); ++i) {
+            const auto& column = columns.rows()[size_t(i)];
+            info.fields.push_back(fieldFromDeclaration(column[size_t(name)].toString(),
+                                                       column[size_t(type)].toString(), tableSql));
+        }
+        const QString prefix = info.name + QLatin1Char('.');
+        const RowSet indexes =
+            openRecordset(QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdentifier(info.name)));
+        const int nameField = indexes.fieldIndex(QStringLiteral("name"));
+        const int uniqueField = indexes.fieldIndex(QStringLiteral("unique"));
+        for (const auto& index : indexes.rows()) {
+            const QString stored = index[size_t(nameField)].toString();
+            if (!stored.startsWith(prefix, Qt::CaseInsensitive))
+                continue;  // the engine's own speed indexes and automatic ones
+            IndexDef def;
+            def.name = stored.mid(prefix.size());
+            def.unique = index[size_t(uniqueField)].toInt() != 0;
+            const RowSet fields =
+                openRecordset(QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdentifier(stored)));
+            const int fieldName = fields.fieldIndex(QStringLiteral("name"));
+            for (const auto& field : fields.rows())
+                def.fields << field[size_t(fieldName)].toString();
+            // index_list gives the newest index first
+            info.indexes.insert(info.indexes.begin(), def);
+        }
+        result.push_back(std::move(info));
+    }
+    return result;
+}
+
+TableInfo Database::tableDef(const QString& name) {
+    for (TableInfo& info : tableDefs()) {
+        if (info.name.compare(name, Qt::CaseInsensitive) == 0)
+            return info;
+    }
+    throw DbError(errc::NoSuchTable,
+                  QStringLiteral("Item '%1' not found in this collection.").arg(name),
+                  kDatabaseSource);
+}
+
+RowSet Database::openRecordset(const QString& sql, const QVariantList& params) {
+    Statement& stmt = prepared(sql);
+    stmt.bind(params);
+    QStringList names;
+    for (int i = 0; i < stmt.columnCount(); ++i)
+        names << stmt.columnName(i);
+    std::vector<std::vector<QVariant>> rows;
+    try {
+        while (stmt.step()) {
+            std::vector<QVariant> row;
+            row.reserve(size_t(names.size()));
+            for (int i = 0; i < names.size(); ++i)
+                row.push_back(stmt.column(i));
+            rows.push_back(std::move(row));
+        }
+    } catch (...) {
+        stmt.reset();
+        throw;
+    }
+    stmt.reset();
+    return RowSet(std::move(names), std::move(rows));
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params) {
+    Statement& stmt = prepared(sql);
+    stmt.bind(params);
+    QVariant value;
+    try {
+        if (stmt.step())
+            value = stmt.column(0);
+    } catch (...) {
+        stmt.reset();
+        throw;
+    }
+    stmt.reset();
+    return value;
+}
+
+int Database::execute(const QString& sql, const QVariantList& params) {
+    Statement& stmt = prepared(sql);
+    stmt.bind(params);
+    try {
+        while (stmt.step()) {
+        }
+    } catch (...) {
+        stmt.reset();
+        throw;
+    }
+    stmt.reset();
+    return sqlite3_changes(db_);
+}
+
+void Database::insert(const QString& table, const FieldValues& values) {
+    QStringList names;
+    QStringList marks;
+    QVariantList params;
+    for (const auto& [name, value] : values) {
+        names << quoteIdentifier(name);
+        marks << QStringLiteral("?");
+        params << value;
+    }
+    execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(quoteIdentifier(table), names.join(QLatin1Char(',')),
+                     marks.join(QLatin1Char(','))),
+            params);
+}
+
+int Database::update(const QString& table, const FieldValues& values, const QString& where,
+                     const QVariantList& whereParams) {
+    QStringList sets;
+    QVariantList params;
+    for (const auto& [name, value] : values) {
+        sets << quoteIdentifier(name) + QStringLiteral(" = ?");
+        params << value;
+    }
+    params << whereParams;
+    return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                       .arg(quoteIdentifier(table), sets.join(QLatin1Char(',')), where),
+                   params);
+}
+
+void Database::beginSavepoint() {
+    exec(QStringLiteral("SAVEPOINT vyx_%1").arg(savepointDepth_ + 1));
+    ++savepointDepth_;
+}
+
+void Database::releaseSavepoint() {
+    exec(QStringLiteral("RELEASE vyx_%1").arg(savepointDepth_));
+    --savepointDepth_;
+}
+
+void Database::rollbackSavepoint() {
+    const QString name = QStringLiteral("vyx_%1").arg(savepointDepth_);
+    --savepointDepth_;
+    exec(QStringLiteral("ROLLBACK TO %1").arg(name));
+    exec(QStringLiteral("RELEASE %1").arg(name));
+}
+
+Transaction::Transaction(Database& db) : db_(db) {
+    db_.beginSavepoint();
+}
+
+Transaction::~Transaction() {
+    if (done_ || !db_.isOpen())
+        return;
+    try {
+        db_.rollbackSavepoint();
+    } catch (...) {
+        // A failed rollback leaves SQLite's own journal to restore the file on next open.
+    }
+}
+
+void Transaction::commit() {
+    db_.releaseSavepoint();
+    done_ = true;
+}
+
+}  // namespace engine

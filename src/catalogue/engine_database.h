@@ -1,0 +1,108 @@
+#pragma once
+
+#include "catalogue/engine_rowset.h"
+#include "catalogue/engine_schema.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace engine {
+
+class Statement;
+
+// Field values of one row to write, in the order given.
+using FieldValues = std::vector<std::pair<QString, QVariant>>;
+
+// One open catalogue file. Every failure is thrown as DbError.
+class Database {
+  public:
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing file read-write and shared, keyed with the password. Never creates a
+    // file: a missing file is 3024; a file that is not a database keyed with this password
+    // (empty, plain, damaged, other key, truncated) is 3343.
+    static std::unique_ptr<Database> open(const QString& path, const QString& password);
+
+    // Makes a new, empty file that has no password yet; 3204 when the file exists.
+    static std::unique_ptr<Database> create(const QString& path);
+
+    // Writes a compact copy of the source into target, keyed with targetPassword. The copy is
+    // built beside the target and takes its name only once it is complete.
+    static void compact(const QString& sourcePath, const QString& sourcePassword,
+                        const QString& targetPath, const QString& targetPassword);
+
+    // Salvages every readable row of every table into a fresh file that takes the original's
+    // name; the damaged original is kept beside it. Returns the name the original was kept
+    // under. Throws 3049 and leaves the original untouched when nothing could be salvaged.
+    static QString repair(const QString& path, const QString& password);
+
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    const QString& path() const { return path_; }
+
+    // Changes the password; from or to the empty password the file is rewritten.
+    void changePassword(const QString& newPassword);
+
+    // Schema.
+    void appendTable(const TableDef& table);
+    void appendField(const QString& table, const FieldDef& field);
+    void appendIndex(const QString& table, const IndexDef& index);
+    int tableCount();
+    std::vector<TableInfo> tableDefs();
+    TableInfo tableDef(const QString& name);
+
+    // Rows. Values are bound as parameters.
+    RowSet openRecordset(const QString& sql, const QVariantList& params = {});
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    int execute(const QString& sql, const QVariantList& params = {});
+    void insert(const QString& table, const FieldValues& values);
+    int update(const QString& table, const FieldValues& values, const QString& where,
+               const QVariantList& whereParams = {});
+
+    // Savepoints behind Transaction.
+    void beginSavepoint();
+    void releaseSavepoint();
+    void rollbackSavepoint();
+
+    sqlite3* handle() const { return db_; }
+
+  private:
+    Database(sqlite3* db, QString path, QString password);
+    static sqlite3* openHandle(const QString& path, int flags);
+    void configure();
+    void checkOpen() const;
+    Statement& prepared(const QString& sql);
+    void exec(const QString& sql);
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    QString password_;
+    std::map<QString, std::unique_ptr<Statement>> statements_;
+    int savepointDepth_ = 0;
+};
+
+// Every write of more than one row goes inside one of these: it is undone unless committed.
+class Transaction {
+  public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+  private:
+    Database& db_;
+    bool done_ = false;
+};
+
+}  // namespace engine

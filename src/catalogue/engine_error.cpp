@@ -1,0 +1,86 @@
+#include "catalogue/engine_error.h"
+
+#include <sqlcipher/sqlite3.h>
+
+namespace engine {
+
+DbError::DbError(int number, QString description, QString source)
+    : number_(number), description_(std::move(description)), source_(std::move(source)) {
+    what_ = QStringLiteral("%1: %2").arg(number_).arg(description_).toUtf8();
+}
+
+namespace {
+
+// Constraints are named "<rule>:<field>" by the schema code, so a refused write can be told
+// apart and worded like the field rule it broke.
+DbError fromConstraint(const QString& message, const QString& source) {
+    const int colon = message.lastIndexOf(QLatin1String(": "));
+    const QString name = colon >= 0 ? message.mid(colon + 2) : QString();
+    const QString field = name.section(QLatin1Char(':'), 1);
+    if (name.startsWith(QLatin1String("zl:")))
+        return DbError(errc::ZeroLength,
+                       QStringLiteral("Field '%1' can't be a zero-length string.").arg(field),
+                       source);
+    if (name.startsWith(QLatin1String("sz:")))
+        return DbError(errc::TooLong,
+                       QStringLiteral("The field '%1' is too small to accept the amount of data "
+                                      "you attempted to add.")
+                           .arg(field),
+                       source);
+    if (name.startsWith(QLatin1String("rg:")))
+        return DbError(errc::OutOfRange,
+                       QStringLiteral("The value is out of range for field '%1'.").arg(field),
+                       source);
+    if (name.startsWith(QLatin1String("ty:")))
+        return DbError(errc::TypeMismatch,
+                       QStringLiteral("Data type mismatch in field '%1'.").arg(field), source);
+    if (message.contains(QLatin1String("UNIQUE constraint failed")))
+        return DbError(errc::DuplicateKey,
+                       QStringLiteral("The changes you requested to the table were not "
+                                      "successful because they would create duplicate values "
+                                      "in the index, primary key, or relationship."),
+                       source);
+    if (message.contains(QLatin1String("NOT NULL constraint failed")))
+        return DbError(errc::NullKey,
+                       QStringLiteral("Index or primary key can't contain a Null value."), source);
+    return DbError(errc::General, message, source);
+}
+
+}  // namespace
+
+DbError errorFromSqlite(sqlite3* db, int rc, const QString& source) {
+    const QString message =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return DbError(errc::Unreadable, QStringLiteral("Unrecognized database format."),
+                           source);
+        case SQLITE_CONSTRAINT:
+            return fromConstraint(message, source);
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return DbError(errc::Locked, QStringLiteral("The file is in use: %1").arg(message),
+                           source);
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            return DbError(errc::ReadOnly,
+                           QStringLiteral("The database can't be written: %1").arg(message),
+                           source);
+        case SQLITE_CANTOPEN:
+            return DbError(errc::FileNotFound,
+                           QStringLiteral("The file can't be opened: %1").arg(message), source);
+        default:
+            break;
+    }
+    if (message.startsWith(QLatin1String("no such table")))
+        return DbError(errc::NoSuchTable, message, source);
+    if (message.startsWith(QLatin1String("table ")) &&
+        message.endsWith(QLatin1String("already exists")))
+        return DbError(errc::TableExists, message, source);
+    if (message.startsWith(QLatin1String("duplicate column name")))
+        return DbError(errc::FieldExists, message, source);
+    return DbError(errc::General, message, source);
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace engine {
+
+// A search pattern as users type it: "*" any run of characters, "?" one character, "#" one
+// digit, "[set]" one character of the set (ranges such as "a-f" allowed), "[!set]" one
+// character not in it. Letter case is ignored; every other character, "%" and "_" included,
+// stands for itself. An unclosed "[" stands for itself.
+class Pattern {
+  public:
+    explicit Pattern(std::string_view utf8);
+    static Pattern fromText(const QString& text);
+
+    bool matches(std::string_view utf8) const;
+    bool matches(const QString& text) const;
+
+  private:
+    struct Range {
+        char32_t low;
+        char32_t high;
+    };
+    struct Token {
+        enum Kind { AnyRun, AnyOne, Digit, Literal, Set } kind = Literal;
+        char32_t ch = 0;
+        bool negated = false;
+        std::vector<Range> ranges;
+    };
+    bool matchesToken(const Token& token, char32_t ch) const;
+
+    std::vector<Token> tokens_;
+};
+
+// The SQL function like_pattern(value, pattern): 1 when the value matches, 0 when not, Null
+// when either is Null. Only searches on what the user typed use it.
+void registerPatternFunction(sqlite3* db);
+
+}  // namespace engine

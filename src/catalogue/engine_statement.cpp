@@ -1,0 +1,124 @@
+#include "catalogue/engine_statement.h"
+
+#include "catalogue/date_value.h"
+#include "catalogue/engine_error.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <cstring>
+
+namespace engine {
+
+Statement::Statement(sqlite3* db, const QString& sql, const QString& source)
+    : db_(db), source_(source) {
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw errorFromSqlite(db_, rc, source_);
+    }
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
+
+void Statement::bind(const QVariantList& params) {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    const int expected = sqlite3_bind_parameter_count(stmt_);
+    if (params.size() != expected)
+        throw DbError(
+            errc::General,
+            QStringLiteral("Expected %1 parameters, got %2.").arg(expected).arg(params.size()),
+            source_);
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant value = storedFormOf(params[i]);
+        const int pos = i + 1;
+        int rc = SQLITE_OK;
+        if (value.isNull()) {
+            rc = sqlite3_bind_null(stmt_, pos);
+        } else {
+            switch (value.typeId()) {
+                case QMetaType::Bool:
+                    rc = sqlite3_bind_int(stmt_, pos, value.toBool() ? 1 : 0);
+                    break;
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::Short:
+                case QMetaType::UShort:
+                case QMetaType::LongLong:
+                case QMetaType::Long:
+                case QMetaType::ULongLong:
+                    rc = sqlite3_bind_int64(stmt_, pos, value.toLongLong());
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    rc = sqlite3_bind_double(stmt_, pos, value.toDouble());
+                    break;
+                default: {
+                    const QByteArray utf8 = value.toString().toUtf8();
+                    rc = sqlite3_bind_text(stmt_, pos, utf8.constData(), int(utf8.size()),
+                                           SQLITE_TRANSIENT);
+                }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw errorFromSqlite(db_, rc, source_);
+    }
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const DbError error = errorFromSqlite(db_, rc, source_);
+    sqlite3_reset(stmt_);
+    throw error;
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+}
+
+int Statement::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
+
+QString Statement::columnName(int i) const {
+    return QString::fromUtf8(sqlite3_column_name(stmt_, i));
+}
+
+QVariant Statement::column(int i) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_column_int64(stmt_, i);
+            const char* decl = sqlite3_column_decltype(stmt_, i);
+            if (decl && std::strcmp(decl, "BOOLEAN") == 0)
+                return QVariant(v != 0);
+            if (v >= INT32_MIN && v <= INT32_MAX)
+                return QVariant(int(v));
+            return QVariant(qlonglong(v));
+        }
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt_, i));
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+            const QString value = QString::fromUtf8(text, sqlite3_column_bytes(stmt_, i));
+            const char* decl = sqlite3_column_decltype(stmt_, i);
+            if (decl && std::strcmp(decl, "DATETIME") == 0) {
+                const QDateTime when = fromStoredDate(value);
+                if (when.isValid())
+                    return QVariant(when);
+            }
+            return QVariant(value);
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// One prepared SQL statement. Values are always bound, never pasted into the text.
+class Statement {
+  public:
+    Statement(sqlite3* db, const QString& sql, const QString& source);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(const QVariantList& params);
+    // Runs one step; true while a row is ready.
+    bool step();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    QVariant column(int i) const;
+
+    sqlite3_stmt* handle() const { return stmt_; }
+
+  private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    QString source_;
+};
+
+}  // namespace engine

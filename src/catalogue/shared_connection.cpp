@@ -1,0 +1,106 @@
+#include "catalogue/shared_connection.h"
+
+#include "app/app_state.h"
+#include "catalogue/catalogue_schema.h"
+#include "catalogue/db_password.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/error_box.h"
+#include "platform/message_box.h"
+#include "platform/pointer.h"
+
+#include <QFileInfo>
+
+using platform::MsgAnswer;
+using platform::MsgBox;
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+QString RepairQuestionText(const QString& path) {
+    return QStringLiteral("Invalid Database Version.") + QStringLiteral(" - ") + path +
+           QStringLiteral(".") + QStringLiteral("\r\n") +
+           QStringLiteral("The database may be damaged. Press \"OK\" to repair the database.");
+}
+
+namespace {
+
+std::unique_ptr<engine::Database> openCatalogue(const QString& path) {
+    auto db = engine::Database::open(path, DatabasePassword());
+    EnsureSpeedIndexes(*db);
+    return db;
+}
+
+void closeQuietly(AppState& state) {
+    if (state.CurrentDb) {
+        try {
+            state.CurrentDb->close();
+        } catch (...) {
+        }
+    }
+    state.CurrentDb.reset();
+}
+
+// Opens `path` into the shared connection, offering one repair of a file whose format cannot
+// be read. Returns false when the user declined the repair.
+bool openShared(AppState& state, const QString& path) {
+    bool repaired = false;
+    for (;;) {
+        try {
+            state.CurrentDb = openCatalogue(path);
+            return true;
+        } catch (const engine::DbError& error) {
+            if (error.number() != engine::errc::Unreadable || repaired) {
+                ShowDbError(error);
+                return true;
+            }
+        }
+        if (MsgBox(RepairQuestionText(path), MsgButtons::OKCancel, MsgIcon::Critical) !=
+            MsgAnswer::OK) {
+            platform::RestoreDefaultPointer();
+            return false;
+        }
+        try {
+            // One repair per call. A repair that salvages nothing keeps the file as it was.
+            engine::Database::repair(path, DatabasePassword());
+            repaired = true;
+        } catch (const engine::DbError& error) {
+            ShowDbError(error);
+            return true;
+        }
+    }
+}
+
+}  // namespace
+
+engine::Database* GetDatabase(AppState& state, const QString& path) {
+    if (path.isEmpty()) {
+        state.CurrentDb.reset();
+        state.CurrentDbPath.clear();
+        return nullptr;
+    }
+
+    const bool present = QFileInfo(path).isFile();
+    if (!present && state.CurrentDb && path == state.CurrentDbPath) {
+        MsgBox(state.CurrentDbPath + QStringLiteral(" is no longer accessible."), MsgButtons::OK,
+               MsgIcon::Critical);
+        if (state.OpenWindows != 0)
+            state.closeExplorer();
+        closeQuietly(state);
+        state.CurrentDbPath.clear();
+        state.refreshCommandState();
+        return nullptr;
+    }
+
+    if (!state.CurrentDb) {
+        if (!openShared(state, path))
+            return nullptr;
+    } else if (path != state.CurrentDbPath) {
+        closeQuietly(state);
+        state.CurrentDbPath.clear();
+        if (!openShared(state, path))
+            return nullptr;
+    }
+
+    if (state.CurrentDb)
+        state.CurrentDbPath = path;
+    return state.CurrentDb.get();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+struct AppState;
+
+namespace engine {
+class Database;
+}
+
+// The one routine that opens, reuses, switches, repairs and drops the shared connection.
+// Returns the open database of `path`, which is then the current catalogue, or nullptr when
+// there is none; the reason has then already been shown. The handle stays valid until the next
+// call that switches, releases or closes the connection; callers never close it.
+engine::Database* GetDatabase(AppState& state, const QString& path);
+
+// The text of the question asked when a file's format cannot be read.
+QString RepairQuestionText(const QString& path);

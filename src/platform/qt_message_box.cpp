@@ -1,0 +1,79 @@
+#include "platform/qt_message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+QMessageBox::Icon toQt(MsgIcon icon) {
+    switch (icon) {
+        case MsgIcon::Critical:
+            return QMessageBox::Critical;
+        case MsgIcon::Question:
+            return QMessageBox::Question;
+        case MsgIcon::Exclamation:
+            return QMessageBox::Warning;
+        case MsgIcon::Information:
+            return QMessageBox::Information;
+        case MsgIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+std::vector<std::pair<QMessageBox::StandardButton, MsgAnswer>> buttonsOf(MsgButtons buttons) {
+    switch (buttons) {
+        case MsgButtons::OK:
+            return {{QMessageBox::Ok, MsgAnswer::OK}};
+        case MsgButtons::OKCancel:
+            return {{QMessageBox::Ok, MsgAnswer::OK}, {QMessageBox::Cancel, MsgAnswer::Cancel}};
+        case MsgButtons::AbortRetryIgnore:
+            return {{QMessageBox::Abort, MsgAnswer::Abort},
+                    {QMessageBox::Retry, MsgAnswer::Retry},
+                    {QMessageBox::Ignore, MsgAnswer::Ignore}};
+        case MsgButtons::YesNoCancel:
+            return {{QMessageBox::Yes, MsgAnswer::Yes},
+                    {QMessageBox::No, MsgAnswer::No},
+                    {QMessageBox::Cancel, MsgAnswer::Cancel}};
+        case MsgButtons::YesNo:
+            return {{QMessageBox::Yes, MsgAnswer::Yes}, {QMessageBox::No, MsgAnswer::No}};
+        case MsgButtons::RetryCancel:
+            return {{QMessageBox::Retry, MsgAnswer::Retry},
+                    {QMessageBox::Cancel, MsgAnswer::Cancel}};
+    }
+    return {{QMessageBox::Ok, MsgAnswer::OK}};
+}
+
+}  // namespace
+
+MsgAnswer QtMessageBoxService::show(const MessageBoxRequest& request) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setIcon(toQt(request.icon));
+    box.setText(request.text);
+    box.setWindowTitle(request.title.isEmpty() ? QApplication::applicationDisplayName()
+                                               : request.title);
+    const auto buttons = buttonsOf(request.buttons);
+    QMessageBox::StandardButtons standard;
+    for (const auto& [button, answer] : buttons)
+        standard |= button;
+    box.setStandardButtons(standard);
+    box.setDefaultButton(buttons.front().first);
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const auto& [button, answer] : buttons) {
+        if (button == pressed)
+            return answer;
+    }
+    // Closed without a button: the box's escape answer.
+    for (const auto& [button, answer] : buttons) {
+        if (answer == MsgAnswer::Cancel)
+            return answer;
+    }
+    return buttons.size() == 1 ? buttons.front().second : buttons.back().second;
+}
+
+}  // namespace platform

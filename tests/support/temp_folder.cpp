@@ -1,0 +1,36 @@
+#include "support/temp_folder.h"
+
+#include "app/app_state.h"
+#include "catalogue/dbclass.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+namespace testing_support {
+
+TempFolder::TempFolder() {
+    if (!dir_.isValid())
+        throw std::runtime_error("no temporary folder");
+}
+
+QString TempFolder::path(const QString& name) const {
+    return dir_.filePath(name);
+}
+
+QString writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write test file");
+    return path;
+}
+
+QString makeCatalogue(const QString& path) {
+    AppState state;
+    dbclass(state).createDB(path);
+    if (!QFile::exists(path))
+        throw std::runtime_error("catalogue was not created");
+    return path;
+}
+
+}  // namespace testing_support
