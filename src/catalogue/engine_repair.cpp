@@ -136,6 +136,9 @@ QString Database::repair(const QString& path, const QString& password) {
     const QByteArray key = password.toUtf8();
     if (!key.isEmpty())
         sqlite3_key(from.db, key.constData(), int(key.size()));
+    // Lets SQLite read a file that is shorter than its header says, instead of refusing it
+    // whole; nothing is written through this connection.
+    sqlite3_exec(from.db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
     std::vector<SchemaObject> objects;
     if (!readSchema(from.db, objects))
         throw nothingSalvaged(path);

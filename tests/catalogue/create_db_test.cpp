@@ -82,4 +82,104 @@ TEST_F(CreateDbTest, CreatingWhileAnotherIsCurrentLeavesThatOneCurrent) {
     EXPECT_TRUE(fakes.messageBox().shown().empty());
 }
 
+TEST_F(CreateDbTest, ErrorIsShownOnceAndLeavesNoFile) {
+    const QString path = folder.path("no such folder/new.vyx");
+    dbclass(state).createDB(path);
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u) << fakes.messageBox().texts().join("\n").toStdString();
+    const auto& box = fakes.messageBox().shown().front();
+    EXPECT_TRUE(box.text.startsWith("Error # ")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(" at line  . ")) << "no statement number in this box";
+    EXPECT_EQ(box.icon, platform::MsgIcon::None);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(state.CurrentDb, nullptr);
+    EXPECT_EQ(state.CurrentDbPath, "");
+}
+
+TEST_F(CreateDbTest, CreatingOverTheCurrentFileReplacesItAndKeepsItCurrent) {
+    const QString path = testing_support::makeCatalogue(folder.path("cur.vyx"));
+    Database* db = GetDatabase(state, path);
+    ASSERT_NE(db, nullptr);
+    db->insert("Object", {{"ObjectID", 1}, {"MasterID", 1}, {"ObjectType", "Cabinet"}, {"ObjectName", "Old"}});
+
+    dbclass(state).createDB(path);
+    EXPECT_TRUE(fakes.messageBox().shown().empty()) << fakes.messageBox().texts().join("\n").toStdString();
+    ASSERT_NE(state.CurrentDb, nullptr);
+    EXPECT_EQ(state.CurrentDbPath, path);
+    EXPECT_EQ(state.CurrentDb->scalar("SELECT count(*) FROM Object").toInt(), 0);
+}
+
+// Files made by older versions of the program: no Custom table, UserTab with one field.
+class VersionCheckTest : public CreateDbTest {
+protected:
+    QString makeOldFile(const QString& name, bool withLoginPassword, const char* version) {
+        const QString path = folder.path(name);
+        auto db = Database::create(path);
+        db->appendTable(ObjectTableDef());
+        engine::TableDef userTab = UserTabTableDef();
+        if (!withLoginPassword)
+            userTab.fields.pop_back();
+        db->appendTable(userTab);
+        db->insert("UserTab", {{"LoginName", "admin"}});
+        if (version) {
+            db->appendTable(CustomTableDef());
+            db->insert("Custom", {{"ParamName", "VersionNo"}, {"ParamValue", version}});
+        }
+        db->changePassword(DatabasePassword());
+        return path;
+    }
+
+    bool check(const QString& path) {
+        return dbclass(state).ValidateDbVersion(path, DbConnectString(), "1.0");
+    }
+};
+
+TEST_F(VersionCheckTest, UserTabGainsLoginPasswordAndKeepsItsRows) {
+    const QString path = makeOldFile("old.vyx", false, "1.0");
+    ASSERT_TRUE(check(path));
+    Database& db = *state.CurrentDb;
+    const auto fields = db.tableDef("UserTab").fields;
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[1].name, "LoginPassword");
+    EXPECT_EQ(fields[1].kind, FieldKind::Text);
+    EXPECT_EQ(fields[1].effectiveSize(), 20);
+    EXPECT_TRUE(fields[1].zeroLengthAllowed());
+    const auto rows = db.openRecordset("SELECT * FROM UserTab");
+    ASSERT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows["LoginName"].toString(), "admin");
+    EXPECT_TRUE(rows["LoginPassword"].isNull());
+
+    ASSERT_TRUE(check(path));
+    EXPECT_EQ(state.CurrentDb->tableDef("UserTab").fields.size(), 2u);
+}
+
+TEST_F(VersionCheckTest, FileWithoutCustomGetsTheTableIndexAndRow) {
+    const QString path = makeOldFile("old.vyx", true, nullptr);
+    ASSERT_TRUE(check(path));
+    Database& db = *state.CurrentDb;
+    const auto custom = db.tableDef("Custom");
+    ASSERT_EQ(custom.indexes.size(), 1u);
+    EXPECT_EQ(custom.indexes[0].name, "ParamName");
+    EXPECT_TRUE(custom.indexes[0].unique);
+    const auto rows = db.openRecordset("SELECT ParamName, ParamValue FROM Custom");
+    ASSERT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows["ParamValue"].toString(), "1.0");
+    ASSERT_TRUE(check(path));
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Custom").toInt(), 1);
+}
+
+TEST_F(VersionCheckTest, OtherVersionAnswersTrueAndChangesNothing) {
+    const QString path = makeOldFile("other.vyx", true, "2.5");
+    EXPECT_TRUE(check(path));
+    const auto rows = state.CurrentDb->openRecordset("SELECT ParamValue FROM Custom");
+    ASSERT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows["ParamValue"].toString(), "2.5");
+}
+
+TEST_F(VersionCheckTest, FileThatCannotBeOpenedAnswersFalse) {
+    const QString path = folder.path("missing.vyx");
+    EXPECT_FALSE(check(path));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(fakes.messageBox().shown().size(), 1u);
+}
+
 }  // namespace

@@ -1,1 +1,255 @@
+#include "app/app_state.h"
+#include "catalogue/db_password.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/shared_connection.h"
+#include "support/fake_message_box.h"
+#include "support/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
+
+using platform::MsgAnswer;
+using platform::MsgButtons;
+using platform::MsgIcon;
+using testing_support::FakeServices;
+using testing_support::TempFolder;
+
+namespace {
+
+class SharedConnectionTest : public ::testing::Test {
+protected:
+    SharedConnectionTest() {
+        p = testing_support::makeCatalogue(folder.path("p.vyx"));
+        q = testing_support::makeCatalogue(folder.path("q.vyx"));
+        state.hooks.closeExplorer = [this] { ++explorerClosed; };
+        state.hooks.refreshCommandState = [this] { ++commandStatesRefreshed; };
+    }
+
+    QByteArray bytesOf(const QString& path) const {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    FakeServices fakes;
+    TempFolder folder;
+    AppState state;
+    QString p;
+    QString q;
+    int explorerClosed = 0;
+    int commandStatesRefreshed = 0;
+};
+
+// The rows of the connection's state table: what is open before, what is asked for, and what
+// is open and current afterwards.
+struct StateCase {
+    const char* name;
+    bool openOnP;             // a connection is open on P before the call
+    const char* pathBefore;   // CurrentDbPath before the call: "P", "X" or ""
+    const char* asked;        // "", "P", "Q" or "missing"
+    const char* openAfter;    // the file open afterwards: "", "P" or "Q"
+    const char* pathAfter;    // CurrentDbPath afterwards
+    int boxes;                // message boxes shown
+};
+
+const StateCase kStateCases[] = {
+    {"EmptyPathDropsTheConnection", true, "P", "", "", "", 0},
+    {"SamePathKeepsTheConnection", true, "P", "P", "P", "P", 0},
+    {"OtherFileSwitches", true, "P", "Q", "Q", "Q", 0},
+    {"OtherFileFailingLeavesNothingCurrent", true, "P", "missing", "", "", 1},
+    {"NoConnectionOpens", false, "X", "Q", "Q", "Q", 0},
+    {"NoConnectionFailingKeepsThePath", false, "X", "missing", "", "X", 1},
+    {"NoConnectionEmptyPath", false, "X", "", "", "", 0},
+};
+
+class SharedConnectionStateTest : public SharedConnectionTest,
+                                  public ::testing::WithParamInterface<StateCase> {
+protected:
+    QString resolve(const char* name) const {
+        const QString n = QString::fromLatin1(name);
+        if (n == "P")
+            return p;
+        if (n == "Q")
+            return q;
+        if (n == "X")
+            return folder.path("x.vyx");
+        if (n == "missing")
+            return folder.path("missing.vyx");
+        return QString();
+    }
+};
+
+TEST_P(SharedConnectionStateTest, FollowsTheStateTable) {
+    const StateCase& c = GetParam();
+    if (c.openOnP) {
+        ASSERT_NE(GetDatabase(state, p), nullptr);
+    }
+    state.CurrentDbPath = resolve(c.pathBefore);
+    engine::Database* before = state.CurrentDb.get();
+
+    engine::Database* db = GetDatabase(state, resolve(c.asked));
+
+    const QString openAfter = resolve(c.openAfter);
+    if (openAfter.isEmpty()) {
+        EXPECT_EQ(db, nullptr);
+        EXPECT_EQ(state.CurrentDb, nullptr);
+    } else {
+        ASSERT_NE(db, nullptr);
+        EXPECT_EQ(db, state.CurrentDb.get());
+        EXPECT_EQ(db->path(), openAfter);
+        if (QString::fromLatin1(c.asked) == "P") {
+            EXPECT_EQ(db, before) << "the open connection is reused, not reopened";
+        }
+    }
+    EXPECT_EQ(state.CurrentDbPath, resolve(c.pathAfter));
+    EXPECT_EQ(int(fakes.messageBox().shown().size()), c.boxes);
+    if (c.boxes == 1) {
+        // A missing file that is not the open catalogue gets the common error box.
+        const auto& box = fakes.messageBox().shown().front();
+        EXPECT_TRUE(box.text.startsWith("Error # 3024 at line  0 . ")) << box.text.toStdString();
+        EXPECT_EQ(box.icon, MsgIcon::None);
+        EXPECT_EQ(box.buttons, MsgButtons::OK);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.path("missing.vyx"))) << "opening never creates";
+    EXPECT_EQ(explorerClosed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SharedConnectionStateTest, ::testing::ValuesIn(kStateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SharedConnectionTest, VanishedCurrentFileIsReportedOnceAndClosesTheExplorer) {
+    ASSERT_NE(GetDatabase(state, p), nullptr);
+    state.OpenWindows = open_window::Explorer;
+    ASSERT_TRUE(QFile::rename(p, folder.path("elsewhere.vyx")));
+
+    EXPECT_EQ(GetDatabase(state, p), nullptr);
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    const auto& box = fakes.messageBox().shown().front();
+    EXPECT_EQ(box.text, p + " is no longer accessible.");
+    EXPECT_EQ(box.icon, MsgIcon::Critical);
+    EXPECT_EQ(box.buttons, MsgButtons::OK);
+    EXPECT_EQ(explorerClosed, 1);
+    EXPECT_EQ(commandStatesRefreshed, 1);
+    EXPECT_EQ(state.CurrentDb, nullptr);
+    EXPECT_EQ(state.CurrentDbPath, "");
+
+    // With no connection left, the next ask is an ordinary failed open, not a second notice.
+    fakes.messageBox().clear();
+    state.CurrentDbPath = p;
+    EXPECT_EQ(GetDatabase(state, p), nullptr);
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    EXPECT_TRUE(fakes.messageBox().shown().front().text.startsWith("Error # 3024"));
+    EXPECT_EQ(explorerClosed, 1);
+}
+
+TEST_F(SharedConnectionTest, VanishedFileWithNoWindowOpenLeavesTheExplorerAlone) {
+    ASSERT_NE(GetDatabase(state, p), nullptr);
+    QFile::remove(p);
+    EXPECT_EQ(GetDatabase(state, p), nullptr);
+    EXPECT_EQ(explorerClosed, 0);
+    EXPECT_EQ(commandStatesRefreshed, 1);
+}
+
+TEST_F(SharedConnectionTest, PathInOtherLetterCaseIsAnotherFile) {
+    // On this file system the other spelling is made to reach the same file.
+    const QString other = folder.path("P.vyx");
+    ASSERT_TRUE(QFile::link(p, other));
+    engine::Database* first = GetDatabase(state, p);
+    ASSERT_NE(first, nullptr);
+
+    engine::Database* second = GetDatabase(state, other);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(state.CurrentDbPath, other);
+    EXPECT_EQ(second->path(), other);
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
+TEST_F(SharedConnectionTest, DroppedHandleIsReopenedWithoutAMessage) {
+    ASSERT_NE(GetDatabase(state, p), nullptr);
+    state.CurrentDb.reset();  // as the backup does before it compacts the file
+    engine::Database* db = GetDatabase(state, state.CurrentDbPath);
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(db->path(), p);
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
+class DamagedFileTest : public SharedConnectionTest {
+protected:
+    // A catalogue whose last pages were cut off: it no longer opens, yet most of its rows are
+    // still there to be salvaged.
+    QString makeTruncated() {
+        const QString path = testing_support::makeCatalogue(folder.path("damaged.vyx"));
+        {
+            auto db = engine::Database::open(path, DatabasePassword());
+            engine::Transaction transaction(*db);
+            for (int id = 1; id <= 3000; ++id)
+                db->insert("Object", {{"ObjectID", id},
+                                      {"MasterID", id},
+                                      {"ObjectType", "Memo"},
+                                      {"ObjectName", QString("item %1 with a longer name").arg(id)},
+                                      {"ObjectContainer", "Cab\\"}});
+            transaction.commit();
+        }
+        QFile file(path);
+        EXPECT_TRUE(file.resize((file.size() * 9 / 10) / 1024 * 1024));
+        return path;
+    }
+};
+
+TEST_F(DamagedFileTest, CancelLeavesNoConnection) {
+    const QString damaged = makeTruncated();
+    const QByteArray original = bytesOf(damaged);
+    fakes.messageBox().answer(MsgAnswer::Cancel);
+    ASSERT_NE(GetDatabase(state, p), nullptr);
+
+    EXPECT_EQ(GetDatabase(state, damaged), nullptr);
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    const auto& box = fakes.messageBox().shown().front();
+    EXPECT_EQ(box.text, "Invalid Database Version. - " + damaged +
+                            ".\r\nThe database may be damaged. Press \"OK\" to repair the "
+                            "database.");
+    EXPECT_EQ(box.icon, MsgIcon::Critical);
+    EXPECT_EQ(box.buttons, MsgButtons::OKCancel);
+    EXPECT_EQ(state.CurrentDb, nullptr);
+    EXPECT_EQ(state.CurrentDbPath, "") << "the switch away from P closed it";
+    EXPECT_EQ(bytesOf(damaged), original);
+}
+
+TEST_F(DamagedFileTest, OkRepairsAndOpens) {
+    const QString damaged = makeTruncated();
+    const QByteArray original = bytesOf(damaged);
+    fakes.messageBox().answer(MsgAnswer::OK);
+
+    engine::Database* db = GetDatabase(state, damaged);
+    ASSERT_NE(db, nullptr) << fakes.messageBox().texts().join("\n").toStdString();
+    EXPECT_EQ(fakes.messageBox().shown().size(), 1u);
+    EXPECT_EQ(state.CurrentDbPath, damaged);
+    EXPECT_GT(db->scalar("SELECT count(*) FROM Object").toInt(), 0);
+    EXPECT_EQ(db->scalar("SELECT ParamValue FROM Custom").toString(), "1.0");
+
+    // The damaged original is kept beside the repaired file, as it was.
+    const QStringList kept = QDir(folder.root()).entryList({"damaged.vyx.*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(bytesOf(folder.path(kept.front())), original);
+}
+
+TEST_F(DamagedFileTest, RepairThatSalvagesNothingLeavesTheFileAndNoConnection) {
+    QByteArray noise(64 * 1024, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    const QString junk = testing_support::writeFile(folder.path("junk.vyx"), noise);
+    fakes.messageBox().answer(MsgAnswer::OK);
+
+    EXPECT_EQ(GetDatabase(state, junk), nullptr);
+    ASSERT_EQ(fakes.messageBox().shown().size(), 2u);
+    EXPECT_TRUE(fakes.messageBox().shown()[1].text.startsWith("Error # 3049 at line  0 . "));
+    EXPECT_EQ(state.CurrentDb, nullptr);
+    EXPECT_EQ(bytesOf(junk), noise);
+    EXPECT_EQ(QDir(folder.root()).entryList({"junk*"}, QDir::Files | QDir::Hidden),
+              QStringList({"junk.vyx"}));
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+// Speed of the catalogue engine on a generated catalogue of 100,000 items in 1,000 folders of
+// 100 items each, spread over 10 cabinets. The file is made once per process with the
+// program's own file creation and filled through the engine, then every benchmark works on it.
+
+#include "app/app_state.h"
+#include "catalogue/db_password.h"
+#include "catalogue/dbclass.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/engine_error.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kCabinets = 10;
+constexpr int kFoldersPerCabinet = 100;
+constexpr int kFolders = kCabinets * kFoldersPerCabinet;
+constexpr int kItemsPerFolder = 100;
+constexpr int kItems = kFolders * kItemsPerFolder;
+// Every hundredth item carries the search word, in its name, keywords or description in turn.
+constexpr int kSearchWordEvery = 100;
+constexpr int kExpectedMatches = kItems / kSearchWordEvery;
+constexpr int kRowsAdded = 10000;
+
+const char* const kTypes[] = {"Electronic Files", "Memo", "Internet Links"};
+const char* const kExtensions[] = {".doc", ".xls", ".pdf", ".txt", ".htm"};
+// None of these words contains the search word, so only the planted rows match it.
+const char* const kNames[] = {"report",   "invoice", "minutes",  "budget",   "letter", "summary",
+                              "contract", "agenda",  "proposal", "schedule", "memo",   "notes"};
+const char* const kWords[] = {"finance",  "quarterly", "customer", "project", "audit",
+                              "meeting",  "sales",     "planning", "legal",   "staff",
+                              "supplier", "review",    "archive",  "draft",   "approved"};
+
+template <typename T, size_t N>
+const T& pick(const T (&list)[N], std::mt19937& random) {
+    return list[random() % N];
+}
+
+QString words(std::mt19937& random, int count) {
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            text += QLatin1Char(' ');
+        text += QLatin1String(pick(kWords, random));
+    }
+    return text;
+}
+
+QString containerOf(int folder) {
+    return QStringLiteral("Cabinet %1\\Folder %2\\")
+        .arg(folder / kFoldersPerCabinet + 1)
+        .arg(folder % kFoldersPerCabinet + 1);
+}
+
+[[noreturn]] void fail(const QString& what) {
+    std::fprintf(stderr, "catalogue_bench: %s\n", qPrintable(what));
+    std::abort();
+}
+
+// One item row. `term` 0 leaves the search word out; 1, 2 and 3 put it in the name, the
+// keywords or the description.
+engine::FieldValues itemRow(int id, int folder, int term, std::mt19937& random,
+                            const QDateTime& when) {
+    QString name = QStringLiteral("%1 %2%3")
+                       .arg(QLatin1String(pick(kNames, random)))
+                       .arg(id)
+                       .arg(QLatin1String(pick(kExtensions, random)));
+    QString keywords = words(random, 3);
+    QString description = QStringLiteral("%1 for the %2 of %3, filed by the %4 office.")
+                              .arg(words(random, 4), words(random, 2), words(random, 3),
+                                   QLatin1String(pick(kWords, random)));
+    if (term == 1)
+        name = QStringLiteral("long term ") + name;
+    else if (term == 2)
+        keywords += QStringLiteral(" Term");
+    else if (term == 3)
+        description += QStringLiteral(" See the term sheet.");
+    return {
+        {QStringLiteral("ObjectID"), id},
+        {QStringLiteral("MasterID"), id},
+        {QStringLiteral("ObjectType"), QLatin1String(kTypes[id % 3])},
+        {QStringLiteral("ObjectName"), name},
+        {QStringLiteral("ObjectContainer"), containerOf(folder)},
+        {QStringLiteral("RegisteredOn"), when},
+        {QStringLiteral("Keywords"), keywords},
+        {QStringLiteral("Description"), description},
+        {QStringLiteral("Creator"), QStringLiteral("admin")},
+        {QStringLiteral("Status"), 0},
+        {QStringLiteral("Modified"), when.addSecs(3600)},
+        {QStringLiteral("VersionNo"), 1},
+        {QStringLiteral("CheckedOut"), false},
+    };
+}
+
+// The generated catalogue, made on first use and removed when the process ends.
+class Catalogue {
+  public:
+    static Catalogue& instance() {
+        static Catalogue catalogue;
+        return catalogue;
+    }
+
+    const QString& path() const { return path_; }
+    engine::Database& db() { return *db_; }
+
+  private:
+    Catalogue() {
+        if (!dir_.isValid())
+            fail(QStringLiteral("no temporary folder"));
+        path_ = dir_.filePath(QStringLiteral("catalogue.vyx"));
+        {
+            AppState state;
+            dbclass(state).createDB(path_);
+            // createDB leaves the file open as the shared connection.
+            state.CurrentDb.reset();
+        }
+        if (!QFileInfo(path_).isFile())
+            fail(QStringLiteral("the catalogue file was not made"));
+        try {
+            db_ = engine::Database::open(path_, DatabasePassword());
+            fill();
+        } catch (const engine::DbError& error) {
+            fail(QStringLiteral("filling the catalogue: %1").arg(error.description()));
+        }
+    }
+
+    void fill() {
+        std::mt19937 random(12345);
+        const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
+        int id = 0;
+        int item = 0;
+        engine::Transaction transaction(*db_);
+        for (int cabinet = 1; cabinet <= kCabinets; ++cabinet) {
+            ++id;
+            db_->insert(QStringLiteral("Object"),
+                        {{QStringLiteral("ObjectID"), id},
+                         {QStringLiteral("MasterID"), id},
+                         {QStringLiteral("ObjectType"), QStringLiteral("Cabinet")},
+                         {QStringLiteral("ObjectName"), QStringLiteral("Cabinet %1").arg(cabinet)},
+                         {QStringLiteral("ObjectContainer"), QVariant()},
+                         {QStringLiteral("RegisteredOn"), start}});
+        }
+        for (int folder = 0; folder < kFolders; ++folder) {
+            ++id;
+            db_->insert(QStringLiteral("Object"),
+                        {{QStringLiteral("ObjectID"), id},
+                         {QStringLiteral("MasterID"), id},
+                         {QStringLiteral("ObjectType"), QStringLiteral("Folder")},
+                         {QStringLiteral("ObjectName"),
+                          QStringLiteral("Folder %1").arg(folder % kFoldersPerCabinet + 1)},
+                         {QStringLiteral("ObjectContainer"),
+                          QStringLiteral("Cabinet %1\\").arg(folder / kFoldersPerCabinet + 1)},
+                         {QStringLiteral("RegisteredOn"), start}});
+        }
+        // Items are filed over time into folders in turn, as a catalogue grows in use, so the
+        // rows of one folder lie spread over the file.
+        for (int round = 0; round < kItemsPerFolder; ++round) {
+            for (int folder = 0; folder < kFolders; ++folder) {
+                ++id;
+                const int term =
+                    item % kSearchWordEvery == 0 ? 1 + (item / kSearchWordEvery) % 3 : 0;
+                db_->insert(QStringLiteral("Object"),
+                            itemRow(id, folder, term, random, start.addSecs(qint64(item) * 60)));
+                ++item;
+            }
+        }
+        transaction.commit();
+        lastId_ = id;
+        const int rows = db_->scalar(QStringLiteral("SELECT count(*) FROM Object")).toInt();
+        if (rows != kCabinets + kFolders + kItems)
+            fail(QStringLiteral("the catalogue has %1 rows").arg(rows));
+    }
+
+    QTemporaryDir dir_;
+    QString path_;
+    std::unique_ptr<engine::Database> db_;
+    int lastId_ = 0;
+};
+
+// (a) Adding rows the way the program numbers them: each takes the largest identifier plus
+// one, read just before its insert, all inside one transaction. The transaction is rolled back
+// outside the timed part, so the catalogue keeps its 100,000 items.
+void BM_AddRowsLargestPlusOne(benchmark::State& state) {
+    Catalogue& catalogue = Catalogue::instance();
+    engine::Database& db = catalogue.db();
+    std::mt19937 random(777);
+    const QDateTime when(QDate(2024, 6, 1), QTime(9, 30));
+    const QString maxSql = QStringLiteral("SELECT max(ObjectID) FROM Object");
+    for (auto _ : state) {
+        std::optional<engine::Transaction> transaction(std::in_place, db);
+        for (int i = 0; i < kRowsAdded; ++i) {
+            const int id = db.scalar(maxSql).toInt() + 1;
+            db.insert(QStringLiteral("Object"),
+                      itemRow(id, int(random() % kFolders), 0, random, when));
+        }
+        state.PauseTiming();
+        transaction.reset();  // rolls back
+        state.ResumeTiming();
+    }
+    state.counters["rows"] =
+        benchmark::Counter(double(state.iterations()) * kRowsAdded, benchmark::Counter::kIsRate);
+    const int rows = db.scalar(QStringLiteral("SELECT count(*) FROM Object")).toInt();
+    if (rows != kCabinets + kFolders + kItems)
+        state.SkipWithError("the rollback did not restore the catalogue");
+}
+BENCHMARK(BM_AddRowsLargestPlusOne)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// (b) The rows of one folder, as the explorer lists them; each iteration takes another folder.
+void BM_ReadFolder(benchmark::State& state) {
+    engine::Database& db = Catalogue::instance().db();
+    std::vector<QString> containers;
+    containers.reserve(kFolders);
+    for (int folder = 0; folder < kFolders; ++folder)
+        containers.push_back(containerOf(folder));
+    const QString sql = QStringLiteral("SELECT * FROM Object WHERE ObjectContainer = ?");
+    size_t next = 0;
+    for (auto _ : state) {
+        // A stride prime to the folder count visits every folder, never two neighbours in turn.
+        next = (next + 397) % containers.size();
+        const engine::RowSet rows = db.openRecordset(sql, {containers[next]});
+        if (rows.recordCount() != kItemsPerFolder) {
+            state.SkipWithError("a folder did not hold its 100 rows");
+            break;
+        }
+        benchmark::DoNotOptimize(rows.rows().data());
+    }
+    state.counters["rows"] = benchmark::Counter(double(state.iterations()) * kItemsPerFolder,
+                                                benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReadFolder)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// (c) The pattern search that the search window runs over names, keywords and descriptions.
+void BM_PatternSearch(benchmark::State& state) {
+    engine::Database& db = Catalogue::instance().db();
+    const QString sql = QStringLiteral(
+        "SELECT ObjectID FROM Object WHERE like_pattern(ObjectName, ?) OR "
+        "like_pattern(Keywords, ?) OR like_pattern(Description, ?)");
+    const QString pattern = QStringLiteral("*term*");
+    for (auto _ : state) {
+        const engine::RowSet rows = db.openRecordset(sql, {pattern, pattern, pattern});
+        if (rows.recordCount() != kExpectedMatches) {
+            state.SkipWithError("the search did not find the planted rows");
+            break;
+        }
+        benchmark::DoNotOptimize(rows.rows().data());
+    }
+    state.counters["rows"] =
+        benchmark::Counter(double(state.iterations()) * kItems, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PatternSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// (d) Opening the catalogue file with the program's password and closing it again.
+void BM_OpenClose(benchmark::State& state) {
+    const QString path = Catalogue::instance().path();
+    const QString password = DatabasePassword();
+    for (auto _ : state) {
+        std::unique_ptr<engine::Database> db = engine::Database::open(path, password);
+        db->close();
+    }
+}
+BENCHMARK(BM_OpenClose)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Nothing in the engine needs the application object; it is here so that Qt's event and
+    // file code behaves as it does in the program.
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
