@@ -85,7 +85,8 @@ TEST_F(CreateDbTest, CreatingWhileAnotherIsCurrentLeavesThatOneCurrent) {
 TEST_F(CreateDbTest, ErrorIsShownOnceAndLeavesNoFile) {
     const QString path = folder.path("no such folder/new.vyx");
     dbclass(state).createDB(path);
-    ASSERT_EQ(fakes.messageBox().shown().size(), 1u) << fakes.messageBox().texts().join("\n").toStdString();
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u)
+        << fakes.messageBox().texts().join("\n").toStdString();
     const auto& box = fakes.messageBox().shown().front();
     EXPECT_TRUE(box.text.startsWith("Error # ")) << box.text.toStdString();
     EXPECT_TRUE(box.text.contains(" at line  . ")) << "no statement number in this box";
@@ -99,10 +100,13 @@ TEST_F(CreateDbTest, CreatingOverTheCurrentFileReplacesItAndKeepsItCurrent) {
     const QString path = testing_support::makeCatalogue(folder.path("cur.vyx"));
     Database* db = GetDatabase(state, path);
     ASSERT_NE(db, nullptr);
-    db->insert("Object", {{"ObjectID", 1}, {"MasterID", 1}, {"ObjectType", "Cabinet"}, {"ObjectName", "Old"}});
+    db->insert(
+        "Object",
+        {{"ObjectID", 1}, {"MasterID", 1}, {"ObjectType", "Cabinet"}, {"ObjectName", "Old"}});
 
     dbclass(state).createDB(path);
-    EXPECT_TRUE(fakes.messageBox().shown().empty()) << fakes.messageBox().texts().join("\n").toStdString();
+    EXPECT_TRUE(fakes.messageBox().shown().empty())
+        << fakes.messageBox().texts().join("\n").toStdString();
     ASSERT_NE(state.CurrentDb, nullptr);
     EXPECT_EQ(state.CurrentDbPath, path);
     EXPECT_EQ(state.CurrentDb->scalar("SELECT count(*) FROM Object").toInt(), 0);
@@ -110,7 +114,7 @@ TEST_F(CreateDbTest, CreatingOverTheCurrentFileReplacesItAndKeepsItCurrent) {
 
 // Files made by older versions of the program: no Custom table, UserTab with one field.
 class VersionCheckTest : public CreateDbTest {
-protected:
+  protected:
     QString makeOldFile(const QString& name, bool withLoginPassword, const char* version) {
         const QString path = folder.path(name);
         auto db = Database::create(path);

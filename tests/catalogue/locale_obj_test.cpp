@@ -11,13 +11,13 @@ namespace item = platform::locale_item;
 namespace {
 
 class FakeLocale : public platform::LocaleService {
-public:
+  public:
     QString localeInfo(int localeItem) const override { return items.value(localeItem); }
     QHash<int, QString> items;
 };
 
 class LocaleObjTest : public ::testing::Test {
-protected:
+  protected:
     LocaleObjTest() : locale(std::make_shared<FakeLocale>()) {
         platform::services().setLocale(locale);
     }

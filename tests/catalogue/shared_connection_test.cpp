@@ -1,8 +1,8 @@
+#include "catalogue/shared_connection.h"
 #include "app/app_state.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
-#include "catalogue/shared_connection.h"
 #include "support/fake_message_box.h"
 #include "support/temp_folder.h"
 
@@ -21,7 +21,7 @@ using testing_support::TempFolder;
 namespace {
 
 class SharedConnectionTest : public ::testing::Test {
-protected:
+  protected:
     SharedConnectionTest() {
         p = testing_support::makeCatalogue(folder.path("p.vyx"));
         q = testing_support::makeCatalogue(folder.path("q.vyx"));
@@ -47,12 +47,12 @@ protected:
 // is open and current afterwards.
 struct StateCase {
     const char* name;
-    bool openOnP;             // a connection is open on P before the call
-    const char* pathBefore;   // CurrentDbPath before the call: "P", "X" or ""
-    const char* asked;        // "", "P", "Q" or "missing"
-    const char* openAfter;    // the file open afterwards: "", "P" or "Q"
-    const char* pathAfter;    // CurrentDbPath afterwards
-    int boxes;                // message boxes shown
+    bool openOnP;            // a connection is open on P before the call
+    const char* pathBefore;  // CurrentDbPath before the call: "P", "X" or ""
+    const char* asked;       // "", "P", "Q" or "missing"
+    const char* openAfter;   // the file open afterwards: "", "P" or "Q"
+    const char* pathAfter;   // CurrentDbPath afterwards
+    int boxes;               // message boxes shown
 };
 
 const StateCase kStateCases[] = {
@@ -67,7 +67,7 @@ const StateCase kStateCases[] = {
 
 class SharedConnectionStateTest : public SharedConnectionTest,
                                   public ::testing::WithParamInterface<StateCase> {
-protected:
+  protected:
     QString resolve(const char* name) const {
         const QString n = QString::fromLatin1(name);
         if (n == "P")
@@ -177,7 +177,7 @@ TEST_F(SharedConnectionTest, DroppedHandleIsReopenedWithoutAMessage) {
 }
 
 class DamagedFileTest : public SharedConnectionTest {
-protected:
+  protected:
     // A catalogue whose last pages were cut off: it no longer opens, yet most of its rows are
     // still there to be salvaged.
     QString makeTruncated() {

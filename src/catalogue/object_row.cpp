@@ -1,0 +1,13 @@
+#include "catalogue/object_row.h"
+
+#include "catalogue/engine_database.h"
+
+std::int32_t NextObjectID(engine::Database& db) {
+    const QVariant largest = db.scalar(QStringLiteral("SELECT max(ObjectID) FROM Object"));
+    return largest.isNull() ? 1 : largest.toInt() + 1;
+}
+
+std::int32_t NextAnnoID(engine::Database& db) {
+    const QVariant largest = db.scalar(QStringLiteral("SELECT max(AnnoID) FROM Annotation"));
+    return largest.isNull() ? 1 : largest.toInt() + 1;
+}

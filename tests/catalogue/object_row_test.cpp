@@ -1,0 +1,51 @@
+#include "catalogue/object_row.h"
+#include "app/app_state.h"
+#include "catalogue/db_password.h"
+#include "catalogue/engine_database.h"
+#include "support/fake_message_box.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ObjectRowTest : public ::testing::Test {
+  protected:
+    ObjectRowTest()
+        : db(engine::Database::open(testing_support::makeCatalogue(folder.path("c.vyx")),
+                                    DatabasePassword())) {}
+
+    void add(int id) {
+        db->insert("Object", {{"ObjectID", id},
+                              {"MasterID", id},
+                              {"ObjectType", object_type::Cabinet},
+                              {"ObjectName", QString("Cab %1").arg(id)}});
+    }
+
+    testing_support::FakeServices fakes;
+    testing_support::TempFolder folder;
+    std::unique_ptr<engine::Database> db;
+};
+
+TEST_F(ObjectRowTest, IdentifiersAreLargestPlusOne) {
+    EXPECT_EQ(NextObjectID(*db), 1) << "an empty table starts at 1";
+    for (int id : {1, 2, 7})
+        add(id);
+    EXPECT_EQ(NextObjectID(*db), 8);
+    add(8);
+    db->execute("DELETE FROM Object WHERE ObjectID = ?", {8});
+    EXPECT_EQ(NextObjectID(*db), 8) << "the largest, once deleted, is given again";
+
+    EXPECT_EQ(NextAnnoID(*db), 1);
+    db->insert("Annotation", {{"ObjectID", 1}, {"AnnoID", 41}, {"Annotation", "note"}});
+    EXPECT_EQ(NextAnnoID(*db), 42);
+}
+
+TEST(FlagTest, OnlyYesCountsAsSet) {
+    EXPECT_TRUE(FlagIsSet(QString("Yes")));
+    for (const QVariant& value : {QVariant(), QVariant(QString("No")), QVariant(QString("")),
+                                  QVariant(QString("yes")), QVariant(QString("Yes "))})
+        EXPECT_FALSE(FlagIsSet(value)) << value.toString().toStdString();
+}
+
+}  // namespace
