@@ -30,7 +30,10 @@ struct FileDialogLocation {
 // when set.
 struct AppHooks {
     std::function<void()> closeExplorer;        // unload the explorer window if it is loaded
+    std::function<void()> clearExplorer;        // empty the explorer's tree and list
     std::function<void()> refreshCommandState;  // recompute and apply the command states
+    std::function<void(const QString&)> setMainCaption;          // FrmMain's caption
+    std::function<void(const QString&)> setPasswordMenuCaption;  // the Security item's caption
 };
 
 // The variables that live for the whole run and are shared by every window and module. One
@@ -71,5 +74,17 @@ struct AppState {
     void refreshCommandState() const {
         if (hooks.refreshCommandState)
             hooks.refreshCommandState();
+    }
+    void clearExplorer() const {
+        if (hooks.clearExplorer)
+            hooks.clearExplorer();
+    }
+    void setMainCaption(const QString& caption) const {
+        if (hooks.setMainCaption)
+            hooks.setMainCaption(caption);
+    }
+    void setPasswordMenuCaption(const QString& caption) const {
+        if (hooks.setPasswordMenuCaption)
+            hooks.setPasswordMenuCaption(caption);
     }
 };

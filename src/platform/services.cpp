@@ -16,6 +16,16 @@ const LocaleService& Services::locale() {
     return *locale_;
 }
 
+FileDialogService& Services::fileDialog() {
+    if (!fileDialog_)
+        fileDialog_ = std::make_shared<QtFileDialogService>();
+    return *fileDialog_;
+}
+
+void Services::setFileDialog(std::shared_ptr<FileDialogService> service) {
+    fileDialog_ = std::move(service);
+}
+
 void Services::setMessageBox(std::shared_ptr<MessageBoxService> service) {
     messageBox_ = std::move(service);
 }

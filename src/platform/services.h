@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_dialog.h"
 #include "platform/locale_service.h"
 #include "platform/message_box.h"
 
@@ -13,13 +14,16 @@ class Services {
   public:
     MessageBoxService& messageBox();
     const LocaleService& locale();
+    FileDialogService& fileDialog();
 
     void setMessageBox(std::shared_ptr<MessageBoxService> service);
     void setLocale(std::shared_ptr<LocaleService> service);
+    void setFileDialog(std::shared_ptr<FileDialogService> service);
 
   private:
     std::shared_ptr<MessageBoxService> messageBox_;
     std::shared_ptr<LocaleService> locale_;
+    std::shared_ptr<FileDialogService> fileDialog_;
 };
 
 Services& services();

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/fixed_form.h"
+
+class QLineEdit;
+class QPushButton;
+struct AppState;
+
+// Asks the login name and password of a catalogue that carries a login. Hands them back in
+// CurrentLoginName and CurrentLoginPassword; both stay "" when the window is closed.
+class frmLogin : public platform::FixedForm {
+    Q_OBJECT
+  public:
+    explicit frmLogin(AppState& state, QWidget* parent = nullptr);
+
+    void CmdOk_Click();
+
+  private:
+    void updateOk();
+
+    AppState& state_;
+    QLineEdit* TxtLogin;
+    QLineEdit* TxtPassword;
+    QPushButton* CmdOk;
+};

@@ -1,0 +1,149 @@
+#include "catalogue/open_with_login.h"
+
+#include "app/app_state.h"
+#include "catalogue/catalogue_schema.h"
+#include "catalogue/dbclass.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/error_box.h"
+#include "catalogue/login_digest.h"
+#include "catalogue/shared_connection.h"
+#include "platform/message_box.h"
+#include "platform/pointer.h"
+
+#include <QFileInfo>
+
+using platform::MsgAnswer;
+using platform::MsgBox;
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+namespace {
+
+const QString kInvalidVersion = QStringLiteral("Invalid Database Version.");
+
+// An unreadable-format error that reached this procedure from one of its steps.
+struct UnreadableRaised {};
+
+// Runs one step that answers a condition. An engine error is shown in the common error box and
+// answers `onError`; an unreadable format ends the whole procedure.
+template <class Step>
+bool guarded(Step step, bool onError) {
+    try {
+        return step();
+    } catch (const engine::DbError& error) {
+        if (error.number() == engine::errc::Unreadable)
+            throw UnreadableRaised{};
+        ShowDbError(error);
+        return onError;
+    }
+}
+
+void holdWorkspace(AppState& state, const char* name) {
+    if (!state.MainWorkspace)
+        state.MainWorkspace = std::make_unique<engine::Workspace>(
+            engine::Workspace{QString::fromLatin1(name), QStringLiteral("admin"), QString()});
+}
+
+}  // namespace
+
+engine::Database* OpenWithLogin(AppState& state, const QString& path, const QString& connect,
+                                const LoginPrompt& prompt) {
+    const QString previous = state.CurrentDbPath;
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return nullptr;
+
+    const auto reopen = [&]() -> engine::Database* {
+        if (!previous.isEmpty())
+            GetDatabase(state, previous);
+        platform::RestoreDefaultPointer();
+        return nullptr;
+    };
+    dbclass checker(state);
+    const auto versionAccepted = [&] {
+        return guarded(
+            [&] {
+                return checker.ValidateDbVersion(path, connect,
+                                                 QString::fromLatin1(kCatalogueVersion));
+            },
+            false);
+    };
+
+    try {
+        holdWorkspace(state, "MainWs");
+        engine::Database* db = nullptr;
+        {
+            platform::WaitPointer wait;
+            db = GetDatabase(state, path);
+        }
+        if (!db)
+            return nullptr;
+
+        if (!versionAccepted()) {
+            MsgBox(path + QStringLiteral("\r\n") + kInvalidVersion, MsgButtons::OK,
+                   MsgIcon::Critical);
+            platform::RestoreDefaultPointer();
+            return reopen();
+        }
+        db = GetDatabase(state, path);
+        if (!db)
+            return reopen();
+
+        // A login is asked when a row carries a password digest. An error while looking
+        // counts as a login being needed, so that a damaged table never opens the file.
+        bool loginNeeded = guarded(
+            [&] {
+                const engine::RowSet rows = db->openRecordset(
+                    QStringLiteral("SELECT LoginPassword FROM UserTab WHERE LoginPassword <> ''"));
+                if (rows.recordCount() == 0)
+                    return false;
+                const QVariant first = rows.value(0);
+                return !first.isNull() && !first.toString().isEmpty();
+            },
+            true);
+
+        while (loginNeeded) {
+            prompt(state, QStringLiteral("Login:- ") + QFileInfo(path).fileName());
+            holdWorkspace(state, "MainWS");
+            if (!versionAccepted()) {
+                MsgBox(kInvalidVersion, MsgButtons::OK, MsgIcon::Critical);
+                return reopen();
+            }
+            db = GetDatabase(state, path);
+            if (!db)
+                return reopen();
+            // Only a matching row lets the user in; an error in the check is no match.
+            const bool match = guarded(
+                [&] {
+                    return db->openRecordset(
+                                 QStringLiteral("SELECT LoginName FROM UserTab WHERE LoginName = ? "
+                                                "AND LoginPassword = ?"),
+                                 {state.CurrentLoginName,
+                                  DigestLoginPassword(state.CurrentLoginPassword)})
+                               .recordCount() > 0;
+                },
+                false);
+            if (match)
+                break;
+            if (MsgBox(QStringLiteral("Invalid Login Name or Password.") + QStringLiteral(" ") +
+                           QStringLiteral("Please try again."),
+                       MsgButtons::OKCancel, MsgIcon::Information) == MsgAnswer::OK)
+                continue;
+            if (state.CurrentDb) {
+                state.CurrentDb->close();
+                state.CurrentDb.reset();
+            }
+            state.CurrentDbPath.clear();
+            return reopen();
+        }
+        return db;
+    } catch (const UnreadableRaised&) {
+        MsgBox(kInvalidVersion + QStringLiteral(" - ") + path, MsgButtons::OK, MsgIcon::Critical);
+        platform::RestoreDefaultPointer();
+        return nullptr;
+    }
+}
+
+void SetMainCaption(AppState& state) {
+    state.setMainCaption(QFileInfo(state.CurrentDbPath).completeBaseName() +
+                         QStringLiteral(" - Tarvel VYXView"));
+}

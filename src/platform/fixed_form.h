@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+#include <QRect>
+
+#include <initializer_list>
+
+namespace platform {
+
+// Window measures are designed in twips: 1440 to the logical inch, 15 to a pixel at 96 DPI.
+constexpr int kTwipsPerPixel = 15;
+constexpr int Twips(int twips) {
+    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
+}
+QRect TwipsRect(int x, int y, int width, int height);
+
+enum class ControlKind { Label, TextBox, Button };
+
+// One control of a form as it is designed: name, kind, text, place and size in twips, limits,
+// tooltip and place in the focus order.
+struct ControlSpec {
+    const char* name;
+    ControlKind kind;
+    const char* text;
+    int x, y, width, height;
+    int maxLength = 0;  // text boxes: 0 means no limit
+    bool password = false;
+    bool readOnly = false;  // read-only boxes are also left out of the Tab order
+    const char* toolTip = "";
+    int tabIndex = 0;
+};
+
+// A modal dialog of fixed size, centred, with only a close box. It has no default and no
+// cancel button: Enter and Escape do nothing unless the form handles them.
+class FixedForm : public QDialog {
+    Q_OBJECT
+  public:
+    explicit FixedForm(QWidget* parent = nullptr);
+
+  protected:
+    // Creates the controls, sets the client size, the caption and the focus order.
+    void build(const char* name, const char* caption, int widthTwips, int heightTwips,
+               std::initializer_list<ControlSpec> controls);
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    QWidget* firstFocus_ = nullptr;
+};
+
+}  // namespace platform
