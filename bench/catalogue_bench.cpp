@@ -3,15 +3,19 @@
 // program's own file creation and filled through the engine, then every benchmark works on it.
 
 #include "app/app_state.h"
+#include "catalogue/date_value.h"
 #include "catalogue/db_password.h"
 #include "catalogue/dbclass.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/object_row.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlcipher/sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
@@ -35,7 +39,6 @@ constexpr int kSearchWordEvery = 100;
 constexpr int kExpectedMatches = kItems / kSearchWordEvery;
 constexpr int kRowsAdded = 10000;
 
-const char* const kTypes[] = {"Electronic Files", "Memo", "Internet Links"};
 const char* const kExtensions[] = {".doc", ".xls", ".pdf", ".txt", ".htm"};
 // None of these words contains the search word, so only the planted rows match it.
 const char* const kNames[] = {"report",   "invoice", "minutes",  "budget",   "letter", "summary",
@@ -74,6 +77,8 @@ QString containerOf(int folder) {
 // keywords or the description.
 engine::FieldValues itemRow(int id, int folder, int term, std::mt19937& random,
                             const QDateTime& when) {
+    static const QString itemTypes[] = {object_type::ElectronicFiles, object_type::Memo,
+                                        object_type::InternetLinks};
     QString name = QStringLiteral("%1 %2%3")
                        .arg(QLatin1String(pick(kNames, random)))
                        .arg(id)
@@ -91,7 +96,7 @@ engine::FieldValues itemRow(int id, int folder, int term, std::mt19937& random,
     return {
         {QStringLiteral("ObjectID"), id},
         {QStringLiteral("MasterID"), id},
-        {QStringLiteral("ObjectType"), QLatin1String(kTypes[id % 3])},
+        {QStringLiteral("ObjectType"), itemTypes[size_t(id % 3)]},
         {QStringLiteral("ObjectName"), name},
         {QStringLiteral("ObjectContainer"), containerOf(folder)},
         {QStringLiteral("RegisteredOn"), when},
@@ -129,12 +134,18 @@ class Catalogue {
         }
         if (!QFileInfo(path_).isFile())
             fail(QStringLiteral("the catalogue file was not made"));
+        QElapsedTimer timer;
+        timer.start();
         try {
             db_ = engine::Database::open(path_, DatabasePassword());
             fill();
         } catch (const engine::DbError& error) {
             fail(QStringLiteral("filling the catalogue: %1").arg(error.description()));
         }
+        std::fprintf(stderr, "catalogue: %d rows, %.1f MiB, filled in %.1f s\n",
+                     kCabinets + kFolders + kItems,
+                     double(QFileInfo(path_).size()) / (1024.0 * 1024.0),
+                     double(timer.elapsed()) / 1000.0);
     }
 
     void fill() {
@@ -148,7 +159,7 @@ class Catalogue {
             db_->insert(QStringLiteral("Object"),
                         {{QStringLiteral("ObjectID"), id},
                          {QStringLiteral("MasterID"), id},
-                         {QStringLiteral("ObjectType"), QStringLiteral("Cabinet")},
+                         {QStringLiteral("ObjectType"), object_type::Cabinet},
                          {QStringLiteral("ObjectName"), QStringLiteral("Cabinet %1").arg(cabinet)},
                          {QStringLiteral("ObjectContainer"), QVariant()},
                          {QStringLiteral("RegisteredOn"), start}});
@@ -158,7 +169,7 @@ class Catalogue {
             db_->insert(QStringLiteral("Object"),
                         {{QStringLiteral("ObjectID"), id},
                          {QStringLiteral("MasterID"), id},
-                         {QStringLiteral("ObjectType"), QStringLiteral("Folder")},
+                         {QStringLiteral("ObjectType"), object_type::Folder},
                          {QStringLiteral("ObjectName"),
                           QStringLiteral("Folder %1").arg(folder % kFoldersPerCabinet + 1)},
                          {QStringLiteral("ObjectContainer"),
@@ -178,7 +189,6 @@ class Catalogue {
             }
         }
         transaction.commit();
-        lastId_ = id;
         const int rows = db_->scalar(QStringLiteral("SELECT count(*) FROM Object")).toInt();
         if (rows != kCabinets + kFolders + kItems)
             fail(QStringLiteral("the catalogue has %1 rows").arg(rows));
@@ -187,7 +197,6 @@ class Catalogue {
     QTemporaryDir dir_;
     QString path_;
     std::unique_ptr<engine::Database> db_;
-    int lastId_ = 0;
 };
 
 // (a) Adding rows the way the program numbers them: each takes the largest identifier plus
@@ -198,11 +207,10 @@ void BM_AddRowsLargestPlusOne(benchmark::State& state) {
     engine::Database& db = catalogue.db();
     std::mt19937 random(777);
     const QDateTime when(QDate(2024, 6, 1), QTime(9, 30));
-    const QString maxSql = QStringLiteral("SELECT max(ObjectID) FROM Object");
     for (auto _ : state) {
         std::optional<engine::Transaction> transaction(std::in_place, db);
         for (int i = 0; i < kRowsAdded; ++i) {
-            const int id = db.scalar(maxSql).toInt() + 1;
+            const int id = NextObjectID(db);
             db.insert(QStringLiteral("Object"),
                       itemRow(id, int(random() % kFolders), 0, random, when));
         }
@@ -273,11 +281,113 @@ void BM_OpenClose(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenClose)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The benchmarks below take the ones above apart, to show where their time goes.
+
+// (a) on a second connection whose page cache holds the whole transaction, so that SQLite
+// never spills dirty pages into the journal and the file before the end.
+void BM_AddRowsLargestPlusOne_LargeCache(benchmark::State& state) {
+    Catalogue& catalogue = Catalogue::instance();
+    std::unique_ptr<engine::Database> db =
+        engine::Database::open(catalogue.path(), DatabasePassword());
+    db->execute(QStringLiteral("PRAGMA cache_size = -65536"));
+    std::mt19937 random(777);
+    const QDateTime when(QDate(2024, 6, 1), QTime(9, 30));
+    for (auto _ : state) {
+        std::optional<engine::Transaction> transaction(std::in_place, *db);
+        for (int i = 0; i < kRowsAdded; ++i) {
+            const int id = NextObjectID(*db);
+            db->insert(QStringLiteral("Object"),
+                       itemRow(id, int(random() % kFolders), 0, random, when));
+        }
+        state.PauseTiming();
+        transaction.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] =
+        benchmark::Counter(double(state.iterations()) * kRowsAdded, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AddRowsLargestPlusOne_LargeCache)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The share of (a) that is this program's own: making the values of the rows it adds.
+void BM_AddRowsLargestPlusOne_RowValuesOnly(benchmark::State& state) {
+    std::mt19937 random(777);
+    const QDateTime when(QDate(2024, 6, 1), QTime(9, 30));
+    for (auto _ : state) {
+        for (int i = 0; i < kRowsAdded; ++i) {
+            const engine::FieldValues values =
+                itemRow(kItems + i, int(random() % kFolders), 0, random, when);
+            benchmark::DoNotOptimize(values.data());
+        }
+    }
+    state.counters["rows"] =
+        benchmark::Counter(double(state.iterations()) * kRowsAdded, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AddRowsLargestPlusOne_RowValuesOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// (b) through SQLite alone, every column read as SQLite gives it: the floor under the engine.
+void BM_ReadFolder_SqliteOnly(benchmark::State& state) {
+    engine::Database& db = Catalogue::instance().db();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), "SELECT * FROM Object WHERE ObjectContainer = ?", -1, &stmt,
+                           nullptr) != SQLITE_OK) {
+        state.SkipWithError("prepare failed");
+        return;
+    }
+    std::vector<QByteArray> containers;
+    for (int folder = 0; folder < kFolders; ++folder)
+        containers.push_back(containerOf(folder).toUtf8());
+    size_t next = 0;
+    for (auto _ : state) {
+        next = (next + 397) % containers.size();
+        sqlite3_bind_text(stmt, 1, containers[next].constData(), int(containers[next].size()),
+                          SQLITE_STATIC);
+        int rows = 0;
+        const int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < columns; ++i)
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, i));
+            ++rows;
+        }
+        sqlite3_reset(stmt);
+        if (rows != kItemsPerFolder) {
+            state.SkipWithError("a folder did not hold its 100 rows");
+            break;
+        }
+    }
+    sqlite3_finalize(stmt);
+}
+BENCHMARK(BM_ReadFolder_SqliteOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The stored dates of one folder (RegisteredOn and Modified of 100 rows) read back as
+// QDateTime, as the engine does for every DATETIME column it returns.
+void BM_ReadFolder_DatesOnly(benchmark::State& state) {
+    std::vector<QString> stored;
+    const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
+    for (int i = 0; i < 2 * kItemsPerFolder; ++i)
+        stored.push_back(engine::toStoredDate(start.addSecs(qint64(i) * 86400)));
+    for (auto _ : state) {
+        for (const QString& text : stored)
+            benchmark::DoNotOptimize(engine::fromStoredDate(text).isValid());
+    }
+}
+BENCHMARK(BM_ReadFolder_DatesOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// (c) without the pattern function: reading the three fields of every row.
+void BM_PatternSearch_ScanOnly(benchmark::State& state) {
+    engine::Database& db = Catalogue::instance().db();
+    const QString sql = QStringLiteral(
+        "SELECT count(*) FROM Object WHERE length(ObjectName) + length(Keywords) + "
+        "length(Description) < 0");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.scalar(sql).toInt());
+}
+BENCHMARK(BM_PatternSearch_ScanOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Nothing in the engine needs the application object; it is here so that Qt's event and
-    // file code behaves as it does in the program.
+    // The engine needs no application object; with one, the event processing that file
+    // creation does between its tables runs as it does in the program.
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
