@@ -49,6 +49,17 @@ qint64 pragmaNumber(sqlite3* db, const char* sql) {
     return value;
 }
 
+// ATTACH opens a file with the flags of the main one, and a file that open() opened may not be
+// created; SQLite takes an empty file for a new database, so the copy is made empty first.
+void makeEmptyFile(const QString& path, const QString& source) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw DbError(
+            errc::General,
+            QStringLiteral("The file '%1' could not be written: %2").arg(path, file.errorString()),
+            source);
+}
+
 }  // namespace
 
 Database::Database(sqlite3* db, QString path, QString password)
@@ -124,6 +135,10 @@ void Database::configure() {
     // A rollback journal works on network shares, where WAL does not.
     exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
     exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    // A page cache that holds a large catalogue's working set (taken only as pages are read):
+    // searches then decrypt the file once, and one operation's writes stay in memory until
+    // they are committed.
+    exec(QStringLiteral("PRAGMA cache_size = -65536"));
     registerPatternFunction(db_);
 }
 
@@ -173,6 +188,7 @@ void Database::changePassword(const QString& newPassword) {
     // the new key and put it in the file's place once it is complete.
     const QString copy = temporaryPathBeside(path_);
     try {
+        makeEmptyFile(copy, kDatabaseSource);
         Statement attach(db_, QStringLiteral("ATTACH DATABASE ? AS rekeyed KEY ?"),
                          kDatabaseSource);
         attach.bind({copy, newPassword});
@@ -207,6 +223,7 @@ void Database::compact(const QString& sourcePath, const QString& sourcePassword,
     std::unique_ptr<Database> source = open(sourcePath, sourcePassword);
     const QString copy = temporaryPathBeside(targetPath);
     try {
+        makeEmptyFile(copy, kEngineSource);
         Statement attach(source->db_, QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"),
                          kEngineSource);
         attach.bind({copy, targetPassword});
@@ -341,6 +358,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
 int Database::execute(const QString& sql, const QVariantList& params) {
     Statement& stmt = prepared(sql);
     stmt.bind(params);
+    const int changesBefore = sqlite3_total_changes(db_);
     try {
         while (stmt.step()) {
         }
@@ -349,7 +367,9 @@ int Database::execute(const QString& sql, const QVariantList& params) {
         throw;
     }
     stmt.reset();
-    return sqlite3_changes(db_);
+    // sqlite3_changes keeps the count of the last INSERT, UPDATE or DELETE that ran; a statement
+    // that changed no rows (a query, a schema change) must not report that one's rows.
+    return sqlite3_total_changes(db_) == changesBefore ? 0 : sqlite3_changes(db_);
 }
 
 void Database::insert(const QString& table, const FieldValues& values) {
