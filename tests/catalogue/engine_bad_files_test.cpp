@@ -1,1 +1,348 @@
+// Files that are not catalogues keyed with our password, damaged catalogues and their repair,
+// and compact copies.
+#include "catalogue/catalogue_schema.h"
+#include "catalogue/db_password.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/engine_error.h"
+#include "support/fake_message_box.h"
+#include "support/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using engine::Database;
+using engine::Transaction;
+using testing_support::FakeServices;
+using testing_support::makeCatalogue;
+using testing_support::TempFolder;
+using testing_support::writeFile;
+namespace errc = engine::errc;
+
+namespace {
+
+template <class Call>
+int errorOf(Call&& call) {
+    try {
+        call();
+    } catch (const engine::DbError& error) {
+        return error.number();
+    }
+    return 0;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray randomBytes(int size, quint32 seed) {
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
+// Every name in a folder, hidden ones (where files are built) included.
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QString description(int n) {
+    return QString(700, QChar(u'a' + n % 26));
+}
+
+// Object rows large enough that each fills a page of its own.
+void addRows(const QString& path, int first, int last) {
+    auto db = Database::open(path, DatabasePassword());
+    Transaction transaction(*db);
+    for (int id = first; id <= last; ++id)
+        db->insert("Object", {{"ObjectID", id},
+                              {"ObjectName", QStringLiteral("Row %1").arg(id)},
+                              {"ObjectContainer", "Tray"},
+                              {"Description", description(id)}});
+    transaction.commit();
+}
+
+QList<int> objectIds(Database& db) {
+    const auto rows = db.openRecordset("SELECT ObjectID FROM Object ORDER BY ObjectID");
+    QList<int> ids;
+    for (const auto& row : rows.rows())
+        ids << row[0].toInt();
+    return ids;
+}
+
+class BadFileTest : public ::testing::Test {
+  protected:
+    QString grownCatalogue(const QString& name) {
+        const QString path = makeCatalogue(folder.path(name));
+        addRows(path, 1, 60);
+        return path;
+    }
+
+    static void cutTo(const QString& path, qint64 size) {
+        QFile file(path);
+        ASSERT_TRUE(file.resize(size));
+    }
+
+    FakeServices fakes;
+    TempFolder folder;
+};
+
+TEST_F(BadFileTest, OpeningAFileThatIsNotOurCatalogueIsUnreadableAndLeavesItAlone) {
+    const QString password = DatabasePassword();
+    const struct {
+        const char* label;
+        std::function<QString()> make;
+        QString password;
+    } cases[] = {
+        {"zero-length file", [&] { return writeFile(folder.path("empty.vyx"), {}); }, password},
+        {"plain file",
+         [&] {
+             const QString path = folder.path("plain.vyx");
+             auto db = Database::create(path);
+             db->appendTable(CustomTableDef());
+             db->insert("Custom", {{"ParamName", "VersionNo"}, {"ParamValue", "1.0"}});
+             return path;
+         },
+         password},
+        {"file keyed with another password",
+         [&] {
+             const QString path = folder.path("other-key.vyx");
+             auto db = Database::create(path);
+             db->appendTable(ObjectTableDef());
+             db->changePassword("other password");
+             return path;
+         },
+         password},
+        {"catalogue opened with another password",
+         [&] { return makeCatalogue(folder.path("catalogue.vyx")); }, "not the password"},
+        {"catalogue opened without a password",
+         [&] { return makeCatalogue(folder.path("catalogue2.vyx")); }, QString()},
+        {"catalogue cut to half its size",
+         [&] {
+             const QString path = grownCatalogue("half.vyx");
+             cutTo(path, QFileInfo(path).size() / 2 / 1024 * 1024);
+             return path;
+         },
+         password},
+        {"catalogue cut to a size that is no multiple of 1024",
+         [&] {
+             const QString path = grownCatalogue("odd.vyx");
+             cutTo(path, QFileInfo(path).size() / 2 + 100);
+             return path;
+         },
+         password},
+        {"catalogue cut to its first page",
+         [&] {
+             const QString path = grownCatalogue("first-page.vyx");
+             cutTo(path, 1024);
+             return path;
+         },
+         password},
+        {"random bytes", [&] { return writeFile(folder.path("random.vyx"), randomBytes(8192, 7)); },
+         password},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = c.make();
+        const QByteArray before = bytesOf(path);
+        const QStringList entries = entriesOf(folder.root());
+        try {
+            Database::open(path, c.password);
+            ADD_FAILURE() << "the file opened";
+        } catch (const engine::DbError& error) {
+            EXPECT_EQ(error.number(), errc::Unreadable) << error.what();
+        }
+        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_EQ(entriesOf(folder.root()), entries);
+    }
+}
+
+TEST_F(BadFileTest, OpeningWhatIsNoFileFindsNothingAndCreatesNothing) {
+    ASSERT_TRUE(QDir(folder.root()).mkdir("folder.vyx"));
+    const QString cases[] = {folder.path("missing.vyx"), folder.path("no-such-folder/missing.vyx"),
+                             folder.path("folder.vyx")};
+    for (const QString& path : cases) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(errorOf([&] { Database::open(path, DatabasePassword()); }), errc::FileNotFound);
+        EXPECT_EQ(entriesOf(folder.root()), QStringList({"folder.vyx"}));
+        EXPECT_TRUE(entriesOf(folder.path("folder.vyx")).isEmpty());
+    }
+}
+
+TEST_F(BadFileTest, RepairSalvagesTheRowsAroundADamagedPageAndKeepsTheOriginal) {
+    // Two sessions of writing: the rows of the first lie wholly before the page damaged later.
+    const QString path = makeCatalogue(folder.path("catalogue.vyx"));
+    addRows(path, 1, 40);
+    const qint64 firstSize = QFileInfo(path).size();
+    addRows(path, 41, 120);
+    const qint64 pageSize =
+        Database::open(path, DatabasePassword())->scalar("PRAGMA page_size").toLongLong();
+    const qint64 pages = QFileInfo(path).size() / pageSize;
+    const qint64 damagedPage = (firstSize / pageSize + pages) / 2;  // counted from 0
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(damagedPage * pageSize));
+        ASSERT_EQ(file.write(randomBytes(int(pageSize), 11)), pageSize);
+    }
+    {
+        auto damaged = Database::open(path, DatabasePassword());
+        ASSERT_NE(errorOf([&] { damaged->scalar("SELECT sum(length(Description)) FROM Object"); }),
+                  0)
+            << "the damage must fall on a page of Object's rows";
+    }
+    const QByteArray damagedBytes = bytesOf(path);
+
+    const QString kept = Database::repair(path, DatabasePassword());
+
+    EXPECT_NE(QFileInfo(kept).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(path).absolutePath());
+    EXPECT_EQ(bytesOf(kept), damagedBytes);
+    EXPECT_EQ(entriesOf(folder.root()),
+              QStringList({QFileInfo(path).fileName(), QFileInfo(kept).fileName()}));
+
+    auto repaired = Database::open(path, DatabasePassword());
+    QStringList tables;
+    for (const auto& table : repaired->tableDefs())
+        tables << table.name;
+    EXPECT_EQ(tables, QStringList({"Object", "Migration", "UserTab", "Annotation", "Custom"}));
+    EXPECT_EQ(
+        repaired->scalar("SELECT ParamValue FROM Custom WHERE ParamName = 'VersionNo'").toString(),
+        "1.0");
+    const QList<int> ids = objectIds(*repaired);
+    for (int id = 1; id <= 40; ++id)
+        EXPECT_TRUE(ids.contains(id)) << "row " << id << " before the damage was lost";
+    // Salvage goes on past the damage.
+    EXPECT_TRUE(ids.contains(119) && ids.contains(120)) << "the last rows were lost";
+    const auto rows =
+        repaired->openRecordset("SELECT ObjectID, ObjectName, Description FROM Object");
+    for (const auto& row : rows.rows()) {
+        EXPECT_EQ(row[1].toString(), QStringLiteral("Row %1").arg(row[0].toInt()));
+        EXPECT_EQ(row[2].toString(), description(row[0].toInt()));
+    }
+    // The repaired file takes writes, and its unique index still holds.
+    EXPECT_EQ(errorOf([&] { repaired->insert("Object", {{"ObjectID", 1}}); }), errc::DuplicateKey);
+    EXPECT_NO_THROW(repaired->insert("Object", {{"ObjectID", 500}}));
+}
+
+TEST_F(BadFileTest, RepairOfWhatCannotBeReadFailsAndLeavesTheFileAsItWas) {
+    const struct {
+        const char* label;
+        std::function<QString()> make;
+    } cases[] = {
+        {"random bytes",
+         [&] { return writeFile(folder.path("random.vyx"), randomBytes(8192, 3)); }},
+        {"zero-length file", [&] { return writeFile(folder.path("empty.vyx"), {}); }},
+        {"catalogue keyed with another password",
+         [&] {
+             const QString path = makeCatalogue(folder.path("other-key.vyx"));
+             Database::open(path, DatabasePassword())->changePassword("other password");
+             return path;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = c.make();
+        const QByteArray before = bytesOf(path);
+        const QStringList entries = entriesOf(folder.root());
+        EXPECT_EQ(errorOf([&] { Database::repair(path, DatabasePassword()); }), errc::RepairFailed);
+        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_EQ(entriesOf(folder.root()), entries);
+    }
+}
+
+TEST_F(BadFileTest, CompactCopyOpensWithThePasswordAndHoldsTheSameRows) {
+    const QString source = makeCatalogue(folder.path("source.vyx"));
+    addRows(source, 1, 30);
+    {
+        auto db = Database::open(source, DatabasePassword());
+        db->execute("DELETE FROM Object WHERE ObjectID > ?", {10});
+    }
+    const QByteArray sourceBytes = bytesOf(source);
+    // One target is new; the other is a catalogue with rows of its own that the copy replaces.
+    const QString fresh = folder.path("fresh.vyx");
+    const QString existing = makeCatalogue(folder.path("existing.vyx"));
+    addRows(existing, 100, 105);
+
+    for (const QString& target : {fresh, existing}) {
+        SCOPED_TRACE(target.toStdString());
+        Database::compact(source, DatabasePassword(), target, DatabasePassword());
+        auto copy = Database::open(target, DatabasePassword());
+        QList<int> expected;
+        for (int id = 1; id <= 10; ++id)
+            expected << id;
+        EXPECT_EQ(objectIds(*copy), expected);
+        EXPECT_EQ(copy->scalar("SELECT Description FROM Object WHERE ObjectID = 7").toString(),
+                  description(7));
+        EXPECT_EQ(copy->tableCount(), 5);
+        EXPECT_EQ(errorOf([&] { Database::open(target, QString()); }), errc::Unreadable);
+    }
+    EXPECT_LT(QFileInfo(fresh).size(), QFileInfo(source).size()) << "the copy is not compact";
+    EXPECT_EQ(bytesOf(source), sourceBytes);
+    EXPECT_EQ(entriesOf(folder.root()), QStringList({"existing.vyx", "fresh.vyx", "source.vyx"}));
+}
+
+TEST_F(BadFileTest, PasswordChangeOfAnOpenedFileKeysItWithTheNewPasswordOnly) {
+    const QString path = folder.path("keys.vyx");
+    {
+        auto db = Database::create(path);
+        db->appendTable(CustomTableDef());
+        db->insert("Custom", {{"ParamName", "VersionNo"}, {"ParamValue", "1.0"}});
+    }
+    // From no password, to another, and back to none: both ways of rewriting the key.
+    const QString steps[] = {DatabasePassword(), "other password", QString()};
+    QString current;
+    for (const QString& next : steps) {
+        SCOPED_TRACE(("to '" + next + "'").toStdString());
+        Database::open(path, current)->changePassword(next);
+        EXPECT_EQ(errorOf([&] { Database::open(path, current); }), errc::Unreadable);
+        auto db = Database::open(path, next);
+        EXPECT_EQ(db->scalar("SELECT ParamValue FROM Custom").toString(), "1.0");
+        EXPECT_EQ(entriesOf(folder.root()), QStringList({"keys.vyx"}));
+        current = next;
+    }
+}
+
+TEST_F(BadFileTest, CompactIntoTheSourceItselfIsRefused) {
+    const QString source = makeCatalogue(folder.path("source.vyx"));
+    addRows(source, 1, 5);
+    ASSERT_TRUE(QDir(folder.root()).mkdir("sub"));
+    ASSERT_TRUE(QFile::link(source, folder.path("link.vyx")));
+    const QByteArray before = bytesOf(source);
+    const QStringList entries = entriesOf(folder.root());
+
+    const struct {
+        QString from;
+        QString to;
+    } cases[] = {
+        {source, source},
+        {source, folder.path("link.vyx")},
+        {folder.path("link.vyx"), source},
+        {source, folder.path("sub/../source.vyx")},
+        {source, folder.root() + "//source.vyx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.from + " -> " + c.to).toStdString());
+        EXPECT_NE(errorOf([&] {
+                      Database::compact(c.from, DatabasePassword(), c.to, DatabasePassword());
+                  }),
+                  0);
+        EXPECT_EQ(bytesOf(source), before);
+        EXPECT_EQ(entriesOf(folder.root()), entries);
+        EXPECT_TRUE(QFileInfo(folder.path("link.vyx")).isSymLink());
+    }
+    auto db = Database::open(source, DatabasePassword());
+    EXPECT_EQ(objectIds(*db), QList<int>({1, 2, 3, 4, 5}));
+}
+
+}  // namespace

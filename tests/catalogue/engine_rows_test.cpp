@@ -1,1 +1,285 @@
+// Row sets, stored dates, transactions and bound values of the catalogue engine.
+#include "catalogue/db_password.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/engine_error.h"
+#include "support/fake_message_box.h"
+#include "support/temp_folder.h"
+
+#include <QDateTime>
+
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+using engine::Database;
+using engine::Transaction;
+using testing_support::FakeServices;
+using testing_support::makeCatalogue;
+using testing_support::TempFolder;
+namespace errc = engine::errc;
+
+namespace {
+
+template <class Call>
+int errorOf(Call&& call) {
+    try {
+        call();
+    } catch (const engine::DbError& error) {
+        return error.number();
+    }
+    return 0;
+}
+
+class RowsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        path = makeCatalogue(folder.path("catalogue.vyx"));
+        db = Database::open(path, DatabasePassword());
+    }
+
+    void addObject(int id, const QVariant& name, const QVariant& registeredOn = QVariant()) {
+        db->insert("Object", {{"ObjectID", id},
+                              {"ObjectName", name},
+                              {"ObjectContainer", "Tray"},
+                              {"RegisteredOn", registeredOn}});
+    }
+
+    int count(const QString& where = "1", const QVariantList& params = {}) {
+        return db->scalar("SELECT count(*) FROM Object WHERE " + where, params).toInt();
+    }
+
+    // What another user of the file sees: only what has been committed.
+    int countSeenByAnother() {
+        return Database::open(path, DatabasePassword())
+            ->scalar("SELECT count(*) FROM Object")
+            .toInt();
+    }
+
+    FakeServices fakes;
+    TempFolder folder;
+    QString path;
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(RowsTest, RowSetCountsExactlyWalksToTheEndAndKeepsNullApart) {
+    for (int id = 1; id <= 7; ++id)
+        addObject(id, id == 3 ? QVariant() : QVariant(QStringLiteral("Item %1").arg(id)));
+    db->update("Object", {{"Keywords", ""}}, "ObjectID = 4");
+
+    auto rows = db->openRecordset(
+        "SELECT ObjectID, ObjectName, Keywords FROM Object "
+        "ORDER BY ObjectID");
+    EXPECT_EQ(rows.recordCount(), 7);  // before any walking
+    QList<int> seen;
+    for (; !rows.eof(); rows.moveNext()) {
+        seen << rows.value("ObjectID").toInt();
+        EXPECT_EQ(rows.recordCount(), 7);
+    }
+    EXPECT_EQ(seen, QList<int>({1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(errorOf([&] { rows.moveNext(); }), errc::NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rows.value("ObjectID"); }), errc::NoCurrentRecord);
+
+    rows.moveFirst();
+    rows.moveNext();
+    rows.moveNext();
+    EXPECT_EQ(rows.value("ObjectID").toInt(), 3);
+    EXPECT_FALSE(rows.value("ObjectName").isValid()) << "a Null field is an empty QVariant";
+    EXPECT_FALSE(rows.value("Keywords").isValid());
+    rows.moveNext();
+    EXPECT_TRUE(rows.value("Keywords").isValid()) << "the empty text is not Null";
+    EXPECT_EQ(rows.value("Keywords").toString(), "");
+
+    try {
+        rows.value("Colour");
+        FAIL() << "an unknown field name was accepted";
+    } catch (const engine::DbError& error) {
+        EXPECT_EQ(error.number(), errc::NoSuchField);
+        EXPECT_TRUE(error.description().contains("Colour")) << error.what();
+    }
+    EXPECT_EQ(errorOf([&] { rows.value(3); }), errc::NoSuchField);
+
+    const auto none = db->openRecordset("SELECT * FROM Object WHERE ObjectID > ?", {100});
+    EXPECT_EQ(none.recordCount(), 0);
+    EXPECT_TRUE(none.eof());
+    EXPECT_TRUE(none.hasField("ObjectName")) << "the fields are known without rows";
+}
+
+TEST_F(RowsTest, WritingWhileWalkingDoesNotBringRowsBack) {
+    for (int id = 1; id <= 5; ++id)
+        addObject(id, QStringLiteral("Item %1").arg(id));
+    // Each update moves the row further along the order the query walks in.
+    auto rows = db->openRecordset("SELECT ObjectID FROM Object ORDER BY ObjectID");
+    int visits = 0;
+    for (; !rows.eof() && visits < 20; rows.moveNext()) {
+        ++visits;
+        const int id = rows.value("ObjectID").toInt();
+        EXPECT_EQ(db->update("Object", {{"ObjectID", id + 100}}, "ObjectID = ?", {id}), 1);
+        addObject(1000 + id, "Added while walking");
+    }
+    EXPECT_EQ(visits, 5);
+    EXPECT_EQ(count("ObjectID BETWEEN 101 AND 105"), 5);
+}
+
+TEST_F(RowsTest, DatesAreStoredAsFixedWidthTextAndReadBackAsDateTimes) {
+    const QDateTime afternoon(QDate(1930, 1, 2), QTime(13, 4, 5));
+    const QDateTime later(QDate(2030, 12, 31), QTime(23, 59, 59));
+    db->insert("Object", {{"ObjectID", 1},
+                          {"RegisteredOn", QDate(2024, 3, 5)},
+                          {"Modified", afternoon},
+                          {"LastAccessed", later}});
+
+    const auto raw = db->openRecordset(
+        "SELECT typeof(RegisteredOn) AS t, RegisteredOn || '' AS r, Modified || '' AS m, "
+        "LastAccessed || '' AS l FROM Object");
+    ASSERT_EQ(raw.recordCount(), 1);
+    EXPECT_EQ(raw.value("t").toString(), "text");
+    EXPECT_EQ(raw.value("r").toString(), "2024-03-05 00:00:00");
+    EXPECT_EQ(raw.value("m").toString(), "1930-01-02 13:04:05");
+    EXPECT_EQ(raw.value("l").toString(), "2030-12-31 23:59:59");
+
+    const auto read = db->openRecordset("SELECT RegisteredOn, Modified, LastAccessed FROM Object");
+    for (const char* field : {"RegisteredOn", "Modified", "LastAccessed"})
+        EXPECT_EQ(read.value(field).typeId(), QMetaType::QDateTime) << field;
+    EXPECT_EQ(read.value("RegisteredOn").toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(read.value("Modified").toDateTime(), afternoon);
+    EXPECT_EQ(read.value("LastAccessed").toDateTime(), later);
+    EXPECT_EQ(read.value("Modified").toDate().year(), 1930);
+    EXPECT_EQ(read.value("LastAccessed").toDate().year(), 2030);
+}
+
+TEST_F(RowsTest, StoredDatesCompareInTimeOrderWithBoundBounds) {
+    addObject(1, "2030", QDate(2030, 1, 1));
+    addObject(2, "1930", QDateTime(QDate(1930, 5, 1), QTime(8, 0)));
+    addObject(3, "1999 late", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)));
+    addObject(4, "2000", QDate(2000, 1, 1));
+    addObject(5, "2000 noon", QDateTime(QDate(2000, 1, 1), QTime(12, 0)));
+    addObject(6, "no date");
+
+    auto names = [&](const QString& where, const QVariantList& bounds) {
+        QStringList result;
+        const auto rows = db->openRecordset(
+            "SELECT ObjectName FROM Object WHERE " + where + " ORDER BY RegisteredOn, ObjectID",
+            bounds);
+        for (const auto& row : rows.rows())
+            result << row[0].toString();
+        return result;
+    };
+    EXPECT_EQ(names("RegisteredOn IS NOT NULL", {}),
+              QStringList({"1930", "1999 late", "2000", "2000 noon", "2030"}));
+    EXPECT_EQ(
+        names("RegisteredOn >= ? AND RegisteredOn < ?", {QDate(1999, 12, 31), QDate(2030, 1, 1)}),
+        QStringList({"1999 late", "2000", "2000 noon"}));
+    EXPECT_EQ(names("RegisteredOn BETWEEN ? AND ?",
+                    {QDateTime(QDate(1900, 1, 1), QTime(0, 0)), QDate(1999, 12, 31)}),
+              QStringList({"1930"}));
+    EXPECT_EQ(names("RegisteredOn > ?", {QDateTime(QDate(2000, 1, 1), QTime(11, 59, 59))}),
+              QStringList({"2000 noon", "2030"}));
+    // A bare date is midnight of that day.
+    EXPECT_EQ(names("RegisteredOn = ?", {QDate(2000, 1, 1)}), QStringList({"2000"}));
+}
+
+TEST_F(RowsTest, TransactionKeepsItsWritesOnlyWhenCommitted) {
+    {
+        Transaction dropped(*db);
+        addObject(1, "dropped");
+    }
+    EXPECT_EQ(count(), 0);
+
+    try {
+        Transaction interrupted(*db);
+        addObject(2, "interrupted");
+        throw std::runtime_error("leaves the scope");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(count(), 0);
+
+    {
+        Transaction kept(*db);
+        addObject(3, "kept");
+        addObject(4, "kept");
+        // A refused write inside the transaction undoes only itself.
+        EXPECT_EQ(errorOf([&] { addObject(3, "again"); }), errc::DuplicateKey);
+        kept.commit();
+    }
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(countSeenByAnother(), 2);
+}
+
+TEST_F(RowsTest, NestedTransactionsUndoTheirOwnPartOrAllOfIt) {
+    {
+        Transaction outer(*db);
+        addObject(1, "outer");
+        {
+            Transaction inner(*db);
+            addObject(2, "inner, not committed");
+        }
+        addObject(3, "outer again");
+        outer.commit();
+    }
+    EXPECT_EQ(count("ObjectID IN (1, 3)"), 2);
+    EXPECT_EQ(count("ObjectID = 2"), 0);
+
+    {
+        Transaction outer(*db);
+        addObject(4, "outer, not committed");
+        Transaction inner(*db);
+        addObject(5, "inner, committed");
+        inner.commit();
+    }
+    EXPECT_EQ(count("ObjectID IN (4, 5)"), 0);
+
+    try {
+        Transaction outer(*db);
+        Transaction inner(*db);
+        addObject(6, "both unwound");
+        throw std::runtime_error("leaves both scopes");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(count("ObjectID = 6"), 0);
+
+    // Every level was closed: a write outside any transaction is in the file at once.
+    addObject(7, "after");
+    EXPECT_EQ(countSeenByAnother(), 3);
+}
+
+TEST_F(RowsTest, WritesReportTheRowsTheyChanged) {
+    for (int id = 1; id <= 4; ++id)
+        addObject(id, QStringLiteral("Item %1").arg(id));
+    EXPECT_EQ(db->update("Object", {{"Keywords", "k"}}, "ObjectID <= ?", {3}), 3);
+    EXPECT_EQ(db->update("Object", {{"Keywords", "k"}}, "ObjectID > ?", {99}), 0);
+    EXPECT_EQ(db->execute("UPDATE Object SET Status = ? WHERE ObjectID IN (?, ?)", {1, 2, 4}), 2);
+    // Statements that change no rows report none, whatever ran before them.
+    EXPECT_EQ(db->execute("SELECT count(*) FROM Object"), 0);
+    EXPECT_EQ(db->execute("CREATE INDEX ByStatus ON Object (Status)"), 0);
+    EXPECT_EQ(db->execute("DELETE FROM Object WHERE ObjectID >= ?", {3}), 2);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(db->scalar("SELECT Keywords FROM Object WHERE ObjectID = 1").toString(), "k");
+}
+
+TEST_F(RowsTest, BoundValuesAreStoredAndFoundLiterally) {
+    const QString hostile = "O'Brien \"Jr\" '); DROP TABLE Object; --";
+    addObject(1, "Plain");
+    addObject(2, hostile);
+    EXPECT_EQ(db->update("Object", {{"Keywords", hostile}}, "ObjectName = ?", {hostile}), 1);
+    EXPECT_EQ(db->execute("UPDATE Object SET Description = ? WHERE ObjectID = ?", {hostile, 2}), 1);
+
+    const auto found = db->openRecordset(
+        "SELECT ObjectID, ObjectName, Keywords, Description FROM Object WHERE ObjectName = ?",
+        {hostile});
+    ASSERT_EQ(found.recordCount(), 1);
+    EXPECT_EQ(found.value("ObjectID").toInt(), 2);
+    EXPECT_EQ(found.value("ObjectName").toString(), hostile);
+    EXPECT_EQ(found.value("Keywords").toString(), hostile);
+    EXPECT_EQ(found.value("Description").toString(), hostile);
+
+    EXPECT_EQ(db->tableCount(), 5);
+    const auto plain =
+        db->openRecordset("SELECT ObjectName, Keywords FROM Object WHERE ObjectID = 1");
+    ASSERT_EQ(plain.recordCount(), 1);
+    EXPECT_EQ(plain.value("ObjectName").toString(), "Plain");
+    EXPECT_FALSE(plain.value("Keywords").isValid());
+    EXPECT_EQ(count("ObjectName LIKE ?", {"%DROP TABLE%"}), 1);
+}
+
+}  // namespace
