@@ -1,0 +1,88 @@
+#include "platform/xdg_shell.h"
+
+#include "platform/internet_address.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr int kSuccess = 42;
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kAccessDenied = 5;
+constexpr int kNoAssociation = 31;
+
+constexpr int kQueryTimeoutMs = 5000;
+
+QString defaultApplicationOf(const QString& mimeType) {
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!query.waitForFinished(kQueryTimeoutMs)) {
+        query.kill();
+        query.waitForFinished();
+        return QString();
+    }
+    return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
+}
+
+// A type without a program of its own is still opened by the program of a type it derives
+// from (a C source by the text editor), as the opener does.
+bool hasDefaultApplication(const QMimeType& type) {
+    if (!defaultApplicationOf(type.name()).isEmpty())
+        return true;
+    const QStringList ancestors = type.allAncestors();
+    return std::any_of(ancestors.begin(), ancestors.end(),
+                       [](const QString& name) { return !defaultApplicationOf(name).isEmpty(); });
+}
+
+int startOpener(const QString& argument) {
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {argument}) ? kSuccess
+                                                                           : kNoAssociation;
+}
+
+}  // namespace
+
+int XdgShellService::open(const QString& target) {
+    if (const auto address = InternetAddressOf(target))
+        return startOpener(*address);
+    const QFileInfo file(target);
+    if (target.isEmpty() || !file.exists())
+        return file.absoluteDir().exists() ? kFileNotFound : kPathNotFound;
+    if (!file.isReadable())
+        return kAccessDenied;
+    if (!hasDefaultApplication(QMimeDatabase().mimeTypeForFile(file)))
+        return kNoAssociation;
+    return startOpener(file.absoluteFilePath());
+}
+
+int XdgShellService::openWith(const QString& program, const QString& argument) {
+    if (program.isEmpty())
+        return kFileNotFound;
+    return QProcess::startDetached(program, {argument}) ? kSuccess : kFileNotFound;
+}
+
+QString XdgShellService::fileTypeOfExtension(const QString& extension) const {
+    if (extension.isEmpty())
+        return QString();
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QLatin1String("x.") + extension,
+                                                           QMimeDatabase::MatchExtension);
+    return type.isDefault() ? QString() : type.name();
+}
+
+QString XdgShellService::defaultIconOfType(const QString&) const {
+    return QString();
+}
+
+void XdgShellService::showHelp(const QString& helpFile, int, int) {
+    open(helpFile);
+}
+
+}  // namespace platform

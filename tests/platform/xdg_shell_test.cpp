@@ -1,0 +1,56 @@
+#include "platform/xdg_shell.h"
+#include "platform/internet_address.h"
+
+#include "support/temp_folder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(InternetAddressTest, SchemesAndWwwButNoDriveLetters) {
+    struct Case {
+        const char* target;
+        std::optional<QString> address;
+    };
+    const Case cases[] = {
+        {"https://example.org/a?b=c d", "https://example.org/a?b=c d"},
+        {"MAILTO:ann@example.org", "MAILTO:ann@example.org"},
+        {"file:///home/ann/a.txt", "file:///home/ann/a.txt"},
+        {"www.example.org", "http://www.example.org"},
+        {"C:\\Docs\\a.txt", std::nullopt},
+        {"/home/ann/http:notes.txt", std::nullopt},
+        {"notes.txt", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::InternetAddressOf(c.target), c.address) << c.target;
+}
+
+TEST(XdgShellTest, FileTypesOfExtensions) {
+    platform::XdgShellService shell;
+    EXPECT_EQ(shell.fileTypeOfExtension("txt"), "text/plain");
+    EXPECT_EQ(shell.fileTypeOfExtension("PDF"), "application/pdf");
+    EXPECT_EQ(shell.fileTypeOfExtension("zzzunknown"), "");
+    EXPECT_EQ(shell.fileTypeOfExtension(""), "");
+}
+
+// These fail before any program would be started.
+TEST(XdgShellTest, MissingFilesAndFolders) {
+    testing_support::TempFolder folder;
+    platform::XdgShellService shell;
+    EXPECT_EQ(shell.open(folder.path("missing.txt")), 2);
+    EXPECT_EQ(shell.open(folder.path("missing/a.txt")), 3);
+}
+
+TEST(XdgShellTest, UnreadableFile) {
+    testing_support::TempFolder folder;
+    const QString path = testing_support::writeFile(folder.path("secret.txt"), "x");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::Permissions()));
+    QFile probe(path);
+    if (probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "permissions do not bind this user";
+    EXPECT_EQ(platform::XdgShellService().open(path), 5);
+}
+
+}  // namespace
