@@ -58,64 +58,133 @@ bool readSchema(sqlite3* db, std::vector<SchemaObject>& objects) {
     return rc == SQLITE_DONE;
 }
 
-// Copies the rows of one table that can still be read, in rowid order. A damaged stretch is
-// stepped over by resuming ever further past the last row read.
-qint64 salvageTable(sqlite3* from, sqlite3* to, const QString& table) {
-    QString quoted = table;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    quoted = QLatin1Char('"') + quoted + QLatin1Char('"');
-
-    StmtGuard read;
-    if (sqlite3_prepare_v2(from,
-                           QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid > ? ORDER BY rowid")
-                               .arg(quoted)
-                               .toUtf8()
-                               .constData(),
-                           -1, &read.stmt, nullptr) != SQLITE_OK)
-        return 0;
-    const int columns = sqlite3_column_count(read.stmt) - 1;
-    QStringList marks;
-    for (int i = 0; i < columns; ++i)
-        marks << QStringLiteral("?");
-    StmtGuard write;
-    if (sqlite3_prepare_v2(to,
-                           QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                               .arg(quoted, marks.join(QLatin1Char(',')))
-                               .toUtf8()
-                               .constData(),
-                           -1, &write.stmt, nullptr) != SQLITE_OK)
-        return 0;
-
-    qint64 copied = 0;
-    sqlite3_int64 last = std::numeric_limits<sqlite3_int64>::min();
-    sqlite3_int64 gap = 1;
-    for (int attempts = 0; attempts < 64;) {
-        sqlite3_reset(read.stmt);
-        sqlite3_bind_int64(read.stmt, 1, last);
-        int rc;
-        bool progressed = false;
-        while ((rc = sqlite3_step(read.stmt)) == SQLITE_ROW) {
-            last = sqlite3_column_int64(read.stmt, 0);
-            progressed = true;
-            sqlite3_reset(write.stmt);
-            for (int i = 0; i < columns; ++i)
-                sqlite3_bind_value(write.stmt, i + 1, sqlite3_column_value(read.stmt, i + 1));
-            if (sqlite3_step(write.stmt) == SQLITE_DONE)
-                ++copied;
+// Copies the rows of one table that can still be read, keeping their rowids. Reading goes in
+// rowid order; where it breaks off, the rowids after the last good one are looked up one by
+// one, and past a wide damaged stretch the read jumps ever further and then looks back for the
+// rows it jumped over.
+class TableSalvage {
+  public:
+    TableSalvage(sqlite3* from, sqlite3* to, const QString& table) {
+        QString quoted = table;
+        quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        quoted = QLatin1Char('"') + quoted + QLatin1Char('"');
+        prepare(
+            from,
+            QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid > ? ORDER BY rowid").arg(quoted),
+            stream_);
+        prepare(from, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(quoted),
+                point_);
+        if (!stream_.stmt || !point_.stmt)
+            return;
+        columns_ = sqlite3_column_count(stream_.stmt) - 1;
+        QStringList names{QStringLiteral("rowid")};
+        QStringList marks{QStringLiteral("?")};
+        for (int i = 1; i <= columns_; ++i) {
+            QString name = QString::fromUtf8(sqlite3_column_name(stream_.stmt, i));
+            name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            names << QLatin1Char('"') + name + QLatin1Char('"');
+            marks << QStringLiteral("?");
         }
-        if (rc == SQLITE_DONE)
-            break;
-        if (progressed)
-            gap = 1;
-        else
-            ++attempts;
-        if (last > std::numeric_limits<sqlite3_int64>::max() - gap)
-            break;
-        last = (last == std::numeric_limits<sqlite3_int64>::min()) ? gap - 1 : last + gap;
-        gap *= 2;
+        prepare(to,
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(quoted, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                write_);
     }
-    return copied;
-}
+
+    void run() {
+        if (!write_.stmt)
+            return;
+        sqlite3_int64 last = 0;
+        bool more = streamFrom(std::numeric_limits<sqlite3_int64>::min(), last);
+        while (more) {
+            if (probeForward(last)) {
+                more = streamFrom(last, last);
+                continue;
+            }
+            more = jumpPast(last);
+        }
+    }
+
+  private:
+    static constexpr int kWindow = 256;  // rowids looked at one by one around a damaged stretch
+    static constexpr sqlite3_int64 kMax = std::numeric_limits<sqlite3_int64>::max();
+
+    static void prepare(sqlite3* db, const QString& sql, StmtGuard& into) {
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &into.stmt, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_finalize(into.stmt);
+            into.stmt = nullptr;
+        }
+    }
+
+    void copy(sqlite3_stmt* read) {
+        sqlite3_reset(write_.stmt);
+        for (int i = 0; i <= columns_; ++i)
+            sqlite3_bind_value(write_.stmt, i + 1, sqlite3_column_value(read, i));
+        sqlite3_step(write_.stmt);  // a row refused here (a repeat) is left out
+    }
+
+    // Reads on from `after`; `last` follows the rows copied. False when the table is done.
+    bool streamFrom(sqlite3_int64 after, sqlite3_int64& last, bool* progressed = nullptr) {
+        sqlite3_reset(stream_.stmt);
+        sqlite3_bind_int64(stream_.stmt, 1, after);
+        int rc;
+        while ((rc = sqlite3_step(stream_.stmt)) == SQLITE_ROW) {
+            last = sqlite3_column_int64(stream_.stmt, 0);
+            copy(stream_.stmt);
+            if (progressed)
+                *progressed = true;
+        }
+        sqlite3_reset(stream_.stmt);
+        return rc != SQLITE_DONE;
+    }
+
+    // True when the row `rowid` could be read (and was copied).
+    bool probe(sqlite3_int64 rowid) {
+        sqlite3_reset(point_.stmt);
+        sqlite3_bind_int64(point_.stmt, 1, rowid);
+        const bool row = sqlite3_step(point_.stmt) == SQLITE_ROW;
+        if (row)
+            copy(point_.stmt);
+        sqlite3_reset(point_.stmt);
+        return row;
+    }
+
+    // Looks at the rowids after `last` one by one; moves `last` to the first one readable.
+    bool probeForward(sqlite3_int64& last) {
+        for (sqlite3_int64 id = last + 1; id <= last + kWindow && id < kMax; ++id) {
+            if (probe(id)) {
+                last = id;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Jumps ever further past `last` until reading works again, then looks back over what the
+    // jump passed. False when nothing more can be read.
+    bool jumpPast(sqlite3_int64& last) {
+        for (sqlite3_int64 gap = 2 * kWindow; gap > 0 && last < kMax - gap; gap *= 2) {
+            const sqlite3_int64 from = last + gap;
+            bool progressed = false;
+            sqlite3_int64 reached = from;
+            const bool more = streamFrom(from, reached, &progressed);
+            int misses = 0;
+            for (sqlite3_int64 id = from; id > last + kWindow && misses < kWindow; --id)
+                misses = probe(id) ? 0 : misses + 1;
+            if (progressed || !more) {
+                last = reached;
+                return more;
+            }
+        }
+        return false;
+    }
+
+    StmtGuard stream_;
+    StmtGuard point_;
+    StmtGuard write_;
+    int columns_ = 0;
+};
 
 void execOrThrow(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -163,7 +232,7 @@ QString Database::repair(const QString& path, const QString& password) {
         }
         for (const SchemaObject& object : objects) {
             if (object.type == QLatin1String("table"))
-                salvageTable(from.db, to.db, object.name);
+                TableSalvage(from.db, to.db, object.name).run();
         }
         execOrThrow(to.db, "COMMIT");
     } catch (...) {

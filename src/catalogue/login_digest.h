@@ -6,7 +6,3 @@
 // codes, written in hexadecimal, each hex digit then replaced by the decimal code of its
 // character. This is the catalogue's stored login format and must not change.
 QString DigestLoginPassword(const QString& password);
-
-// The code of one character in Windows-1252, the code page that catalogue files name; 63 ("?")
-// for a character outside it.
-int Windows1252Code(QChar ch);

@@ -11,3 +11,10 @@ std::int32_t NextAnnoID(engine::Database& db) {
     const QVariant largest = db.scalar(QStringLiteral("SELECT max(AnnoID) FROM Annotation"));
     return largest.isNull() ? 1 : largest.toInt() + 1;
 }
+
+QString ContainerPathOf(const QString& objectType, const QString& objectName,
+                        const QString& objectContainer) {
+    if (objectType == object_type::Cabinet)
+        return objectName + QLatin1Char('\\');
+    return objectContainer + objectName + QLatin1Char('\\');
+}

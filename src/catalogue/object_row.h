@@ -54,6 +54,11 @@ inline bool FlagIsSet(const QVariant& value) {
     return !value.isNull() && value.toString() == kFlagYes;
 }
 
+// The container path of a cabinet or folder row: a cabinet's name and "\", or a folder's
+// ObjectContainer, its name and "\". Rows directly inside it hold this in ObjectContainer.
+QString ContainerPathOf(const QString& objectType, const QString& objectName,
+                        const QString& objectContainer);
+
 // The identifier for a new Object row: the largest ObjectID plus one, 1 in an empty table.
 // Read it just before the insert, inside the writer's transaction.
 std::int32_t NextObjectID(engine::Database& db);

@@ -222,8 +222,9 @@ TEST_F(BadFileTest, RepairSalvagesTheRowsAroundADamagedPageAndKeepsTheOriginal) 
     const QList<int> ids = objectIds(*repaired);
     for (int id = 1; id <= 40; ++id)
         EXPECT_TRUE(ids.contains(id)) << "row " << id << " before the damage was lost";
-    // Salvage goes on past the damage.
+    // Salvage goes on past the damage, and loses no more than that page's rows.
     EXPECT_TRUE(ids.contains(119) && ids.contains(120)) << "the last rows were lost";
+    EXPECT_GE(ids.size(), 115) << "rows beside the damaged page were lost";
     const auto rows =
         repaired->openRecordset("SELECT ObjectID, ObjectName, Description FROM Object");
     for (const auto& row : rows.rows()) {

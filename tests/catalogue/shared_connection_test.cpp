@@ -55,6 +55,11 @@ struct StateCase {
     int boxes;               // message boxes shown
 };
 
+// Names the case in test listings (the default prints its bytes, addresses included).
+void PrintTo(const StateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const StateCase kStateCases[] = {
     {"EmptyPathDropsTheConnection", true, "P", "", "", "", 0},
     {"SamePathKeepsTheConnection", true, "P", "P", "P", "P", 0},

@@ -1,0 +1,130 @@
+#include "registration/media_checks.h"
+
+#include "app/app_state.h"
+#include "catalogue/stored_path.h"
+#include "platform/message_box.h"
+#include "platform/pointer.h"
+#include "platform/services.h"
+#include "registration/vol_name_and_label.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+using platform::MsgAnswer;
+using platform::MsgBox;
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+namespace {
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool fileIsThere(const QString& path) {
+    return !ExistingFilePath(path).isEmpty();
+}
+
+// Asks for the medium in one drive; true to look again, false when the user gave up.
+bool askToMount(const QString& drive, const QString& label, const QString& volume) {
+    const MsgAnswer answer = MsgBox(MountPromptText(drive, label, volume),
+                                    MsgButtons::AbortRetryIgnore, MsgIcon::Information);
+    return answer == MsgAnswer::Retry;
+}
+
+}  // namespace
+
+QString GetDriveTypeName(const AppState& state, const QString& path) {
+    platform::Services& services = platform::services();
+    const QString resolved = ResolveItemPath(state.CurrentDbPath, path);
+    const auto volume = services.volumes().volume(services.paths().driveName(resolved));
+    return volume ? platform::DriveTypeText(int(volume->type)) : QStringLiteral("Unknown");
+}
+
+bool CheckMediaLabel(const QString& drivePath, const QString& wantedVolumeName,
+                     const QString& wantedMediaLabel) {
+    platform::Services& services = platform::services();
+    const QString drive = services.paths().driveName(drivePath);
+    const auto volume = services.volumes().volume(drive);
+    if (!volume || !volume->ready || !QFileInfo(volume->root).isDir())
+        return false;
+    if (wantedVolumeName.isEmpty())
+        return true;
+    if (!sameName(volume->name, wantedVolumeName))
+        return false;
+    if (wantedMediaLabel.isEmpty())
+        return true;
+
+    VolNameAndLabel label;
+    if (!label.InitializeVYXLabel(drivePath))
+        return true;
+    if (sameName(label.VolumeName, wantedVolumeName) &&
+        sameName(label.MediaLabel, wantedMediaLabel))
+        return true;
+    const QString question =
+        QStringLiteral("Internal label: ") + QStringLiteral("'") + label.MediaLabel +
+        QStringLiteral("'") + QStringLiteral(" differs from ") + QStringLiteral("\r\n") +
+        QStringLiteral("requested label '") + wantedMediaLabel + QStringLiteral("'") +
+        QStringLiteral("\r\n") + QStringLiteral("Press \"OK\" to continue.");
+    return MsgBox(question, MsgButtons::OKCancel, MsgIcon::None) != MsgAnswer::Cancel;
+}
+
+QString MountPromptText(const QString& drive, const QString& wantedMediaLabel,
+                        const QString& wantedVolumeName) {
+    QString text = QStringLiteral("Please mount media ") + QStringLiteral("on Drive") +
+                   QStringLiteral(": ") + drive;
+    const QString label = QStringLiteral("Label Name") + QStringLiteral(": ") + wantedMediaLabel;
+    const QString volume = QStringLiteral("Volume Name") + QStringLiteral(": ") + wantedVolumeName;
+    if (!wantedMediaLabel.isEmpty() && !wantedVolumeName.isEmpty())
+        text += QStringLiteral("\r\n") + label + QStringLiteral(" ") + QStringLiteral("and") +
+                QStringLiteral(" ") + volume;
+    else if (!wantedVolumeName.isEmpty())
+        text += QStringLiteral("\r\n") + volume;
+    else if (!wantedMediaLabel.isEmpty())
+        text += QStringLiteral("\r\n") + label;
+    return text;
+}
+
+bool LocateMedia(const QString& filePath, const QString& wantedMediaLabel,
+                 const QString& wantedVolumeName) {
+    platform::Services& services = platform::services();
+    const QString ownDrive = services.paths().driveName(filePath);
+    QString current = ownDrive;
+    if (CheckMediaLabel(current, wantedVolumeName, wantedMediaLabel) || fileIsThere(filePath))
+        return true;
+
+    // The walk goes through the drives in the order of their names, from the file's own drive
+    // on, then round again from the first.
+    QString from = current.toLower();
+    for (;;) {
+        if (CheckMediaLabel(current, wantedVolumeName, wantedMediaLabel) && fileIsThere(filePath))
+            return true;
+        platform::ProcessPendingEvents();
+
+        std::vector<platform::Volume> drives = services.volumes().volumes();
+        std::sort(drives.begin(), drives.end(), [](const auto& a, const auto& b) {
+            return a.root.compare(b.root, Qt::CaseInsensitive) < 0;
+        });
+        bool prompted = false;
+        for (const platform::Volume& drive : drives) {
+            if (drive.root.toLower() < from || drive.type != platform::DriveType::Removable)
+                continue;
+            current = drive.root;
+            prompted = true;
+            if (!askToMount(current, wantedMediaLabel, wantedVolumeName))
+                return false;
+            if (fileIsThere(filePath))
+                return true;
+        }
+        if (!prompted) {
+            // No removable drive to offer: ask for the file's own drive, so the user can
+            // mount the medium there or give up.
+            if (!askToMount(ownDrive, wantedMediaLabel, wantedVolumeName))
+                return false;
+            if (fileIsThere(filePath))
+                return true;
+        }
+        from.clear();
+    }
+}

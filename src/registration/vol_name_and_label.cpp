@@ -1,0 +1,136 @@
+#include "registration/vol_name_and_label.h"
+
+#include "platform/message_box.h"
+#include "platform/services.h"
+#include "platform/windows1252.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+
+namespace {
+
+const QString kLabelFileName = QStringLiteral("vyx.lbl");
+constexpr off_t kLargestLabelFile = 4096;
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Reads the label file only when it is a regular file of label size; a link is not followed.
+bool readLabel(const QByteArray& path, QByteArray& content) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargestLabelFile;
+    if (ok) {
+        content.resize(qsizetype(info.st_size));
+        qsizetype done = 0;
+        while (ok && done < content.size()) {
+            const ssize_t n = ::read(fd, content.data() + done, size_t(content.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            done += n > 0 ? n : 0;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+QString LabelFilePath(const QString& drivePath) {
+    const platform::PathPlatform& paths = platform::services().paths();
+    return paths.joinBelowDrive(paths.driveName(drivePath), kLabelFileName);
+}
+
+bool VolNameAndLabel::InitializeVYXLabel(const QString& drivePath) {
+    const QByteArray path = QFile::encodeName(LabelFilePath(drivePath));
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0)
+        return false;
+    QByteArray content;
+    if (readLabel(path, content) && !content.isEmpty())
+        VolumeNameAndMediaLabel = platform::FromWindows1252(content);
+    SplitVolumeAndLabel(VolumeNameAndMediaLabel);
+    return true;
+}
+
+bool VolNameAndLabel::SplitVolumeAndLabel(const QString& text) {
+    const int colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return false;
+    VolumeName = text.left(colon);
+    MediaLabel = text.mid(colon + 1);
+    return true;
+}
+
+bool VolNameAndLabel::WriteLabelFile(const QString& drivePath) {
+    // Never over an existing file and never through a link; the file is on disk before it
+    // counts as written.
+    const QByteArray path = QFile::encodeName(LabelFilePath(drivePath));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IRGRP | S_IROTH);
+    if (fd < 0)
+        return false;
+    const QByteArray bytes = platform::ToWindows1252(VolumeName + QLatin1Char(':') + MediaLabel);
+    qsizetype done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += n > 0 ? n : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        ::unlink(path.constData());
+    return ok;
+}
+
+bool VolNameAndLabel::SetVyxVolAndlabel(const QString& drivePath, const QString& wantedVolumeName,
+                                        const QString& wantedMediaLabel) {
+    platform::VolumeService& volumes = platform::services().volumes();
+    const QString drive = platform::services().paths().driveName(drivePath);
+    bool result = false;
+
+    if (InitializeVYXLabel(drivePath)) {
+        if (sameName(wantedMediaLabel, MediaLabel) && sameName(wantedVolumeName, VolumeName)) {
+            result = true;
+        } else {
+            platform::MsgBox(QStringLiteral("Error: Media has a VYX Label.") +
+                             QStringLiteral("\r\n") + QStringLiteral("Volume Name: ") + VolumeName +
+                             QStringLiteral("\r\n") + QStringLiteral("Label: ") + MediaLabel);
+        }
+    } else {
+        VolumeName = wantedVolumeName;
+        MediaLabel = wantedMediaLabel;
+        const auto volume = volumes.volume(drive);
+        if (volume && volume->ready) {
+            using platform::DriveType;
+            if (sameName(volume->name, wantedVolumeName)) {
+                if (volume->type != DriveType::CdRom)
+                    result = WriteLabelFile(drivePath);
+            } else if (volume->name.isEmpty() && !wantedVolumeName.isEmpty()) {
+                if (volume->type == DriveType::Fixed)
+                    result = WriteLabelFile(drivePath);
+                else if (volume->type == DriveType::Removable &&
+                         volumes.setVolumeLabel(drive, wantedVolumeName))
+                    result = WriteLabelFile(drivePath);
+            }
+        }
+    }
+
+    // The caller reads the drive's real volume name, after a renaming the new one.
+    const auto volume = volumes.volume(drive);
+    if (volume && volume->ready)
+        VolumeName = volume->name;
+    return result;
+}

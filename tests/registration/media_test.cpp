@@ -1,0 +1,252 @@
+#include "app/app_state.h"
+#include "registration/media_checks.h"
+#include "registration/vol_name_and_label.h"
+#include "support/fake_message_box.h"
+#include "support/fake_platform.h"
+#include "support/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using platform::DriveType;
+using platform::MsgAnswer;
+using platform::MsgButtons;
+using platform::MsgIcon;
+using testing_support::FakeServices;
+using testing_support::FakeVolumes;
+using testing_support::FolderDrivesPlatform;
+using testing_support::ScopedPlatform;
+using testing_support::TempFolder;
+
+namespace {
+
+// Folders of a temporary folder stand in for the drives of the machine.
+class MediaTest : public ::testing::Test {
+  protected:
+    QString addDrive(const QString& name, DriveType type, const QString& volumeName,
+                     bool ready = true) {
+        const QString root = folder.path(name);
+        QDir().mkpath(root);
+        paths->roots << root;
+        volumes->drives.push_back({root, "/dev/" + name, type, volumeName, ready});
+        return root;
+    }
+    QByteArray bytesOf(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    FakeServices fakes;
+    TempFolder folder;
+    std::shared_ptr<FolderDrivesPlatform> paths = std::make_shared<FolderDrivesPlatform>();
+    std::shared_ptr<FakeVolumes> volumes = std::make_shared<FakeVolumes>();
+    ScopedPlatform scoped{paths, volumes};
+};
+
+TEST_F(MediaTest, CheckMediaLabelByDriveAndNames) {
+    const QString e = addDrive("e", DriveType::Removable, "data");
+    const QString gone = addDrive("f", DriveType::Removable, "", false);
+    EXPECT_FALSE(CheckMediaLabel(gone, "", "")) << "no medium";
+    EXPECT_TRUE(CheckMediaLabel(e, "", "")) << "an empty readable disk";
+    EXPECT_TRUE(CheckMediaLabel(e + "/nothing/here.doc", "DATA", ""))
+        << "names compare in any case";
+    EXPECT_FALSE(CheckMediaLabel(e, "OTHER", ""));
+    EXPECT_TRUE(CheckMediaLabel(e, "DATA", "Letters")) << "no label file: no question";
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
+TEST_F(MediaTest, DifferingLabelFileAsksAndCancelRefuses) {
+    const QString e = addDrive("e", DriveType::Removable, "DATA");
+    testing_support::writeFile(e + "/vyx.lbl", "DATA:Taxes");
+    fakes.messageBox().answer(MsgAnswer::Cancel);
+    EXPECT_FALSE(CheckMediaLabel(e, "DATA", "Letters"));
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    const auto& box = fakes.messageBox().shown()[0];
+    EXPECT_EQ(box.text,
+              "Internal label: 'Taxes' differs from \r\nrequested label 'Letters'\r\n"
+              "Press \"OK\" to continue.");
+    EXPECT_EQ(box.buttons, MsgButtons::OKCancel);
+    EXPECT_EQ(box.icon, MsgIcon::None);
+    fakes.messageBox().answer(MsgAnswer::OK);
+    EXPECT_TRUE(CheckMediaLabel(e, "DATA", "Letters"));
+    EXPECT_TRUE(CheckMediaLabel(e, "data", "taxes")) << "a matching label file asks nothing";
+    EXPECT_EQ(fakes.messageBox().shown().size(), 2u);
+}
+
+TEST_F(MediaTest, MountPromptNamesWhatIsWanted) {
+    EXPECT_EQ(MountPromptText("E:", "Letters", "DISK1"),
+              "Please mount media on Drive: E:\r\nLabel Name: Letters and Volume Name: DISK1");
+    EXPECT_EQ(MountPromptText("E:", "", "DISK1"),
+              "Please mount media on Drive: E:\r\nVolume Name: DISK1");
+    EXPECT_EQ(MountPromptText("E:", "Letters", ""),
+              "Please mount media on Drive: E:\r\nLabel Name: Letters");
+    EXPECT_EQ(MountPromptText("E:", "", ""), "Please mount media on Drive: E:");
+}
+
+TEST_F(MediaTest, LocateMediaWalksTheRemovableDrivesAndStopsOnAbort) {
+    addDrive("c", DriveType::Fixed, "SYSTEM");
+    const QString e = addDrive("e", DriveType::Removable, "", false);
+    const QString g = addDrive("g", DriveType::Removable, "OTHER");
+    const QString file = e + "/letters/a.doc";
+
+    EXPECT_TRUE(LocateMedia(folder.path("c") + "/a.doc", "", "")) << "a readable drive ends it";
+
+    fakes.messageBox().answer(MsgAnswer::Retry);  // E: still empty
+    fakes.messageBox().answer(MsgAnswer::Retry);  // G:
+    fakes.messageBox().answer(MsgAnswer::Abort);  // E: again, after starting over
+    EXPECT_FALSE(LocateMedia(file, "Letters", "DISK1"));
+    const QStringList texts = fakes.messageBox().texts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts[0].startsWith("Please mount media on Drive: " + e + "\r\n"));
+    EXPECT_TRUE(texts[1].startsWith("Please mount media on Drive: " + g + "\r\n"));
+    EXPECT_TRUE(texts[2].startsWith("Please mount media on Drive: " + e + "\r\n"));
+    EXPECT_EQ(fakes.messageBox().shown()[0].buttons, MsgButtons::AbortRetryIgnore);
+    EXPECT_EQ(fakes.messageBox().shown()[0].icon, MsgIcon::Information);
+
+    fakes.messageBox().clear();
+    fakes.messageBox().answer(MsgAnswer::Ignore);
+    EXPECT_FALSE(LocateMedia(file, "", "DISK1"));
+}
+
+TEST_F(MediaTest, RetryAfterTheMediumArrivedFindsTheFile) {
+    const QString e = addDrive("e", DriveType::Removable, "", false);
+    const QString file = e + "/a.doc";
+    // The user inserts the medium while the first prompt is up.
+    class InsertOnPrompt : public testing_support::FakeMessageBox {
+      public:
+        QString file;
+        MsgAnswer show(const platform::MessageBoxRequest& request) override {
+            testing_support::writeFile(file, "x");
+            FakeMessageBox::show(request);
+            return MsgAnswer::Retry;
+        }
+    };
+    auto box = std::make_shared<InsertOnPrompt>();
+    box->file = file;
+    platform::services().setMessageBox(box);
+    EXPECT_TRUE(LocateMedia(file, "", "DISK1"));
+    EXPECT_EQ(box->shown().size(), 1u);
+}
+
+TEST_F(MediaTest, WithoutRemovableDrivesTheFilesOwnDriveIsAskedFor) {
+    const QString c = addDrive("c", DriveType::Fixed, "SYSTEM");
+    fakes.messageBox().answer(MsgAnswer::Retry);
+    fakes.messageBox().answer(MsgAnswer::Abort);
+    EXPECT_FALSE(LocateMedia(c + "/gone.doc", "", "BACKUP"));
+    EXPECT_EQ(fakes.messageBox().texts(),
+              QStringList(2, "Please mount media on Drive: " + c + "\r\nVolume Name: BACKUP"));
+}
+
+TEST_F(MediaTest, DriveTypeNameOfStoredPaths) {
+    const QString cd = addDrive("cd", DriveType::CdRom, "DISC");
+    AppState state;
+    EXPECT_EQ(GetDriveTypeName(state, "\\\\PC\\" + cd + "/a.doc"), "CD-ROM");
+    EXPECT_EQ(GetDriveTypeName(state, cd + "/a.doc"), "CD-ROM");
+    EXPECT_EQ(GetDriveTypeName(state, "/nowhere/a.doc"), "Unknown");
+}
+
+class LabelFileTest : public MediaTest {};
+
+TEST_F(LabelFileTest, UnnamedRemovableDiskIsNamedAndLabelled) {
+    const QString e = addDrive("e", DriveType::Removable, "");
+    VolNameAndLabel label;
+    EXPECT_TRUE(label.SetVyxVolAndlabel(e + "/docs/a.doc", "DISK1", "Letters"));
+    EXPECT_EQ(volumes->renamed, QStringList({e + "=DISK1"}));
+    EXPECT_EQ(bytesOf(e + "/vyx.lbl"), "DISK1:Letters");
+    EXPECT_FALSE(QFileInfo(e + "/vyx.lbl").isWritable() &&
+                 QFileInfo(e + "/vyx.lbl").permissions() & QFile::WriteOwner);
+    EXPECT_EQ(label.VolumeName, "DISK1");
+    EXPECT_EQ(label.MediaLabel, "Letters");
+
+    VolNameAndLabel again;
+    EXPECT_TRUE(again.SetVyxVolAndlabel(e, "disk1", "LETTERS")) << "a second call only compares";
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
+TEST_F(LabelFileTest, DecisionByTheDrivesNameAndType) {
+    const struct {
+        DriveType type;
+        const char* actualName;
+        const char* wantedName;
+        bool renameWorks;
+        bool result;
+        bool written;
+    } cases[] = {
+        {DriveType::Fixed, "", "DISK1", true, true, true},         // stays unnamed
+        {DriveType::Removable, "", "DISK1", false, false, false},  // write-protected disk
+        {DriveType::Network, "", "DISK1", true, false, false},
+        {DriveType::CdRom, "DISC", "disc", true, false, false},
+        {DriveType::Removable, "DATA", "data", true, true, true},
+        {DriveType::Removable, "OLD", "NEW", true, false, false},
+        {DriveType::Fixed, "", "", true, true, true},  // the empty names are equal
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString root = addDrive(QString("d%1").arg(n++), c.type, c.actualName);
+        volumes->renameWorks = c.renameWorks;
+        VolNameAndLabel label;
+        EXPECT_EQ(label.SetVyxVolAndlabel(root, c.wantedName, "Lbl"), c.result) << n;
+        EXPECT_EQ(QFileInfo::exists(root + "/vyx.lbl"), c.written) << n;
+        EXPECT_EQ(label.MediaLabel, "Lbl");
+    }
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+    const QString fixed = folder.path("d0");
+    EXPECT_EQ(bytesOf(fixed + "/vyx.lbl"), "DISK1:Lbl");
+}
+
+TEST_F(LabelFileTest, ExistingLabelFileIsComparedNeverRewritten) {
+    const QString e = addDrive("e", DriveType::Removable, "REAL");
+    testing_support::writeFile(e + "/vyx.lbl", "BACKUP:Tax 2003");
+    VolNameAndLabel label;
+    EXPECT_TRUE(label.SetVyxVolAndlabel(e, "backup", "TAX 2003"));
+    EXPECT_EQ(label.MediaLabel, "Tax 2003");
+    EXPECT_EQ(label.VolumeName, "REAL") << "the drive's actual name";
+
+    VolNameAndLabel other;
+    EXPECT_FALSE(other.SetVyxVolAndlabel(e, "BACKUP", "Tax 2002"));
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    EXPECT_EQ(fakes.messageBox().shown()[0].text,
+              "Error: Media has a VYX Label.\r\nVolume Name: BACKUP\r\nLabel: Tax 2003");
+    EXPECT_EQ(bytesOf(e + "/vyx.lbl"), "BACKUP:Tax 2003");
+}
+
+TEST_F(LabelFileTest, ReadingSplitsAtTheFirstColon) {
+    const QString e = addDrive("e", DriveType::Removable, "");
+    const struct {
+        QByteArray content;
+        const char* volume;
+        const char* label;
+    } cases[] = {
+        {"A:B:C", "A", "B:C"},
+        {"no colon", "", ""},
+        {"", "", ""},
+        {":Only label \r\n", "", "Only label \r\n"},
+        {"K\xf6ln:\x80", "K\u00f6ln", "\u20ac"},  // single-byte code page
+    };
+    for (const auto& c : cases) {
+        QFile::remove(e + "/vyx.lbl");
+        testing_support::writeFile(e + "/vyx.lbl", c.content);
+        VolNameAndLabel label;
+        EXPECT_TRUE(label.InitializeVYXLabel(e));
+        EXPECT_EQ(label.VolumeName, QString::fromUtf8(c.volume)) << c.content.toStdString();
+        EXPECT_EQ(label.MediaLabel, QString::fromUtf8(c.label)) << c.content.toStdString();
+    }
+    QFile::remove(e + "/vyx.lbl");
+    VolNameAndLabel none;
+    EXPECT_FALSE(none.InitializeVYXLabel(e));
+}
+
+TEST_F(LabelFileTest, LinkInPlaceOfTheLabelFileIsNotFollowed) {
+    const QString e = addDrive("e", DriveType::Fixed, "");
+    const QString target = testing_support::writeFile(folder.path("outside.txt"), "keep");
+    ASSERT_TRUE(QFile::link(target, e + "/vyx.lbl"));
+    VolNameAndLabel label;
+    EXPECT_FALSE(label.SetVyxVolAndlabel(e, "", "Lbl"));
+    EXPECT_EQ(bytesOf(target), "keep");
+    EXPECT_EQ(label.MediaLabel, "") << "nothing was read through the link";
+}
+
+}  // namespace
