@@ -283,31 +283,6 @@ BENCHMARK(BM_OpenClose)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The benchmarks below take the ones above apart, to show where their time goes.
 
-// (a) on a second connection whose page cache holds the whole transaction, so that SQLite
-// never spills dirty pages into the journal and the file before the end.
-void BM_AddRowsLargestPlusOne_LargeCache(benchmark::State& state) {
-    Catalogue& catalogue = Catalogue::instance();
-    std::unique_ptr<engine::Database> db =
-        engine::Database::open(catalogue.path(), DatabasePassword());
-    db->execute(QStringLiteral("PRAGMA cache_size = -65536"));
-    std::mt19937 random(777);
-    const QDateTime when(QDate(2024, 6, 1), QTime(9, 30));
-    for (auto _ : state) {
-        std::optional<engine::Transaction> transaction(std::in_place, *db);
-        for (int i = 0; i < kRowsAdded; ++i) {
-            const int id = NextObjectID(*db);
-            db->insert(QStringLiteral("Object"),
-                       itemRow(id, int(random() % kFolders), 0, random, when));
-        }
-        state.PauseTiming();
-        transaction.reset();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] =
-        benchmark::Counter(double(state.iterations()) * kRowsAdded, benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_AddRowsLargestPlusOne_LargeCache)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 // The share of (a) that is this program's own: making the values of the rows it adds.
 void BM_AddRowsLargestPlusOne_RowValuesOnly(benchmark::State& state) {
     std::mt19937 random(777);
