@@ -118,11 +118,17 @@ void EnsureSpeedIndexes(engine::Database& db) {
                                      "AND name = 'Object'"))
                 .toInt() == 0)
             return;
-        for (const char* field : {"ObjectContainer", "MasterID"}) {
-            const QString name = QString::fromLatin1(field);
+        // A folder's contents in name order, and a family's rows.
+        const struct {
+            const char* name;
+            const char* fields;
+        } indexes[] = {{"ContainerName", "\"ObjectContainer\", \"ObjectName\""},
+                       {"MasterID", "\"MasterID\""}};
+        for (const auto& index : indexes) {
             db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"Object\" (%2)")
-                           .arg(engine::quoteIdentifier(prefix + QStringLiteral("Object.") + name),
-                                engine::quoteIdentifier(name)));
+                           .arg(engine::quoteIdentifier(prefix + QStringLiteral("Object.") +
+                                                        QString::fromLatin1(index.name)),
+                                QString::fromLatin1(index.fields)));
         }
     } catch (const engine::DbError&) {
         // A file opened read-only, for example: it is only slower without them.

@@ -1,0 +1,50 @@
+#include "views/tree_nodes.h"
+
+#include "catalogue/engine_database.h"
+
+#include <QHash>
+#include <QSet>
+
+std::vector<TreeNodeRow> ReadTreeNodes(engine::Database& db) {
+    const engine::RowSet cabinets = db.openRecordset(QStringLiteral(
+        "SELECT ObjectName FROM Object WHERE ObjectType = 'Cabinet' ORDER BY ObjectName"));
+    const engine::RowSet folders = db.openRecordset(
+        QStringLiteral("SELECT ObjectName, ObjectContainer FROM Object WHERE ObjectType = "
+                       "'Folder' ORDER BY ObjectName"));
+
+    // The folders of each container, in name order. Keys compare exactly, letter case and
+    // blanks included, as they are stored.
+    QHash<QString, std::vector<QString>> inside;
+    for (const auto& row : folders.rows()) {
+        if (!row[0].isNull() && !row[1].isNull())
+            inside[row[1].toString()].push_back(row[0].toString());
+    }
+
+    std::vector<TreeNodeRow> nodes;
+    nodes.reserve(size_t(cabinets.recordCount() + folders.recordCount()));
+    QSet<QString> placed;
+    // Depth first, without recursion, so that a deep tree cannot exhaust the stack.
+    struct Pending {
+        QString key;
+        QString text;
+        QString parent;
+    };
+    for (const auto& row : cabinets.rows()) {
+        const QString name = row[0].toString();
+        std::vector<Pending> stack{{name + QLatin1Char('\\'), name, QString()}};
+        while (!stack.empty()) {
+            Pending next = std::move(stack.back());
+            stack.pop_back();
+            if (placed.contains(next.key))
+                continue;  // a repeated key: left out with its subtree
+            placed.insert(next.key);
+            nodes.push_back({next.key, next.text, next.parent, next.parent.isEmpty()});
+            const auto children = inside.constFind(next.key);
+            if (children == inside.constEnd())
+                continue;
+            for (auto it = children->rbegin(); it != children->rend(); ++it)
+                stack.push_back({next.key + *it + QLatin1Char('\\'), *it, next.key});
+        }
+    }
+    return nodes;
+}

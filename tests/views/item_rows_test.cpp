@@ -1,0 +1,126 @@
+#include "views/item_rows.h"
+#include "catalogue/db_password.h"
+#include "catalogue/engine_database.h"
+#include "support/fake_message_box.h"
+#include "support/temp_folder.h"
+#include "views/tree_nodes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CatalogueRowsTest : public ::testing::Test {
+  protected:
+    CatalogueRowsTest()
+        : db(engine::Database::open(testing_support::makeCatalogue(folder.path("c.vyx")),
+                                    DatabasePassword())) {}
+
+    int add(const QString& type, const QString& name, const QVariant& container,
+            engine::FieldValues more = {}) {
+        const int id = ++lastId;
+        engine::FieldValues row = {
+            {"ObjectID", id}, {"MasterID", id}, {"ObjectType", type}, {"ObjectName", name}};
+        if (!container.isNull())
+            row.push_back({"ObjectContainer", container});
+        for (auto& field : more) {
+            if (field.first == "MasterID")
+                row[1] = field;
+            else
+                row.push_back(field);
+        }
+        db->insert("Object", row);
+        return id;
+    }
+
+    QStringList names(const std::vector<ItemRow>& rows) {
+        QStringList result;
+        for (const auto& row : rows)
+            result << row.name;
+        return result;
+    }
+
+    testing_support::FakeServices fakes;
+    testing_support::TempFolder folder;
+    std::unique_ptr<engine::Database> db;
+    int lastId = 0;
+};
+
+TEST_F(CatalogueRowsTest, FoldersAndItemsInBothOrders) {
+    add("Cabinet", "Cab", {});
+    add("Folder", "Zulu", "Cab\\");
+    add("Folder", "Alpha", "Cab\\");
+    add("Memo", "Yankee", "Cab\\", {{"Type", "Notes"}});
+    add("Internet Links", "Beta", "Cab\\");
+    add("Memo", "Deep", "Cab\\Alpha\\", {{"Type", "Notes"}});
+    add("Memo", "Other", "Cab2\\", {{"Type", "Notes"}});
+
+    EXPECT_EQ(names(ReadContainerRows(*db, "Cab\\", false, {})),
+              QStringList({"Alpha", "Zulu", "Beta", "Yankee"}));
+    EXPECT_EQ(names(ReadContainerRows(*db, "Cab\\", true, {})),
+              QStringList({"Yankee", "Beta", "Zulu", "Alpha"}));
+    EXPECT_TRUE(ReadContainerRows(*db, "Empty\\", false, {}).empty());
+}
+
+TEST_F(CatalogueRowsTest, CopiesShowTheirMastersDataUnderTheirOwnKey) {
+    const QDateTime modified(QDate(2026, 5, 1), QTime(10, 0));
+    const int master = add("Electronic Files", "report.doc", "A\\",
+                           {{"Type", "Word"},
+                            {"Status", 14},
+                            {"Published", "Yes"},
+                            {"Restored", "No"},
+                            {"FilePath", "\\\\PC\\/x/report.doc"},
+                            {"Modified", modified},
+                            {"Description", "master text"}});
+    const int copy = add("Electronic Files", "zz copy name", "B\\",
+                         {{"MasterID", master}, {"Type", "Own type"}, {"Description", "own"}});
+    const int orphan =
+        add("Memo", "orphan", "B\\", {{"MasterID", 999}, {"Type", "ToDo"}, {"FilePath", "Active"}});
+    add("Memo", "bare", "B\\");  // no Type, no dates, no description
+
+    QStringList asked;
+    const auto rows = ReadContainerRows(*db, "B\\", false, [&](const QString& path) {
+        asked << path;
+        return true;
+    });
+    ASSERT_EQ(rows.size(), 3u);
+    const ItemRow& bare = rows[0];
+    EXPECT_EQ(bare.type, "Memo");
+    EXPECT_TRUE(bare.date.isNull());
+    EXPECT_EQ(bare.description, "");
+
+    const ItemRow& orphaned = rows[1];
+    EXPECT_EQ(orphaned.objectId, orphan);
+    EXPECT_EQ(orphaned.name, "orphan") << "a copy without master shows its own fields";
+    EXPECT_EQ(orphaned.status, "Active");
+    EXPECT_EQ(orphaned.type, "ToDo");
+
+    const ItemRow& shown = rows[2];
+    EXPECT_EQ(shown.objectId, copy);
+    EXPECT_EQ(shown.name, "report.doc");
+    EXPECT_EQ(shown.description, "master text");
+    EXPECT_EQ(shown.type, "Own type");
+    EXPECT_EQ(shown.date.toDateTime(), modified);
+    EXPECT_EQ(shown.status, "AMR(No)P");
+    EXPECT_EQ(asked, QStringList({"\\\\PC\\/x/report.doc"}));
+}
+
+TEST_F(CatalogueRowsTest, TreeKeepsExactKeysAndSkipsRepeatedOnes) {
+    add("Cabinet", "Taxes", {});
+    add("Cabinet", "  Spaced ", {});
+    add("Folder", "In spaced", "  Spaced \\");
+    add("Folder", "Deeper", "  Spaced \\In spaced\\");
+    add("Folder", "2002", "Taxes\\");
+    add("Folder", "2002", "Taxes\\");  // damaged: the same folder twice
+    add("Folder", "Receipts", "Taxes\\2002\\");
+    add("Folder", "[a-z]*", "Taxes\\");
+    add("Folder", "Stray", "Nowhere\\");
+
+    QStringList keys;
+    for (const auto& node : ReadTreeNodes(*db))
+        keys << node.key;
+    EXPECT_EQ(keys, QStringList({"  Spaced \\", "  Spaced \\In spaced\\",
+                                 "  Spaced \\In spaced\\Deeper\\", "Taxes\\", "Taxes\\2002\\",
+                                 "Taxes\\2002\\Receipts\\", "Taxes\\[a-z]*\\"}));
+}
+
+}  // namespace
