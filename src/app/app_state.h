@@ -6,6 +6,7 @@
 #include "registration/file_record.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
@@ -34,6 +35,11 @@ struct AppHooks {
     std::function<void()> refreshCommandState;  // recompute and apply the command states
     std::function<void(const QString&)> setMainCaption;          // FrmMain's caption
     std::function<void(const QString&)> setPasswordMenuCaption;  // the Security item's caption
+    // Windows of the main window that the explorer and the lists call on.
+    std::function<void()> showProperties;                // the Properties dialog on SelectedObjectIDs
+    std::function<void(bool fromList)> deleteSelection;  // the Delete key in the explorer
+    std::function<void(const QPoint& global)> popupRightMenu;  // the right-click menu
+    std::function<void(int width)> layoutStatusPanels;   // widths of "Reminder" and "ToDo"
 };
 
 // The variables that live for the whole run and are shared by every window and module. One
@@ -86,5 +92,9 @@ struct AppState {
     void setPasswordMenuCaption(const QString& caption) const {
         if (hooks.setPasswordMenuCaption)
             hooks.setPasswordMenuCaption(caption);
+    }
+    void showProperties() const {
+        if (hooks.showProperties)
+            hooks.showProperties();
     }
 };

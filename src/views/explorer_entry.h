@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+class QMdiArea;
+class QPoint;
+struct AppState;
+
+// What the main window and the command states need of the explorer window (Form1). Each call
+// loads the window into the main window's work area when it needs it and is not loaded yet;
+// the calls that only act on a loaded window do nothing otherwise.
+
+// The work area that holds the explorer and the program state it works on; the main window
+// sets them when it is made.
+void SetExplorerHost(QMdiArea* area, AppState* state);
+
+// Clears and rebuilds the tree, lists and selects the first cabinet.
+void InitDisplay(AppState& state);
+// Empties the tree and the list.
+void ClearExplorer(AppState& state);
+// Lists the tree's selected node again (the first node when none is selected).
+void NodeRefresh(AppState& state);
+// Shows the explorer (the View menu's Explorer and the toolbar), loading it when needed.
+void ShowExplorer(AppState& state);
+// Unloads the explorer when it is loaded.
+void CloseExplorer(AppState& state);
+// The container path of the current folder ("" while the explorer is not loaded).
+QString ExplorerCurrentFolder();
+void SetExplorerCurrentFolder(const QString& key);
+
+// What the command states read of the explorer.
+struct ExplorerSnapshot {
+    bool loaded = false;
+    bool hasRows = false;            // the list shows at least one row
+    int selectedRows = 0;            // rows selected in the list
+    bool selectionHasFolder = false; // a selected row is a folder
+    bool selectionHasItem = false;   // a selected row is a file, link or memo item
+    bool nodeSelected = false;       // the tree has a selected node (highlighted)
+    bool nodeIsCabinet = false;      // ... and it is a cabinet
+    std::int32_t currentRowId = 0;   // ObjectID of the current row, 0 for none
+};
+ExplorerSnapshot CurrentExplorerSnapshot();
