@@ -40,6 +40,7 @@ struct AppHooks {
     std::function<void(bool fromList)> deleteSelection;  // the Delete key in the explorer
     std::function<void(const QPoint& global)> popupRightMenu;  // the right-click menu
     std::function<void(int width)> layoutStatusPanels;   // widths of "Reminder" and "ToDo"
+    std::function<void()> refreshReminders;  // bring reminders up to date, restart the ticker
 };
 
 // The variables that live for the whole run and are shared by every window and module. One

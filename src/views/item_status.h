@@ -3,8 +3,6 @@
 #include <QString>
 #include <QVariant>
 
-struct AppState;
-
 // What decides an item's status text: the fields of its Object row and whether its file is
 // present now.
 struct StatusFields {
@@ -20,10 +18,6 @@ struct StatusFields {
 // `filePresent` is asked only when the restored letters depend on it.
 template <class FilePresent>
 QString StatusText(const StatusFields& row, FilePresent filePresent);
-
-// The status text of one Object row of the current catalogue; refreshes in place the rows
-// that show it in the open explorer list and the open Search list.
-QString GetObjectStatus(AppState& state, std::int32_t objectId, std::int16_t openWindows);
 
 // --- implementation of the template
 

@@ -1,0 +1,18 @@
+#include "views/date_text.h"
+
+#include "catalogue/locale_obj.h"
+
+#include <QDateTime>
+
+QString DateText(const QVariant& value) {
+    const QDateTime when = value.toDateTime();
+    if (value.isNull() || !when.isValid())
+        return QString();
+    // The formats are read once; a list of many rows would otherwise ask for them per row.
+    static const QString dateFormat = LocaleObj().GetShortDateFormat();
+    static const QString timeFormat = LocaleObj().GetTimeFormat();
+    QString text = when.date().toString(dateFormat);
+    if (when.time() != QTime(0, 0))
+        text += QLatin1Char(' ') + when.time().toString(timeFormat);
+    return text;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// A date-time as the lists show it: the user's short date, and when the time of day is not
+// midnight a blank and the time. "" for a value that is not a date.
+QString DateText(const QVariant& value);

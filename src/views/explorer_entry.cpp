@@ -1,0 +1,111 @@
+#include "views/explorer_entry.h"
+
+#include "app/app_state.h"
+#include "views/form1.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace {
+
+QPointer<QMdiArea>& host() {
+    static QPointer<QMdiArea> area;
+    return area;
+}
+
+Form1*& loaded() {
+    static Form1* form = nullptr;
+    return form;
+}
+
+// Loads the explorer into the work area (or as a window of its own without one).
+Form1* load(AppState& state) {
+    if (loaded())
+        return loaded();
+    auto* form = new Form1(state);
+    loaded() = form;
+    if (host()) {
+        QMdiSubWindow* sub = host()->addSubWindow(form);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->showMaximized();
+    } else {
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+    }
+    return form;
+}
+
+}  // namespace
+
+void ExplorerUnloading(Form1* form) {
+    if (loaded() == form)
+        loaded() = nullptr;
+}
+
+Form1* LoadedExplorer() {
+    return loaded();
+}
+
+void SetExplorerHost(QMdiArea* area, AppState* state) {
+    host() = area;
+    if (!state)
+        return;
+    state->hooks.closeExplorer = [state] { CloseExplorer(*state); };
+    state->hooks.clearExplorer = [state] { ClearExplorer(*state); };
+    if (area) {
+        QObject::connect(area, &QMdiArea::subWindowActivated, area, [](QMdiSubWindow* active) {
+            if (Form1* form = loaded())
+                form->setWindowActive(active && active->widget() == form);
+        });
+    }
+}
+
+void InitDisplay(AppState& state) {
+    load(state)->InitDisplay();
+}
+
+void ClearExplorer(AppState&) {
+    if (Form1* form = loaded())
+        form->Clear();
+}
+
+void NodeRefresh(AppState&) {
+    if (Form1* form = loaded())
+        form->Node_refresh();
+}
+
+void ShowExplorer(AppState& state) {
+    Form1* form = load(state);
+    if (QWidget* frame = form->parentWidget(); frame && host()) {
+        frame->showMaximized();
+        host()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(frame));
+    } else {
+        form->show();
+        form->activateWindow();
+    }
+}
+
+void CloseExplorer(AppState&) {
+    Form1* form = loaded();
+    if (!form)
+        return;
+    // Closing the frame unloads the window; a form without one is deleted directly.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        delete frame;
+    else
+        delete form;
+}
+
+QString ExplorerCurrentFolder() {
+    return loaded() ? loaded()->currentFolder() : QString();
+}
+
+void SetExplorerCurrentFolder(const QString& key) {
+    if (Form1* form = loaded())
+        form->setCurrentFolder(key);
+}
+
+ExplorerSnapshot CurrentExplorerSnapshot() {
+    return loaded() ? loaded()->snapshot() : ExplorerSnapshot{};
+}

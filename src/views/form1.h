@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/file_icons.h"
+#include "views/explorer_entry.h"
+
+#include <QWidget>
+
+class KeyedList;
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+struct AppState;
+
+// The explorer window: the tree of cabinets and folders beside the list of the current
+// container's contents, with a splitter between them.
+class Form1 : public QWidget {
+    Q_OBJECT
+  public:
+    explicit Form1(AppState& state, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    void InitDisplay();
+    void Clear();
+    void Node_refresh(const QString& strpath = QString());
+    void NodeClick();
+    // Fills the list with the contents of the node's container.
+    void treeclick(QTreeWidgetItem* node);
+    // Lays the window out for a splitter at `position` (pixels from the left).
+    void SizeControls(int position);
+
+    QString currentFolder() const;
+    void setCurrentFolder(const QString& key);
+    ExplorerSnapshot snapshot() const;
+    KeyedList* list() const { return List1; }
+    QTreeWidget* tree() const { return TreeView1; }
+    void setWindowActive(bool active) { WindowActive = active; }
+    QTreeWidgetItem* node(const QString& key) const;
+
+    // The list's sort state: the order in which rows are read, and the list's own column sort.
+    bool SortDescending = false;
+    bool Sorted = false;
+    int SortKey = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    bool buildTree(bool letEventsRun);
+    QString imageOf(QTreeWidgetItem* node) const;
+    void setImage(QTreeWidgetItem* node, const QString& imageKey);
+    void previousNodeFix();
+    void layout();
+
+    void TreeView1_Click();
+    void TreeView1_Collapse(QTreeWidgetItem* node);
+    void TreeView1_Expand(QTreeWidgetItem* node);
+    void TreeView1_LostFocus();
+    void List1_Click(bool onRow);
+    void List1_MouseDown(Qt::MouseButton button, const QPoint& global);
+    void List1_LostFocus();
+    void List1_DblClick();
+    void List1_ColumnClick(int column);
+    void splitterEvent(QEvent* event);
+
+    AppState& state_;
+    QLabel* Label1;
+    QLabel* Label2;
+    QTreeWidget* TreeView1;
+    KeyedList* List1;
+    QWidget* ImgSplitter;
+    QWidget* Picsplitter;
+    platform::ImageList ImageList1;
+    bool WindowActive = true;
+    bool SplitterMoving = false;
+    int listing_ = 0;  // counts listings, so that one overtaken by another stops
+};
+
+// The loaded explorer, nullptr when it is not loaded; the window tells when it goes.
+Form1* LoadedExplorer();
+void ExplorerUnloading(Form1* form);

@@ -1,0 +1,145 @@
+#include "views/item_opener.h"
+
+#include "app/app_state.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
+#include "catalogue/object_row.h"
+#include "catalogue/shared_connection.h"
+#include "catalogue/stored_path.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/shell_open.h"
+#include "registration/media_checks.h"
+#include "views/item_status_lists.h"
+#include "views/keyed_list.h"
+
+using platform::MsgAnswer;
+using platform::MsgBox;
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+namespace {
+
+QString text(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString();
+}
+
+void stamp(engine::Database& db, std::int32_t objectId, engine::FieldValues values) {
+    values.push_back({QStringLiteral("LastAccessed"), platform::Now()});
+    try {
+        db.update(QStringLiteral("Object"), values, QStringLiteral("ObjectID = ?"), {objectId});
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+    }
+}
+
+int openFile(AppState& state, engine::Database& db, std::int32_t objectId,
+             const engine::RowSet& row) {
+    const QString resolved =
+        ResolveItemPath(state.CurrentDbPath, text(row[QStringLiteral("FilePath")]));
+    if (resolved.isEmpty()) {
+        MsgBox(QStringLiteral("File not Accessible."), MsgButtons::OK, MsgIcon::Critical);
+        return OpenDone;
+    }
+    const QString volume = text(row[QStringLiteral("VolName")]);
+    const QString label = text(row[QStringLiteral("Label")]);
+    if (ExistingFilePath(resolved).isEmpty()) {
+        const QVariant status = row[QStringLiteral("Status")];
+        if (!status.isNull() && (status.toInt() & (file_state::Migrated | file_state::Archived)))
+            return OpenMissingStored;
+        if (!LocateMedia(resolved, label, volume))
+            return OpenDone;
+    }
+    if (ExistingFilePath(resolved).isEmpty()) {
+        MsgBox(QStringLiteral("File not found."), MsgButtons::OK, MsgIcon::Critical);
+        return OpenDone;
+    }
+    if (!CheckMediaLabel(resolved, volume, label) &&
+        MsgBox(QStringLiteral("Incorrect Volume Name and label.") + QStringLiteral("\r\n") +
+                   QStringLiteral("Press \"OK\" to continue opening the document."),
+               MsgButtons::OKCancel, MsgIcon::None) == MsgAnswer::Cancel)
+        return OpenDone;
+    platform::ShellOpenFile(resolved, state.RefreshNeeded);
+    // Stamped whatever the shell answered.
+    stamp(db, objectId, {});
+    return OpenDone;
+}
+
+}  // namespace
+
+int OpenObject(AppState& state, std::int32_t objectId) {
+    state.RefreshNeeded = false;
+    engine::Database* db = GetDatabase(state, state.CurrentDbPath);
+    if (!db)
+        return OpenDone;
+    try {
+        const engine::RowSet row = db->openRecordset(
+            QStringLiteral("SELECT ObjectType, ObjectName, FilePath, Status, VolName, Label FROM "
+                           "Object WHERE ObjectID = ?"),
+            {objectId});
+        if (row.recordCount() == 0)
+            return OpenDone;
+        const QString type = text(row[QStringLiteral("ObjectType")]);
+        if (type == object_type::Memo)
+            return OpenMemo;
+        if (type == object_type::InternetLinks) {
+            const QString address = text(row[QStringLiteral("FilePath")]);
+            const QString name = text(row[QStringLiteral("ObjectName")]);
+            platform::ShellOpenFile(address.isEmpty() ? name : address, state.RefreshNeeded);
+            // A link without an address is opened by its name, which becomes its address.
+            if (address.isEmpty())
+                stamp(*db, objectId, {{QStringLiteral("FilePath"), name}});
+            else
+                stamp(*db, objectId, {});
+            return OpenDone;
+        }
+        if (type == object_type::ElectronicFiles)
+            return openFile(state, *db, objectId, row);
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+    }
+    return OpenDone;
+}
+
+void OpenSelectedObjects(AppState& state, QTreeWidget& list, int idColumn) {
+    state.SelectedObjectIDs.clear();
+    std::vector<std::int32_t> memos;
+    std::vector<std::int32_t> toRestore;
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = list.topLevelItem(i);
+        if (!row->isSelected())
+            continue;
+        const std::int32_t id = row->text(idColumn).toInt();
+        switch (OpenObject(state, id)) {
+            case OpenMissingStored:
+                // Nothing in this program restores an item; the answer is noted and no more.
+                if (MsgBox(row->text(0) + QStringLiteral(" does not exist.") +
+                               QStringLiteral("\r\n") +
+                               QStringLiteral("Do you wish to restore it?"),
+                           MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes)
+                    toRestore.push_back(id);
+                break;
+            case OpenMemo:
+                memos.push_back(id);
+                break;
+            default:
+                break;
+        }
+    }
+    state.SelectedObjectIDs = toRestore;
+    if (memos.empty())
+        return;
+    state.SelectedObjectIDs = memos;
+    state.showProperties();
+}
+
+void OpenDoc_click(AppState& state) {
+    KeyedList* list = nullptr;
+    if (state.OpenWindows & open_window::Search)
+        list = StatusList(open_window::Search);
+    else if (state.OpenWindows & open_window::Explorer)
+        list = StatusList(open_window::Explorer);
+    if (list)
+        OpenSelectedObjects(state, *list, 6);
+}

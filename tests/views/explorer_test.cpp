@@ -1,0 +1,301 @@
+#include "app/app_state.h"
+#include "catalogue/db_password.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/shared_connection.h"
+#include "platform/clock.h"
+#include "support/fake_message_box.h"
+#include "support/fake_platform.h"
+#include "support/temp_folder.h"
+#include "views/explorer_entry.h"
+#include "views/form1.h"
+#include "views/item_opener.h"
+#include "views/item_status_lists.h"
+#include "views/keyed_list.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::FakeServices;
+using testing_support::FakeShell;
+using testing_support::FakeVolumes;
+using testing_support::FolderDrivesPlatform;
+using testing_support::ScopedPlatform;
+
+class ExplorerTest : public ::testing::Test {
+  protected:
+    ExplorerTest() : path(testing_support::makeCatalogue(folder.path("c.vyx"))) {
+        state.CurrentDbPath = path;
+        platform::SetClock([] { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); });
+        state.hooks.showProperties = [this] { propertiesShown.push_back(state.SelectedObjectIDs); };
+    }
+    ~ExplorerTest() override {
+        CloseExplorer(state);
+        platform::SetClock({});
+    }
+
+    engine::Database& db() { return *GetDatabase(state, path); }
+
+    int add(const QString& type, const QString& name, const QVariant& container,
+            engine::FieldValues more = {}) {
+        const int id = ++lastId;
+        engine::FieldValues row = {
+            {"ObjectID", id}, {"MasterID", id}, {"ObjectType", type}, {"ObjectName", name}};
+        if (!container.isNull())
+            row.push_back({"ObjectContainer", container});
+        for (auto& field : more) {
+            if (field.first == "MasterID")
+                row[1] = field;
+            else
+                row.push_back(field);
+        }
+        db().insert("Object", row);
+        return id;
+    }
+
+    Form1& explorer() {
+        InitDisplay(state);
+        Form1* form = LoadedExplorer();
+        EXPECT_NE(form, nullptr);
+        return *form;
+    }
+
+    static QStringList names(QTreeWidget* list) {
+        QStringList result;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            result << list->topLevelItem(i)->text(0);
+        return result;
+    }
+    static QStringList treeKeys(QTreeWidget* tree) {
+        QStringList keys;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            keys << (*it)->data(0, Qt::UserRole).toString();
+        return keys;
+    }
+    static QString image(QTreeWidgetItem* item) {
+        return item->data(0, Qt::UserRole + 1).toString();
+    }
+    static QLabel* label2(Form1& form) { return form.findChild<QLabel*>("Label2"); }
+
+    void click(Form1& form, const QString& key) {
+        QTreeWidgetItem* item = form.node(key);
+        ASSERT_NE(item, nullptr) << key.toStdString();
+        form.tree()->setCurrentItem(item);
+        QTest::mouseClick(form.tree()->viewport(), Qt::LeftButton, {},
+                          form.tree()->visualItemRect(item).center());
+        QCoreApplication::processEvents();
+    }
+
+    FakeServices fakes;
+    testing_support::TempFolder folder;
+    QString path;
+    AppState state;
+    int lastId = 0;
+    std::vector<std::vector<std::int32_t>> propertiesShown;
+};
+
+TEST_F(ExplorerTest, TreeListsCabinetsAndFoldersInNameOrder) {
+    add("Cabinet", "taxes", {});
+    add("Cabinet", "Home", {});
+    add("Folder", "b", "Home\\");
+    add("Folder", "A", "Home\\");
+    add("Folder", "Inner", "Home\\b\\");
+    Form1& form = explorer();
+    EXPECT_EQ(state.OpenWindows & open_window::Explorer, open_window::Explorer);
+    EXPECT_EQ(treeKeys(form.tree()),
+              QStringList({"Home\\", "Home\\A\\", "Home\\b\\", "Home\\b\\Inner\\", "taxes\\"}));
+    EXPECT_EQ(label2(form)->text(), "Home\\") << "the first cabinet is listed";
+    EXPECT_EQ(names(form.list()), QStringList({"A", "b"}));
+    EXPECT_TRUE(state.TreeHasFocus);
+
+    CloseExplorer(state);
+    EXPECT_EQ(state.OpenWindows & open_window::Explorer, 0);
+}
+
+TEST_F(ExplorerTest, NodeClicksSwapThePicturesAndListOnce) {
+    add("Cabinet", "Cab", {});
+    add("Folder", "F1", "Cab\\");
+    add("Folder", "F2", "Cab\\");
+    add("Memo", "note", "Cab\\F2\\", {{"Type", "Notes"}});
+    Form1& form = explorer();
+    click(form, "Cab\\F1\\");
+    EXPECT_EQ(image(form.node("Cab\\F1\\")), "ofolder");
+    EXPECT_EQ(label2(form)->text(), "Cab\\F1\\");
+    click(form, "Cab\\F2\\");
+    EXPECT_EQ(image(form.node("Cab\\F1\\")), "folder");
+    EXPECT_EQ(image(form.node("Cab\\F2\\")), "ofolder");
+    EXPECT_EQ(names(form.list()), QStringList({"note"}));
+
+    // A second click on the listed node lists nothing again.
+    form.list()->clearRows();
+    click(form, "Cab\\F2\\");
+    EXPECT_EQ(form.list()->topLevelItemCount(), 0);
+
+    click(form, "Cab\\");
+    EXPECT_EQ(image(form.node("Cab\\F2\\")), "folder");
+    EXPECT_EQ(image(form.node("Cab\\")), "cabinet");
+}
+
+TEST_F(ExplorerTest, ColumnClicksFollowTheSortSequence) {
+    add("Cabinet", "Cab", {});
+    add("Folder", "Alpha", "Cab\\", {{"RegisteredOn", QDateTime(QDate(2020, 1, 3), QTime(0, 0))}});
+    add("Folder", "Zulu", "Cab\\", {{"RegisteredOn", QDateTime(QDate(2020, 1, 1), QTime(0, 0))}});
+    add("Memo", "Beta", "Cab\\",
+        {{"Type", "Notes"}, {"RegisteredOn", QDateTime(QDate(2020, 1, 2), QTime(0, 0))}});
+    add("Memo", "Yankee", "Cab\\",
+        {{"Type", "Notes"}, {"RegisteredOn", QDateTime(QDate(2020, 1, 4), QTime(0, 0))}});
+    Form1& form = explorer();
+    EXPECT_EQ(names(form.list()), QStringList({"Alpha", "Zulu", "Beta", "Yankee"}));
+
+    QHeaderView* header = form.list()->header();
+    emit header->sectionClicked(0);
+    EXPECT_EQ(names(form.list()), QStringList({"Yankee", "Beta", "Zulu", "Alpha"}));
+    emit header->sectionClicked(0);
+    EXPECT_EQ(names(form.list()), QStringList({"Alpha", "Zulu", "Beta", "Yankee"}));
+
+    // Type sorts by its texts; a second click reverses; "Name" then lists the names mixed.
+    emit header->sectionClicked(3);
+    EXPECT_EQ(names(form.list()).mid(0, 2), QStringList({"Alpha", "Zulu"}))
+        << "Folder before Notes";
+    emit header->sectionClicked(3);
+    EXPECT_EQ(names(form.list()).mid(2, 2), QStringList({"Alpha", "Zulu"}));
+    emit header->sectionClicked(0);
+    EXPECT_EQ(names(form.list()), QStringList({"Alpha", "Beta", "Yankee", "Zulu"}));
+    EXPECT_FALSE(form.Sorted);
+}
+
+TEST_F(ExplorerTest, CopyShowsItsMastersTextsUnderItsOwnKey) {
+    add("Cabinet", "A", {});
+    add("Cabinet", "B", {});
+    const int master = add("Memo", "Plan", "A\\",
+                           {{"Type", "ToDo"},
+                            {"FilePath", "Active"},
+                            {"Description", "the plan"},
+                            {"ObjDate1", QDateTime(QDate(2026, 2, 3), QTime(9, 30))}});
+    const int copy = add("Memo", "Plan copy", "B\\", {{"MasterID", master}, {"Type", "ToDo"}});
+    Form1& form = explorer();
+    click(form, "B\\");
+    QTreeWidgetItem* row = form.list()->row(QString("O:%1").arg(copy));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(0), "Plan");
+    EXPECT_EQ(row->text(1), "Active");
+    EXPECT_EQ(row->text(4), "the plan");
+    EXPECT_EQ(row->text(6), QString::number(copy));
+    EXPECT_FALSE(row->text(2).isEmpty()) << "a to-do shows its start";
+
+    // Changing the master refreshes its own row in place, not the copy's.
+    db().update("Object", {{"FilePath", "Done"}}, "ObjectID = ?", {master});
+    click(form, "A\\");
+    GetObjectStatus(state, master, state.OpenWindows);
+    EXPECT_EQ(form.list()->row(QString("O:%1").arg(master))->text(1), "Done");
+}
+
+TEST_F(ExplorerTest, DoubleClickOnAFolderGoesIntoIt) {
+    add("Cabinet", "Cab", {});
+    const int sub = add("Folder", "Sub", "Cab\\");
+    add("Memo", "inside", "Cab\\Sub\\", {{"Type", "Notes"}});
+    Form1& form = explorer();
+    QTreeWidgetItem* row = form.list()->row(QString("O:%1").arg(sub));
+    ASSERT_NE(row, nullptr);
+    form.list()->setCurrentItem(row);
+    emit form.list()->itemDoubleClicked(row, 0);
+    EXPECT_EQ(label2(form)->text(), "Cab\\Sub\\");
+    EXPECT_EQ(names(form.list()), QStringList({"inside"}));
+    EXPECT_EQ(image(form.node("Cab\\Sub\\")), "ofolder");
+    EXPECT_EQ(form.tree()->currentItem(), form.node("Cab\\Sub\\"));
+}
+
+TEST_F(ExplorerTest, WildcardNamesShowOnlyTheirOwnContents) {
+    add("Cabinet", "C*", {});
+    add("Cabinet", "Cx", {});
+    add("Memo", "in star", "C*\\", {{"Type", "Notes"}});
+    add("Memo", "in x", "Cx\\", {{"Type", "Notes"}});
+    Form1& form = explorer();
+    EXPECT_EQ(label2(form)->text(), "C*\\");
+    EXPECT_EQ(names(form.list()), QStringList({"in star"}));
+}
+
+class OpenerTest : public ExplorerTest {
+  protected:
+    OpenerTest() {
+        paths->roots << folder.root();
+        volumes->drives.push_back({folder.root(), "/dev/x", platform::DriveType::Fixed, "", true});
+    }
+    QDateTime lastAccessed(int id) {
+        return db().scalar("SELECT LastAccessed FROM Object WHERE ObjectID = ?", {id}).toDateTime();
+    }
+    std::shared_ptr<FolderDrivesPlatform> paths = std::make_shared<FolderDrivesPlatform>();
+    std::shared_ptr<FakeVolumes> volumes = std::make_shared<FakeVolumes>();
+    std::shared_ptr<FakeShell> shell = std::make_shared<FakeShell>();
+    ScopedPlatform scoped{paths, volumes, shell};
+};
+
+TEST_F(OpenerTest, FilesOpenInOrderAndNotesGoToProperties) {
+    const QString a = testing_support::writeFile(folder.path("a.txt"), "a");
+    const QString b = testing_support::writeFile(folder.path("b.txt"), "b");
+    add("Cabinet", "Cab", {});
+    const int fa = add("Electronic Files", "a.txt", "Cab\\", {{"FilePath", "\\\\PC\\" + a}});
+    const int note = add("Memo", "b note", "Cab\\", {{"Type", "Notes"}});
+    const int fb = add("Electronic Files", "c.txt", "Cab\\", {{"FilePath", "\\\\PC\\" + b}});
+    Form1& form = explorer();
+    form.list()->selectAll();
+    OpenSelectedObjects(state, *form.list(), 6);
+    EXPECT_EQ(shell->opened, QStringList({a, b}));
+    ASSERT_EQ(propertiesShown.size(), 1u);
+    EXPECT_EQ(propertiesShown[0], std::vector<std::int32_t>({note}));
+    EXPECT_EQ(lastAccessed(fa), QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
+    EXPECT_EQ(lastAccessed(fb), QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
+    EXPECT_TRUE(state.RefreshNeeded);
+}
+
+TEST_F(OpenerTest, LinkWithoutAddressOpensByNameAndKeepsIt) {
+    add("Cabinet", "Cab", {});
+    const int link = add("Internet Links", "https://example.test/", "Cab\\");
+    EXPECT_EQ(OpenObject(state, link), OpenDone);
+    EXPECT_EQ(shell->opened, QStringList({"https://example.test/"}));
+    EXPECT_EQ(db().scalar("SELECT FilePath FROM Object WHERE ObjectID = ?", {link}).toString(),
+              "https://example.test/");
+    EXPECT_TRUE(lastAccessed(link).isValid());
+}
+
+TEST_F(OpenerTest, UnreachableFileIsToldAndNotStamped) {
+    add("Cabinet", "Cab", {});
+    const int file =
+        add("Electronic Files", "x.doc", "Cab\\", {{"FilePath", "\\\\ELSEWHERE\\C:\\x.doc"}});
+    EXPECT_EQ(OpenObject(state, file), OpenDone);
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({"File not Accessible."}));
+    EXPECT_FALSE(lastAccessed(file).isValid());
+    EXPECT_TRUE(shell->opened.isEmpty());
+
+    const int stored = add("Electronic Files", "gone.doc", "Cab\\",
+                           {{"FilePath", folder.path("gone.doc")}, {"Status", 5}});
+    EXPECT_EQ(OpenObject(state, stored), OpenMissingStored) << "archived: no media search";
+}
+
+TEST_F(OpenerTest, OpenUsesTheSearchListWhileTheSearchWindowIsOpen) {
+    const QString a = testing_support::writeFile(folder.path("a.txt"), "a");
+    add("Cabinet", "Cab", {});
+    const int file = add("Electronic Files", "a.txt", "Cab\\", {{"FilePath", a}});
+    const int note = add("Memo", "n", "Cab\\", {{"Type", "Notes"}});
+    explorer().list()->selectAll();  // the explorer's rows are not used
+    KeyedList search;
+    RegisterStatusList(open_window::Search, &search, {1, 3, -1});
+    search.setColumnCount(7);
+    QTreeWidgetItem* row = KeyedList::makeRow(QString("O:%1").arg(file), "electronic");
+    row->setText(6, QString::number(file));
+    search.addRows({row});
+    row->setSelected(true);
+    state.OpenWindows |= open_window::Search;
+    OpenDoc_click(state);
+    UnregisterStatusList(open_window::Search, &search);
+    EXPECT_EQ(shell->opened, QStringList({a}));
+    EXPECT_TRUE(propertiesShown.empty()) << "the note " << note << " was not selected there";
+}
+
+}  // namespace
