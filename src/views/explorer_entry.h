@@ -33,12 +33,12 @@ void SetExplorerCurrentFolder(const QString& key);
 // What the command states read of the explorer.
 struct ExplorerSnapshot {
     bool loaded = false;
-    bool hasRows = false;            // the list shows at least one row
-    int selectedRows = 0;            // rows selected in the list
-    bool selectionHasFolder = false; // a selected row is a folder
-    bool selectionHasItem = false;   // a selected row is a file, link or memo item
-    bool nodeSelected = false;       // the tree has a selected node (highlighted)
-    bool nodeIsCabinet = false;      // ... and it is a cabinet
-    std::int32_t currentRowId = 0;   // ObjectID of the current row, 0 for none
+    bool hasRows = false;             // the list shows at least one row
+    int selectedRows = 0;             // rows selected in the list
+    bool selectionHasFolder = false;  // a selected row is a folder
+    bool selectionHasItem = false;    // a selected row is a file, link or memo item
+    bool nodeSelected = false;        // the tree has a selected node (highlighted)
+    bool nodeIsCabinet = false;       // ... and it is a cabinet
+    std::int32_t currentRowId = 0;    // ObjectID of the current row, 0 for none
 };
 ExplorerSnapshot CurrentExplorerSnapshot();
