@@ -36,7 +36,8 @@ struct AppHooks {
     std::function<void(const QString&)> setMainCaption;          // FrmMain's caption
     std::function<void(const QString&)> setPasswordMenuCaption;  // the Security item's caption
     // Windows of the main window that the explorer and the lists call on.
-    std::function<void()> showProperties;                // the Properties dialog on SelectedObjectIDs
+    std::function<void()> showProperties;   // the Properties dialog on SelectedObjectIDs
+    std::function<void()> showAnnotations;  // the same, annotations only
     std::function<void(bool fromList)> deleteSelection;  // the Delete key in the explorer
     std::function<void(const QPoint& global)> popupRightMenu;  // the right-click menu
     std::function<void(int width)> layoutStatusPanels;   // widths of "Reminder" and "ToDo"

@@ -18,3 +18,12 @@ QString ContainerPathOf(const QString& objectType, const QString& objectName,
         return objectName + QLatin1Char('\\');
     return objectContainer + objectName + QLatin1Char('\\');
 }
+
+QString BeneathCondition(const QString& column) {
+    return QStringLiteral("(%1 >= ? AND %1 < ?)").arg(column);
+}
+
+QVariantList BeneathParameters(const QString& containerKey) {
+    // The highest character sorts after everything that can follow the key.
+    return {containerKey, containerKey + QString::fromUcs4(U"\U0010FFFF")};
+}

@@ -65,3 +65,9 @@ std::int32_t NextObjectID(engine::Database& db);
 
 // The same rule within Annotation.AnnoID.
 std::int32_t NextAnnoID(engine::Database& db);
+
+// The condition "column begins with a container key", as SQL and its two parameters. It is a
+// literal prefix test without regard to ASCII letter case, so names holding wildcard characters
+// match only themselves and the key "Cab\" does not take in "Cab2\".
+QString BeneathCondition(const QString& column);
+QVariantList BeneathParameters(const QString& containerKey);

@@ -1,0 +1,255 @@
+#include "app/app_state.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/shared_connection.h"
+#include "platform/clock.h"
+#include "platform/fixed_form.h"
+#include "support/fake_message_box.h"
+#include "support/temp_folder.h"
+#include "views/addtofav.h"
+#include "views/explorer_entry.h"
+#include "views/form1.h"
+#include "views/frm_options.h"
+#include "views/keyed_list.h"
+#include "views/select_folder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 6, 1), QTime(12, 0));
+
+class SearchTest : public ::testing::Test {
+  protected:
+    SearchTest() : path(testing_support::makeCatalogue(folder.path("c.vyx"))) {
+        state.CurrentDbPath = path;
+        platform::SetClock([] { return kNow; });
+        add("Cabinet", "Cab", {});
+        add("Cabinet", "Cab2", {});
+        add("Folder", "Sub", "Cab\\");
+        add("Folder", "Deep", "Cab\\Sub\\");
+    }
+    ~SearchTest() override {
+        CloseExplorer(state);
+        platform::SetClock({});
+    }
+
+    int add(const QString& type, const QString& name, const QVariant& container,
+            engine::FieldValues more = {}) {
+        const int id = ++lastId;
+        engine::FieldValues row = {
+            {"ObjectID", id}, {"MasterID", id}, {"ObjectType", type}, {"ObjectName", name}};
+        if (!container.isNull())
+            row.push_back({"ObjectContainer", container});
+        for (auto& field : more) {
+            if (field.first == "MasterID")
+                row[1] = field;
+            else
+                row.push_back(field);
+        }
+        GetDatabase(state, path)->insert("Object", row);
+        return id;
+    }
+
+    QStringList found(frmOptions& window) {
+        QStringList names;
+        for (int i = 0; i < window.list()->topLevelItemCount(); ++i)
+            names << window.list()->topLevelItem(i)->text(0);
+        names.sort();
+        return names;
+    }
+
+    QStringList byName(frmOptions& window, const QString& text, const QString& limit = {}) {
+        window.findChild<QLabel*>("SearchLoc")->setText(limit);
+        window.findChild<QLineEdit*>("Text1")->setText(text);
+        window.Command2_Click();
+        return found(window);
+    }
+
+    testing_support::FakeServices fakes;
+    testing_support::TempFolder folder;
+    QString path;
+    AppState state;
+    int lastId = 0;
+};
+
+TEST_F(SearchTest, NameSearchKeepsTheUsersWildcardsAndNothingElse) {
+    add("Memo", "Report 2024", "Cab\\", {{"Type", "Notes"}});
+    add("Memo", "report A", "Cab\\", {{"Type", "Notes"}});
+    add("Memo", "O'Brien \"quoted\"", "Cab\\", {{"Type", "Notes"}});
+    add("Memo", "100%_done", "Cab\\", {{"Type", "Notes"}});
+    const int master = add("Memo", "master", "Cab\\", {{"Type", "Notes"}});
+    add("Memo", "copy only name", "Cab2\\", {{"MasterID", master}, {"Type", "Notes"}});
+    frmOptions window(state);
+    EXPECT_EQ(state.OpenWindows & open_window::Search, open_window::Search);
+
+    EXPECT_EQ(byName(window, "REPORT"), QStringList({"Report 2024", "report A"}));
+    EXPECT_EQ(byName(window, "report ####"), QStringList({"Report 2024"}));
+    EXPECT_EQ(byName(window, "report ??"), QStringList({"Report 2024"}));
+    EXPECT_EQ(byName(window, "[rs]eport a"), QStringList({"report A"}));
+    EXPECT_EQ(byName(window, "O'Brien \"q"), QStringList({"O'Brien \"quoted\""}));
+    EXPECT_EQ(byName(window, "0%_"), QStringList({"100%_done"}));
+    EXPECT_EQ(byName(window, "%"), QStringList({"100%_done"})) << "% is no wildcard";
+    EXPECT_EQ(byName(window, "copy only"), QStringList()) << "copies are never listed";
+    EXPECT_EQ(byName(window, "Sub"), QStringList({"Sub"})) << "All takes in folders";
+}
+
+TEST_F(SearchTest, FolderLimitTakesInSubfoldersOnly) {
+    add("Memo", "item top", "Cab\\", {{"Type", "Notes"}});
+    add("Memo", "item sub", "Cab\\Sub\\", {{"Type", "Notes"}});
+    add("Memo", "item deep", "Cab\\Sub\\Deep\\", {{"Type", "Notes"}});
+    add("Memo", "item cab2", "Cab2\\", {{"Type", "Notes"}});
+    add("Folder", "Sub*", "Cab\\");
+    add("Memo", "item star", "Cab\\Sub*\\", {{"Type", "Notes"}});
+    frmOptions window(state);
+    EXPECT_EQ(byName(window, "item", "Cab\\Sub\\"), QStringList({"item deep", "item sub"}));
+    EXPECT_EQ(byName(window, "e", "Cab\\Sub\\"), QStringList({"Deep", "item deep", "item sub"}))
+        << "the folder itself is not found";
+    EXPECT_EQ(byName(window, "item", "Cab\\"),
+              QStringList({"item deep", "item star", "item sub", "item top"}));
+    EXPECT_EQ(byName(window, "item", "Cab\\Sub*\\"), QStringList({"item star"}));
+}
+
+TEST_F(SearchTest, DateSearchIsInclusiveAndFindsNoContainers) {
+    const QDateTime from(QDate(2026, 1, 1), QTime(8, 0));
+    const QDateTime to(QDate(2026, 1, 2), QTime(8, 0));
+    add("Electronic Files", "file at start.txt", "Cab\\",
+        {{"Modified", from}, {"RegisteredOn", QDateTime(QDate(2000, 1, 1), QTime(0, 0))}});
+    add("Memo", "memo at end", "Cab\\", {{"RegisteredOn", to}, {"Type", "Notes"}});
+    add("Internet Links", "link after", "Cab\\", {{"RegisteredOn", to.addSecs(1)}});
+    add("Folder", "dated folder", "Cab\\", {{"RegisteredOn", from}});
+    frmOptions window(state);
+    window.findChild<QTabBar*>("TabStrip1")->setCurrentIndex(1);
+    window.findChild<QDateEdit*>("DTPickerFromDate")->setDate(from.date());
+    window.findChild<QTimeEdit*>("DTPickerFromTime")->setTime(from.time());
+    window.findChild<QDateEdit*>("DTPickerToDate")->setDate(to.date());
+    window.findChild<QTimeEdit*>("DTPickerToTime")->setTime(to.time());
+    window.Command2_Click();
+    EXPECT_EQ(found(window), QStringList({"file at start.txt", "memo at end"}));
+
+    window.findChild<QComboBox*>("Combo2")->setCurrentText("Memo");
+    window.Command2_Click();
+    EXPECT_EQ(found(window), QStringList({"memo at end"}));
+}
+
+TEST_F(SearchTest, HeightsFollowLoadSearchAndClear) {
+    add("Memo", "something", "Cab\\", {{"Type", "Notes"}});
+    frmOptions window(state);
+    const int collapsed = window.height();
+    EXPECT_EQ(collapsed, window.fullHeight() - platform::Twips(3360));
+
+    byName(window, "");  // an empty text runs no query
+    EXPECT_EQ(window.height(), collapsed);
+    byName(window, "nothing like it");
+    EXPECT_EQ(window.height(), collapsed);
+    EXPECT_EQ(byName(window, "some"), QStringList({"something"}));
+    EXPECT_EQ(window.height(), window.fullHeight());
+
+    window.findChild<QLabel*>("SearchLoc")->setText("Cab\\");
+    window.Command3_Click();
+    EXPECT_EQ(window.height(), window.fullHeight() - platform::Twips(3015));
+    EXPECT_EQ(window.list()->topLevelItemCount(), 0);
+    EXPECT_EQ(window.findChild<QLabel*>("SearchLoc")->text(), "");
+    EXPECT_EQ(window.findChild<QLineEdit*>("Text1")->text(), "some") << "the typed text stays";
+}
+
+TEST_F(SearchTest, ClosingClearsTheOpenWindowsBitAndRecomputes) {
+    int refreshed = 0;
+    state.hooks.refreshCommandState = [&] { ++refreshed; };
+    { frmOptions window(state); }
+    EXPECT_EQ(state.OpenWindows & open_window::Search, 0);
+    EXPECT_EQ(refreshed, 1);
+}
+
+// Runs the picker modally and answers it with `act` once it is on the screen.
+QString pick(AppState& state, std::function<void(SelectFolder&)> act) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* picker = qobject_cast<SelectFolder*>(top); picker && picker->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                act(*picker);
+                return;
+            }
+        }
+    });
+    poll->start(5);
+    return PickFolder(state);
+}
+
+TEST_F(SearchTest, PickerReturnsTheChosenKey) {
+    InitDisplay(state);
+    Form1* explorer = LoadedExplorer();
+    explorer->tree()->setCurrentItem(explorer->node("Cab\\Sub\\"));
+    EXPECT_EQ(pick(state, [](SelectFolder& p) { p.findChild<QPushButton*>("OK")->click(); }),
+              "Cab\\Sub\\")
+        << "the explorer's node, without a click";
+    EXPECT_EQ(pick(state,
+                   [](SelectFolder& p) {
+                       p.selectNode(p.node("Cab\\Sub\\Deep\\"));
+                       p.findChild<QPushButton*>("OK")->click();
+                   }),
+              "Cab\\Sub\\Deep\\");
+    EXPECT_EQ(pick(state, [](SelectFolder& p) { p.findChild<QPushButton*>("Cancel")->click(); }),
+              "");
+    state.PickedFolderPath = "kept\\";
+    EXPECT_EQ(pick(state, [](SelectFolder& p) { p.reject(); }), "kept\\") << "the close box";
+}
+
+TEST_F(SearchTest, PickerNeverLoadsAClosedExplorer) {
+    EXPECT_EQ(pick(state, [](SelectFolder& p) { p.findChild<QPushButton*>("OK")->click(); }),
+              "Cab\\");
+    EXPECT_EQ(LoadedExplorer(), nullptr);
+    EXPECT_EQ(state.OpenWindows, 0);
+}
+
+TEST_F(SearchTest, QuickLinksListMarkAndRemove) {
+    const int note = add("Memo", "note", "Cab\\", {{"Favourite", "Yes"}});
+    add("Memo", "lower", "Cab\\", {{"Favourite", "yes"}, {"Type", "Notes"}});
+    add("Folder", "fav folder", "Cab\\", {{"Favourite", "Yes"}});
+    const int master = add("Internet Links", "site", "Cab\\", {{"FilePath", "https://x.test/"}});
+    const int copy = add("Internet Links", "site copy", "Cab\\Sub\\", {{"MasterID", master}});
+    {
+        addtofav window(state);
+        ASSERT_EQ(window.list()->topLevelItemCount(), 1);
+        EXPECT_EQ(window.list()->topLevelItem(0)->text(1), "Memo") << "no Type shows Memo";
+        EXPECT_FALSE(window.findChild<QPushButton*>("Command1")->isEnabled());
+    }
+
+    InitDisplay(state);
+    Form1* explorer = LoadedExplorer();
+    explorer->tree()->setCurrentItem(explorer->node("Cab\\Sub\\"));
+    explorer->NodeClick();
+    explorer->list()->selectAll();
+    AddToFavourites_click(state);  // the right-click marks the master
+    engine::Database* db = GetDatabase(state, path);
+    EXPECT_EQ(db->scalar("SELECT Favourite FROM Object WHERE ObjectID = ?", {master}).toString(),
+              "Yes");
+    EXPECT_TRUE(db->scalar("SELECT Favourite FROM Object WHERE ObjectID = ?", {copy}).isNull());
+    Add_fav_Click(state);  // the Edit menu marks the row's own record
+    EXPECT_EQ(db->scalar("SELECT Favourite FROM Object WHERE ObjectID = ?", {copy}).toString(),
+              "Yes");
+
+    addtofav window(state);
+    EXPECT_EQ(window.list()->topLevelItemCount(), 3);
+    window.list()->row(QString("O:%1").arg(note))->setSelected(true);
+    window.list()->row(QString("O:%1").arg(copy))->setSelected(true);
+    window.Remove();
+    EXPECT_EQ(window.list()->topLevelItemCount(), 1);
+    EXPECT_EQ(db->scalar("SELECT Favourite FROM Object WHERE ObjectID = ?", {note}).toString(), "");
+    EXPECT_FALSE(db->scalar("SELECT Favourite FROM Object WHERE ObjectID = ?", {note}).isNull());
+}
+
+}  // namespace
