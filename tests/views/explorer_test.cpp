@@ -3,6 +3,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/shared_connection.h"
 #include "platform/clock.h"
+#include "platform/fixed_form.h"
 #include "support/fake_message_box.h"
 #include "support/fake_platform.h"
 #include "support/temp_folder.h"
@@ -209,6 +210,27 @@ TEST_F(ExplorerTest, DoubleClickOnAFolderGoesIntoIt) {
     EXPECT_EQ(names(form.list()), QStringList({"inside"}));
     EXPECT_EQ(image(form.node("Cab\\Sub\\")), "ofolder");
     EXPECT_EQ(form.tree()->currentItem(), form.node("Cab\\Sub\\"));
+}
+
+TEST_F(ExplorerTest, SplitterKeepsBothPanesUsable) {
+    Form1& form = explorer();
+    using platform::Twips;
+    const struct {
+        int windowWidth;
+        int position;
+        int treeWidth;
+    } cases[] = {
+        {Twips(9000), Twips(200), Twips(1500)},
+        {Twips(9000), Twips(9000 - 800), Twips(9000 - 1500)},
+        {Twips(9000), Twips(4000), Twips(4000)},
+        {Twips(2800), Twips(2000), Twips(2800) - Twips(1500)},  // too narrow: the right rule wins
+    };
+    for (const auto& c : cases) {
+        form.resize(c.windowWidth, form.height());
+        form.SizeControls(c.position);
+        EXPECT_EQ(form.tree()->width(), c.treeWidth) << c.position;
+        EXPECT_GE(form.list()->x(), form.tree()->width());
+    }
 }
 
 TEST_F(ExplorerTest, WildcardNamesShowOnlyTheirOwnContents) {
