@@ -164,7 +164,8 @@ class TableSalvage {
     // Jumps ever further past `last` until reading works again, then looks back over what the
     // jump passed. False when nothing more can be read.
     bool jumpPast(sqlite3_int64& last) {
-        for (sqlite3_int64 gap = 2 * kWindow; gap > 0 && last < kMax - gap; gap *= 2) {
+        for (sqlite3_int64 gap = 2 * kWindow;
+             last<kMax - gap; gap = gap> kMax / 2 ? kMax : gap * 2) {
             const sqlite3_int64 from = last + gap;
             bool progressed = false;
             sqlite3_int64 reached = from;
