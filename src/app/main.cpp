@@ -1,7 +1,8 @@
 #include "app/app_state.h"
+#include "app/frm_main.h"
+#include "app/start_up.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -9,9 +10,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvel VYX"));
 
     AppState state;
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("FrmMain"));
-    window.setWindowTitle(QStringLiteral("Tarvel VYX"));
-    window.showMaximized();
+    const std::unique_ptr<FrmMain> window = Main(state, QApplication::arguments());
     return application.exec();
 }

@@ -1,0 +1,79 @@
+#include "app/command_targets.h"
+
+#include "app/installed_printers.h"
+#include "app/list_selection_reader.h"
+#include "operations/operations_entry.h"
+#include "properties/properties_entry.h"
+#include "registration/new_folder_entry.h"
+#include "registration/register_entry.h"
+#include "reminders/reminders_entry.h"
+#include "views/addtofav.h"
+#include "views/frm_options.h"
+#include "views/item_opener.h"
+#include "views/item_status_lists.h"
+#include "views/keyed_list.h"
+
+#include <QPointer>
+
+namespace {
+
+// The QuickLinks window: one at a time. Without a modal loop it stays open beside the main
+// window; a second request brings the open one to the front.
+void ShowQuickLinks(AppState& state, QWidget* owner, bool modal) {
+    static QPointer<addtofav> open;
+    if (open) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    if (modal) {
+        addtofav window(state, owner);
+        open = &window;
+        window.exec();
+        return;
+    }
+    auto* window = new addtofav(state, owner);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    open = window;
+    window->show();
+}
+
+}  // namespace
+
+CommandTargets DefaultCommandTargets(AppState& state) {
+    AppState* s = &state;
+    CommandTargets t;
+    t.showNewFolder = [s](QWidget* owner) { ShowNewFolder(*s, owner); };
+    t.showRegister = [s](QWidget* owner) { ShowRegister(*s, owner); };
+    t.showSearch = [s](QWidget* owner) { ShowSearchWindow(*s, owner); };
+    t.showQuickLinks = [s](QWidget* owner, bool modal) { ShowQuickLinks(*s, owner, modal); };
+    t.properties = [s](bool annotateOnly) { Properties_click(*s, annotateOnly); };
+    t.showProperties = [s] { ShowProperties(*s); };
+
+    t.initDisplay = [s] { InitDisplay(*s); };
+    t.showExplorer = [s] { ShowExplorer(*s); };
+    t.relistExplorer = [s] { NodeRefresh(*s); };
+    t.explorerCurrentFolder = [] { return ExplorerCurrentFolder(); };
+    t.explorerSnapshot = [] { return CurrentExplorerSnapshot(); };
+    t.listSelection = [](std::int16_t windowBit) {
+        return ReadListSelection(StatusList(windowBit));
+    };
+
+    t.openDoc = [s] { OpenDoc_click(*s); };
+    t.addFav = [s] { Add_fav_Click(*s); };
+    t.addToFavourites = [s] { AddToFavourites_click(*s); };
+    t.cut = [s] { Cut_click(*s); };
+    t.copy = [s] { Copy_click(*s); };
+    t.paste = [s] { Paste_click(*s); };
+    t.deleteItems = [s] { Delete_click(*s); };
+    t.collectSelection = [s](bool validate) { Array_Selecteditems_Edit(*s, validate); };
+    t.deleteKey = [s](bool fromList) { DeleteKey(*s, fromList); };
+
+    t.reminderWindow = [s](int index, QAction& item) { mnuReminder_Click(*s, index, item); };
+    t.refreshReminders = [s](QTimer& timer) { RefreshReminders(*s, timer); };
+    t.wakeupTick = [s](QTimer& timer, QStatusBar& bar) { WakeupTimer_Timer(*s, timer, bar); };
+
+    t.printerCount = [] { return InstalledPrinterCount(); };
+    t.loginPrompt = ShowLoginWindow;
+    return t;
+}

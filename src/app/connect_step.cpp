@@ -1,0 +1,101 @@
+#include "app/connect_step.h"
+
+#include "app/app_state.h"
+#include "app/command_state.h"
+#include "app/command_targets.h"
+#include "app/guarded.h"
+#include "catalogue/db_file_dialog.h"
+#include "catalogue/db_password.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/open_with_login.h"
+#include "catalogue/shared_connection.h"
+#include "platform/message_box.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Runs one step under the connect step's error handler: a file whose format cannot be read
+// ends the connect step with its own box; any other error is shown in the common error box
+// (with the step's number as its line) and the connect step goes on. False when it ends.
+bool runStep(AppState& state, int line, const std::function<void()>& step) {
+    bool unreadable = false;
+    RunGuarded(
+        [&] {
+            try {
+                step();
+            } catch (const engine::DbError& error) {
+                if (error.number() != engine::errc::Unreadable)
+                    throw;
+                unreadable = true;
+                platform::MsgBox(QStringLiteral("Invalid Database Version.") +
+                                     QStringLiteral(" - ") + state.CurrentDbPath,
+                                 platform::MsgButtons::OK, platform::MsgIcon::Critical);
+            }
+        },
+        line);
+    return !unreadable;
+}
+
+}  // namespace
+
+void Connect(AppState& state, const CommandTargets& targets, QString path) {
+    const auto step = [&state](int line, const std::function<void()>& body) {
+        return runStep(state, line, body);
+    };
+    const auto refresh = [&state] { state.refreshCommandState(); };
+
+    if (!path.isEmpty() && !QFileInfo(path).isFile())
+        path.clear();
+
+    if (path.isEmpty()) {
+        if (!step(2, [&] {
+                frmdlgconnectDB dialog(state);
+                dialog.DlgCallType = QStringLiteral("Open Database");
+                dialog.showModal();
+                path = dialog.NewDbPath;
+            }))
+            return;
+        if (path.isEmpty()) {
+            // Nothing chosen: the catalogue that was current stays current.
+            step(2, refresh);
+            return;
+        }
+    }
+
+    state.CurrentLoginPassword.clear();
+    state.DbConnected = false;
+
+    engine::Database* db = nullptr;
+    if (!step(4, [&] { db = OpenWithLogin(state, path, DbConnectString(), targets.loginPrompt); }))
+        return;
+    if (!db) {
+        // The explorer, the caption and the Security item keep what they showed.
+        state.CurrentDbPath.clear();
+        step(4, refresh);
+        return;
+    }
+
+    state.setPasswordMenuCaption(state.CurrentLoginPassword.isEmpty()
+                                     ? QStringLiteral("Add Login/Password")
+                                     : QStringLiteral("Change Password"));
+    state.CurrentDbPath = path;
+    // A catalogue file made earlier in the New dialog is no longer the one a new login is
+    // written to: that is now the catalogue just opened.
+    state.PendingDbPath.clear();
+
+    db = GetDatabase(state, state.CurrentDbPath);
+    if (!db)
+        return;
+
+    bool hasRows = false;
+    if (!step(8, [&] { hasRows = CatalogueHasRows(*db); }))
+        return;
+    if (!step(9, [&] { SetMainCaption(state); }))
+        return;
+    if (!step(10, [&] { targets.initDisplay(); }))
+        return;
+    if (!hasRows && !step(11, [&] { targets.showNewFolder(nullptr); }))
+        return;
+    state.DbConnected = true;
+}

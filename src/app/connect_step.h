@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+struct AppState;
+struct CommandTargets;
+
+// The connect step: opens the catalogue file `path`, or asks for one in the database-file
+// dialog when the path is "" or names no file, checks its version and login, and sets up the
+// main window and the explorer for it. The main window's Security item, caption and command
+// states are reached through the state's hooks.
+void Connect(AppState& state, const CommandTargets& targets, QString path);

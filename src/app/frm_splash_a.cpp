@@ -1,0 +1,42 @@
+#include "app/frm_splash_a.h"
+
+#include "app/product_art.h"
+#include "platform/fixed_form.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+
+frmSplashA::frmSplashA(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("frmSplashA"));
+    setFixedSize(platform::Twips(7095), platform::Twips(5820));
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void frmSplashA::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PaintSplashPicture(painter, rect());
+}
+
+void frmSplashA::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    close();
+}
+
+void frmSplashA::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow())
+        wasActive_ = true;
+    else if (wasActive_)
+        close();
+}
+
+void frmSplashA::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// The number of printers that the system lists for the user.
+int InstalledPrinterCount();

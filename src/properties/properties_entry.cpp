@@ -1,0 +1,7 @@
+#include "properties/properties_entry.h"
+
+// The Properties dialog is not built yet: there is nothing to show.
+
+void Properties_click(AppState&, bool) {}
+
+void ShowProperties(AppState&) {}

@@ -1,0 +1,10 @@
+#include "reminders/reminders_entry.h"
+
+// The reminder windows, the status automation and the ticker are not built yet: they have
+// nothing to act on.
+
+void mnuReminder_Click(AppState&, int, QAction&) {}
+
+void RefreshReminders(AppState&, QTimer&) {}
+
+void WakeupTimer_Timer(AppState&, QTimer&, QStatusBar&) {}

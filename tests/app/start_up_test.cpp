@@ -1,0 +1,182 @@
+#include "app/start_up.h"
+#include "app/about_zq.h"
+#include "app/app_state.h"
+#include "app/frm_main.h"
+#include "app/frm_splash_a.h"
+#include "support/fake_file_dialog.h"
+#include "support/fake_message_box.h"
+#include "support/temp_folder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using testing_support::FakeFileDialog;
+using testing_support::FakeServices;
+using testing_support::TempFolder;
+
+QWidget* topLevel(const char* name) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+struct PathCase {
+    std::string name;
+    QStringList arguments;  // after the program's own name; "@" stands for the test folder
+    QString expected;       // "@" likewise; "" for no path
+};
+
+class CommandLinePathTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(CommandLinePathTest, TakesTheWholeTextOnlyWhenSuchAFileExists) {
+    TempFolder folder;
+    testing_support::writeFile(folder.path("home.vyx"), "x");
+    testing_support::writeFile(folder.path("my home.vyx"), "x");
+    QDir(folder.root()).mkdir("cabs.vyx");
+
+    QStringList arguments = {"vyx"};
+    for (const QString& argument : GetParam().arguments)
+        arguments << QString(argument).replace("@", folder.root());
+    const QString expected = QString(GetParam().expected).replace("@", folder.root());
+    EXPECT_EQ(CataloguePathOf(CommandLineText(arguments)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLinePathTest,
+    ::testing::Values(
+        PathCase{"ExistingFile", {"@/home.vyx"}, "@/home.vyx"},
+        PathCase{"NameWithBlanksInOneArgument", {"@/my home.vyx"}, "@/my home.vyx"},
+        PathCase{"NameWithBlanksSplitIntoArguments", {"@/my", "home.vyx"}, "@/my home.vyx"},
+        PathCase{"QuotedPathIsNoFileName", {"\"@/home.vyx\""}, ""},
+        PathCase{"LeadingBlankIsKept", {" @/home.vyx"}, ""},
+        PathCase{"MissingFile", {"@/none.vyx"}, ""},
+        PathCase{"FolderDoesNotCount", {"@/cabs.vyx"}, ""}, PathCase{"NoArgument", {}, ""}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+
+TEST(StartUpTest, ProgramFolderGetsExactlyOneTrailingSeparator) {
+    EXPECT_EQ(WithTrailingSeparator("/opt/vyx"), "/opt/vyx/");
+    EXPECT_EQ(WithTrailingSeparator("/"), "/");
+}
+
+TEST(StartUpTest, AboutBoxTellsTheVersion) {
+    AboutZQ about;
+    EXPECT_EQ(about.findChild<QLabel*>("Label1")->text(), "VYX Ver.1.33.33 - ");
+    EXPECT_EQ(about.windowTitle(), "About - VYX Ver.1.33.33");
+    EXPECT_FALSE(about.findChild<QLabel*>("Label2")->text().isEmpty());
+}
+
+TEST(StartUpTest, SplashClosesWhenAnotherWindowBecomesActive) {
+    frmSplashA splash;
+    splash.show();
+    splash.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&splash));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(splash.isVisible());
+}
+
+// Start-up with a clock that the test moves: each time events are let run, 500 ms pass.
+class MainTest : public ::testing::Test {
+  protected:
+    MainTest() { platform::services().setFileDialog(dialog); }
+    ~MainTest() override { platform::services().setFileDialog(nullptr); }
+
+    std::unique_ptr<FrmMain> start(const QStringList& arguments) {
+        StartUpClock clock;
+        clock.milliseconds = [this] { return now; };
+        clock.letEventsRun = [this](int) {
+            QWidget* splash = topLevel("frmSplashA");
+            if (waits == 0 && splash) {
+                splashShown = true;
+                QTest::keyClick(splash, Qt::Key_Space);  // closes it at once
+            } else if (splash) {
+                splashOpenLater = true;
+            }
+            if (topLevel("FrmMain"))
+                mainShownEarly = true;
+            ++waits;
+            now += 500;
+        };
+        return Main(state, arguments, clock);
+    }
+
+    FakeServices fakes;
+    TempFolder folder;
+    AppState state;
+    std::shared_ptr<FakeFileDialog> dialog = std::make_shared<FakeFileDialog>();
+    std::int64_t now = 1'000'000;
+    int waits = 0;
+    bool splashShown = false;
+    bool splashOpenLater = false;
+    bool mainShownEarly = false;
+};
+
+TEST_F(MainTest, SplashLastsTheFullTimeAfterAKeyClosedItAndTheCatalogueOpensWithoutDialog) {
+    const QString path = testing_support::makeCatalogue(folder.path("home.vyx"));
+    const auto window = start({"vyx", path});
+
+    EXPECT_TRUE(splashShown);
+    EXPECT_FALSE(splashOpenLater) << "the key closed the splash window";
+    EXPECT_FALSE(mainShownEarly);
+    EXPECT_EQ(waits, 6) << "3 seconds of 500 ms steps";
+    EXPECT_EQ(topLevel("frmSplashA"), nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(dialog->shown.empty());
+    EXPECT_EQ(state.CurrentDbPath, path);
+    EXPECT_TRUE(state.DbConnected);
+    EXPECT_FALSE(state.StartingUp);
+    EXPECT_TRUE(state.ProgramFolder.endsWith('/'));
+    EXPECT_FALSE(state.ShortDateFormat.isEmpty());
+    EXPECT_FALSE(state.LongDateFormat.isEmpty());
+    EXPECT_TRUE(window->windowTitle().startsWith("home - Tarvel VYXView"))
+        << window->windowTitle().toStdString();
+}
+
+// A file dialog that tries to close the main window while it is open.
+class ClosingFileDialog : public platform::FileDialogService {
+  public:
+    QString run(const platform::FileDialogRequest& request) override {
+        title = request.title;
+        if (QWidget* main = topLevel("FrmMain"))
+            closed = main->close();
+        return QString();
+    }
+    QString title;
+    bool closed = true;
+};
+
+TEST_F(MainTest, WithoutACatalogueOnlyTheAlwaysCommandsAreEnabledAndClosingWasRefused) {
+    auto closing = std::make_shared<ClosingFileDialog>();
+    platform::services().setFileDialog(closing);
+    const auto window = start({"vyx", "\"" + folder.path("home.vyx") + "\""});
+
+    EXPECT_EQ(closing->title, "Open Database");
+    EXPECT_FALSE(closing->closed) << "the main window refuses to close while starting up";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(state.CurrentDbPath, "");
+    EXPECT_FALSE(state.DbConnected);
+    for (const char* name : {"mnufile_create", "mnufile_connect", "mnuexplore", "mnutool_adSearch"})
+        EXPECT_TRUE(window->menuItem(name)->isEnabled()) << name;
+    for (const char* name :
+         {"mnufile_register", "mnulogin", "mnutool_backupDB", "mnufile_search", "mnuedit_delete"})
+        EXPECT_FALSE(window->menuItem(name)->isEnabled()) << name;
+
+    EXPECT_TRUE(window->close()) << "once started, the window closes";
+}
+
+}  // namespace
