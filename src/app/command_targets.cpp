@@ -13,33 +13,6 @@
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
 
-#include <QPointer>
-
-namespace {
-
-// The QuickLinks window: one at a time. Without a modal loop it stays open beside the main
-// window; a second request brings the open one to the front.
-void ShowQuickLinks(AppState& state, QWidget* owner, bool modal) {
-    static QPointer<addtofav> open;
-    if (open) {
-        open->raise();
-        open->activateWindow();
-        return;
-    }
-    if (modal) {
-        addtofav window(state, owner);
-        open = &window;
-        window.exec();
-        return;
-    }
-    auto* window = new addtofav(state, owner);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    open = window;
-    window->show();
-}
-
-}  // namespace
-
 CommandTargets DefaultCommandTargets(AppState& state) {
     AppState* s = &state;
     CommandTargets t;

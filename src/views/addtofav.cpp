@@ -16,6 +16,7 @@
 
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 
 using platform::Twips;
@@ -277,4 +278,23 @@ void AddToFavourites_click(AppState& state) {
         if (row.recordCount() > 0 && !row.value(0).isNull())
             setFavourite(db, row.value(0).toInt(), kFlagYes);
     });
+}
+
+void ShowQuickLinks(AppState& state, QWidget* owner, bool modal) {
+    static QPointer<addtofav> open;
+    if (open) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    if (modal) {
+        addtofav window(state, owner);
+        open = &window;
+        window.exec();
+        return;
+    }
+    auto* window = new addtofav(state, owner);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    open = window;
+    window->show();
 }

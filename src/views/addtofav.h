@@ -46,6 +46,10 @@ class addtofav : public QDialog {
     int buttonOffset_ = 0;
 };
 
+// Shows the QuickLinks window, one at a time: modally over `owner`, or beside the main window
+// without waiting; a second request brings the open one to the front.
+void ShowQuickLinks(AppState& state, QWidget* owner, bool modal);
+
 // The Edit menu's "Add to QuickLinks": marks the selected rows' own records.
 void Add_fav_Click(AppState& state);
 // The right-click "Add to QuickLinks": marks the selected rows' master records.
