@@ -5,6 +5,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "support/fake_message_box.h"
+#include "support/object_rows.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
@@ -29,12 +30,7 @@ namespace {
 
 template <class Call>
 int errorOf(Call&& call) {
-    try {
-        call();
-    } catch (const engine::DbError& error) {
-        return error.number();
-    }
-    return 0;
+    return testing_support::ErrorNumberOf(call);
 }
 
 QByteArray bytesOf(const QString& path) {

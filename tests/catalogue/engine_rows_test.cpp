@@ -3,6 +3,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "support/fake_message_box.h"
+#include "support/object_rows.h"
 #include "support/temp_folder.h"
 
 #include <QDateTime>
@@ -23,12 +24,7 @@ namespace {
 
 template <class Call>
 int errorOf(Call&& call) {
-    try {
-        call();
-    } catch (const engine::DbError& error) {
-        return error.number();
-    }
-    return 0;
+    return testing_support::ErrorNumberOf(call);
 }
 
 class RowsTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "support/fake_message_box.h"
+#include "support/object_rows.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +31,7 @@ namespace {
 // The error number that `call` throws, or 0 when it returns.
 template <class Call>
 int errorOf(Call&& call) {
-    try {
-        call();
-    } catch (const engine::DbError& error) {
-        return error.number();
-    }
-    return 0;
+    return testing_support::ErrorNumberOf(call);
 }
 
 std::string describe(const FieldValues& values) {

@@ -6,6 +6,7 @@
 #include "platform/fixed_form.h"
 #include "support/fake_message_box.h"
 #include "support/fake_platform.h"
+#include "support/object_rows.h"
 #include "support/temp_folder.h"
 #include "views/explorer_entry.h"
 #include "views/form1.h"
@@ -45,19 +46,8 @@ class ExplorerTest : public ::testing::Test {
 
     int add(const QString& type, const QString& name, const QVariant& container,
             engine::FieldValues more = {}) {
-        const int id = ++lastId;
-        engine::FieldValues row = {
-            {"ObjectID", id}, {"MasterID", id}, {"ObjectType", type}, {"ObjectName", name}};
-        if (!container.isNull())
-            row.push_back({"ObjectContainer", container});
-        for (auto& field : more) {
-            if (field.first == "MasterID")
-                row[1] = field;
-            else
-                row.push_back(field);
-        }
-        db().insert("Object", row);
-        return id;
+        testing_support::AddObjectRow(db(), ++lastId, type, name, container, more);
+        return lastId;
     }
 
     Form1& explorer() {

@@ -2,6 +2,7 @@
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "support/fake_message_box.h"
+#include "support/object_rows.h"
 #include "support/temp_folder.h"
 #include "views/tree_nodes.h"
 
@@ -17,19 +18,8 @@ class CatalogueRowsTest : public ::testing::Test {
 
     int add(const QString& type, const QString& name, const QVariant& container,
             engine::FieldValues more = {}) {
-        const int id = ++lastId;
-        engine::FieldValues row = {
-            {"ObjectID", id}, {"MasterID", id}, {"ObjectType", type}, {"ObjectName", name}};
-        if (!container.isNull())
-            row.push_back({"ObjectContainer", container});
-        for (auto& field : more) {
-            if (field.first == "MasterID")
-                row[1] = field;
-            else
-                row.push_back(field);
-        }
-        db->insert("Object", row);
-        return id;
+        testing_support::AddObjectRow(*db, ++lastId, type, name, container, more);
+        return lastId;
     }
 
     QStringList names(const std::vector<ItemRow>& rows) {

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
 #include "support/fake_message_box.h"
+#include "support/object_rows.h"
 #include "support/temp_folder.h"
 #include "views/addtofav.h"
 #include "views/explorer_entry.h"
@@ -47,19 +48,9 @@ class SearchTest : public ::testing::Test {
 
     int add(const QString& type, const QString& name, const QVariant& container,
             engine::FieldValues more = {}) {
-        const int id = ++lastId;
-        engine::FieldValues row = {
-            {"ObjectID", id}, {"MasterID", id}, {"ObjectType", type}, {"ObjectName", name}};
-        if (!container.isNull())
-            row.push_back({"ObjectContainer", container});
-        for (auto& field : more) {
-            if (field.first == "MasterID")
-                row[1] = field;
-            else
-                row.push_back(field);
-        }
-        GetDatabase(state, path)->insert("Object", row);
-        return id;
+        testing_support::AddObjectRow(*GetDatabase(state, path), ++lastId, type, name, container,
+                                      more);
+        return lastId;
     }
 
     QStringList found(frmOptions& window) {
