@@ -29,20 +29,20 @@ void FixedForm::build(const char* name, const char* caption, int widthTwips, int
     setFixedSize(Twips(widthTwips), Twips(heightTwips));
 
     std::vector<std::pair<int, QWidget*>> order;
-    for (const ControlSpec& spec : controls) {
+    for (const ControlSpec& control : controls) {
         QWidget* widget = nullptr;
-        const QString text = QString::fromUtf8(spec.text);
-        switch (spec.kind) {
+        const QString text = QString::fromUtf8(control.text);
+        switch (control.kind) {
             case ControlKind::Label:
                 widget = new QLabel(text, this);
                 break;
             case ControlKind::TextBox: {
                 auto* box = new QLineEdit(text, this);
-                if (spec.maxLength > 0)
-                    box->setMaxLength(spec.maxLength);
-                if (spec.password)
+                if (control.maxLength > 0)
+                    box->setMaxLength(control.maxLength);
+                if (control.password)
                     box->setEchoMode(QLineEdit::Password);
-                if (spec.readOnly) {
+                if (control.readOnly) {
                     box->setReadOnly(true);
                     box->setFocusPolicy(Qt::ClickFocus);
                 }
@@ -57,12 +57,12 @@ void FixedForm::build(const char* name, const char* caption, int widthTwips, int
                 break;
             }
         }
-        widget->setObjectName(QString::fromLatin1(spec.name));
-        widget->setGeometry(TwipsRect(spec.x, spec.y, spec.width, spec.height));
-        if (*spec.toolTip)
-            widget->setToolTip(QString::fromUtf8(spec.toolTip));
+        widget->setObjectName(QString::fromLatin1(control.name));
+        widget->setGeometry(TwipsRect(control.x, control.y, control.width, control.height));
+        if (*control.toolTip)
+            widget->setToolTip(QString::fromUtf8(control.toolTip));
         if (widget->focusPolicy() & Qt::TabFocus)
-            order.emplace_back(spec.tabIndex, widget);
+            order.emplace_back(control.tabIndex, widget);
     }
     std::sort(order.begin(), order.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
