@@ -19,6 +19,7 @@
 #include "views/tree_nodes.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,6 +29,11 @@
 using platform::Twips;
 
 namespace {
+
+bool leftForAnotherWindow(const QFocusEvent* event) {
+    return event->reason() == Qt::PopupFocusReason ||
+           event->reason() == Qt::ActiveWindowFocusReason;
+}
 
 constexpr int kNodeKeyRole = Qt::UserRole;
 constexpr int kNodeImageRole = Qt::UserRole + 1;
@@ -328,7 +334,7 @@ void Form1::TreeView1_Expand(QTreeWidgetItem* expanded) {
 
 void Form1::TreeView1_LostFocus() {
     QWidget* focus = QApplication::focusWidget();
-    if (focus && isAncestorOf(focus) && TreeView1->currentItem())
+    if (focus && focus != TreeView1 && isAncestorOf(focus) && TreeView1->currentItem())
         TreeView1->currentItem()->setSelected(false);
 }
 
@@ -348,9 +354,9 @@ void Form1::List1_MouseDown(Qt::MouseButton button, const QPoint& global) {
         state_.hooks.popupRightMenu(global);
 }
 
-void Form1::List1_LostFocus() {
+void Form1::List1_LostFocus(bool toAnotherWindow) {
     QWidget* focus = QApplication::focusWidget();
-    if (focus && isAncestorOf(focus))
+    if (!toAnotherWindow && focus && focus != List1 && isAncestorOf(focus))
         List1->clearSelection();
     state_.refreshCommandState();
 }
@@ -469,8 +475,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     } else if (watched == TreeView1 && type == QEvent::FocusOut) {
-        QMetaObject::invokeMethod(
-            this, [this] { TreeView1_LostFocus(); }, Qt::QueuedConnection);
+        // Focus that goes to a popup (the right-click menu) or another window leaves the
+        // explorer's selection as it is.
+        if (!leftForAnotherWindow(static_cast<QFocusEvent*>(event)))
+            QMetaObject::invokeMethod(
+                this, [this] { TreeView1_LostFocus(); }, Qt::QueuedConnection);
     } else if (watched == List1->viewport() && type == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const Qt::MouseButton button = mouse->button();
@@ -496,8 +505,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     } else if (watched == List1 && type == QEvent::FocusOut) {
+        const bool elsewhere = leftForAnotherWindow(static_cast<QFocusEvent*>(event));
         QMetaObject::invokeMethod(
-            this, [this] { List1_LostFocus(); }, Qt::QueuedConnection);
+            this, [this, elsewhere] { List1_LostFocus(elsewhere); }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -58,7 +58,7 @@ class Form1 : public QWidget {
     void TreeView1_LostFocus();
     void List1_Click(bool onRow);
     void List1_MouseDown(Qt::MouseButton button, const QPoint& global);
-    void List1_LostFocus();
+    void List1_LostFocus(bool toAnotherWindow);
     void List1_DblClick();
     void List1_ColumnClick(int column);
     void splitterEvent(QEvent* event);

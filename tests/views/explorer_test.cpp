@@ -17,7 +17,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -221,6 +223,46 @@ TEST_F(ExplorerTest, SplitterKeepsBothPanesUsable) {
         EXPECT_EQ(form.tree()->width(), c.treeWidth) << c.position;
         EXPECT_GE(form.list()->x(), form.tree()->width());
     }
+}
+
+TEST_F(ExplorerTest, SelectionSurvivesFocusGoingToAPopupButNotToTheTree) {
+    add("Cabinet", "Cab", {});
+    add("Memo", "one", "Cab\\", {{"Type", "Notes"}});
+    add("Memo", "two", "Cab\\", {{"Type", "Notes"}});
+    Form1& form = explorer();
+    form.window()->activateWindow();
+    form.list()->setFocus();
+    form.list()->selectAll();
+
+    QLineEdit popup;  // another window, as the right-click menu is
+    popup.show();
+    popup.setFocus();
+    QFocusEvent away(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(form.list(), &away);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.list()->selectedItems().size(), 2);
+
+    // Focus that moves on within the explorer takes the rows' selection off.
+    QApplication::setActiveWindow(form.window());
+    form.tree()->setFocus();
+    if (QApplication::focusWidget() == form.tree()) {
+        QFocusEvent within(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(form.list(), &within);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.list()->selectedItems().isEmpty());
+    }
+}
+
+TEST_F(ExplorerTest, ListingOvertakenWhileEventsRunShowsOnlyTheLaterOne) {
+    add("Cabinet", "A", {});
+    add("Cabinet", "B", {});
+    add("Memo", "in a", "A\\", {{"Type", "Notes"}});
+    add("Memo", "in b", "B\\", {{"Type", "Notes"}});
+    Form1& form = explorer();
+    // The user clicks B while A's listing lets events run.
+    QTimer::singleShot(0, &form, [&form] { form.treeclick(form.node("B\\")); });
+    form.treeclick(form.node("A\\"));
+    EXPECT_EQ(names(form.list()), QStringList({"in b"}));
 }
 
 TEST_F(ExplorerTest, WildcardNamesShowOnlyTheirOwnContents) {
