@@ -75,6 +75,11 @@ struct MaskCase {
     CommandMask expected;
 };
 
+// Names the case in test listings (the default prints its bytes, addresses included).
+void PrintTo(const MaskCase& c, std::ostream* os) {
+    *os << c.situation;
+}
+
 class ComputeCommandMaskTest : public ::testing::TestWithParam<MaskCase> {};
 
 TEST_P(ComputeCommandMaskTest, EnablesTheGroupsOfTheSituation) {
@@ -170,6 +175,11 @@ struct ListCase {
     int current;
     ListSelection expected;
 };
+
+// Names the case in test listings (the default prints its bytes, addresses included).
+void PrintTo(const ListCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReadListSelectionTest : public ::testing::TestWithParam<ListCase> {};
 

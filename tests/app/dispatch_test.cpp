@@ -22,6 +22,11 @@ struct ProtocolCase {
     QStringList steps;  // what the dispatcher did, in order
 };
 
+// Names the case in test listings (the default prints its bytes, addresses included).
+void PrintTo(const ProtocolCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DispatchProtocolTest : public ::testing::TestWithParam<ProtocolCase> {};
 
 TEST_P(DispatchProtocolTest, FollowsTheRefreshProtocol) {

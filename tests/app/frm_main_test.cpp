@@ -134,6 +134,11 @@ struct LoginCase {
     const char* window;  // what the Security item opens
 };
 
+// Names the case in test listings (the default prints its bytes, addresses included).
+void PrintTo(const LoginCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SecurityCaptionTest : public FrmMainTest, public ::testing::WithParamInterface<LoginCase> {};
 
 TEST_P(SecurityCaptionTest, FollowsWhetherALoginPasswordWasTyped) {
@@ -204,6 +209,11 @@ struct ConnectErrorCase {
     const char* box;  // "@" stands for the catalogue's path
     bool connected;   // whether the connect step went on to its end
 };
+
+// Names the case in test listings (the default prints its bytes, addresses included).
+void PrintTo(const ConnectErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConnectErrorTest : public FrmMainTest,
                          public ::testing::WithParamInterface<ConnectErrorCase> {};

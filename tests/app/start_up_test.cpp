@@ -38,6 +38,11 @@ struct PathCase {
     QString expected;       // "@" likewise; "" for no path
 };
 
+// Names the case in test listings (the default prints its bytes, addresses included).
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CommandLinePathTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(CommandLinePathTest, TakesTheWholeTextOnlyWhenSuchAFileExists) {
