@@ -326,7 +326,12 @@ void frmOptions::findObject(const QString& searchBy, const QString& searchFor,
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (!db)
         return;
-    const SearchResult result = SearchByText(*db, searchBy, searchFor, filterBy, SearchLoc->text());
+    showResult(SearchByText(*db, searchBy, searchFor, filterBy, SearchLoc->text()));
+}
+
+void frmOptions::showResult(const SearchResult& result) {
+    // The window opens up whenever the query returned rows, also when none was a master of
+    // the wanted type.
     if (result.queried == 0)
         return;
     display(state_, *List1, ImageList3, result);
@@ -342,14 +347,7 @@ void frmOptions::findObjectByDate(const QDateTime& from, const QDateTime& to,
     if (!db)
         return;
     try {
-        const SearchResult result = SearchByDate(*db, from, to, filterBy, SearchLoc->text());
-        if (result.queried == 0)
-            return;
-        display(state_, *List1, ImageList3, result);
-        if (sorted_)
-            List1->sortItems(sortColumn_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
-        setFixedSize(width(), fullHeight_);
-        List1->show();
+        showResult(SearchByDate(*db, from, to, filterBy, SearchLoc->text()));
     } catch (const engine::DbError& error) {
         platform::MsgBox(QString::number(error.number()) + QLatin1Char(':') + error.description());
     }

@@ -15,6 +15,7 @@ class QPushButton;
 class QTabBar;
 class QTimeEdit;
 struct AppState;
+struct SearchResult;
 
 // The Search window: finds items by name, dates, keywords or description, optionally below a
 // picked folder, and lists the masters found.
@@ -41,6 +42,7 @@ class frmOptions : public QDialog {
     void resetDates();
     void findObject(const QString& searchBy, const QString& searchFor, const QString& filterBy);
     void findObjectByDate(const QDateTime& from, const QDateTime& to, const QString& filterBy);
+    void showResult(const SearchResult& result);
     void List1_ColumnClick(int column);
 
     AppState& state_;
