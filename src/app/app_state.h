@@ -10,9 +10,11 @@
 #include <QPointer>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Bits of AppState::OpenWindows.
@@ -38,10 +40,54 @@ struct AppHooks {
     // Windows of the main window that the explorer and the lists call on.
     std::function<void()> showProperties;   // the Properties dialog on SelectedObjectIDs
     std::function<void()> showAnnotations;  // the same, annotations only
-    std::function<void(bool fromList)> deleteSelection;  // the Delete key in the explorer
+    std::function<void(bool fromList)> deleteSelection;        // the Delete key in the explorer
     std::function<void(const QPoint& global)> popupRightMenu;  // the right-click menu
-    std::function<void(int width)> layoutStatusPanels;   // widths of "Reminder" and "ToDo"
+    std::function<void(int width)> layoutStatusPanels;         // widths of "Reminder" and "ToDo"
     std::function<void()> refreshReminders;  // bring reminders up to date, restart the ticker
+};
+
+// The notice "the current catalogue changed or closed". Listeners are called in the order they
+// began to listen; one tied to a context object stops being called once that object is gone.
+class CatalogueNotice {
+  public:
+    using Listener = std::function<void()>;
+
+    // Returns a number that cancel() takes.
+    int listen(Listener listener, const QObject* context = nullptr) {
+        entries_.push_back(
+            {++lastId_, QPointer<const QObject>(context), context != nullptr, std::move(listener)});
+        return lastId_;
+    }
+    void cancel(int id) {
+        std::erase_if(entries_, [id](const Entry& entry) { return entry.id == id; });
+    }
+    // A listener may start or stop listening while the notice is raised: the ones called are
+    // those that listened when it was raised and still listen.
+    void raise() {
+        std::erase_if(entries_, [](const Entry& entry) { return entry.tied && !entry.context; });
+        std::vector<int> ids;
+        ids.reserve(entries_.size());
+        for (const Entry& entry : entries_)
+            ids.push_back(entry.id);
+        for (int id : ids) {
+            auto it = std::find_if(entries_.begin(), entries_.end(),
+                                   [id](const Entry& entry) { return entry.id == id; });
+            if (it == entries_.end() || (it->tied && !it->context))
+                continue;
+            Listener call = it->listener;  // the entry may go while it runs
+            call();
+        }
+    }
+
+  private:
+    struct Entry {
+        int id;
+        QPointer<const QObject> context;
+        bool tied;
+        Listener listener;
+    };
+    std::vector<Entry> entries_;
+    int lastId_ = 0;
 };
 
 // The variables that live for the whole run and are shared by every window and module. One
@@ -75,6 +121,21 @@ struct AppState {
 
     AppHooks hooks;
 
+    // Raised whenever CurrentDbPath takes another value, "" included.
+    CatalogueNotice catalogueChanged;
+    // Every change of CurrentDbPath goes through here, so that the notice is never missed.
+    void setCurrentDbPath(const QString& path) {
+        if (path == CurrentDbPath)
+            return;
+        CurrentDbPath = path;
+        catalogueChanged.raise();
+    }
+
+    // Work under way that other work, run from a timer while events are let through, must not
+    // interleave with (see OperationInProgress).
+    int operationsInProgress = 0;
+    bool operationInProgress() const { return operationsInProgress > 0; }
+
     void closeExplorer() const {
         if (hooks.closeExplorer)
             hooks.closeExplorer();
@@ -99,4 +160,16 @@ struct AppState {
         if (hooks.showProperties)
             hooks.showProperties();
     }
+};
+
+// Marks an operation in progress on the state for as long as it lives.
+class OperationInProgress {
+  public:
+    explicit OperationInProgress(AppState& state) : state_(state) { ++state_.operationsInProgress; }
+    ~OperationInProgress() { --state_.operationsInProgress; }
+    OperationInProgress(const OperationInProgress&) = delete;
+    OperationInProgress& operator=(const OperationInProgress&) = delete;
+
+  private:
+    AppState& state_;
 };

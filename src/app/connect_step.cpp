@@ -71,7 +71,7 @@ void Connect(AppState& state, const CommandTargets& targets, QString path) {
         return;
     if (!db) {
         // The explorer, the caption and the Security item keep what they showed.
-        state.CurrentDbPath.clear();
+        state.setCurrentDbPath(QString());
         step(4, refresh);
         return;
     }
@@ -79,7 +79,7 @@ void Connect(AppState& state, const CommandTargets& targets, QString path) {
     state.setPasswordMenuCaption(state.CurrentLoginPassword.isEmpty()
                                      ? QStringLiteral("Add Login/Password")
                                      : QStringLiteral("Change Password"));
-    state.CurrentDbPath = path;
+    state.setCurrentDbPath(path);
     // A catalogue file made earlier in the New dialog is no longer the one a new login is
     // written to: that is now the catalogue just opened.
     state.PendingDbPath.clear();

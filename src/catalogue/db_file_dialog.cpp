@@ -74,7 +74,7 @@ QString GetdbName(AppState& state, const QString& strcaption) {
                 state.CurrentDb->close();
                 state.CurrentDb.reset();
             }
-            state.CurrentDbPath.clear();
+            state.setCurrentDbPath(QString());
         }
         // An existing file is not deleted here: the new catalogue takes its place only once
         // it is complete.

@@ -132,7 +132,7 @@ engine::Database* OpenWithLogin(AppState& state, const QString& path, const QStr
                 state.CurrentDb->close();
                 state.CurrentDb.reset();
             }
-            state.CurrentDbPath.clear();
+            state.setCurrentDbPath(QString());
             return reopen();
         }
         return db;

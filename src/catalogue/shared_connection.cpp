@@ -74,7 +74,7 @@ bool openShared(AppState& state, const QString& path) {
 engine::Database* GetDatabase(AppState& state, const QString& path) {
     if (path.isEmpty()) {
         state.CurrentDb.reset();
-        state.CurrentDbPath.clear();
+        state.setCurrentDbPath(QString());
         return nullptr;
     }
 
@@ -85,7 +85,7 @@ engine::Database* GetDatabase(AppState& state, const QString& path) {
         if (state.OpenWindows != 0)
             state.closeExplorer();
         closeQuietly(state);
-        state.CurrentDbPath.clear();
+        state.setCurrentDbPath(QString());
         state.refreshCommandState();
         return nullptr;
     }
@@ -95,12 +95,12 @@ engine::Database* GetDatabase(AppState& state, const QString& path) {
             return nullptr;
     } else if (path != state.CurrentDbPath) {
         closeQuietly(state);
-        state.CurrentDbPath.clear();
+        state.setCurrentDbPath(QString());
         if (!openShared(state, path))
             return nullptr;
     }
 
     if (state.CurrentDb)
-        state.CurrentDbPath = path;
+        state.setCurrentDbPath(path);
     return state.CurrentDb.get();
 }

@@ -1,6 +1,10 @@
 #include "app/app_state.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -41,6 +45,44 @@ TEST(AppStateTest, HooksThatAreNotSetDoNothing) {
     state.hooks.refreshCommandState = [&] { ++calls; };
     state.refreshCommandState();
     EXPECT_EQ(calls, 1);
+}
+
+TEST(AppStateTest, EveryChangeOfTheCurrentCatalogueIsNoticedOnce) {
+    AppState state;
+    QStringList seen;
+    auto context = std::make_unique<QObject>();
+    state.catalogueChanged.listen([&] { seen << "tied:" + state.CurrentDbPath; }, context.get());
+    const int plain = state.catalogueChanged.listen([&] { seen << state.CurrentDbPath; });
+
+    state.setCurrentDbPath("a.vyx");
+    state.setCurrentDbPath("a.vyx");  // no change, no notice
+    context.reset();
+    state.setCurrentDbPath("");
+    state.catalogueChanged.cancel(plain);
+    state.setCurrentDbPath("b.vyx");
+    EXPECT_EQ(seen, QStringList({"tied:a.vyx", "a.vyx", ""}));
+    EXPECT_EQ(state.CurrentDbPath, "b.vyx");
+}
+
+TEST(AppStateTest, AListenerThatStopsAnotherDuringTheNoticeKeepsItFromBeingCalled) {
+    AppState state;
+    int second = 0;
+    int secondId = 0;
+    state.catalogueChanged.listen([&] { state.catalogueChanged.cancel(secondId); });
+    secondId = state.catalogueChanged.listen([&] { ++second; });
+    state.setCurrentDbPath("a.vyx");
+    EXPECT_EQ(second, 0);
+}
+
+TEST(AppStateTest, OperationInProgressLastsAsLongAsItsMarks) {
+    AppState state;
+    EXPECT_FALSE(state.operationInProgress());
+    {
+        OperationInProgress outer(state);
+        { OperationInProgress inner(state); }
+        EXPECT_TRUE(state.operationInProgress());
+    }
+    EXPECT_FALSE(state.operationInProgress());
 }
 
 TEST(FileRecordTest, EmptyRecordCarriesTheZeroDate) {

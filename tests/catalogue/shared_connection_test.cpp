@@ -150,6 +150,18 @@ TEST_F(SharedConnectionTest, VanishedCurrentFileIsReportedOnceAndClosesTheExplor
     EXPECT_EQ(explorerClosed, 1);
 }
 
+TEST_F(SharedConnectionTest, OpeningSwitchingVanishingAndDroppingAreNoticed) {
+    QStringList seen;
+    state.catalogueChanged.listen([&] { seen << state.CurrentDbPath; });
+    GetDatabase(state, p);
+    GetDatabase(state, p);
+    GetDatabase(state, q);
+    QFile::remove(q);
+    GetDatabase(state, q);
+    GetDatabase(state, "");
+    EXPECT_EQ(seen, QStringList({p, "", q, ""}));
+}
+
 TEST_F(SharedConnectionTest, VanishedFileWithNoWindowOpenLeavesTheExplorerAlone) {
     ASSERT_NE(GetDatabase(state, p), nullptr);
     QFile::remove(p);
