@@ -10,10 +10,11 @@
 #include "platform/pointer.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using platform::ProcessPendingEvents;
 
-void dbclass::createDB(const QString& dbpath1) {
+bool dbclass::createDB(const QString& dbpath1) {
     const QString building = engine::temporaryPathBeside(dbpath1);
     try {
         auto db = engine::Database::create(building);
@@ -42,18 +43,21 @@ void dbclass::createDB(const QString& dbpath1) {
         QFile::remove(building);
         QFile::remove(building + QStringLiteral("-journal"));
         ShowDbError(error, std::nullopt);
-        return;
+        return false;
     }
 
     const QString remembered = state_.CurrentDbPath;
+    bool checked = false;
     try {
-        ValidateDbVersion(dbpath1, DbConnectString(), QString::fromLatin1(kCatalogueVersion));
+        checked =
+            ValidateDbVersion(dbpath1, DbConnectString(), QString::fromLatin1(kCatalogueVersion));
     } catch (const engine::DbError& error) {
         ShowDbError(error, std::nullopt);
     }
     if (!remembered.isEmpty())
         GetDatabase(state_, remembered);
     ProcessPendingEvents();
+    return checked && QFileInfo(dbpath1).isFile();
 }
 
 bool dbclass::ValidateDbVersion(const QString& dbPath, const QString& dbPassword,
