@@ -106,6 +106,16 @@ void SetExplorerCurrentFolder(const QString& key) {
         form->setCurrentFolder(key);
 }
 
+bool addExplorerNode(const QString& parentKey, const QString& key, const QString& text) {
+    Form1* form = loaded();
+    return form && form->addContainerNode(parentKey, key, text);
+}
+
+bool listExplorerContainer(const QString& key) {
+    Form1* form = loaded();
+    return form && form->listContainer(key);
+}
+
 ExplorerSnapshot CurrentExplorerSnapshot() {
     return loaded() ? loaded()->snapshot() : ExplorerSnapshot{};
 }

@@ -29,6 +29,13 @@ void CloseExplorer(AppState& state);
 // The container path of the current folder ("" while the explorer is not loaded).
 QString ExplorerCurrentFolder();
 void SetExplorerCurrentFolder(const QString& key);
+// Adds a new container's node to the loaded explorer's tree: a cabinet's (parentKey "") or a
+// folder's under the node keyed parentKey. False when the explorer is not loaded or has no
+// node keyed parentKey.
+bool addExplorerNode(const QString& parentKey, const QString& key, const QString& text);
+// Lists the container keyed `key` in the loaded explorer and makes it the current folder, its
+// node selected. False when the explorer is not loaded or has no such node.
+bool listExplorerContainer(const QString& key);
 
 // What the command states read of the explorer.
 struct ExplorerSnapshot {

@@ -164,6 +164,42 @@ QTreeWidgetItem* Form1::node(const QString& key) const {
     return nullptr;
 }
 
+QTreeWidgetItem* Form1::addContainerNode(const QString& parentKey, const QString& key,
+                                         const QString& text) {
+    QTreeWidgetItem* parent = nullptr;
+    if (!parentKey.isEmpty()) {
+        parent = node(parentKey);
+        if (!parent)
+            return nullptr;
+    }
+    auto* item = parent ? new Node(parent) : new Node(TreeView1);
+    item->setText(0, text);
+    item->setData(0, kNodeKeyRole, key);
+    item->setData(0, kNodeTagRole, parent ? QStringLiteral("Folder") : QStringLiteral("Cabinet"));
+    setImage(item, parent ? image_key::Folder : image_key::Cabinet);
+    return item;
+}
+
+bool Form1::listContainer(const QString& key) {
+    QTreeWidgetItem* item = node(key);
+    if (!item)
+        return false;
+    if (key == Label2->text()) {
+        treeclick(item);
+        return true;
+    }
+    TreeView1->setCurrentItem(item);
+    item->setSelected(true);
+    previousNodeFix();
+    if (imageOf(item) != image_key::Cabinet)
+        setImage(item, image_key::OpenFolder);
+    treeclick(item);
+    Label2->setText(key);
+    Sorted = false;
+    List1->header()->setSortIndicatorShown(false);
+    return true;
+}
+
 QString Form1::imageOf(QTreeWidgetItem* item) const {
     return item ? item->data(0, kNodeImageRole).toString() : QString();
 }

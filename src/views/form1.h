@@ -35,6 +35,14 @@ class Form1 : public QWidget {
     QTreeWidget* tree() const { return TreeView1; }
     void setWindowActive(bool active) { WindowActive = active; }
     QTreeWidgetItem* node(const QString& key) const;
+    // Adds the node of a new cabinet (parentKey "") or of a new folder under the node keyed
+    // parentKey; nullptr when there is no such parent node.
+    QTreeWidgetItem* addContainerNode(const QString& parentKey, const QString& key,
+                                      const QString& text);
+    // Lists the container keyed `key`: the current folder is listed again in place, another
+    // container's node is selected and listed as choosing it in the tree does. False when the
+    // tree has no node of that key.
+    bool listContainer(const QString& key);
 
     // The list's sort state: the order in which rows are read, and the list's own column sort.
     bool SortDescending = false;
