@@ -1,5 +1,22 @@
 #include "registration/new_folder_entry.h"
 
-// The New dialog is not built yet: there is nothing to show.
+#include "app/guarded.h"
+#include "registration/new_folder_dialog.h"
 
-void ShowNewFolder(AppState&, QWidget*) {}
+#include <QApplication>
+#include <QPointer>
+
+void ShowNewFolder(AppState& state, QWidget* owner) {
+    QPointer<NewFolderDialog> dialog = new NewFolderDialog(state, owner);
+    dialog->exec();
+    delete dialog.data();
+    // The main window takes the foreground back.
+    RunQuietly([] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QLatin1String("FrmMain") && window->isVisible()) {
+                window->activateWindow();
+                break;
+            }
+        }
+    });
+}

@@ -3,8 +3,11 @@
 #include "app/app_state.h"
 #include "app/frm_main.h"
 #include "app/frm_splash_a.h"
+#include "catalogue/db_password.h"
+#include "catalogue/engine_database.h"
 #include "support/fake_file_dialog.h"
 #include "support/fake_message_box.h"
+#include "support/object_rows.h"
 #include "support/temp_folder.h"
 
 #include <QAction>
@@ -132,6 +135,9 @@ class MainTest : public ::testing::Test {
 
 TEST_F(MainTest, SplashLastsTheFullTimeAfterAKeyClosedItAndTheCatalogueOpensWithoutDialog) {
     const QString path = testing_support::makeCatalogue(folder.path("home.vyx"));
+    // A catalogue with a cabinet: an empty one would open the New dialog.
+    testing_support::AddObjectRow(*engine::Database::open(path, DatabasePassword()), 1, "Cabinet",
+                                  "Home", {});
     const auto window = start({"vyx", path});
 
     EXPECT_TRUE(splashShown);

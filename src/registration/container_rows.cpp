@@ -1,0 +1,134 @@
+#include "registration/container_rows.h"
+
+#include "catalogue/object_row.h"
+
+namespace {
+
+const QString kCabinet = QStringLiteral("Cabinet");
+const QString kFolder = QStringLiteral("Folder");
+
+bool anyRow(engine::Database& db, const QString& sql, const QVariantList& params = {}) {
+    return db.openRecordset(sql, params).recordCount() > 0;
+}
+
+engine::FieldValues containerRow(std::int32_t objectId, const QString& type,
+                                 const ContainerEntry& entry) {
+    return {{QStringLiteral("ObjectID"), objectId},
+            {QStringLiteral("MasterID"), objectId},
+            {QStringLiteral("ObjectType"), type},
+            {QStringLiteral("ObjectName"), entry.name},
+            {QStringLiteral("Creator"), entry.creator},
+            {QStringLiteral("RegisteredOn"), entry.registeredOn},
+            {QStringLiteral("Modified"), entry.registeredOn},
+            {QStringLiteral("Description"), entry.description},
+            {QStringLiteral("Keywords"), entry.keywords}};
+}
+
+}  // namespace
+
+bool IsUsableContainerName(const QString& name) {
+    return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('\\'));
+}
+
+QString ChildContainerKey(const QString& parentKey, const QString& name) {
+    return parentKey + name + QLatin1Char('\\');
+}
+
+engine::FieldValues CabinetRow(std::int32_t objectId, const ContainerEntry& entry) {
+    return containerRow(objectId, kCabinet, entry);
+}
+
+engine::FieldValues FolderRow(std::int32_t objectId, const QString& location,
+                              const ContainerEntry& entry) {
+    engine::FieldValues row = containerRow(objectId, kFolder, entry);
+    row.insert(row.begin() + 4, {QStringLiteral("ObjectContainer"), location});
+    return row;
+}
+
+// A cabinet has no container, so its row is found through the index on ObjectContainer and
+// ObjectName rather than by reading every row's type.
+
+bool CabinetNameTaken(engine::Database& db, const QString& name) {
+    return anyRow(db,
+                  QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectContainer IS NULL AND "
+                                 "ObjectName = ? AND ObjectType = ? LIMIT 1"),
+                  {name, kCabinet});
+}
+
+bool FolderNameTaken(engine::Database& db, const QString& location, const QString& name) {
+    return anyRow(db,
+                  QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectContainer = ? AND "
+                                 "ObjectName = ? AND ObjectType = ? LIMIT 1"),
+                  {location, name, kFolder});
+}
+
+bool ContainerExists(engine::Database& db, const QString& key) {
+    if (key.size() < 2 || !key.endsWith(QLatin1Char('\\')))
+        return false;
+    const qsizetype cut = key.lastIndexOf(QLatin1Char('\\'), key.size() - 2);
+    const QString name = key.mid(cut + 1, key.size() - cut - 2);
+    if (name.isEmpty())
+        return false;
+    if (cut < 0) {
+        return anyRow(db,
+                      QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectContainer IS NULL "
+                                     "AND ObjectName = ? AND ObjectName = ? COLLATE BINARY AND "
+                                     "ObjectType = ? LIMIT 1"),
+                      {name, name, kCabinet});
+    }
+    const QString parent = key.left(cut + 1);
+    return anyRow(db,
+                  QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectContainer = ? AND "
+                                 "ObjectName = ? AND ObjectContainer = ? COLLATE BINARY AND "
+                                 "ObjectName = ? COLLATE BINARY AND ObjectType = ? LIMIT 1"),
+                  {parent, name, parent, name, kFolder});
+}
+
+bool HasCabinets(engine::Database& db) {
+    return anyRow(db,
+                  QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectContainer IS NULL AND "
+                                 "ObjectType = ? LIMIT 1"),
+                  {kCabinet});
+}
+
+QString LastCabinetKey(engine::Database& db) {
+    const engine::RowSet rows = db.openRecordset(
+        QStringLiteral("SELECT ObjectName FROM Object WHERE ObjectContainer IS NULL AND "
+                       "ObjectType = ? ORDER BY ObjectID DESC LIMIT 1"),
+        {kCabinet});
+    if (rows.recordCount() == 0)
+        return QString();
+    return ChildContainerKey(QString(), rows.value(0).toString());
+}
+
+bool HasObjectRows(engine::Database& db) {
+    return anyRow(db, QStringLiteral("SELECT ObjectID FROM Object LIMIT 1"));
+}
+
+std::int32_t AddCabinetRow(engine::Database& db, const ContainerEntry& entry) {
+    engine::Transaction transaction(db);
+    const std::int32_t id = NextObjectID(db);
+    db.insert(QStringLiteral("Object"), CabinetRow(id, entry));
+    transaction.commit();
+    return id;
+}
+
+std::int32_t AddFolderRow(engine::Database& db, const QString& location,
+                          const ContainerEntry& entry) {
+    engine::Transaction transaction(db);
+    const std::int32_t id = NextObjectID(db);
+    db.insert(QStringLiteral("Object"), FolderRow(id, location, entry));
+    transaction.commit();
+    return id;
+}
+
+void AddAdminLoginRow(engine::Database& db) {
+    if (anyRow(db, QStringLiteral("SELECT LoginName FROM UserTab LIMIT 1")))
+        return;
+    db.insert(QStringLiteral("UserTab"), {{QStringLiteral("LoginName"), QStringLiteral("admin")}});
+}
+
+bool CatalogueHasLogin(engine::Database& db) {
+    return anyRow(db, QStringLiteral("SELECT LoginPassword FROM UserTab WHERE LoginPassword "
+                                     "IS NOT NULL AND LoginPassword <> '' LIMIT 1"));
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "catalogue/engine_database.h"
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+
+// Cabinet and folder rows as the New dialog writes them, and the checks made before one is
+// written. Nothing here shows anything: engine failures reach the caller as engine::DbError.
+
+// The longest container path that ObjectContainer can hold.
+constexpr int kContainerPathLimit = 255;
+
+// A container's name separates nothing: the backslash ends a level of a container path, so a
+// cabinet "A\B" would take the path of folder B in cabinet A. A name that is blank once its
+// surrounding blanks are trimmed names nothing.
+bool IsUsableContainerName(const QString& name);
+
+// The path of a container named `name` inside the container keyed `parentKey` ("" for a
+// cabinet): the parent's key, the name and a backslash.
+QString ChildContainerKey(const QString& parentKey, const QString& name);
+
+// What the user typed for a new cabinet or folder.
+struct ContainerEntry {
+    QString name;
+    QString description;
+    QString keywords;
+    QString creator;
+    QDate registeredOn;  // the day shown in the dialog's date box
+};
+
+// The field values of a new cabinet row, and of a new folder row inside `location`.
+engine::FieldValues CabinetRow(std::int32_t objectId, const ContainerEntry& entry);
+engine::FieldValues FolderRow(std::int32_t objectId, const QString& location,
+                              const ContainerEntry& entry);
+
+// A cabinet of this name exists (letter case ignored).
+bool CabinetNameTaken(engine::Database& db, const QString& name);
+// A folder of this name exists directly inside the container keyed `location`.
+bool FolderNameTaken(engine::Database& db, const QString& location, const QString& name);
+// The cabinet or folder row keyed `key` exists, with its key spelled exactly so (the trees key
+// their nodes by the stored spelling).
+bool ContainerExists(engine::Database& db, const QString& key);
+
+// Whether the catalogue has any cabinet, and the key of the most recently made one ("" when
+// there is none).
+bool HasCabinets(engine::Database& db);
+QString LastCabinetKey(engine::Database& db);
+
+// Whether the catalogue has any Object row at all.
+bool HasObjectRows(engine::Database& db);
+
+// Writes a new cabinet or folder row in one transaction, its ObjectID (and MasterID) taken as
+// the largest plus one right before the insert. Returns that ObjectID.
+std::int32_t AddCabinetRow(engine::Database& db, const ContainerEntry& entry);
+std::int32_t AddFolderRow(engine::Database& db, const QString& location,
+                          const ContainerEntry& entry);
+
+// Gives a new catalogue file's empty UserTab its one row without a login: "admin" and no
+// password. A table that has rows is left as it is.
+void AddAdminLoginRow(engine::Database& db);
+// The catalogue asks for a login: a UserTab row holds a password.
+bool CatalogueHasLogin(engine::Database& db);

@@ -1,0 +1,637 @@
+#include "registration/new_folder_dialog.h"
+
+#include "app/app_state.h"
+#include "app/guarded.h"
+#include "catalogue/db_file_dialog.h"
+#include "catalogue/dbclass.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/locale_obj.h"
+#include "catalogue/object_row.h"
+#include "catalogue/open_with_login.h"
+#include "catalogue/shared_connection.h"
+#include "platform/clock.h"
+#include "platform/error_text.h"
+#include "platform/fixed_form.h"
+#include "platform/message_box.h"
+#include "platform/pointer.h"
+#include "registration/container_rows.h"
+#include "views/explorer_entry.h"
+#include "views/select_folder.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+#include <optional>
+
+using platform::MsgBox;
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::TwipsRect;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Tarvel VYX");
+const QString kCabinetTab = QStringLiteral("Cabinet");
+const QString kFolderTab = QStringLiteral("Folder");
+const QString kFileTab = QStringLiteral("DB");
+const QString kAddLogin = QStringLiteral("Add Login/Password");
+const QString kChangePassword = QStringLiteral("Change Password");
+
+constexpr int kNameLimit = 100;
+constexpr int kTextLimit = 255;
+
+QLabel* caption(QWidget* page, const char* text, int x, int y, int width) {
+    auto* label = new QLabel(QString::fromUtf8(text), page);
+    label->setGeometry(TwipsRect(x, y, width, 255));
+    return label;
+}
+
+QLineEdit* lineBox(QWidget* page, const char* name, const char* tip, int x, int y, int width) {
+    auto* box = new QLineEdit(page);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setToolTip(QString::fromUtf8(tip));
+    box->setGeometry(TwipsRect(x, y, width, 315));
+    return box;
+}
+
+// A multi-line box that takes at most `limit` characters, so that its text always fits the
+// field it is written to.
+QPlainTextEdit* limitedText(QWidget* page, const char* name, const char* tip, int x, int y) {
+    auto* box = new QPlainTextEdit(page);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setToolTip(QString::fromUtf8(tip));
+    box->setGeometry(TwipsRect(x, y, 3975, 735));
+    box->setTabChangesFocus(true);
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] {
+        const QString text = box->toPlainText();
+        if (text.size() > kTextLimit) {
+            box->setPlainText(text.left(kTextLimit));
+            box->moveCursor(QTextCursor::End);
+        }
+    });
+    return box;
+}
+
+QPushButton* button(QWidget* page, const char* name, const char* text, const char* tip, int x,
+                    int y, int width) {
+    auto* push = new QPushButton(QString::fromUtf8(text), page);
+    push->setObjectName(QString::fromLatin1(name));
+    push->setToolTip(QString::fromUtf8(tip));
+    push->setGeometry(TwipsRect(x, y, width, 375));
+    push->setAutoDefault(false);
+    return push;
+}
+
+void focusIfPossible(QWidget* box) {
+    if (box->isVisible() && box->isEnabled())
+        box->setFocus();
+}
+
+QString invalidNameText(const QString& name) {
+    return QStringLiteral("\"") + name +
+           QStringLiteral(
+               "\" is not a valid name: a name may not be blank or contain a "
+               "backslash.");
+}
+
+QString pathTooLongText(const QString& name) {
+    return name + QStringLiteral(" cannot be added: its path would be longer than %1 characters.")
+                      .arg(kContainerPathLimit);
+}
+
+// The text written into the date boxes, in the user's short date format.
+QString shortDateText(const AppState& state, const QDate& day) {
+    const QString format =
+        state.ShortDateFormat.isEmpty() ? LocaleObj().GetShortDateFormat() : state.ShortDateFormat;
+    return day.toString(format);
+}
+
+}  // namespace
+
+NewFolderDialog::NewFolderDialog(AppState& state, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      state_(state) {
+    setObjectName(QStringLiteral("newFolder"));
+    setWindowTitle(QStringLiteral("New"));
+    setModal(true);
+    setFixedSize(platform::Twips(6495), platform::Twips(4815));
+
+    tabStrip_ = new QTabBar(this);
+    tabStrip_->setObjectName(QStringLiteral("TabStrip1"));
+    tabStrip_->setGeometry(TwipsRect(120, 120, 6255, 375));
+    tabStrip_->setDrawBase(true);
+    const struct {
+        const char* caption;
+        const QString& key;
+    } tabs[] = {{"&Cabinet", kCabinetTab}, {"&Folder", kFolderTab}, {"&Database", kFileTab}};
+    for (const auto& tab : tabs) {
+        const int index = tabStrip_->addTab(QString::fromUtf8(tab.caption));
+        tabStrip_->setTabData(index, tab.key);
+    }
+    tabStrip_->setCurrentIndex(0);
+    tabStrip_->installEventFilter(this);
+
+    buildCabinetPage();
+    buildFolderPage();
+
+    // A click on the selected tab selects it again; another tab is handled on its change.
+    connect(tabStrip_, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index == tabStrip_->currentIndex())
+            RunGuarded([&] { onTabSelected(index); });
+    });
+    connect(tabStrip_, &QTabBar::currentChanged, this,
+            [this](int index) { RunGuarded([&] { onTabSelected(index); }); });
+
+    // Load.
+    folderPage_->setEnabled(false);
+    cabinetDescription_->clear();
+    cabinetDateBox_->setEnabled(false);
+    folderDateBox_->setEnabled(false);
+    cabinetPage_->show();
+    folderPage_->hide();
+    folderPageActive_ = false;
+    if (!state_.CurrentDbPath.isEmpty()) {
+        RunGuarded([this] { autoCabID(); });
+        cabinetPage_->setEnabled(true);
+    } else {
+        cabinetPage_->hide();
+        folderPage_->hide();
+    }
+}
+
+void NewFolderDialog::buildCabinetPage() {
+    cabinetPage_ = new QWidget(this);
+    cabinetPage_->setObjectName(QStringLiteral("cabinetPage"));
+    cabinetPage_->setToolTip(QStringLiteral("Create a new cabinet."));
+    cabinetPage_->setGeometry(TwipsRect(120, 600, 6255, 4095));
+    cabinetPage_->setEnabled(false);
+
+    caption(cabinetPage_, "Name", 120, 180, 1575);
+    cabinetName_ = lineBox(cabinetPage_, "Text3", "Enter name for the cabinet.", 1800, 120, 3975);
+    cabinetName_->setMaxLength(kNameLimit);
+    caption(cabinetPage_, "Date", 120, 660, 1575);
+    cabinetDateBox_ = lineBox(cabinetPage_, "Text5", "Creation Date.", 1800, 600, 1815);
+    caption(cabinetPage_, "Keywords", 120, 1140, 1575);
+    cabinetKeywords_ = limitedText(cabinetPage_, "CabinetKeywords",
+                                   "Assign keywords with the cabinet.", 1800, 1080);
+    caption(cabinetPage_, "Description", 120, 1980, 1575);
+    cabinetDescription_ =
+        limitedText(cabinetPage_, "Text7", "Assign description with the cabinet", 1800, 1920);
+    cabinetAdd_ =
+        button(cabinetPage_, "Command1", "&Add", "Press to add the new cabinet.", 3000, 3000, 1215);
+    cabinetAdd_->setEnabled(false);
+    cabinetCancel_ =
+        button(cabinetPage_, "Command2", "&Cancel", "Press to cancel and exit.", 4560, 3000, 1215);
+
+    for (QLineEdit* box : {cabinetName_, cabinetDateBox_})
+        connect(box, &QLineEdit::textChanged, this, [this] { updateCabinetAddButton(); });
+    connect(cabinetDescription_, &QPlainTextEdit::textChanged, this,
+            [this] { updateCabinetAddButton(); });
+    connect(cabinetAdd_, &QPushButton::clicked, this, [this] { onCabinetAddClicked(); });
+    connect(cabinetCancel_, &QPushButton::clicked, this, [this] { closeDialog(); });
+}
+
+void NewFolderDialog::buildFolderPage() {
+    folderPage_ = new QWidget(this);
+    folderPage_->setObjectName(QStringLiteral("folderPage"));
+    folderPage_->setToolTip(QStringLiteral("Create a new folder."));
+    folderPage_->setGeometry(TwipsRect(120, 600, 6255, 4095));
+
+    caption(folderPage_, "Location:", 120, 120, 1575);
+    location_ = new QLabel(folderPage_);
+    location_->setObjectName(QStringLiteral("Label20"));
+    location_->setGeometry(TwipsRect(1800, 120, 3975, 255));
+    pickLocation_ = button(folderPage_, "Command3", "Select Folder...",
+                           "Press to select parent cabinet/folder.", 1800, 480, 1815);
+    caption(folderPage_, "Name", 120, 1020, 1575);
+    folderName_ = lineBox(folderPage_, "Text8", "Enter name for the folder.", 1800, 960, 3975);
+    folderName_->setMaxLength(kNameLimit);
+    caption(folderPage_, "Date", 120, 1440, 1575);
+    folderDateBox_ = lineBox(folderPage_, "Text10", "Creation date.", 1800, 1380, 1815);
+    folderDateBox_->setReadOnly(true);
+    caption(folderPage_, "Keywords", 120, 1860, 1575);
+    folderKeywords_ =
+        limitedText(folderPage_, "FolderKeywords", "Assign keywords with the folder.", 1800, 1800);
+    caption(folderPage_, "Description", 120, 2640, 1575);
+    folderDescription_ =
+        limitedText(folderPage_, "Text13", "Title/description assigned to folder.", 1800, 2580);
+    folderAdd_ =
+        button(folderPage_, "Command4", "&Add", "Press to add the new folder.", 3000, 3480, 1215);
+    folderAdd_->setEnabled(false);
+    folderCancel_ =
+        button(folderPage_, "Command5", "&Cancel", "Press to cancel and exit.", 4560, 3480, 1215);
+
+    for (QLineEdit* box : {folderName_, folderDateBox_})
+        connect(box, &QLineEdit::textChanged, this, [this] { updateFolderAddButton(); });
+    connect(folderDescription_, &QPlainTextEdit::textChanged, this,
+            [this] { updateFolderAddButton(); });
+    connect(pickLocation_, &QPushButton::clicked, this, [this] { onPickLocationClicked(); });
+    connect(folderAdd_, &QPushButton::clicked, this, [this] { onFolderAddClicked(); });
+    connect(folderCancel_, &QPushButton::clicked, this, [this] { closeDialog(); });
+}
+
+void NewFolderDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (firstShow_) {
+        firstShow_ = false;
+        tabStrip_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool NewFolderDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tabStrip_ && event->type() == QEvent::FocusIn) {
+        // Not inside the focus change itself: what follows may open the file dialog.
+        QMetaObject::invokeMethod(
+            this, [this] { RunGuarded([this] { onTabStripFocused(); }); }, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void NewFolderDialog::done(int result) {
+    going_ = true;
+    QDialog::done(result);
+}
+
+void NewFolderDialog::closeDialog() {
+    if (!going_)
+        reject();
+}
+
+void NewFolderDialog::autoCabID() {
+    if (state_.CurrentDbPath.isEmpty())
+        return;
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!db)
+        return;
+    nextObjectId_ = NextObjectID(*db);
+    const QDate today = platform::Now().date();
+    if (folderPageActive_) {
+        folderDate_ = today;
+        folderDateBox_->setText(shortDateText(state_, today));
+    } else {
+        cabinetDate_ = today;
+        cabinetDateBox_->setText(shortDateText(state_, today));
+    }
+}
+
+void NewFolderDialog::updateCabinetAddButton() {
+    cabinetAdd_->setEnabled(!cabinetName_->text().isEmpty() && !cabinetDateBox_->text().isEmpty());
+}
+
+void NewFolderDialog::updateFolderAddButton() {
+    folderAdd_->setEnabled(!location_->text().isEmpty() && !folderDateBox_->text().isEmpty() &&
+                           !folderName_->text().isEmpty());
+}
+
+void NewFolderDialog::setLocation(const QString& key) {
+    location_->setText(key);
+    updateFolderAddButton();
+}
+
+// Tabs.
+
+void NewFolderDialog::selectTab(const QString& key) {
+    for (int index = 0; index < tabStrip_->count(); ++index) {
+        if (tabStrip_->tabData(index).toString() != key)
+            continue;
+        if (index == tabStrip_->currentIndex())
+            onTabSelected(index);
+        else
+            tabStrip_->setCurrentIndex(index);  // its change runs the selection
+        return;
+    }
+}
+
+void NewFolderDialog::onTabStripFocused() {
+    if (going_ || creatingFile_)
+        return;
+    if (tabStrip_->tabData(tabStrip_->currentIndex()).toString() == kCabinetTab &&
+        cabinetPage_->isVisible())
+        focusIfPossible(cabinetName_);
+    if (state_.CurrentDbPath.isEmpty())
+        selectTab(kFileTab);
+}
+
+void NewFolderDialog::onTabSelected(int index) {
+    if (going_ || creatingFile_ || index < 0)
+        return;
+    bool hasRows = false;
+    if (!state_.CurrentDbPath.isEmpty()) {
+        engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+        if (!db)
+            return;
+        hasRows = HasObjectRows(*db);
+        folderPageActive_ = false;
+    }
+    const QString key = tabStrip_->tabData(index).toString();
+    if (key == kCabinetTab)
+        setUpCabinetPage();
+    else if (key == kFolderTab)
+        setUpFolderPage(hasRows);
+    else if (key == kFileTab)
+        createCatalogueFile();
+}
+
+void NewFolderDialog::setUpCabinetPage() {
+    if (state_.CurrentDbPath.isEmpty()) {
+        selectTab(kFileTab);
+        return;
+    }
+    folderPageActive_ = false;
+    cabinetPage_->show();
+    cabinetPage_->setEnabled(true);
+    folderPage_->hide();
+    autoCabID();
+    focusIfPossible(cabinetName_);
+}
+
+void NewFolderDialog::setUpFolderPage(bool catalogueHasRows) {
+    if (state_.CurrentDbPath.isEmpty()) {
+        selectTab(kFileTab);
+        return;
+    }
+    folderPageActive_ = true;
+    if (!catalogueHasRows) {
+        folderPage_->hide();
+        return;
+    }
+    folderPage_->show();
+    folderPage_->setEnabled(true);
+    cabinetPage_->hide();
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!db)
+        return;
+    if (HasCabinets(*db)) {
+        const QString current =
+            (state_.OpenWindows & open_window::Explorer) ? ExplorerCurrentFolder() : QString();
+        setLocation(current.isEmpty() ? LastCabinetKey(*db) : current);
+    }
+    autoCabID();
+    focusIfPossible(folderName_);
+}
+
+// Creating a catalogue file.
+
+void NewFolderDialog::createCatalogueFile() {
+    // A second selection while the file dialog of the first is open changes nothing: the
+    // first run goes on with what the user chooses there.
+    if (++fileRuns_ > 1)
+        return;
+    cabinetPage_->hide();
+    folderPage_->hide();
+    std::optional<platform::WaitPointer> wait(std::in_place);
+    state_.PendingDbPath.clear();
+
+    QString chosen;
+    {
+        frmdlgconnectDB dialog(state_);
+        dialog.DlgCallType = QStringLiteral("Create Database");
+        RunGuarded([&] { dialog.showModal(); });
+        chosen = dialog.NewDbPath;
+    }
+    platform::ProcessPendingEvents();
+    fileRuns_ = 0;
+    if (going_)
+        return;
+    state_.PendingDbPath = chosen;
+    if (chosen.isEmpty()) {
+        wait.reset();
+        closeDialog();
+        return;
+    }
+
+    // From here until the answer to the connect question has been acted on, nothing else may
+    // take the catalogue, and the tabs are held still: events run while the file is made.
+    OperationInProgress busy(state_);
+    struct Creating {
+        NewFolderDialog& dialog;
+        explicit Creating(NewFolderDialog& d) : dialog(d) {
+            dialog.creatingFile_ = true;
+            dialog.tabStrip_->setEnabled(false);
+        }
+        ~Creating() {
+            dialog.creatingFile_ = false;
+            dialog.tabStrip_->setEnabled(true);
+        }
+    } creating(*this);
+    const QString previous = state_.CurrentDbPath;
+    bool created = false;
+    RunGuarded([&] { created = dbclass(state_).createDB(chosen); });
+    platform::ProcessPendingEvents();
+    wait.reset();
+
+    // A file that was not made is never opened in its place: whatever lies at that path is
+    // not the new catalogue.
+    engine::Database* db = created && !going_ ? GetDatabase(state_, chosen) : nullptr;
+    if (!db) {
+        reopenPrevious(previous);
+        closeDialog();
+        return;
+    }
+    RunGuarded([&] { AddAdminLoginRow(*db); });
+    state_.setPasswordMenuCaption(kAddLogin);
+
+    const platform::MsgAnswer answer =
+        MsgBox(QStringLiteral("Do you want to connect with this database?"), MsgButtons::YesNo,
+               MsgIcon::Question, kTitle);
+    if (answer != platform::MsgAnswer::Yes || going_) {
+        reopenPrevious(previous);
+        closeDialog();
+        return;
+    }
+
+    if (state_.OpenWindows & open_window::Explorer)
+        state_.clearExplorer();
+    state_.setCurrentDbPath(chosen);
+    state_.refreshCommandState();
+    if (state_.CurrentDb) {
+        RunQuietly([this] { state_.CurrentDb->close(); });
+        state_.CurrentDb.reset();
+    }
+    db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!db)
+        return;
+    state_.refreshCommandState();
+    creatingFile_ = false;
+    tabStrip_->setEnabled(true);
+    selectTab(kCabinetTab);
+    cabinetPage_->show();
+    RunGuarded([this] { SetMainCaption(state_); });
+}
+
+void NewFolderDialog::reopenPrevious(const QString& previous) {
+    // The new file is no longer the one a new login would go to.
+    state_.PendingDbPath.clear();
+    engine::Database* db = GetDatabase(state_, previous);
+    if (!db)
+        return;
+    // The catalogue in use shows its own Security item again.
+    bool login = false;
+    if (RunGuarded([&] { login = CatalogueHasLogin(*db); }))
+        state_.setPasswordMenuCaption(login ? kChangePassword : kAddLogin);
+}
+
+// Adding cabinets and folders.
+
+void NewFolderDialog::refuseCabinet(const QString& text) {
+    cabinetAdd_->setEnabled(false);
+    MsgBox(text, MsgButtons::OK, MsgIcon::Critical, kTitle);
+    cabinetName_->clear();
+    focusIfPossible(cabinetName_);
+}
+
+void NewFolderDialog::refuseFolder(const QString& text) {
+    folderAdd_->setEnabled(false);
+    MsgBox(text, MsgButtons::OK, MsgIcon::None, kTitle);
+    folderName_->clear();
+    focusIfPossible(folderName_);
+}
+
+void NewFolderDialog::onCabinetAddClicked() {
+    if (going_)
+        return;
+    RunGuarded([this] {
+        try {
+            addCabinet();
+        } catch (const engine::DbError& error) {
+            // The cabinet add's own box: without number and line, and the add ends.
+            MsgBox(
+                platform::ErrorText{std::nullopt, std::nullopt, error.description(), error.source()}
+                    .text(),
+                MsgButtons::OK, MsgIcon::None, kTitle);
+        }
+    });
+}
+
+void NewFolderDialog::addCabinet() {
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!db)
+        return;
+    const QString name = cabinetName_->text();
+    if (!IsUsableContainerName(name)) {
+        refuseCabinet(invalidNameText(name));
+        return;
+    }
+    const QString key = ChildContainerKey(QString(), name);
+    if (key.size() > kContainerPathLimit) {
+        refuseCabinet(pathTooLongText(name));
+        return;
+    }
+    if (CabinetNameTaken(*db, name)) {
+        refuseCabinet(name + QStringLiteral(" ") + QStringLiteral(" already exists."));
+        return;
+    }
+    autoCabID();
+    db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!db)
+        return;
+    const ContainerEntry entry{name, cabinetDescription_->toPlainText(),
+                               cabinetKeywords_->toPlainText(), state_.CurrentLoginName,
+                               cabinetDate_};
+    AddCabinetRow(*db, entry);
+
+    if (state_.OpenWindows & open_window::Explorer) {
+        // The new cabinet becomes the current folder and is listed (empty), so that what the
+        // explorer lists is what its current folder says.
+        addExplorerNode(QString(), key, name);
+        listExplorerContainer(key);
+        state_.TreeHasFocus = false;
+    }
+    state_.refreshCommandState();
+    if (going_)
+        return;
+
+    cabinetName_->clear();
+    cabinetDateBox_->clear();
+    cabinetDescription_->clear();
+    cabinetKeywords_->clear();
+    autoCabID();
+    focusIfPossible(cabinetName_);
+    raise();
+    activateWindow();
+}
+
+void NewFolderDialog::onFolderAddClicked() {
+    if (going_)
+        return;
+    RunGuarded([this] { addFolder(); });
+}
+
+void NewFolderDialog::addFolder() {
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!db)
+        return;
+    const QString name = folderName_->text();
+    const QString location = location_->text();
+    if (!IsUsableContainerName(name)) {
+        refuseFolder(invalidNameText(name));
+        return;
+    }
+    const QString key = ChildContainerKey(location, name);
+    if (key.size() > kContainerPathLimit) {
+        refuseFolder(pathTooLongText(name));
+        return;
+    }
+    if (!ContainerExists(*db, location)) {
+        // The typed entry stays; only another location can take it.
+        folderAdd_->setEnabled(false);
+        MsgBox(location + QStringLiteral(" does not exist."), MsgButtons::OK, MsgIcon::None,
+               kTitle);
+        setLocation(QString());
+        return;
+    }
+    if (FolderNameTaken(*db, location, name)) {
+        refuseFolder(name + QStringLiteral(" ") + QStringLiteral(" already exists."));
+        return;
+    }
+    const ContainerEntry entry{name, folderDescription_->toPlainText(),
+                               folderKeywords_->toPlainText(), state_.CurrentLoginName,
+                               folderDate_};
+    bool added = false;
+    RunGuarded(
+        [&] {
+            AddFolderRow(*db, location, entry);
+            added = true;
+        },
+        2);
+    if (!added)
+        return;  // no node for a row that is not there, and the entry stays for another try
+
+    if (state_.OpenWindows & open_window::Explorer) {
+        if (!addExplorerNode(location, key, name))
+            platform::ShowErrorBox(
+                {35601, 3, QStringLiteral("Element not found"), QStringLiteral("VYX")});
+        state_.TreeHasFocus = false;
+        listExplorerContainer(location);
+    }
+    state_.refreshCommandState();
+    if (going_)
+        return;
+
+    folderName_->clear();
+    folderDateBox_->clear();
+    folderDescription_->clear();
+    folderKeywords_->clear();
+    folderAdd_->setEnabled(false);
+    autoCabID();
+    focusIfPossible(folderName_);
+}
+
+void NewFolderDialog::onPickLocationClicked() {
+    if (going_)
+        return;
+    // What the picker leaves is read right after it closes; its close box leaves the location
+    // as it was rather than whatever another window picked last.
+    state_.PickedFolderPath = location_->text();
+    QString picked;
+    RunGuarded([&] { picked = PickFolder(state_, this); });
+    if (going_)
+        return;
+    setLocation(picked);
+}

@@ -1,0 +1,70 @@
+#include "registration/container_rows.h"
+#include "app/app_state.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/shared_connection.h"
+#include "support/fake_message_box.h"
+#include "support/object_rows.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::AddObjectRow;
+
+TEST(ContainerNameTest, BlankOrBackslashNamesAreRefused) {
+    EXPECT_TRUE(IsUsableContainerName("Home"));
+    EXPECT_TRUE(IsUsableContainerName(" Tax 2002 "));
+    EXPECT_FALSE(IsUsableContainerName(""));
+    EXPECT_FALSE(IsUsableContainerName("   "));
+    EXPECT_FALSE(IsUsableContainerName("\t"));
+    EXPECT_FALSE(IsUsableContainerName("A\\B"));
+    EXPECT_FALSE(IsUsableContainerName("A\\"));
+}
+
+class ContainerRowsTest : public ::testing::Test {
+  protected:
+    ContainerRowsTest() : path(testing_support::makeCatalogue(folder.path("c.vyx"))) {}
+    engine::Database& db() { return *GetDatabase(state, path); }
+
+    testing_support::FakeServices fakes;
+    testing_support::TempFolder folder;
+    QString path;
+    AppState state;
+};
+
+TEST_F(ContainerRowsTest, OnlyAnExactlySpelledContainerExists) {
+    AddObjectRow(db(), 1, "Cabinet", "Cab", {});
+    AddObjectRow(db(), 2, "Folder", "Sub", "Cab\\");
+    AddObjectRow(db(), 3, "Memo", "Note", "Cab\\", {{"Type", "Notes"}});
+    const struct {
+        const char* key;
+        bool exists;
+    } cases[] = {{"Cab\\", true},
+                 {"Cab\\Sub\\", true},
+                 {"cab\\", false},
+                 {"Cab\\sub\\", false},
+                 {"Cab\\Note\\", false},
+                 {"Sub\\", false},
+                 {"Cab\\Missing\\", false},
+                 {"Cab", false},
+                 {"\\", false},
+                 {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ContainerExists(db(), c.key), c.exists) << c.key;
+}
+
+TEST_F(ContainerRowsTest, IdentifierIsTakenAtTheInsertAndTheLastCabinetIsTheNewest) {
+    EXPECT_EQ(LastCabinetKey(db()), "");
+    const ContainerEntry entry{"Zeta", "", "", "alice", QDate(2026, 6, 1)};
+    EXPECT_EQ(AddCabinetRow(db(), entry), 1);
+    AddObjectRow(db(), 2, "Cabinet", "Alpha", {});
+    // A row written since the dialog last looked does not make the next add collide.
+    EXPECT_EQ(AddFolderRow(db(), "Zeta\\", {"Inner", "", "", "alice", QDate(2026, 6, 1)}), 3);
+    EXPECT_EQ(LastCabinetKey(db()), "Alpha\\");
+    EXPECT_TRUE(CabinetNameTaken(db(), "ZETA"));
+    EXPECT_TRUE(FolderNameTaken(db(), "Zeta\\", "inner"));
+    EXPECT_FALSE(FolderNameTaken(db(), "Alpha\\", "Inner"));
+}
+
+}  // namespace
