@@ -64,7 +64,9 @@ class Form1 : public QWidget {
     QString imageOf(QTreeWidgetItem* node) const;
     void setImage(QTreeWidgetItem* node, const QString& imageKey);
     void previousNodeFix(const QString& selectedPath);
+    // Lists the node and, unless another listing overtook it, makes it the current folder.
     Listing listAsCurrent(QTreeWidgetItem* node);
+    // The same, and selects the node; false when the window is going.
     bool selectAndList(QTreeWidgetItem* node);
     void layout();
 
