@@ -13,7 +13,7 @@
 
 using platform::ProcessPendingEvents;
 
-void dbclass::createDB(const QString& dbpath1) {
+bool dbclass::createDB(const QString& dbpath1) {
     const QString building = engine::temporaryPathBeside(dbpath1);
     try {
         auto db = engine::Database::create(building);
@@ -42,18 +42,21 @@ void dbclass::createDB(const QString& dbpath1) {
         QFile::remove(building);
         QFile::remove(building + QStringLiteral("-journal"));
         ShowDbError(error, std::nullopt);
-        return;
+        return false;
     }
 
     const QString remembered = state_.CurrentDbPath;
+    bool accepted = false;
     try {
-        ValidateDbVersion(dbpath1, DbConnectString(), QString::fromLatin1(kCatalogueVersion));
+        accepted =
+            ValidateDbVersion(dbpath1, DbConnectString(), QString::fromLatin1(kCatalogueVersion));
     } catch (const engine::DbError& error) {
         ShowDbError(error, std::nullopt);
     }
     if (!remembered.isEmpty())
         GetDatabase(state_, remembered);
     ProcessPendingEvents();
+    return accepted;
 }
 
 bool dbclass::ValidateDbVersion(const QString& dbPath, const QString& dbPassword,
@@ -82,6 +85,11 @@ bool dbclass::ValidateDbVersion(const QString& dbPath, const QString& dbPassword
 
     const engine::TableDef custom = CustomTableDef();
     ProcessPendingEvents();
+    // What ran in that pause may have switched or closed the shared connection, which frees the
+    // handle taken above: it is asked for again.
+    db = GetDatabase(state_, dbPath);
+    if (!db)
+        return false;
     // A file that already has Custom, with another version or without the row, is left as it
     // is: appending a second Custom fails and the answer stays True.
     try {
