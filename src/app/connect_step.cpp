@@ -37,9 +37,10 @@ bool runStep(AppState& state, int line, const std::function<void()>& step) {
     return !unreadable;
 }
 
-}  // namespace
+// The main window's caption while no catalogue is current: the program's own caption.
+const char* const kNoCatalogueCaption = "Tarvel VYX";
 
-void Connect(AppState& state, const CommandTargets& targets, QString path) {
+void connectSteps(AppState& state, const CommandTargets& targets, QString path) {
     const auto step = [&state](int line, const std::function<void()>& body) {
         return runStep(state, line, body);
     };
@@ -57,7 +58,7 @@ void Connect(AppState& state, const CommandTargets& targets, QString path) {
             }))
             return;
         if (path.isEmpty()) {
-            // Nothing chosen: the catalogue that was current stays current.
+            // Nothing chosen: the catalogue that was current, if any, stays current.
             step(2, refresh);
             return;
         }
@@ -70,7 +71,6 @@ void Connect(AppState& state, const CommandTargets& targets, QString path) {
     if (!step(4, [&] { db = OpenWithLogin(state, path, DbConnectString(), targets.loginPrompt); }))
         return;
     if (!db) {
-        // The explorer, the caption and the Security item keep what they showed.
         state.setCurrentDbPath(QString());
         step(4, refresh);
         return;
@@ -98,4 +98,19 @@ void Connect(AppState& state, const CommandTargets& targets, QString path) {
     if (!hasRows && !step(11, [&] { targets.showNewFolder(nullptr); }))
         return;
     state.DbConnected = true;
+}
+
+}  // namespace
+
+void Connect(AppState& state, const CommandTargets& targets, QString path) {
+    connectSteps(state, targets, std::move(path));
+    // A connect step that ends without a current catalogue leaves none on screen: the tree of
+    // the catalogue that was open before would show a file that is no longer the one worked
+    // on, and its cabinets would list as empty.
+    if (state.CurrentDbPath.isEmpty()) {
+        runStep(state, 0, [&state] {
+            state.closeExplorer();
+            state.setMainCaption(QString::fromLatin1(kNoCatalogueCaption));
+        });
+    }
 }

@@ -6,8 +6,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VYX"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tarvel VYX"));
+    NameApplication();
 
     AppState state;
     const std::unique_ptr<FrmMain> window = Main(state, QApplication::arguments());

@@ -16,6 +16,10 @@
 #include <algorithm>
 #include <chrono>
 
+void NameApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("VYX"));
+}
+
 QString CommandLineText(const QStringList& arguments) {
     return arguments.mid(1).join(QLatin1Char(' '));
 }

@@ -10,6 +10,10 @@
 class FrmMain;
 struct AppState;
 
+// Names the program to Qt. No display name is given: Qt would append it to every window
+// title, and each title is exactly its window's caption.
+void NameApplication();
+
 // The command line as one text: the program's arguments after its own name, joined by single
 // blanks, exactly as they were passed (not trimmed, quotes kept).
 QString CommandLineText(const QStringList& arguments);

@@ -130,7 +130,11 @@ void EnsureSpeedIndexes(engine::Database& db) {
                                                         QString::fromLatin1(index.name)),
                                 QString::fromLatin1(index.fields)));
         }
-    } catch (const engine::DbError&) {
-        // A file opened read-only, for example: it is only slower without them.
+    } catch (const engine::DbError& error) {
+        // Building an index reads every row of the table, so a damaged page is found here: it
+        // must reach the opening, which offers the repair. Anything else (a file that cannot
+        // be written, a lock held past the busy timeout) only makes the file slower.
+        if (error.number() == engine::errc::Unreadable)
+            throw;
     }
 }

@@ -17,7 +17,8 @@ engine::TableDef CustomTableDef();
 engine::FieldDef LoginPasswordFieldDef();
 
 // Indexes the program keeps on Object for speed (a folder's contents, a family's rows). They
-// are not part of the declared schema; a file that cannot take them works without them.
+// are not part of the declared schema; a file that cannot take them works without them. A
+// damaged table found while building them is thrown as the unreadable-format error (3343).
 void EnsureSpeedIndexes(engine::Database& db);
 
 // The version tag of a catalogue file.

@@ -47,9 +47,9 @@ bool dbclass::createDB(const QString& dbpath1) {
     }
 
     const QString remembered = state_.CurrentDbPath;
-    bool checked = false;
+    bool accepted = false;
     try {
-        checked =
+        accepted =
             ValidateDbVersion(dbpath1, DbConnectString(), QString::fromLatin1(kCatalogueVersion));
     } catch (const engine::DbError& error) {
         ShowDbError(error, std::nullopt);
@@ -57,7 +57,7 @@ bool dbclass::createDB(const QString& dbpath1) {
     if (!remembered.isEmpty())
         GetDatabase(state_, remembered);
     ProcessPendingEvents();
-    return checked && QFileInfo(dbpath1).isFile();
+    return accepted;
 }
 
 bool dbclass::ValidateDbVersion(const QString& dbPath, const QString& dbPassword,
@@ -86,6 +86,11 @@ bool dbclass::ValidateDbVersion(const QString& dbPath, const QString& dbPassword
 
     const engine::TableDef custom = CustomTableDef();
     ProcessPendingEvents();
+    // What ran in that pause may have switched or closed the shared connection, which frees the
+    // handle taken above: it is asked for again.
+    db = GetDatabase(state_, dbPath);
+    if (!db)
+        return false;
     // A file that already has Custom, with another version or without the row, is left as it
     // is: appending a second Custom fails and the answer stays True.
     try {

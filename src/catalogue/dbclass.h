@@ -15,7 +15,8 @@ class dbclass {
     // Makes a new, empty catalogue file at dbpath1 with its tables, password and version tag.
     // The file is built under a temporary name beside dbpath1 and takes that name only when it
     // is complete; on the first error the half-built file is removed and the error shown once.
-    // True when the new file is in place and passed its version check.
+    // True when the new file was made and passed the version check. False after a failure that
+    // has been shown; when the file could not be built, what was at dbpath1 is left as it was.
     bool createDB(const QString& dbpath1);
 
     // Opens dbPath through the shared connection and brings its schema up to date. False when

@@ -21,6 +21,13 @@ QString containerPathOfRow(engine::Database& db, std::int32_t parent) {
                            row[QStringLiteral("ObjectContainer")].toString());
 }
 
+// The texts these procedures write are the callers' texts, where "nothing" is the empty text: a
+// null QString, which would be stored as Null, is written as the empty text too, so that a field
+// refusing it (ObjectName) still refuses it and the others hold the empty text.
+QString asText(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 }  // namespace
 
 std::int32_t dbclass::CreateContainer(const QString& dbPath, std::int32_t Parent,
@@ -49,12 +56,12 @@ std::int32_t dbclass::CreateContainer(const QString& dbPath, std::int32_t Parent
         const QDateTime now = platform::Now();
         engine::FieldValues row = {{QStringLiteral("ObjectID"), id},
                                    {QStringLiteral("MasterID"), id},
-                                   {QStringLiteral("ObjectName"), Name},
-                                   {QStringLiteral("Creator"), state_.CurrentLoginName},
+                                   {QStringLiteral("ObjectName"), asText(Name)},
+                                   {QStringLiteral("Creator"), asText(state_.CurrentLoginName)},
                                    {QStringLiteral("RegisteredOn"), now},
                                    {QStringLiteral("Modified"), now},
-                                   {QStringLiteral("Description"), Description},
-                                   {QStringLiteral("Keywords"), Keywords},
+                                   {QStringLiteral("Description"), asText(Description)},
+                                   {QStringLiteral("Keywords"), asText(Keywords)},
                                    {QStringLiteral("ObjectType"), type}};
         if (!cabinet)
             row.push_back({QStringLiteral("ObjectContainer"), container});
@@ -85,15 +92,15 @@ std::int32_t dbclass::CreateMiscObject(const QString& dbPath, std::int32_t Paren
     const QString no = kFlagNo;
     engine::FieldValues row = {{QStringLiteral("ObjectID"), id},
                                {QStringLiteral("MasterID"), id},
-                               {QStringLiteral("ObjectName"), Name},
+                               {QStringLiteral("ObjectName"), asText(Name)},
                                {QStringLiteral("ObjectContainer"), container},
                                {QStringLiteral("RegisteredOn"), now},
                                {QStringLiteral("Modified"), now},
                                {QStringLiteral("LastAccessed"), now},
                                {QStringLiteral("ObjDate1"), Date1},
                                {QStringLiteral("ObjDate2"), Date2},
-                               {QStringLiteral("Keywords"), Keywords},
-                               {QStringLiteral("Description"), Description},
+                               {QStringLiteral("Keywords"), asText(Keywords)},
+                               {QStringLiteral("Description"), asText(Description)},
                                {QStringLiteral("ObjectType"), object_type::Memo},
                                {QStringLiteral("Migrated"), no},
                                {QStringLiteral("Archived"), no},
@@ -102,12 +109,12 @@ std::int32_t dbclass::CreateMiscObject(const QString& dbPath, std::int32_t Paren
                                {QStringLiteral("VolName"), QString("")},
                                {QStringLiteral("Label"), QString("")},
                                {QStringLiteral("Arguments"), QString("")},
-                               {QStringLiteral("Type"), MiscObjType}};
+                               {QStringLiteral("Type"), asText(MiscObjType)}};
     if (MiscObjType == memo_type::Reminder || MiscObjType == memo_type::ToDo) {
         row.push_back({QStringLiteral("FilePath"), QString("")});
         row.push_back({QStringLiteral("Status"), RescheduleValue});
     } else {
-        row.push_back({QStringLiteral("FilePath"), PlaceAt});
+        row.push_back({QStringLiteral("FilePath"), asText(PlaceAt)});
     }
     db->insert(QStringLiteral("Object"), row);
     return 0;

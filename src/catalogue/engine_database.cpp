@@ -49,6 +49,12 @@ qint64 pragmaNumber(sqlite3* db, const char* sql) {
     return value;
 }
 
+// The KEY of an ATTACH as a text: a Null key would make SQLCipher take the main file's key, so
+// the empty password (no encryption) is bound as the empty text.
+QString attachKey(const QString& password) {
+    return password.isNull() ? QStringLiteral("") : password;
+}
+
 // ATTACH opens a file with the flags of the main one, and a file that open() opened may not be
 // created; SQLite takes an empty file for a new database, so the copy is made empty first.
 void makeEmptyFile(const QString& path, const QString& source) {
@@ -73,11 +79,14 @@ sqlite3* Database::openHandle(const QString& path, int flags) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const DbError error = errorFromSqlite(db, rc, kEngineSource);
+        const DbError error = errorFromSqlite(db, rc, kEngineSource, path);
         sqlite3_close(db);
         throw error;
     }
     sqlite3_extended_result_codes(db, 1);
+    // Before anything is read: a file that another writer holds for a moment is waited for,
+    // from the very first read on, as every later operation waits.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     return db;
 }
 
@@ -131,7 +140,6 @@ std::unique_ptr<Database> Database::create(const QString& path) {
 }
 
 void Database::configure() {
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     // A rollback journal works on network shares, where WAL does not.
     exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
     exec(QStringLiteral("PRAGMA synchronous = FULL"));
@@ -191,7 +199,7 @@ void Database::changePassword(const QString& newPassword) {
         makeEmptyFile(copy, kDatabaseSource);
         Statement attach(db_, QStringLiteral("ATTACH DATABASE ? AS rekeyed KEY ?"),
                          kDatabaseSource);
-        attach.bind({copy, newPassword});
+        attach.bind({copy, attachKey(newPassword)});
         attach.step();
     } catch (...) {
         QFile::remove(copy);
@@ -226,7 +234,7 @@ void Database::compact(const QString& sourcePath, const QString& sourcePassword,
         makeEmptyFile(copy, kEngineSource);
         Statement attach(source->db_, QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"),
                          kEngineSource);
-        attach.bind({copy, targetPassword});
+        attach.bind({copy, attachKey(targetPassword)});
         attach.step();
         source->exec(QStringLiteral("SELECT sqlcipher_export('compacted')"));
         source->exec(QStringLiteral("DETACH DATABASE compacted"));

@@ -21,6 +21,13 @@ class Statement;
 // Field values of one row to write, in the order given.
 using FieldValues = std::vector<std::pair<QString, QVariant>>;
 
+// What a repair kept: the rows salvaged into each table of the fresh file, in the file's order,
+// and the name the damaged original was kept under.
+struct RepairReport {
+    std::vector<std::pair<QString, int>> rowsKept;
+    QString keptPath;
+};
+
 // One open catalogue file. Every failure is thrown as DbError.
 class Database {
   public:
@@ -42,9 +49,11 @@ class Database {
                         const QString& targetPath, const QString& targetPassword);
 
     // Salvages every readable row of every table into a fresh file that takes the original's
-    // name; the damaged original is kept beside it. Returns the name the original was kept
-    // under. Throws 3049 and leaves the original untouched when nothing could be salvaged.
-    static QString repair(const QString& path, const QString& password);
+    // name; the damaged original is kept beside it. Where the file's own schema is damaged, the
+    // tables it describes before the damage are salvaged with their rows, those it describes
+    // past it are made again without rows, and a table whose entry cannot be read is lost.
+    // Throws 3049 and leaves the original untouched when nothing could be salvaged.
+    static RepairReport repair(const QString& path, const QString& password);
 
     void close();
     bool isOpen() const { return db_ != nullptr; }

@@ -1,6 +1,11 @@
 #include "catalogue/engine_error.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <sqlcipher/sqlite3.h>
+
+#include <unistd.h>
 
 namespace engine {
 
@@ -46,9 +51,18 @@ DbError fromConstraint(const QString& message, const QString& source) {
     return DbError(errc::General, message, source);
 }
 
+// A file that cannot be opened or made may lie in a folder that cannot be written: SQLite makes
+// its journal (or the new file) there, and says only that it cannot open a file.
+bool inReadOnlyFolder(const QString& file) {
+    if (file.isEmpty())
+        return false;
+    const QFileInfo folder(QFileInfo(file).absolutePath());
+    return folder.isDir() && ::access(QFile::encodeName(folder.filePath()).constData(), W_OK) != 0;
+}
+
 }  // namespace
 
-DbError errorFromSqlite(sqlite3* db, int rc, const QString& source) {
+DbError errorFromSqlite(sqlite3* db, int rc, const QString& source, const QString& path) {
     const QString message =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     switch (rc & 0xff) {
@@ -67,9 +81,20 @@ DbError errorFromSqlite(sqlite3* db, int rc, const QString& source) {
             return DbError(errc::ReadOnly,
                            QStringLiteral("The database can't be written: %1").arg(message),
                            source);
-        case SQLITE_CANTOPEN:
+        case SQLITE_CANTOPEN: {
+            const char* open = db ? sqlite3_db_filename(db, "main") : nullptr;
+            const QString file = !path.isEmpty() ? path
+                                 : open          ? QString::fromUtf8(open)
+                                                 : QString();
+            if (inReadOnlyFolder(file))
+                return DbError(errc::ReadOnly,
+                               QStringLiteral("The database can't be written: the folder '%1' "
+                                              "is read-only.")
+                                   .arg(QFileInfo(file).absolutePath()),
+                               source);
             return DbError(errc::FileNotFound,
                            QStringLiteral("The file can't be opened: %1").arg(message), source);
+        }
         default:
             break;
     }

@@ -49,7 +49,8 @@ class DbError : public std::exception {
     QByteArray what_;
 };
 
-// Turns the last failure of an SQLite call into a DbError with our number and wording.
-DbError errorFromSqlite(sqlite3* db, int rc, const QString& source);
+// Turns the last failure of an SQLite call into a DbError with our number and wording. `path` is
+// the file being opened where the handle cannot tell it (a failed open).
+DbError errorFromSqlite(sqlite3* db, int rc, const QString& source, const QString& path = {});
 
 }  // namespace engine

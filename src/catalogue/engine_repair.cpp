@@ -9,6 +9,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <functional>
 #include <limits>
 
 namespace engine {
@@ -36,63 +37,52 @@ struct HandleGuard {
 DbError nothingSalvaged(const QString& path) {
     return DbError(errc::RepairFailed,
                    QStringLiteral("The database '%1' could not be repaired: nothing in it could "
-                                  "be read. The file has been left as it was.")
+                                  "be read. It may be another program's file, or one made with "
+                                  "another database password. The file has been left as it was.")
                        .arg(path),
                    kSource);
 }
 
-bool readSchema(sqlite3* db, std::vector<SchemaObject>& objects) {
-    StmtGuard stmt;
-    if (sqlite3_prepare_v2(db,
-                           "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL "
-                           "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid",
-                           -1, &stmt.stmt, nullptr) != SQLITE_OK)
-        return false;
-    int rc;
-    while ((rc = sqlite3_step(stmt.stmt)) == SQLITE_ROW) {
-        objects.push_back(
-            {QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.stmt, 0))),
-             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.stmt, 1))),
-             QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt.stmt, 2)))});
-    }
-    return rc == SQLITE_DONE;
+QString quotedName(QString name) {
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-// Copies the rows of one table that can still be read, keeping their rowids. Reading goes in
-// rowid order; where it breaks off, the rowids after the last good one are looked up one by
-// one, and past a wide damaged stretch the read jumps ever further and then looks back for the
-// rows it jumped over.
-class TableSalvage {
+QString columnText(sqlite3_stmt* stmt, int i) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                             sqlite3_column_bytes(stmt, i));
+}
+
+// Reads the rows of one table that can still be read, in rowid order, handing each to a sink
+// (column 0 is the rowid, then the table's own columns). Where reading breaks off, the rowids
+// after the last good one are looked up one by one, and past a wide damaged stretch the read
+// jumps ever further and then looks back for the rows it jumped over.
+class RowSalvage {
   public:
-    TableSalvage(sqlite3* from, sqlite3* to, const QString& table) {
-        QString quoted = table;
-        quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        quoted = QLatin1Char('"') + quoted + QLatin1Char('"');
+    using Sink = std::function<void(sqlite3_stmt*)>;
+
+    RowSalvage(sqlite3* from, const QString& table, Sink sink) : sink_(std::move(sink)) {
+        const QString quoted = quotedName(table);
         prepare(
             from,
             QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid > ? ORDER BY rowid").arg(quoted),
             stream_);
         prepare(from, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(quoted),
                 point_);
-        if (!stream_.stmt || !point_.stmt)
-            return;
-        columns_ = sqlite3_column_count(stream_.stmt) - 1;
-        QStringList names{QStringLiteral("rowid")};
-        QStringList marks{QStringLiteral("?")};
-        for (int i = 1; i <= columns_; ++i) {
-            QString name = QString::fromUtf8(sqlite3_column_name(stream_.stmt, i));
-            name.replace(QLatin1Char('"'), QLatin1String("\"\""));
-            names << QLatin1Char('"') + name + QLatin1Char('"');
-            marks << QStringLiteral("?");
-        }
-        prepare(to,
-                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(quoted, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                write_);
+    }
+
+    bool ready() const { return stream_.stmt && point_.stmt; }
+
+    // The table's own columns, without the rowid.
+    QStringList columnNames() const {
+        QStringList names;
+        for (int i = 1; ready() && i < sqlite3_column_count(stream_.stmt); ++i)
+            names << QString::fromUtf8(sqlite3_column_name(stream_.stmt, i));
+        return names;
     }
 
     void run() {
-        if (!write_.stmt)
+        if (!ready())
             return;
         sqlite3_int64 last = 0;
         bool more = streamFrom(std::numeric_limits<sqlite3_int64>::min(), last);
@@ -117,21 +107,14 @@ class TableSalvage {
         }
     }
 
-    void copy(sqlite3_stmt* read) {
-        sqlite3_reset(write_.stmt);
-        for (int i = 0; i <= columns_; ++i)
-            sqlite3_bind_value(write_.stmt, i + 1, sqlite3_column_value(read, i));
-        sqlite3_step(write_.stmt);  // a row refused here (a repeat) is left out
-    }
-
-    // Reads on from `after`; `last` follows the rows copied. False when the table is done.
+    // Reads on from `after`; `last` follows the rows read. False when the table is done.
     bool streamFrom(sqlite3_int64 after, sqlite3_int64& last, bool* progressed = nullptr) {
         sqlite3_reset(stream_.stmt);
         sqlite3_bind_int64(stream_.stmt, 1, after);
         int rc;
         while ((rc = sqlite3_step(stream_.stmt)) == SQLITE_ROW) {
             last = sqlite3_column_int64(stream_.stmt, 0);
-            copy(stream_.stmt);
+            sink_(stream_.stmt);
             if (progressed)
                 *progressed = true;
         }
@@ -139,13 +122,13 @@ class TableSalvage {
         return rc != SQLITE_DONE;
     }
 
-    // True when the row `rowid` could be read (and was copied).
+    // True when the row `rowid` could be read (and was handed on).
     bool probe(sqlite3_int64 rowid) {
         sqlite3_reset(point_.stmt);
         sqlite3_bind_int64(point_.stmt, 1, rowid);
         const bool row = sqlite3_step(point_.stmt) == SQLITE_ROW;
         if (row)
-            copy(point_.stmt);
+            sink_(point_.stmt);
         sqlite3_reset(point_.stmt);
         return row;
     }
@@ -181,11 +164,68 @@ class TableSalvage {
         return false;
     }
 
+    Sink sink_;
     StmtGuard stream_;
     StmtGuard point_;
-    StmtGuard write_;
-    int columns_ = 0;
 };
+
+// The tables and indexes of the damaged file, from every entry of its schema table that can be
+// read. Where pages of the schema are damaged, SQLite loads the entries before the damage, so
+// the rows of those tables can be salvaged; the entries found past it are made again in the
+// fresh file, but their rows cannot be reached.
+std::vector<SchemaObject> readSchema(sqlite3* db) {
+    // A schema that breaks off while it loads fails the first statement; the next one is
+    // compiled against the part that loaded (the connection is in recovery mode).
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        StmtGuard probe;
+        if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master", -1, &probe.stmt, nullptr) ==
+            SQLITE_OK)
+            break;
+    }
+    std::vector<SchemaObject> objects;
+    RowSalvage(db, QStringLiteral("sqlite_master"), [&](sqlite3_stmt* row) {
+        // rowid, type, name, tbl_name, rootpage, sql
+        if (sqlite3_column_type(row, 5) != SQLITE_TEXT)
+            return;
+        const QString name = columnText(row, 2);
+        if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            return;
+        objects.push_back({columnText(row, 1), name, columnText(row, 5).toUtf8()});
+    }).run();
+    return objects;
+}
+
+// Copies the readable rows of one table into the same table of the fresh file, keeping their
+// rowids. Returns the number of rows copied.
+int salvageTable(sqlite3* from, sqlite3* to, const QString& table) {
+    StmtGuard write;
+    int copied = 0;
+    RowSalvage salvage(from, table, [&](sqlite3_stmt* read) {
+        if (!write.stmt)
+            return;
+        sqlite3_reset(write.stmt);
+        for (int i = 0; i < sqlite3_column_count(read); ++i)
+            sqlite3_bind_value(write.stmt, i + 1, sqlite3_column_value(read, i));
+        if (sqlite3_step(write.stmt) == SQLITE_DONE)  // a row refused here (a repeat) is left out
+            ++copied;
+    });
+    if (!salvage.ready())
+        return 0;
+    QStringList names{QStringLiteral("rowid")};
+    QStringList marks{QStringLiteral("?")};
+    for (const QString& name : salvage.columnNames()) {
+        names << quotedName(name);
+        marks << QStringLiteral("?");
+    }
+    const QByteArray sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(quotedName(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+            .toUtf8();
+    if (sqlite3_prepare_v2(to, sql.constData(), -1, &write.stmt, nullptr) != SQLITE_OK)
+        return 0;
+    salvage.run();
+    return copied;
+}
 
 void execOrThrow(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -194,7 +234,7 @@ void execOrThrow(sqlite3* db, const char* sql) {
 
 }  // namespace
 
-QString Database::repair(const QString& path, const QString& password) {
+RepairReport Database::repair(const QString& path, const QString& password) {
     if (!QFileInfo(path).isFile())
         throw DbError(errc::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path),
                       kSource);
@@ -206,18 +246,18 @@ QString Database::repair(const QString& path, const QString& password) {
     const QByteArray key = password.toUtf8();
     if (!key.isEmpty())
         sqlite3_key(from.db, key.constData(), int(key.size()));
-    // Lets SQLite read a file that is shorter than its header says, instead of refusing it
-    // whole; nothing is written through this connection.
+    // Lets SQLite read a file that is shorter than its header says, and load the readable part
+    // of a damaged schema, instead of refusing it whole; nothing is written through this
+    // connection.
     sqlite3_exec(from.db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
-    std::vector<SchemaObject> objects;
-    if (!readSchema(from.db, objects))
-        throw nothingSalvaged(path);
+    const std::vector<SchemaObject> objects = readSchema(from.db);
     bool anyTable = false;
     for (const SchemaObject& object : objects)
         anyTable = anyTable || object.type == QLatin1String("table");
     if (!anyTable)
         throw nothingSalvaged(path);
 
+    RepairReport report;
     const QString fresh = temporaryPathBeside(path);
     try {
         HandleGuard to;
@@ -227,14 +267,22 @@ QString Database::repair(const QString& path, const QString& password) {
         execOrThrow(to.db, "PRAGMA journal_mode = DELETE");
         execOrThrow(to.db, "PRAGMA synchronous = FULL");
         execOrThrow(to.db, "BEGIN");
+        // An entry that cannot be made again (damaged text, an index of a lost table) is left
+        // out with what depends on it.
+        std::vector<QString> tables;
         for (const SchemaObject& object : objects) {
-            if (object.type == QLatin1String("table") || object.type == QLatin1String("index"))
-                execOrThrow(to.db, object.sql.constData());
+            const bool table = object.type == QLatin1String("table");
+            if (!table && object.type != QLatin1String("index"))
+                continue;
+            if (sqlite3_exec(to.db, object.sql.constData(), nullptr, nullptr, nullptr) ==
+                    SQLITE_OK &&
+                table)
+                tables.push_back(object.name);
         }
-        for (const SchemaObject& object : objects) {
-            if (object.type == QLatin1String("table"))
-                TableSalvage(from.db, to.db, object.name).run();
-        }
+        if (tables.empty())
+            throw nothingSalvaged(path);
+        for (const QString& table : tables)
+            report.rowsKept.emplace_back(table, salvageTable(from.db, to.db, table));
         execOrThrow(to.db, "COMMIT");
     } catch (...) {
         QFile::remove(fresh);
@@ -263,7 +311,8 @@ QString Database::repair(const QString& path, const QString& password) {
         QFile::rename(kept, path);
         throw;
     }
-    return kept;
+    report.keptPath = kept;
+    return report;
 }
 
 }  // namespace engine

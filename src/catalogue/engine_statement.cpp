@@ -9,6 +9,28 @@
 
 namespace engine {
 
+namespace {
+
+// Qt 6 no longer counts a QVariant holding a null QString or an invalid date as null, yet both
+// are how the program says "no value": they are stored as Null, never as the empty text. An
+// empty text that is not null stays the empty text.
+bool isNullValue(const QVariant& value) {
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+        case QMetaType::QString:
+            return value.toString().isNull();
+        case QMetaType::QDateTime:
+            return !value.toDateTime().isValid();
+        case QMetaType::QDate:
+            return !value.toDate().isValid();
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 Statement::Statement(sqlite3* db, const QString& sql, const QString& source)
     : db_(db), source_(source) {
     const QByteArray text = sql.toUtf8();
@@ -37,7 +59,7 @@ void Statement::bind(const QVariantList& params) {
         const QVariant value = storedFormOf(params[i]);
         const int pos = i + 1;
         int rc = SQLITE_OK;
-        if (value.isNull()) {
+        if (isNullValue(params[i])) {
             rc = sqlite3_bind_null(stmt_, pos);
         } else {
             switch (value.typeId()) {

@@ -9,6 +9,7 @@
 #include "platform/pointer.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 using platform::MsgAnswer;
 using platform::MsgBox;
@@ -19,6 +20,16 @@ QString RepairQuestionText(const QString& path) {
     return QStringLiteral("Invalid Database Version.") + QStringLiteral(" - ") + path +
            QStringLiteral(".") + QStringLiteral("\r\n") +
            QStringLiteral("The database may be damaged. Press \"OK\" to repair the database.");
+}
+
+QString RepairReportText(const engine::RepairReport& report) {
+    QStringList tables;
+    for (const auto& [table, rows] : report.rowsKept)
+        tables << table + QLatin1Char(' ') + QString::number(rows);
+    return QStringLiteral("The database was repaired.\r\nRows kept: ") +
+           tables.join(QStringLiteral(", ")) +
+           QStringLiteral(".\r\nThe damaged original was kept as ") + report.keptPath +
+           QStringLiteral(".");
 }
 
 namespace {
@@ -60,8 +71,11 @@ bool openShared(AppState& state, const QString& path) {
         }
         try {
             // One repair per call. A repair that salvages nothing keeps the file as it was.
-            engine::Database::repair(path, DatabasePassword());
+            const engine::RepairReport report = engine::Database::repair(path, DatabasePassword());
             repaired = true;
+            // Rows of a damaged page are lost: the user is told what was kept and where the
+            // original is.
+            MsgBox(RepairReportText(report), MsgButtons::OK, MsgIcon::Information);
         } catch (const engine::DbError& error) {
             ShowDbError(error);
             return true;
@@ -80,12 +94,16 @@ engine::Database* GetDatabase(AppState& state, const QString& path) {
 
     const bool present = QFileInfo(path).isFile();
     if (!present && state.CurrentDb && path == state.CurrentDbPath) {
-        MsgBox(state.CurrentDbPath + QStringLiteral(" is no longer accessible."), MsgButtons::OK,
+        // The connection and the path go first: the box lets events run, and closing the
+        // explorer and recomputing the command states ask for the database again. Those calls
+        // must find no catalogue, not a second vanished file, so the loss is told once.
+        const QString lost = state.CurrentDbPath;
+        closeQuietly(state);
+        state.setCurrentDbPath(QString());
+        MsgBox(lost + QStringLiteral(" is no longer accessible."), MsgButtons::OK,
                MsgIcon::Critical);
         if (state.OpenWindows != 0)
             state.closeExplorer();
-        closeQuietly(state);
-        state.setCurrentDbPath(QString());
         state.refreshCommandState();
         return nullptr;
     }

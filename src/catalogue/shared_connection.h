@@ -6,7 +6,8 @@ struct AppState;
 
 namespace engine {
 class Database;
-}
+struct RepairReport;
+}  // namespace engine
 
 // The one routine that opens, reuses, switches, repairs and drops the shared connection.
 // Returns the open database of `path`, which is then the current catalogue, or nullptr when
@@ -16,3 +17,7 @@ engine::Database* GetDatabase(AppState& state, const QString& path);
 
 // The text of the question asked when a file's format cannot be read.
 QString RepairQuestionText(const QString& path);
+
+// The text of the box shown after a repair: the rows kept in each table and where the damaged
+// original was kept.
+QString RepairReportText(const engine::RepairReport& report);

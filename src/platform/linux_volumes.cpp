@@ -19,17 +19,9 @@ namespace {
 // when the bus does not answer.
 constexpr int kUdisksTimeoutMs = 5000;
 
-Volume volumeOf(const MountEntry& mount) {
-    const QString kernelName = KernelNameOfDevice(mount.source);
-    Volume volume;
-    volume.root = mount.mountPoint;
-    volume.device = mount.source;
-    volume.type = DriveTypeOfMount(mount.fsType, mount.source,
-                                   !kernelName.isEmpty() && IsOnRemovableDisk(kernelName));
-    const QStorageInfo storage(mount.mountPoint);
-    volume.name = storage.name();
-    volume.ready = storage.isReady();
-    return volume;
+LinuxVolumeService::Storage readWithQt(const QString& mountPoint) {
+    const QStorageInfo storage(mountPoint);
+    return {storage.name(), storage.isReady()};
 }
 
 // UDisks names its block-device objects after the kernel name, with every byte outside
@@ -50,8 +42,30 @@ QString udisksBlockObjectPath(const QString& kernelName) {
 
 }  // namespace
 
-LinuxVolumeService::LinuxVolumeService(QString mountInfoPath)
-    : mountInfoPath_(std::move(mountInfoPath)) {}
+LinuxVolumeService::LinuxVolumeService(QString mountInfoPath, QString sysRoot,
+                                       StorageReader readStorage)
+    : mountInfoPath_(std::move(mountInfoPath)),
+      sysRoot_(std::move(sysRoot)),
+      readStorage_(readStorage ? std::move(readStorage) : StorageReader(readWithQt)) {}
+
+Volume LinuxVolumeService::driveOf(const MountEntry& mount) const {
+    // The type comes from the mount table and the device tree alone: a network mount is known
+    // by its file-system type before anything on it is touched.
+    const QString kernelName = KernelNameOfDevice(mount.source);
+    Volume drive;
+    drive.root = mount.mountPoint;
+    drive.device = mount.source;
+    drive.type = DriveTypeOfMount(mount.fsType, mount.source,
+                                  !kernelName.isEmpty() && IsOnRemovableDisk(kernelName, sysRoot_));
+    return drive;
+}
+
+Volume LinuxVolumeService::withStorage(Volume drive) const {
+    const Storage storage = readStorage_(drive.root);
+    drive.name = storage.name;
+    drive.ready = storage.ready;
+    return drive;
+}
 
 std::vector<MountEntry> LinuxVolumeService::driveMounts() const {
     std::vector<MountEntry> mounts =
@@ -72,14 +86,24 @@ std::vector<MountEntry> LinuxVolumeService::driveMounts() const {
 std::vector<Volume> LinuxVolumeService::volumes() const {
     std::vector<Volume> result;
     for (const MountEntry& mount : driveMounts())
-        result.push_back(volumeOf(mount));
+        result.push_back(withStorage(driveOf(mount)));
+    return result;
+}
+
+std::vector<Volume> LinuxVolumeService::drivesOfType(DriveType type) const {
+    std::vector<Volume> result;
+    for (const MountEntry& mount : driveMounts()) {
+        Volume drive = driveOf(mount);
+        if (drive.type == type)
+            result.push_back(withStorage(std::move(drive)));
+    }
     return result;
 }
 
 std::optional<Volume> LinuxVolumeService::volume(const QString& drive) const {
     for (const MountEntry& mount : driveMounts()) {
         if (mount.mountPoint == drive)
-            return volumeOf(mount);
+            return withStorage(driveOf(mount));
     }
     return std::nullopt;
 }

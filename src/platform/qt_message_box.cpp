@@ -10,6 +10,9 @@ namespace platform {
 
 namespace {
 
+// The program's title, which a box without a title of its own carries.
+const QString kProgramTitle = QStringLiteral("Tarvel VYX");
+
 QMessageBox::Icon toQt(MsgIcon icon) {
     switch (icon) {
         case MsgIcon::Critical:
@@ -55,8 +58,7 @@ MsgAnswer QtMessageBoxService::show(const MessageBoxRequest& request) {
     QMessageBox box(QApplication::activeWindow());
     box.setIcon(toQt(request.icon));
     box.setText(request.text);
-    box.setWindowTitle(request.title.isEmpty() ? QApplication::applicationDisplayName()
-                                               : request.title);
+    box.setWindowTitle(request.title.isEmpty() ? kProgramTitle : request.title);
     const auto buttons = buttonsOf(request.buttons);
     QMessageBox::StandardButtons standard;
     for (const auto& [button, answer] : buttons)

@@ -21,4 +21,10 @@ QString DriveTypeText(int code) {
     }
 }
 
+std::vector<Volume> VolumeService::drivesOfType(DriveType type) const {
+    std::vector<Volume> drives = volumes();
+    std::erase_if(drives, [type](const Volume& drive) { return drive.type != type; });
+    return drives;
+}
+
 }  // namespace platform

@@ -25,6 +25,10 @@ class VolumeService {
     virtual ~VolumeService() = default;
     // Every drive, ordered by its drive name.
     virtual std::vector<Volume> volumes() const = 0;
+    // The drives of one type, ordered by drive name. Only their own file systems are read,
+    // so a drive of another type that does not answer (a share whose server is gone) holds
+    // nothing up.
+    virtual std::vector<Volume> drivesOfType(DriveType type) const;
     // The drive whose drive name is `drive` (compared without regard to case where the
     // platform's names do so), nullopt when there is none.
     virtual std::optional<Volume> volume(const QString& drive) const = 0;

@@ -1,6 +1,7 @@
 #include "platform/xdg_shell.h"
 
 #include "platform/internet_address.h"
+#include "platform/message_box.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,7 +83,12 @@ QString XdgShellService::defaultIconOfType(const QString&) const {
 }
 
 void XdgShellService::showHelp(const QString& helpFile, int, int) {
-    open(helpFile);
+    // Unlike a help viewer, the opener says nothing of a file it cannot show; the user would
+    // see no answer to the Help command at all.
+    if (open(helpFile) <= 32)
+        MsgBox(QStringLiteral("The help file could not be opened: ") +
+                   QDir::toNativeSeparators(helpFile),
+               MsgButtons::OK, MsgIcon::Critical);
 }
 
 }  // namespace platform

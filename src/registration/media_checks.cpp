@@ -102,13 +102,16 @@ bool LocateMedia(const QString& filePath, const QString& wantedMediaLabel,
             return true;
         platform::ProcessPendingEvents();
 
-        std::vector<platform::Volume> drives = services.volumes().volumes();
+        // Only removable drives are ever offered, so no other drive is looked at: a share
+        // that does not answer must not hold up the prompt.
+        std::vector<platform::Volume> drives =
+            services.volumes().drivesOfType(platform::DriveType::Removable);
         std::sort(drives.begin(), drives.end(), [](const auto& a, const auto& b) {
             return a.root.compare(b.root, Qt::CaseInsensitive) < 0;
         });
         bool prompted = false;
         for (const platform::Volume& drive : drives) {
-            if (drive.root.toLower() < from || drive.type != platform::DriveType::Removable)
+            if (drive.root.toLower() < from)
                 continue;
             current = drive.root;
             prompted = true;

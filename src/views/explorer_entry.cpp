@@ -76,6 +76,7 @@ void NodeRefresh(AppState&) {
 }
 
 void ShowExplorer(AppState& state) {
+    const bool loading = !loaded();
     Form1* form = load(state);
     if (QWidget* frame = form->parentWidget(); frame && host()) {
         frame->showMaximized();
@@ -84,17 +85,24 @@ void ShowExplorer(AppState& state) {
         form->show();
         form->activateWindow();
     }
+    // A newly loaded explorer shows the contents of its current folder, not an empty list.
+    if (loading)
+        form->ListCurrentFolder();
 }
 
 void CloseExplorer(AppState&) {
     Form1* form = loaded();
     if (!form)
         return;
-    // Closing the frame unloads the window; a form without one is deleted directly.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
-        delete frame;
-    else
-        delete form;
+    // This may run inside one of the explorer's own handlers (a lost catalogue file is found
+    // when a click asks for the database): the program is told at once that the explorer is
+    // gone, and the window is deleted once that handler has ended.
+    form->Unload();
+    QWidget* window = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    if (!window)
+        window = form;
+    window->hide();
+    window->deleteLater();
 }
 
 QString ExplorerCurrentFolder() {

@@ -22,9 +22,11 @@ void InitDisplay(AppState& state);
 void ClearExplorer(AppState& state);
 // Lists the tree's selected node again (the first node when none is selected).
 void NodeRefresh(AppState& state);
-// Shows the explorer (the View menu's Explorer and the toolbar), loading it when needed.
+// Shows the explorer (the View menu's Explorer and the toolbar), loading it when needed; a
+// newly loaded one lists its current folder.
 void ShowExplorer(AppState& state);
-// Unloads the explorer when it is loaded.
+// Unloads the explorer when it is loaded. The window itself is deleted later, so this may be
+// called from within one of its own handlers.
 void CloseExplorer(AppState& state);
 // The container path of the current folder ("" while the explorer is not loaded).
 QString ExplorerCurrentFolder();

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
 #include "catalogue/shared_connection.h"
 #include "catalogue/stored_path.h"
 #include "platform/error_text.h"
@@ -19,6 +20,7 @@
 #include "views/tree_nodes.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -39,6 +41,16 @@ constexpr int kNodeKeyRole = Qt::UserRole;
 constexpr int kNodeImageRole = Qt::UserRole + 1;
 constexpr int kNodeTagRole = Qt::UserRole + 2;
 const char* const kWindowName = "Form1";
+
+QString keyOf(const QTreeWidgetItem* node) {
+    return node ? node->data(0, kNodeKeyRole).toString() : QString();
+}
+
+// True when the window was deleted or is going: a handler that let events run, showed a box or
+// asked for the database (which closes the explorer when the file has gone) stops there.
+bool stopped(const QPointer<Form1>& form) {
+    return !form || form->isGoing();
+}
 
 // Tree nodes sort by their text without regard to letter case, as the catalogue orders names.
 class Node : public QTreeWidgetItem {
@@ -105,10 +117,22 @@ Form1::Form1(AppState& state, QWidget* parent) : QWidget(parent), state_(state) 
           static_cast<QObject*>(List1), static_cast<QObject*>(List1->viewport()),
           static_cast<QObject*>(ImgSplitter)})
         watched->installEventFilter(this);
-    connect(TreeView1, &QTreeWidget::itemCollapsed, this, &Form1::TreeView1_Collapse);
-    connect(TreeView1, &QTreeWidget::itemExpanded, this, &Form1::TreeView1_Expand);
-    connect(List1, &QTreeWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
-    connect(List1->header(), &QHeaderView::sectionClicked, this, &Form1::List1_ColumnClick);
+    // These handlers list, ask for the database or show boxes, any of which may close the
+    // window; they run from the event loop, not inside the control's own handling of the event.
+    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+        QMetaObject::invokeMethod(
+            this, [this, key = keyOf(item)] { TreeView1_Collapse(key); }, Qt::QueuedConnection);
+    });
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        QMetaObject::invokeMethod(
+            this, [this, key = keyOf(item)] { TreeView1_Expand(key); }, Qt::QueuedConnection);
+    });
+    connect(List1, &QTreeWidget::itemDoubleClicked, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { List1_DblClick(); }, Qt::QueuedConnection);
+    });
+    connect(List1->header(), &QHeaderView::sectionClicked, this, &Form1::List1_ColumnClick,
+            Qt::QueuedConnection);
 
     // Load: the explorer is open from here on.
     state_.OpenWindows |= open_window::Explorer;
@@ -136,7 +160,15 @@ Form1::Form1(AppState& state, QWidget* parent) : QWidget(parent), state_(state) 
 }
 
 Form1::~Form1() {
-    // Unload: the program is told first that the explorer is gone, then recomputes.
+    Unload();
+}
+
+void Form1::Unload() {
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    ++listing_;  // a listing still running ends without filling the list
+    // The program is told first that the explorer is gone, then recomputes.
     ExplorerUnloading(this);
     UnregisterStatusList(open_window::Explorer, List1);
     platform::UnregisterImageList(QString::fromLatin1(kWindowName), &ImageList1);
@@ -144,6 +176,11 @@ Form1::~Form1() {
     List1->clearRows();
     state_.OpenWindows &= std::int16_t(~open_window::Explorer);
     state_.refreshCommandState();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    Unload();
+    QWidget::closeEvent(event);
 }
 
 QString Form1::currentFolder() const {
@@ -214,17 +251,24 @@ void Form1::setImage(QTreeWidgetItem* item, const QString& imageKey) {
 bool Form1::buildTree(bool letEventsRun) {
     if (state_.CurrentDbPath.isEmpty())
         return false;
+    const QPointer<Form1> self(this);
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
-    if (!db)
+    if (stopped(self) || !db)
         return false;
     std::vector<TreeNodeRow> rows;
     try {
         rows = ReadTreeNodes(*db);
-    } catch (const engine::DbError&) {
-        return true;  // nothing could be read: the tree stays empty
+    } catch (const engine::DbError& error) {
+        // The tree stays empty, but not silently: an empty tree would pass for an empty
+        // catalogue.
+        ShowDbError(error);
+        return !stopped(self);
     }
-    if (letEventsRun && !rows.empty())
+    if (letEventsRun && !rows.empty()) {
         platform::ProcessPendingEvents();
+        if (stopped(self))
+            return false;
+    }
     TreeView1->setSortingEnabled(false);
     QHash<QString, QTreeWidgetItem*> byKey;
     for (const TreeNodeRow& row : rows) {
@@ -251,40 +295,94 @@ void Form1::Clear() {
 }
 
 void Form1::InitDisplay() {
+    if (unloaded_)
+        return;
     Clear();
     if (state_.CurrentDbPath.isEmpty()) {
         state_.refreshCommandState();
         return;
     }
-    if (!buildTree(false))
+    const QPointer<Form1> self(this);
+    if (!buildTree(false) || stopped(self))
         return;
     if (QTreeWidgetItem* first = TreeView1->topLevelItem(0)) {
-        treeclick(first);
-        TreeView1->setCurrentItem(first);
-        first->setSelected(true);
-        Label2->setText(first->data(0, kNodeKeyRole).toString());
-        state_.TreeHasFocus = true;
+        if (!selectAndList(first))
+            return;
     }
     if (state_.hooks.refreshReminders)
         state_.hooks.refreshReminders();
+    if (stopped(self))
+        return;
     state_.refreshCommandState();
 }
 
-void Form1::treeclick(QTreeWidgetItem* item) {
-    if (!item)
+void Form1::ListCurrentFolder() {
+    if (unloaded_)
         return;
+    QTreeWidgetItem* current = node(Label2->text());
+    if (!current)
+        current = TreeView1->topLevelItem(0);
+    if (!current)
+        return;
+    const QPointer<Form1> self(this);
+    if (!selectAndList(current) || stopped(self))
+        return;
+    state_.refreshCommandState();
+}
+
+bool Form1::selectAndList(QTreeWidgetItem* item) {
+    const QString key = keyOf(item);
+    const Listing listing = listAsCurrent(item);
+    if (listing == Listing::Gone)
+        return false;
+    if (listing == Listing::Overtaken)
+        return true;  // the later listing chose the node
+    if (QTreeWidgetItem* listed = node(key)) {
+        TreeView1->setCurrentItem(listed);
+        listed->setSelected(true);
+    }
+    state_.TreeHasFocus = true;
+    return true;
+}
+
+Form1::Listing Form1::listAsCurrent(QTreeWidgetItem* item) {
+    const QString key = keyOf(item);
+    const Listing listing = treeclick(item);
+    // An overtaken listing leaves the current folder and the pictures to the one that
+    // overtook it, so that the label, the list and the open-folder picture name one node.
+    if (listing == Listing::Overtaken || listing == Listing::Gone)
+        return listing;
+    previousNodeFix(key);
+    // Events ran while listing: the node is found again by its key.
+    if (QTreeWidgetItem* listed = node(key); listed && imageOf(listed) != image_key::Cabinet)
+        setImage(listed, image_key::OpenFolder);
+    Label2->setText(key);
+    return listing;
+}
+
+Form1::Listing Form1::treeclick(QTreeWidgetItem* item) {
+    if (unloaded_)
+        return Listing::Gone;
+    if (!item)
+        return Listing::Failed;
+    // Read before events run: the node may be gone afterwards.
+    const QString key = keyOf(item);
     const int listing = ++listing_;
     List1->clearRows();
     platform::WaitPointer wait;
+    const QPointer<Form1> self(this);
     platform::ProcessPendingEvents();
+    if (stopped(self))
+        return Listing::Gone;
     // Another listing began while events ran: that one fills the list.
     if (listing != listing_)
-        return;
+        return Listing::Overtaken;
 
-    const QString key = item->data(0, kNodeKeyRole).toString();
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (stopped(self))
+        return Listing::Gone;
     if (!db)
-        return;
+        return Listing::Failed;
     if (SortDescending)
         Sorted = false;
     std::vector<ItemRow> rows;
@@ -293,8 +391,10 @@ void Form1::treeclick(QTreeWidgetItem* item) {
         rows = ReadContainerRows(*db, key, SortDescending, [&catalogue](const QString& stored) {
             return !ExistingFilePath(ResolveItemPath(catalogue, stored)).isEmpty();
         });
-    } catch (const engine::DbError&) {
-        return;  // the list stays empty
+    } catch (const engine::DbError& error) {
+        // The list stays empty, and says why: it would pass for an empty container.
+        ShowDbError(error);
+        return stopped(self) ? Listing::Gone : Listing::Failed;
     }
     QList<QTreeWidgetItem*> items;
     items.reserve(qsizetype(rows.size()));
@@ -304,14 +404,13 @@ void Form1::treeclick(QTreeWidgetItem* item) {
     if (Sorted)
         List1->sortItems(SortKey, SortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
     List1->header()->setSortIndicatorShown(Sorted);
+    return Listing::Done;
 }
 
-void Form1::previousNodeFix() {
+void Form1::previousNodeFix(const QString& selectedPath) {
     QTreeWidgetItem* previous = node(Label2->text());
-    QTreeWidgetItem* selected = TreeView1->currentItem();
     if (!previous || imageOf(previous) == image_key::Cabinet)
         return;
-    const QString selectedPath = selected ? selected->data(0, kNodeKeyRole).toString() : QString();
     if (selectedPath == Label2->text())
         setImage(previous, image_key::OpenFolder);
     else if (imageOf(previous) == image_key::OpenFolder)
@@ -319,27 +418,51 @@ void Form1::previousNodeFix() {
 }
 
 void Form1::NodeClick() {
+    if (unloaded_)
+        return;
     state_.TreeHasFocus = true;
-    previousNodeFix();
     QTreeWidgetItem* selected = TreeView1->currentItem();
-    if (selected && selected->data(0, kNodeKeyRole).toString() != Label2->text()) {
-        if (imageOf(selected) != image_key::Cabinet)
-            setImage(selected, image_key::OpenFolder);
-        treeclick(selected);
-        Label2->setText(selected->data(0, kNodeKeyRole).toString());
+    const QString selectedPath = keyOf(selected);
+    if (selected && selectedPath != Label2->text()) {
+        const Listing listing = listAsCurrent(selected);
+        if (listing == Listing::Overtaken || listing == Listing::Gone)
+            return;  // the later listing, or nothing, decides
         Sorted = false;
         List1->header()->setSortIndicatorShown(false);
+    } else {
+        previousNodeFix(selectedPath);
     }
     state_.refreshCommandState();
 }
 
 void Form1::Node_refresh(const QString&) {
+    if (unloaded_)
+        return;
     List1->clearRows();
     if (TreeView1->topLevelItemCount() == 0)
         return;
     if (!TreeView1->currentItem())
         TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
     treeclick(TreeView1->currentItem());
+}
+
+void Form1::TreeView1_Release(Qt::MouseButton button, bool onNode, const QPoint& global) {
+    if (unloaded_)
+        return;
+    // The right-click menu is for a node that is selected (highlighted) when the button comes
+    // up, not for the empty area beside or below the nodes.
+    QTreeWidgetItem* selected = TreeView1->currentItem();
+    const bool menu = onNode && selected && selected->isSelected();
+    const QPointer<Form1> self(this);
+    TreeView1_Click();
+    if (stopped(self))
+        return;
+    if (button == Qt::RightButton) {
+        if (menu && state_.hooks.popupRightMenu)
+            state_.hooks.popupRightMenu(global);
+    } else {
+        NodeClick();
+    }
 }
 
 void Form1::TreeView1_Click() {
@@ -349,32 +472,47 @@ void Form1::TreeView1_Click() {
     state_.refreshCommandState();
 }
 
-void Form1::TreeView1_Collapse(QTreeWidgetItem* collapsed) {
-    previousNodeFix();
-    QTreeWidgetItem* selected = TreeView1->currentItem();
-    if (imageOf(collapsed) != image_key::Cabinet)
-        setImage(collapsed, collapsed == selected ? image_key::OpenFolder : image_key::Folder);
-    const QString selectedPath = selected ? selected->data(0, kNodeKeyRole).toString() : QString();
-    if (Label2->text() == selectedPath)
+void Form1::TreeView1_Collapse(const QString& collapsedKey) {
+    if (unloaded_)
         return;
+    QTreeWidgetItem* collapsed = node(collapsedKey);
+    if (!collapsed)
+        return;
+    const QString selectedPath = keyOf(TreeView1->currentItem());
+    if (Label2->text() != selectedPath) {
+        List1->clearRows();
+        const Listing listing = treeclick(collapsed);
+        if (listing == Listing::Overtaken || listing == Listing::Gone)
+            return;
+        collapsed = node(collapsedKey);
+    }
+    previousNodeFix(selectedPath);
+    if (collapsed && imageOf(collapsed) != image_key::Cabinet)
+        setImage(collapsed,
+                 collapsedKey == selectedPath ? image_key::OpenFolder : image_key::Folder);
     Label2->setText(selectedPath);
-    List1->clearRows();
-    treeclick(collapsed);
 }
 
-void Form1::TreeView1_Expand(QTreeWidgetItem* expanded) {
+void Form1::TreeView1_Expand(const QString& expandedKey) {
+    if (unloaded_)
+        return;
+    QTreeWidgetItem* expanded = node(expandedKey);
     QTreeWidgetItem* selected = TreeView1->currentItem();
-    if (state_.TreeHasFocus && selected && expanded->text(0) == selected->text(0))
+    if (state_.TreeHasFocus && selected && expanded && expanded->text(0) == selected->text(0))
         state_.refreshCommandState();
 }
 
 void Form1::TreeView1_LostFocus() {
+    if (unloaded_)
+        return;
     QWidget* focus = QApplication::focusWidget();
     if (focus && focus != TreeView1 && isAncestorOf(focus) && TreeView1->currentItem())
         TreeView1->currentItem()->setSelected(false);
 }
 
 void Form1::List1_Click(bool onRow) {
+    if (unloaded_)
+        return;
     state_.TreeHasFocus = false;
     if (!onRow && List1->currentItem())
         List1->currentItem()->setSelected(false);
@@ -382,15 +520,22 @@ void Form1::List1_Click(bool onRow) {
 }
 
 void Form1::List1_MouseDown(Qt::MouseButton button, const QPoint& global) {
+    if (unloaded_)
+        return;
     if (QTreeWidgetItem* selected = TreeView1->currentItem())
         selected->setSelected(false);
     state_.TreeHasFocus = false;
+    const QPointer<Form1> self(this);
     state_.refreshCommandState();
+    if (stopped(self))
+        return;
     if (button == Qt::RightButton && state_.hooks.popupRightMenu)
         state_.hooks.popupRightMenu(global);
 }
 
 void Form1::List1_LostFocus(bool toAnotherWindow) {
+    if (unloaded_)
+        return;
     QWidget* focus = QApplication::focusWidget();
     if (!toAnotherWindow && focus && focus != List1 && isAncestorOf(focus))
         List1->clearSelection();
@@ -398,9 +543,12 @@ void Form1::List1_LostFocus(bool toAnotherWindow) {
 }
 
 void Form1::List1_DblClick() {
+    if (unloaded_)
+        return;
     platform::WaitPointer wait;
+    const QPointer<Form1> self(this);
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
-    if (!db)
+    if (stopped(self) || !db)
         return;
     QTreeWidgetItem* current = List1->currentItem();
     if (List1->topLevelItemCount() > 0 && current) {
@@ -413,13 +561,21 @@ void Form1::List1_DblClick() {
                 const QString key = folder[QStringLiteral("ObjectContainer")].toString() +
                                     folder[QStringLiteral("ObjectName")].toString() +
                                     QLatin1Char('\\');
-                QTreeWidgetItem* target = node(key);
-                if (!target)
-                    throw engine::DbError(
+                const auto noNode = [] {
+                    return engine::DbError(
                         91, QStringLiteral("Object variable or With block variable not set"),
                         QStringLiteral("VYX"));
-                treeclick(target);
+                };
+                QTreeWidgetItem* target = node(key);
+                if (!target)
+                    throw noNode();
+                const Listing listing = treeclick(target);
+                if (listing == Listing::Overtaken || listing == Listing::Gone)
+                    return;
                 Label2->setText(key);
+                target = node(key);  // events ran while listing
+                if (!target)
+                    throw noNode();
                 if (QTreeWidgetItem* parent = target->parent()) {
                     parent->setExpanded(true);
                     if (imageOf(parent) == image_key::OpenFolder)
@@ -437,16 +593,21 @@ void Form1::List1_DblClick() {
             OpenSelectedObjects(state_, *List1, ObjectIdColumn);
         }
     }
+    if (stopped(self))
+        return;
     state_.refreshCommandState();
 }
 
 void Form1::List1_ColumnClick(int column) {
+    if (unloaded_)
+        return;
     if (column == SortKey && Sorted)
         SortDescending = !SortDescending;
     SortKey = column;
     if (column == 0) {
         SortDescending = !SortDescending;
-        treeclick(TreeView1->currentItem());
+        if (treeclick(TreeView1->currentItem()) == Listing::Gone)
+            return;
         Sorted = false;
     } else {
         Sorted = true;
@@ -478,24 +639,20 @@ ExplorerSnapshot Form1::snapshot() const {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (unloaded_)
+        return QWidget::eventFilter(watched, event);
     if (watched == ImgSplitter) {
         splitterEvent(event);
         return false;
     }
     if (watched == TreeView1->viewport() && type == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool onNode = TreeView1->itemAt(mouse->position().toPoint()) != nullptr;
         // Let the tree take the click first, so that the node under the pointer is selected.
         QMetaObject::invokeMethod(
             this,
-            [this, button = mouse->button(), global = mouse->globalPosition().toPoint()] {
-                TreeView1_Click();
-                if (button == Qt::RightButton) {
-                    QTreeWidgetItem* selected = TreeView1->currentItem();
-                    if (selected && selected->isSelected() && state_.hooks.popupRightMenu)
-                        state_.hooks.popupRightMenu(global);
-                } else {
-                    NodeClick();
-                }
+            [this, button = mouse->button(), onNode, global = mouse->globalPosition().toPoint()] {
+                TreeView1_Release(button, onNode, global);
             },
             Qt::QueuedConnection);
     } else if (watched == TreeView1 && type == QEvent::KeyPress) {
@@ -507,7 +664,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            treeclick(TreeView1->currentItem());
+            // As a click on the node: it becomes the current folder.
+            QMetaObject::invokeMethod(
+                this, [this] { TreeView1_Release(Qt::LeftButton, true, QPoint()); },
+                Qt::QueuedConnection);
             return true;
         }
     } else if (watched == TreeView1 && type == QEvent::FocusOut) {
@@ -537,7 +697,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            List1_DblClick();
+            QMetaObject::invokeMethod(
+                this, [this] { List1_DblClick(); }, Qt::QueuedConnection);
             return true;
         }
     } else if (watched == List1 && type == QEvent::FocusOut) {

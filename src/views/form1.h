@@ -3,6 +3,7 @@
 #include "platform/file_icons.h"
 #include "views/explorer_entry.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class KeyedList;
@@ -19,12 +20,24 @@ class Form1 : public QWidget {
     explicit Form1(AppState& state, QWidget* parent = nullptr);
     ~Form1() override;
 
+    // How a listing ended. After Overtaken the list belongs to a later listing; after Gone the
+    // window is going (or gone) and the caller must not touch it.
+    enum class Listing { Done, Failed, Overtaken, Gone };
+
     void InitDisplay();
     void Clear();
     void Node_refresh(const QString& strpath = QString());
     void NodeClick();
     // Fills the list with the contents of the node's container.
-    void treeclick(QTreeWidgetItem* node);
+    Listing treeclick(QTreeWidgetItem* node);
+    // Lists the current folder and makes its node the selected one, as a newly shown explorer
+    // does.
+    void ListCurrentFolder();
+    // Tells the program at once that the explorer is gone; the window itself is deleted later,
+    // so that a handler of its own still running on it can end. Runs once.
+    void Unload();
+    // True from Unload on: handlers stop instead of going on with the window.
+    bool isGoing() const { return unloaded_; }
     // Lays the window out for a splitter at `position` (pixels from the left).
     void SizeControls(int position);
 
@@ -51,18 +64,24 @@ class Form1 : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     bool buildTree(bool letEventsRun);
     QString imageOf(QTreeWidgetItem* node) const;
     void setImage(QTreeWidgetItem* node, const QString& imageKey);
-    void previousNodeFix();
+    void previousNodeFix(const QString& selectedPath);
+    // Lists the node and, unless another listing overtook it, makes it the current folder.
+    Listing listAsCurrent(QTreeWidgetItem* node);
+    // The same, and selects the node; false when the window is going.
+    bool selectAndList(QTreeWidgetItem* node);
     void layout();
 
+    void TreeView1_Release(Qt::MouseButton button, bool onNode, const QPoint& global);
     void TreeView1_Click();
-    void TreeView1_Collapse(QTreeWidgetItem* node);
-    void TreeView1_Expand(QTreeWidgetItem* node);
+    void TreeView1_Collapse(const QString& collapsedKey);
+    void TreeView1_Expand(const QString& expandedKey);
     void TreeView1_LostFocus();
     void List1_Click(bool onRow);
     void List1_MouseDown(Qt::MouseButton button, const QPoint& global);
@@ -82,6 +101,7 @@ class Form1 : public QWidget {
     bool WindowActive = true;
     bool SplitterMoving = false;
     int listing_ = 0;  // counts listings, so that one overtaken by another stops
+    bool unloaded_ = false;
 };
 
 // The loaded explorer, nullptr when it is not loaded; the window tells when it goes.

@@ -239,7 +239,14 @@ void frmOptions::listview() {
 }
 
 void frmOptions::Command1_Click() {
-    PickFolder(state_);
+    // The picker reads the whole tree while it loads and lets its errors through; the click
+    // then ends with the limit as it was.
+    try {
+        PickFolder(state_);
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+        return;
+    }
     SearchLoc->setText(state_.PickedFolderPath);
 }
 

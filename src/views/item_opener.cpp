@@ -14,6 +14,9 @@
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
 
+#include <QPointer>
+#include <QTreeWidget>
+
 using platform::MsgAnswer;
 using platform::MsgBox;
 using platform::MsgButtons;
@@ -106,16 +109,19 @@ void OpenSelectedObjects(AppState& state, QTreeWidget& list, int idColumn) {
     state.SelectedObjectIDs.clear();
     std::vector<std::int32_t> memos;
     std::vector<std::int32_t> toRestore;
-    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+    // Opening an item may find the catalogue file gone, which closes the explorer and empties
+    // its list, or let events run that do so: the loop stops then.
+    const QPointer<QTreeWidget> alive(&list);
+    for (int i = 0; alive && !state.CurrentDbPath.isEmpty() && i < list.topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = list.topLevelItem(i);
         if (!row->isSelected())
             continue;
         const std::int32_t id = row->text(idColumn).toInt();
+        const QString name = row->text(0);
         switch (OpenObject(state, id)) {
             case OpenMissingStored:
                 // Nothing in this program restores an item; the answer is noted and no more.
-                if (MsgBox(row->text(0) + QStringLiteral(" does not exist.") +
-                               QStringLiteral("\r\n") +
+                if (MsgBox(name + QStringLiteral(" does not exist.") + QStringLiteral("\r\n") +
                                QStringLiteral("Do you wish to restore it?"),
                            MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes)
                     toRestore.push_back(id);
@@ -128,7 +134,7 @@ void OpenSelectedObjects(AppState& state, QTreeWidget& list, int idColumn) {
         }
     }
     state.SelectedObjectIDs = toRestore;
-    if (memos.empty())
+    if (memos.empty() || !alive || state.CurrentDbPath.isEmpty())
         return;
     state.SelectedObjectIDs = memos;
     state.showProperties();

@@ -111,8 +111,9 @@ TEST_F(FrmMainTest, CancelInTheDialogKeepsTheOpenCatalogue) {
     EXPECT_TRUE(enabled("mnufile_register"));
 }
 
-TEST_F(FrmMainTest, GivenUpLoginLeavesNoCatalogueAndOnlyTheAlwaysCommands) {
+TEST_F(FrmMainTest, GivenUpLoginLeavesNoCatalogueOnScreenAndOnlyTheAlwaysCommands) {
     window->Connect(catalogue("first.vyx", true));
+    ASSERT_TRUE(window->targets().explorerSnapshot().loaded);
     const QString locked = catalogue("locked.vyx", true, "s3cret");
     typeAtLogin("");
     fakes.messageBox().answer(MsgAnswer::Cancel);  // "Invalid Login Name or Password."
@@ -120,7 +121,12 @@ TEST_F(FrmMainTest, GivenUpLoginLeavesNoCatalogueAndOnlyTheAlwaysCommands) {
     window->Connect(locked);
     EXPECT_EQ(state.CurrentDbPath, "");
     EXPECT_FALSE(state.DbConnected);
-    EXPECT_TRUE(window->windowTitle().startsWith("first - Tarvel VYXView")) << "the caption stays";
+    // Nothing of the catalogue that was open before stays on screen.
+    EXPECT_FALSE(window->targets().explorerSnapshot().loaded) << "its tree is gone";
+    EXPECT_EQ(state.OpenWindows & open_window::Explorer, 0);
+    EXPECT_TRUE(window->windowTitle().startsWith("Tarvel VYX"))
+        << window->windowTitle().toStdString();
+    EXPECT_FALSE(window->windowTitle().contains("first"));
     for (const char* name : {"mnufile_create", "mnufile_connect", "mnuexplore", "mnutool_adSearch"})
         EXPECT_TRUE(enabled(name)) << name;
     for (const char* name : {"mnufile_register", "mnulogin", "mnutool_backupDB", "mnufile_search"})

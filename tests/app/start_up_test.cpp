@@ -5,6 +5,7 @@
 #include "app/frm_splash_a.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
+#include "platform/qt_message_box.h"
 #include "support/fake_file_dialog.h"
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"
@@ -14,7 +15,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +79,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StartUpTest, ProgramFolderGetsExactlyOneTrailingSeparator) {
     EXPECT_EQ(WithTrailingSeparator("/opt/vyx"), "/opt/vyx/");
     EXPECT_EQ(WithTrailingSeparator("/"), "/");
+}
+
+TEST(StartUpTest, TitlesAreTheCaptionsAlone) {
+    NameApplication();
+    EXPECT_EQ(QCoreApplication::applicationName(), "VYX");
+    // Qt adds a display name of its own to every window title; without one the display name
+    // is only the application name.
+    QCoreApplication::setApplicationName("probe");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "probe");
+    NameApplication();
+
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            box->accept();
+        }
+    });
+    platform::MessageBoxRequest untitled;
+    untitled.text = "text";
+    platform::QtMessageBoxService().show(untitled);
+    EXPECT_EQ(title, "Tarvel VYX") << "a box without a title of its own";
 }
 
 TEST(StartUpTest, AboutBoxTellsTheVersion) {

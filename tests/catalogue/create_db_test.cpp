@@ -8,10 +8,13 @@
 #include "support/fake_message_box.h"
 #include "support/temp_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using engine::Database;
 using engine::FieldKind;
@@ -29,6 +32,11 @@ QStringList tableNames(Database& db) {
 
 class CreateDbTest : public ::testing::Test {
   protected:
+    static QByteArray bytesOf(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     FakeServices fakes;
     TempFolder folder;
     AppState state;
@@ -36,7 +44,7 @@ class CreateDbTest : public ::testing::Test {
 
 TEST_F(CreateDbTest, NewFileHasTheFiveTablesAndTheVersionRow) {
     const QString path = folder.path("new.vyx");
-    dbclass(state).createDB(path);
+    EXPECT_TRUE(dbclass(state).createDB(path));
 
     EXPECT_TRUE(fakes.messageBox().shown().empty())
         << fakes.messageBox().texts().join("\n").toStdString();
@@ -84,7 +92,7 @@ TEST_F(CreateDbTest, CreatingWhileAnotherIsCurrentLeavesThatOneCurrent) {
 
 TEST_F(CreateDbTest, ErrorIsShownOnceAndLeavesNoFile) {
     const QString path = folder.path("no such folder/new.vyx");
-    dbclass(state).createDB(path);
+    EXPECT_FALSE(dbclass(state).createDB(path));
     ASSERT_EQ(fakes.messageBox().shown().size(), 1u)
         << fakes.messageBox().texts().join("\n").toStdString();
     const auto& box = fakes.messageBox().shown().front();
@@ -94,6 +102,31 @@ TEST_F(CreateDbTest, ErrorIsShownOnceAndLeavesNoFile) {
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(state.CurrentDb, nullptr);
     EXPECT_EQ(state.CurrentDbPath, "");
+}
+
+// A file that could not be removed before (the folder cannot be written) stays at the path: the
+// caller learns that no new file was made, and the box says why.
+TEST_F(CreateDbTest, CreatingInAReadOnlyFolderFailsSaysWhyAndLeavesTheOldFile) {
+    const QString sub = folder.path("locked");
+    ASSERT_TRUE(QDir().mkdir(sub));
+    const QString path = testing_support::makeCatalogue(sub + "/old.vyx");
+    const QByteArray before = bytesOf(path);
+    ASSERT_TRUE(QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner));
+    struct Restore {
+        QString folder;
+        ~Restore() {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    } restore{sub};
+    if (::access(QFile::encodeName(sub).constData(), W_OK) == 0)
+        GTEST_SKIP() << "this user writes into any folder";
+
+    EXPECT_FALSE(dbclass(state).createDB(path));
+    EXPECT_EQ(fakes.messageBox().texts(),
+              QStringList({"Error # 3051 at line  . The database can't be written: the folder '" +
+                           sub + "' is read-only. . reported by Engine.DBEngine"}));
+    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(state.CurrentDb, nullptr);
 }
 
 TEST_F(CreateDbTest, CreatingOverTheCurrentFileReplacesItAndKeepsItCurrent) {
@@ -177,6 +210,35 @@ TEST_F(VersionCheckTest, OtherVersionAnswersTrueAndChangesNothing) {
     const auto rows = state.CurrentDb->openRecordset("SELECT ParamValue FROM Custom");
     ASSERT_EQ(rows.recordCount(), 1);
     EXPECT_EQ(rows["ParamValue"].toString(), "2.5");
+}
+
+// The check lets events run before it appends Custom; what runs there may switch the shared
+// connection to another file or release it, which frees the handle the check began with.
+TEST_F(VersionCheckTest, ConnectionSwitchedWhileTheCheckLetsEventsRunIsAskedForAgain) {
+    const QString other = testing_support::makeCatalogue(folder.path("other.vyx"));
+    const struct {
+        const char* label;
+        QString switchTo;
+    } cases[] = {{"switched to another file", other}, {"released", QString()}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = makeOldFile(QStringLiteral("old%1.vyx").arg(++n), true, nullptr);
+        QMetaObject::invokeMethod(
+            qApp, [&] { GetDatabase(state, c.switchTo); }, Qt::QueuedConnection);
+
+        EXPECT_TRUE(check(path));
+
+        ASSERT_NE(state.CurrentDb, nullptr);
+        EXPECT_EQ(state.CurrentDb->path(), path);
+        EXPECT_EQ(state.CurrentDbPath, path);
+        EXPECT_EQ(Database::open(path, DatabasePassword())
+                      ->scalar("SELECT ParamValue FROM Custom WHERE ParamName = 'VersionNo'")
+                      .toString(),
+                  "1.0");
+        EXPECT_TRUE(fakes.messageBox().shown().empty())
+            << fakes.messageBox().texts().join("\n").toStdString();
+    }
 }
 
 TEST_F(VersionCheckTest, FileThatCannotBeOpenedAnswersFalse) {

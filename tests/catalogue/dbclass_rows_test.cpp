@@ -59,7 +59,9 @@ TEST_F(DbClassRowsTest, ContainersAreFoundOrAddedUnderTheirParent) {
 TEST_F(DbClassRowsTest, ContainerErrorsAreShownWithoutNumberAndGiveZero) {
     EXPECT_EQ(db.CreateContainer(path, 99, "Sub", "", ""), 0) << "no parent row";
     EXPECT_EQ(db.CreateContainer(path, 0, "", "", ""), 0) << "an empty name is refused";
-    ASSERT_EQ(fakes.messageBox().shown().size(), 2u);
+    EXPECT_EQ(db.CreateContainer(path, 0, QString(), QString(), QString()), 0)
+        << "a null name is an empty name";
+    ASSERT_EQ(fakes.messageBox().shown().size(), 3u);
     for (const auto& box : fakes.messageBox().shown())
         EXPECT_TRUE(box.text.startsWith("Error # at line  . ")) << box.text.toStdString();
     EXPECT_EQ(rows(), 0);

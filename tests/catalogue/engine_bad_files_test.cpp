@@ -1,9 +1,13 @@
 // Files that are not catalogues keyed with our password, damaged catalogues and their repair,
 // and compact copies.
+#include "app/app_state.h"
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/engine_schema.h"
+#include "catalogue/shared_connection.h"
+#include "support/damaged_files.h"
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
@@ -15,12 +19,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 using engine::Database;
 using engine::Transaction;
+using platform::MsgButtons;
+using platform::MsgIcon;
 using testing_support::FakeServices;
+using testing_support::kCataloguePageSize;
 using testing_support::makeCatalogue;
 using testing_support::TempFolder;
 using testing_support::writeFile;
@@ -199,7 +207,7 @@ TEST_F(BadFileTest, RepairSalvagesTheRowsAroundADamagedPageAndKeepsTheOriginal) 
     }
     const QByteArray damagedBytes = bytesOf(path);
 
-    const QString kept = Database::repair(path, DatabasePassword());
+    const QString kept = Database::repair(path, DatabasePassword()).keptPath;
 
     EXPECT_NE(QFileInfo(kept).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
     EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(path).absolutePath());
@@ -230,6 +238,85 @@ TEST_F(BadFileTest, RepairSalvagesTheRowsAroundADamagedPageAndKeepsTheOriginal) 
     // The repaired file takes writes, and its unique index still holds.
     EXPECT_EQ(errorOf([&] { repaired->insert("Object", {{"ObjectID", 1}}); }), errc::DuplicateKey);
     EXPECT_NO_THROW(repaired->insert("Object", {{"ObjectID", 500}}));
+}
+
+// The pages of a file's schema table: every page up to the last root page that is no table's or
+// index's root. In a file written in one go the rows come after all of them.
+QList<qint64> schemaPages(const QString& path) {
+    auto db = Database::open(path, DatabasePassword());
+    const auto rows = db->openRecordset("SELECT rootpage FROM sqlite_master");
+    QList<qint64> roots;
+    for (const auto& row : rows.rows())
+        roots << row[0].toLongLong();
+    QList<qint64> pages;
+    for (qint64 page = 1; page <= *std::max_element(roots.begin(), roots.end()); ++page) {
+        if (!roots.contains(page))
+            pages << page;
+    }
+    return pages;
+}
+
+// Damaged catalogues opened as the program opens them: each is offered the repair, and the
+// repair tells how many rows of each table it kept and where the original is.
+TEST_F(BadFileTest, DamagedCatalogueIsOfferedTheRepairAndToldWhatWasKept) {
+    constexpr int kRows = 20000;
+    const QString base = testing_support::makeForeignCatalogue(folder.path("base.vyx"), kRows);
+    const qint64 pages = QFileInfo(base).size() / kCataloguePageSize;
+    const QList<qint64> schema = schemaPages(base);
+    ASSERT_GT(schema.size(), 1) << "the schema must reach over more than its first page";
+
+    const struct {
+        const char* label;
+        std::function<void(const QString&)> damage;
+        int leastObjectRows;
+        int mostObjectRows;
+    } cases[] = {
+        {"cut to half its size",
+         [&](const QString& path) { cutTo(path, pages / 2 * kCataloguePageSize); }, kRows * 2 / 5,
+         kRows * 3 / 5},
+        // A file of another tool has none of the speed indexes yet: building them at opening
+        // reads the whole table and meets the damage.
+        {"four pages in the middle overwritten",
+         [&](const QString& path) { testing_support::overwritePages(path, pages / 2, 4); },
+         kRows * 99 / 100, kRows - 1},
+        {"the last page of its schema overwritten",
+         [&](const QString& path) { testing_support::overwritePages(path, schema.last() - 1, 1); },
+         kRows, kRows},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = folder.path(QStringLiteral("damaged%1.vyx").arg(++n));
+        ASSERT_TRUE(QFile::copy(base, path));
+        c.damage(path);
+        const QByteArray damaged = bytesOf(path);
+        fakes.messageBox().clear();
+        AppState state;
+
+        Database* db = GetDatabase(state, path);  // the fake answers OK
+
+        const QString texts = fakes.messageBox().texts().join("\n");
+        ASSERT_NE(db, nullptr) << texts.toStdString();
+        const auto& shown = fakes.messageBox().shown();
+        ASSERT_EQ(shown.size(), 2u) << texts.toStdString();
+        EXPECT_EQ(shown[0].text, RepairQuestionText(path));
+        EXPECT_EQ(shown[0].buttons, MsgButtons::OKCancel);
+        // The counts told are the rows that the repaired file holds.
+        QStringList kept;
+        for (const auto& table : db->tableDefs())
+            kept << table.name + " " +
+                        db->scalar("SELECT count(*) FROM " + engine::quoteIdentifier(table.name))
+                            .toString();
+        EXPECT_EQ(shown[1].text, "The database was repaired.\r\nRows kept: " + kept.join(", ") +
+                                     ".\r\nThe damaged original was kept as " + path + ".damaged.");
+        EXPECT_EQ(shown[1].icon, MsgIcon::Information);
+        EXPECT_EQ(shown[1].buttons, MsgButtons::OK);
+        const int objects = db->scalar("SELECT count(*) FROM Object").toInt();
+        EXPECT_GE(objects, c.leastObjectRows);
+        EXPECT_LE(objects, c.mostObjectRows);
+        EXPECT_EQ(bytesOf(path + ".damaged"), damaged);
+        EXPECT_EQ(state.CurrentDbPath, path);
+    }
 }
 
 TEST_F(BadFileTest, RepairOfWhatCannotBeReadFailsAndLeavesTheFileAsItWas) {

@@ -7,11 +7,18 @@
 #include "support/temp_folder.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <future>
 #include <memory>
 #include <stdexcept>
+#include <thread>
+
+#include <unistd.h>
 
 using engine::Database;
 using engine::Transaction;
@@ -276,6 +283,102 @@ TEST_F(RowsTest, BoundValuesAreStoredAndFoundLiterally) {
     EXPECT_EQ(plain.value("ObjectName").toString(), "Plain");
     EXPECT_FALSE(plain.value("Keywords").isValid());
     EXPECT_EQ(count("ObjectName LIKE ?", {"%DROP TABLE%"}), 1);
+}
+
+// A field given no value in the program's own terms (a null text, an invalid date) is stored as
+// Null, and stays Null when read and written back; the empty text stays the empty text.
+TEST_F(RowsTest, NullTextAndInvalidDatesAreStoredAsNull) {
+    const struct {
+        const char* field;
+        QVariant value;
+        bool null;
+    } cases[] = {
+        {"ObjectContainer", QString(), true},  // refuses the empty text, takes Null
+        {"Keywords", QString(), true},
+        {"Description", QString(), true},
+        {"Keywords", QStringLiteral(""), false},
+        {"RegisteredOn", QDateTime(), true},
+        {"ObjDate1", QDate(), true},
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        ++id;
+        ASSERT_NO_THROW(db->insert("Object", {{"ObjectID", id}, {c.field, c.value}}));
+        const QString isNull = QStringLiteral("ObjectID = ? AND %1 IS NULL").arg(c.field);
+        EXPECT_EQ(count(isNull, {id}), c.null ? 1 : 0);
+
+        // Read back and written again, as the windows do with a row they show.
+        const QVariant read = db->scalar(
+            QStringLiteral("SELECT %1 FROM Object WHERE ObjectID = ?").arg(c.field), {id});
+        EXPECT_EQ(!read.isValid(), c.null);
+        db->update("Object", {{c.field, c.null ? QVariant(QString()) : read}}, "ObjectID = ?",
+                   {id});
+        EXPECT_EQ(count(isNull, {id}), c.null ? 1 : 0);
+    }
+    // A condition on a null text is never true, as on a Null field.
+    EXPECT_EQ(count("Keywords = ?", {QString()}), 0);
+}
+
+// Another program's write, held for a moment while this one opens the file, is waited for.
+TEST_F(RowsTest, OpeningWaitsForAWriteLockHeldForASecond) {
+    db.reset();
+    std::promise<void> locked;
+    std::thread writer([&] {
+        auto other = Database::open(path, DatabasePassword());
+        other->execute("BEGIN EXCLUSIVE");
+        other->execute("UPDATE Custom SET ParamValue = ParamValue");
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        other->execute("COMMIT");
+    });
+    locked.get_future().wait();
+    std::unique_ptr<Database> opened;
+    int error = errorOf([&] { opened = Database::open(path, DatabasePassword()); });
+    writer.join();
+    EXPECT_EQ(error, 0);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->scalar("SELECT ParamValue FROM Custom").toString(), "1.0");
+}
+
+// A write refused because the folder cannot be written says so.
+TEST_F(RowsTest, WriteInAReadOnlyFolderSaysTheFolderIsReadOnly) {
+    const QString sub = folder.path("locked");
+    ASSERT_TRUE(QDir().mkdir(sub));
+    const QString inside = sub + "/catalogue.vyx";
+    ASSERT_TRUE(QFile::copy(path, inside));
+    ASSERT_TRUE(QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner));
+    struct Restore {
+        QString folder;
+        ~Restore() {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    } restore{sub};
+    if (::access(QFile::encodeName(sub).constData(), W_OK) == 0)
+        GTEST_SKIP() << "this user writes into any folder";
+
+    auto locked = Database::open(inside, DatabasePassword());
+    const struct {
+        const char* label;
+        std::function<void()> write;
+    } cases[] = {
+        {"a row into the file",
+         [&] {
+             locked->insert("Object", {{"ObjectID", 1}});
+         }},
+        {"a new file", [&] { Database::create(sub + "/new.vyx"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        try {
+            c.write();
+            ADD_FAILURE() << "the write was taken";
+        } catch (const engine::DbError& error) {
+            EXPECT_EQ(error.number(), errc::ReadOnly) << error.what();
+            EXPECT_EQ(error.description(),
+                      "The database can't be written: the folder '" + sub + "' is read-only.");
+        }
+    }
 }
 
 }  // namespace

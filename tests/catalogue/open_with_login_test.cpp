@@ -3,6 +3,8 @@
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/login_digest.h"
+#include "catalogue/shared_connection.h"
+#include "support/damaged_files.h"
 #include "support/fake_message_box.h"
 #include "support/temp_folder.h"
 
@@ -69,6 +71,26 @@ TEST_F(OpenWithLoginTest, AdminWithoutPasswordOpensWithoutTheLoginWindow) {
     EXPECT_TRUE(fakes.messageBox().shown().empty());
     EXPECT_NE(state.MainWorkspace, nullptr);
     EXPECT_EQ(state.MainWorkspace->name, "MainWs");
+}
+
+// The connect step's way in: a file damaged in the middle, as another tool left it, is offered
+// the repair, told what was kept, and opened repaired.
+TEST_F(OpenWithLoginTest, DamagedFileIsOfferedTheRepairAndOpensRepaired) {
+    const QString path = testing_support::makeForeignCatalogue(folder.path("damaged.vyx"), 5000);
+    testing_support::overwritePages(
+        path, QFileInfo(path).size() / testing_support::kCataloguePageSize / 2, 4);
+
+    engine::Database* db = open(path);
+
+    const QStringList texts = fakes.messageBox().texts();
+    ASSERT_NE(db, nullptr) << texts.join("\n").toStdString();
+    ASSERT_EQ(texts.size(), 2) << texts.join("\n").toStdString();
+    EXPECT_EQ(texts[0], RepairQuestionText(path));
+    EXPECT_TRUE(texts[1].startsWith("The database was repaired.\r\nRows kept: Object "))
+        << texts[1].toStdString();
+    EXPECT_EQ(state.CurrentDbPath, path);
+    EXPECT_LT(db->scalar("SELECT count(*) FROM Object").toInt(), 5000);
+    EXPECT_TRUE(captions.isEmpty());
 }
 
 TEST_F(OpenWithLoginTest, RightLoginOpensInAnyLetterCaseOfTheName) {

@@ -162,6 +162,40 @@ TEST_F(SharedConnectionTest, OpeningSwitchingVanishingAndDroppingAreNoticed) {
     EXPECT_EQ(seen, QStringList({p, "", q, ""}));
 }
 
+// What runs after the loss asks for the database again, as the program does: a timer tick while
+// the box is up, the explorer's close recomputing the command states, and the recompute after
+// it. The loss is told once.
+TEST_F(SharedConnectionTest, VanishedFileIsToldOnceThoughWhatFollowsAsksAgain) {
+    ASSERT_NE(GetDatabase(state, p), nullptr);
+    state.OpenWindows = open_window::Explorer;
+    int asked = 0;
+    const auto askAgain = [&] {
+        ++asked;
+        if (!state.CurrentDbPath.isEmpty()) {
+            EXPECT_EQ(GetDatabase(state, state.CurrentDbPath), nullptr);
+        }
+    };
+    state.hooks.refreshCommandState = [&] {
+        ++commandStatesRefreshed;
+        askAgain();
+    };
+    state.hooks.closeExplorer = [&] {
+        ++explorerClosed;
+        state.OpenWindows &= ~open_window::Explorer;
+        state.refreshCommandState();
+    };
+    fakes.messageBox().whileNextShown(askAgain);
+    ASSERT_TRUE(QFile::remove(p));
+
+    EXPECT_EQ(GetDatabase(state, p), nullptr);
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({p + " is no longer accessible."}));
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(explorerClosed, 1);
+    EXPECT_EQ(commandStatesRefreshed, 2);
+    EXPECT_EQ(state.CurrentDb, nullptr);
+    EXPECT_EQ(state.CurrentDbPath, "");
+}
+
 TEST_F(SharedConnectionTest, VanishedFileWithNoWindowOpenLeavesTheExplorerAlone) {
     ASSERT_NE(GetDatabase(state, p), nullptr);
     QFile::remove(p);
@@ -242,7 +276,15 @@ TEST_F(DamagedFileTest, OkRepairsAndOpens) {
 
     engine::Database* db = GetDatabase(state, damaged);
     ASSERT_NE(db, nullptr) << fakes.messageBox().texts().join("\n").toStdString();
-    EXPECT_EQ(fakes.messageBox().shown().size(), 1u);
+    // The question, then what the repair kept and where the original is.
+    ASSERT_EQ(fakes.messageBox().shown().size(), 2u);
+    const auto& told = fakes.messageBox().shown()[1];
+    EXPECT_EQ(told.text, QStringLiteral("The database was repaired.\r\nRows kept: Object %1, "
+                                        "Migration 0, UserTab 0, Annotation 0, Custom 1.\r\n"
+                                        "The damaged original was kept as %2.damaged.")
+                             .arg(db->scalar("SELECT count(*) FROM Object").toInt())
+                             .arg(damaged));
+    EXPECT_EQ(told.icon, MsgIcon::Information);
     EXPECT_EQ(state.CurrentDbPath, damaged);
     EXPECT_GT(db->scalar("SELECT count(*) FROM Object").toInt(), 0);
     EXPECT_EQ(db->scalar("SELECT ParamValue FROM Custom").toString(), "1.0");
@@ -262,7 +304,11 @@ TEST_F(DamagedFileTest, RepairThatSalvagesNothingLeavesTheFileAndNoConnection) {
 
     EXPECT_EQ(GetDatabase(state, junk), nullptr);
     ASSERT_EQ(fakes.messageBox().shown().size(), 2u);
-    EXPECT_TRUE(fakes.messageBox().shown()[1].text.startsWith("Error # 3049 at line  0 . "));
+    EXPECT_EQ(fakes.messageBox().shown()[1].text,
+              "Error # 3049 at line  0 . The database '" + junk +
+                  "' could not be repaired: nothing in it could be read. It may be another "
+                  "program's file, or one made with another database password. The file has "
+                  "been left as it was. . reported by Engine.DBEngine");
     EXPECT_EQ(state.CurrentDb, nullptr);
     EXPECT_EQ(bytesOf(junk), noise);
     EXPECT_EQ(QDir(folder.root()).entryList({"junk*"}, QDir::Files | QDir::Hidden),

@@ -1,6 +1,7 @@
 #include "platform/xdg_shell.h"
 #include "platform/internet_address.h"
 
+#include "support/fake_message_box.h"
 #include "support/temp_folder.h"
 
 #include <QFile>
@@ -41,6 +42,16 @@ TEST(XdgShellTest, MissingFilesAndFolders) {
     platform::XdgShellService shell;
     EXPECT_EQ(shell.open(folder.path("missing.txt")), 2);
     EXPECT_EQ(shell.open(folder.path("missing/a.txt")), 3);
+}
+
+TEST(XdgShellTest, HelpFileThatCannotBeOpenedIsReportedWithItsPath) {
+    testing_support::FakeServices fakes;
+    testing_support::TempFolder folder;
+    platform::XdgShellService().showHelp(folder.path("VYXHelp.hlp"), 11, 0);
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    EXPECT_EQ(fakes.messageBox().shown()[0].text,
+              "The help file could not be opened: " + folder.path("VYXHelp.hlp"));
+    EXPECT_EQ(fakes.messageBox().shown()[0].icon, platform::MsgIcon::Critical);
 }
 
 TEST(XdgShellTest, UnreadableFile) {

@@ -1,4 +1,7 @@
 #include "app/app_state.h"
+#include "platform/linux_path_platform.h"
+#include "platform/linux_volumes.h"
+#include "platform/mountinfo_fixture.h"
 #include "registration/media_checks.h"
 #include "registration/vol_name_and_label.h"
 #include "support/fake_message_box.h"
@@ -138,6 +141,35 @@ TEST_F(MediaTest, WithoutRemovableDrivesTheFilesOwnDriveIsAskedFor) {
     EXPECT_FALSE(LocateMedia(c + "/gone.doc", "", "BACKUP"));
     EXPECT_EQ(fakes.messageBox().texts(),
               QStringList(2, "Please mount media on Drive: " + c + "\r\nVolume Name: BACKUP"));
+}
+
+// On Linux, with a share among the mounts whose server may not answer: the search reads only
+// the file's own drive and the removable ones it offers.
+TEST(MediaSearchTest, ReadsNoDriveItCannotOffer) {
+    FakeServices fakes;
+    TempFolder folder;
+    const QString mountInfo =
+        testing_support::writeFile(folder.path("mountinfo"), testing_support::kMountInfoFixture);
+    const QString sys = folder.path("sys");
+    QDir().mkpath(sys + "/block/sdb1");
+    QDir().mkpath(sys + "/block/sdc1");
+    testing_support::writeFile(sys + "/block/sdb1/removable", "1\n");
+    testing_support::writeFile(sys + "/block/sdc1/removable", "0\n");
+    QStringList read;
+    auto volumes = std::make_shared<platform::LinuxVolumeService>(
+        mountInfo, sys, [&](const QString& mountPoint) {
+            read << mountPoint;
+            return platform::LinuxVolumeService::Storage{QString(), false};
+        });
+    ScopedPlatform scoped{std::make_shared<platform::LinuxPathPlatform>(mountInfo), volumes};
+
+    fakes.messageBox().answer(MsgAnswer::Retry);
+    fakes.messageBox().answer(MsgAnswer::Abort);
+    EXPECT_FALSE(LocateMedia("/media/usb/letters/a.doc", "", "DISK1"));
+    EXPECT_EQ(fakes.messageBox().texts(),
+              QStringList(2, "Please mount media on Drive: /media/usb\r\nVolume Name: DISK1"));
+    read.removeDuplicates();
+    EXPECT_EQ(read, QStringList({"/media/usb"}));
 }
 
 TEST_F(MediaTest, DriveTypeNameOfStoredPaths) {

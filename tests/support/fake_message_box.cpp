@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace testing_support {
 
 using platform::MsgAnswer;
@@ -9,6 +11,8 @@ using platform::MsgButtons;
 
 platform::MsgAnswer FakeMessageBox::show(const platform::MessageBoxRequest& request) {
     shown_.push_back(request);
+    if (whileShown_)
+        std::exchange(whileShown_, nullptr)();
     if (!script_.empty()) {
         const MsgAnswer next = script_.front();
         script_.pop_front();

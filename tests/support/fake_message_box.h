@@ -4,6 +4,7 @@
 #include "platform/services.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,12 +17,15 @@ class FakeMessageBox : public platform::MessageBoxService {
     platform::MsgAnswer show(const platform::MessageBoxRequest& request) override;
 
     void answer(platform::MsgAnswer next) { script_.push_back(next); }
+    // Runs `events` once, while the next box is up, as a modal box lets other events run.
+    void whileNextShown(std::function<void()> events) { whileShown_ = std::move(events); }
     const std::vector<platform::MessageBoxRequest>& shown() const { return shown_; }
     QStringList texts() const;
     void clear() { shown_.clear(); }
 
   private:
     std::deque<platform::MsgAnswer> script_;
+    std::function<void()> whileShown_;
     std::vector<platform::MessageBoxRequest> shown_;
 };
 

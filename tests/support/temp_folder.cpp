@@ -27,8 +27,7 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
 
 QString makeCatalogue(const QString& path) {
     AppState state;
-    dbclass(state).createDB(path);
-    if (!QFile::exists(path))
+    if (!dbclass(state).createDB(path) || !QFile::exists(path))
         throw std::runtime_error("catalogue was not created");
     return path;
 }

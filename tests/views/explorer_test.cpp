@@ -15,9 +15,11 @@
 #include "views/keyed_list.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -37,11 +39,20 @@ class ExplorerTest : public ::testing::Test {
     ExplorerTest() : path(testing_support::makeCatalogue(folder.path("c.vyx"))) {
         state.CurrentDbPath = path;
         platform::SetClock([] { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); });
+        // The program's own close and clear of the explorer, as the main window installs them.
+        SetExplorerHost(nullptr, &state);
         state.hooks.showProperties = [this] { propertiesShown.push_back(state.SelectedObjectIDs); };
+        state.hooks.popupRightMenu = [this](const QPoint&) { ++menusShown; };
     }
     ~ExplorerTest() override {
         CloseExplorer(state);
+        flushDeletes();
         platform::SetClock({});
+    }
+
+    // Deletes the windows whose deletion was deferred.
+    static void flushDeletes() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     engine::Database& db() { return *GetDatabase(state, path); }
@@ -91,6 +102,7 @@ class ExplorerTest : public ::testing::Test {
     AppState state;
     int lastId = 0;
     std::vector<std::vector<std::int32_t>> propertiesShown;
+    int menusShown = 0;
 };
 
 TEST_F(ExplorerTest, TreeListsCabinetsAndFoldersInNameOrder) {
@@ -147,18 +159,22 @@ TEST_F(ExplorerTest, ColumnClicksFollowTheSortSequence) {
     EXPECT_EQ(names(form.list()), QStringList({"Alpha", "Zulu", "Beta", "Yankee"}));
 
     QHeaderView* header = form.list()->header();
-    emit header->sectionClicked(0);
+    const auto clickColumn = [header](int column) {
+        emit header->sectionClicked(column);
+        QCoreApplication::processEvents();
+    };
+    clickColumn(0);
     EXPECT_EQ(names(form.list()), QStringList({"Yankee", "Beta", "Zulu", "Alpha"}));
-    emit header->sectionClicked(0);
+    clickColumn(0);
     EXPECT_EQ(names(form.list()), QStringList({"Alpha", "Zulu", "Beta", "Yankee"}));
 
     // Type sorts by its texts; a second click reverses; "Name" then lists the names mixed.
-    emit header->sectionClicked(3);
+    clickColumn(3);
     EXPECT_EQ(names(form.list()).mid(0, 2), QStringList({"Alpha", "Zulu"}))
         << "Folder before Notes";
-    emit header->sectionClicked(3);
+    clickColumn(3);
     EXPECT_EQ(names(form.list()).mid(2, 2), QStringList({"Alpha", "Zulu"}));
-    emit header->sectionClicked(0);
+    clickColumn(0);
     EXPECT_EQ(names(form.list()), QStringList({"Alpha", "Beta", "Yankee", "Zulu"}));
     EXPECT_FALSE(form.Sorted);
 }
@@ -198,6 +214,7 @@ TEST_F(ExplorerTest, DoubleClickOnAFolderGoesIntoIt) {
     ASSERT_NE(row, nullptr);
     form.list()->setCurrentItem(row);
     emit form.list()->itemDoubleClicked(row, 0);
+    QCoreApplication::processEvents();
     EXPECT_EQ(label2(form)->text(), "Cab\\Sub\\");
     EXPECT_EQ(names(form.list()), QStringList({"inside"}));
     EXPECT_EQ(image(form.node("Cab\\Sub\\")), "ofolder");
@@ -263,6 +280,171 @@ TEST_F(ExplorerTest, ListingOvertakenWhileEventsRunShowsOnlyTheLaterOne) {
     QTimer::singleShot(0, &form, [&form] { form.treeclick(form.node("B\\")); });
     form.treeclick(form.node("A\\"));
     EXPECT_EQ(names(form.list()), QStringList({"in b"}));
+}
+
+TEST_F(ExplorerTest, OvertakenListingLeavesLabelListAndPicturesToTheLaterClick) {
+    add("Cabinet", "Cab", {});
+    add("Folder", "F1", "Cab\\");
+    add("Folder", "F2", "Cab\\");
+    add("Memo", "in f1", "Cab\\F1\\", {{"Type", "Notes"}});
+    add("Memo", "in f2", "Cab\\F2\\", {{"Type", "Notes"}});
+    Form1& form = explorer();
+    const auto select = [&form](const char* key) {
+        form.tree()->setCurrentItem(form.node(key));
+        form.NodeClick();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> overtaken;
+    } cases[] = {
+        {"a click", [&] { select("Cab\\F1\\"); }},
+        {"the first cabinet of InitDisplay", [&] { form.InitDisplay(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        select("Cab\\");
+        // The user clicks F2 while the other listing lets events run.
+        QTimer::singleShot(0, &form, [&] { select("Cab\\F2\\"); });
+        c.overtaken();
+        EXPECT_EQ(label2(form)->text(), "Cab\\F2\\");
+        EXPECT_EQ(names(form.list()), QStringList({"in f2"}));
+        EXPECT_EQ(image(form.node("Cab\\F1\\")), "folder");
+        EXPECT_EQ(image(form.node("Cab\\F2\\")), "ofolder");
+    }
+}
+
+TEST_F(ExplorerTest, EnterOnANodeMakesItTheCurrentFolder) {
+    add("Cabinet", "Cab", {});
+    add("Folder", "F", "Cab\\");
+    add("Memo", "inside", "Cab\\F\\", {{"Type", "Notes"}});
+    Form1& form = explorer();
+    form.tree()->setCurrentItem(form.node("Cab\\F\\"));
+    QTest::keyClick(form.tree(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label2(form)->text(), "Cab\\F\\");
+    EXPECT_EQ(names(form.list()), QStringList({"inside"}));
+    EXPECT_EQ(image(form.node("Cab\\F\\")), "ofolder");
+}
+
+TEST_F(ExplorerTest, RightClickShowsTheMenuOnlyOnANode) {
+    add("Cabinet", "Cab", {});
+    Form1& form = explorer();
+    QWidget* area = form.tree()->viewport();
+    QTreeWidgetItem* cab = form.node("Cab\\");
+    const QPoint empty(5, area->height() - 5);
+    ASSERT_EQ(form.tree()->itemAt(empty), nullptr);
+
+    const auto rightClick = [area](QPoint at) {
+        QTest::mouseClick(area, Qt::RightButton, {}, at);
+        QCoreApplication::processEvents();
+    };
+    cab->setSelected(false);  // as when the focus went to the list
+    rightClick(empty);
+    EXPECT_EQ(menusShown, 0) << "deselected node, empty area";
+    cab->setSelected(true);
+    rightClick(empty);
+    EXPECT_EQ(menusShown, 0) << "empty area";
+    rightClick(form.tree()->visualItemRect(cab).center());
+    EXPECT_EQ(menusShown, 1) << "on the node";
+}
+
+TEST_F(ExplorerTest, ReopenedExplorerListsItsCurrentFolder) {
+    add("Cabinet", "Home", {});
+    add("Memo", "note", "Home\\", {{"Type", "Notes"}});
+    explorer();
+    CloseExplorer(state);
+    flushDeletes();
+
+    ShowExplorer(state);
+    Form1* form = LoadedExplorer();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(label2(*form)->text(), "Home\\");
+    EXPECT_EQ(names(form->list()), QStringList({"note"}));
+    EXPECT_EQ(form->tree()->currentItem(), form->node("Home\\"));
+}
+
+TEST_F(ExplorerTest, ReadErrorsOfTheTreeAndTheListAreShown) {
+    add("Cabinet", "Cab", {});
+    add("Memo", "note", "Cab\\", {{"Type", "Notes"}});
+    Form1& form = explorer();
+    ASSERT_TRUE(fakes.messageBox().texts().isEmpty());
+    db().execute("ALTER TABLE Object RENAME TO Elsewhere");  // nothing can be read any more
+
+    const struct {
+        const char* name;
+        std::function<void()> read;
+    } cases[] = {
+        {"the list", [&] { form.Node_refresh(); }},
+        {"the tree", [&] { form.InitDisplay(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.messageBox().clear();
+        c.read();
+        const QStringList boxes = fakes.messageBox().texts();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].startsWith("Error # ")) << boxes[0].toStdString();
+    }
+}
+
+// A catalogue on a removed medium or a lost share: whatever the user does next in the explorer
+// finds the file gone, and the explorer closes under its own handler.
+TEST_F(ExplorerTest, ClosesUnderItsOwnHandlerWhenTheCatalogueFileIsGone) {
+    // The command states ask for the database, as the main window's do.
+    state.hooks.refreshCommandState = [this] { GetDatabase(state, state.CurrentDbPath); };
+    const struct {
+        const char* name;
+        std::function<void(Form1&)> act;
+    } cases[] = {
+        {"click on a folder", [this](Form1& form) { click(form, "Cab\\F\\"); }},
+        {"Enter on a folder",
+         [](Form1& form) {
+             form.tree()->setCurrentItem(form.node("Cab\\F\\"));
+             QTest::keyClick(form.tree(), Qt::Key_Return);
+             QCoreApplication::processEvents();
+         }},
+        {"right press in the list",
+         [](Form1& form) {
+             QTest::mousePress(form.list()->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+             QCoreApplication::processEvents();
+         }},
+        {"double click on a folder row",
+         [](Form1& form) {
+             QTreeWidgetItem* row = form.list()->topLevelItem(0);
+             form.list()->setCurrentItem(row);
+             emit form.list()->itemDoubleClicked(row, 0);
+             QCoreApplication::processEvents();
+         }},
+        {"opening the selected rows",
+         [this](Form1& form) {
+             form.list()->selectAll();
+             OpenSelectedObjects(state, *form.list(), 6);
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        path = testing_support::makeCatalogue(folder.path(QString("gone%1.vyx").arg(++n)));
+        state.CurrentDbPath = path;
+        lastId = 0;
+        add("Cabinet", "Cab", {});
+        add("Folder", "F", "Cab\\");
+        add("Memo", "note", "Cab\\", {{"Type", "Notes"}});
+        const QPointer<Form1> form = &explorer();
+        ASSERT_EQ(form->list()->topLevelItemCount(), 2);
+        fakes.messageBox().clear();
+        ASSERT_TRUE(QFile::remove(path));
+
+        c.act(*form);
+        flushDeletes();
+        EXPECT_TRUE(form.isNull());
+        EXPECT_EQ(LoadedExplorer(), nullptr);
+        EXPECT_EQ(state.OpenWindows & open_window::Explorer, 0);
+        EXPECT_EQ(state.CurrentDbPath, "");
+        EXPECT_TRUE(fakes.messageBox().texts().contains(path + " is no longer accessible."));
+        EXPECT_EQ(menusShown, 0);
+        EXPECT_TRUE(propertiesShown.empty());
+    }
 }
 
 TEST_F(ExplorerTest, WildcardNamesShowOnlyTheirOwnContents) {

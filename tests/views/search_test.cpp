@@ -1,4 +1,5 @@
 #include "app/app_state.h"
+#include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/shared_connection.h"
 #include "platform/clock.h"
@@ -197,6 +198,24 @@ TEST_F(SearchTest, PickerReturnsTheChosenKey) {
               "");
     state.PickedFolderPath = "kept\\";
     EXPECT_EQ(pick(state, [](SelectFolder& p) { p.reject(); }), "kept\\") << "the close box";
+}
+
+TEST_F(SearchTest, SelectFolderUnderAHeldLockShowsTheErrorAndKeepsTheLimit) {
+    frmOptions window(state);
+    auto* limit = window.findChild<QLabel*>("SearchLoc");
+    limit->setText("Cab\\");
+    // Another program writes to the file and keeps it past our wait for the lock.
+    GetDatabase(state, path)->execute("PRAGMA busy_timeout = 50");
+    const auto writer = engine::Database::open(path, DatabasePassword());
+    writer->execute("BEGIN EXCLUSIVE");
+
+    window.Command1_Click();
+    writer->execute("ROLLBACK");
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    EXPECT_TRUE(fakes.messageBox().shown()[0].text.startsWith("Error # 3260 at line "))
+        << fakes.messageBox().shown()[0].text.toStdString();
+    EXPECT_EQ(limit->text(), "Cab\\");
+    EXPECT_TRUE(window.findChild<QPushButton*>("Command1")->isEnabled());
 }
 
 TEST_F(SearchTest, PickerNeverLoadsAClosedExplorer) {
