@@ -52,4 +52,11 @@ class DbError : public std::exception {
 // Turns the last failure of an SQLite call into a DbError with our number and wording.
 DbError errorFromSqlite(sqlite3* db, int rc, const QString& source);
 
+// What a write that breaks a text field's rule is refused with. Code that checks a row before
+// writing it refuses it with the same number and words.
+DbError zeroLengthError(const QString& field,
+                        const QString& source = QStringLiteral("Engine.Database"));
+DbError tooLongError(const QString& field,
+                     const QString& source = QStringLiteral("Engine.Database"));
+
 }  // namespace engine
