@@ -68,7 +68,6 @@ RegisterDialog::RegisterDialog(AppState& state, QWidget* parent)
     // Load. Without a catalogue the dialog stays as it is until it is closed.
     if (!GetDatabase(state_, state_.CurrentDbPath))
         return;
-    activated_ = false;
     platform::ProcessPendingEvents();
     showOnly(memoPage_);
     GetDefaultLocation(QString());
@@ -113,14 +112,19 @@ void RegisterDialog::GetDefaultLocation(const QString& fallback) {
 
 void RegisterDialog::SelectLocation() {
     bool picked = false;
-    {
+    try {
         SelectFolder picker(state_);
         picked = picker.exec() == QDialog::Accepted;
+    } catch (const engine::DbError& error) {
+        // The tree could not be read: nothing was picked and the location stays.
+        ShowDbError(error);
+        return;
     }
     platform::ProcessPendingEvents();
-    // The picked path is shared with every other window that shows the picker; only what this
-    // picker just left there is a pick. Cancel leaves "", the close box whatever another window
-    // left: then nothing was picked, and the location stays.
+    // The picked path is shared with every window that shows the picker, so only what this
+    // picker has just left there counts: OK's pick, or Cancel's "". The close box leaves the
+    // path as it was, maybe another window's pick; then nothing was picked here and the
+    // location stays.
     if (!picked && !state_.PickedFolderPath.isEmpty())
         return;
     defaultLocation_ = picked ? state_.PickedFolderPath : QString();
