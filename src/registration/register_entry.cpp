@@ -1,5 +1,8 @@
 #include "registration/register_entry.h"
 
-// The Register dialog is not built yet: there is nothing to show.
+#include "registration/register_dialog.h"
 
-void ShowRegister(AppState&, QWidget*) {}
+void ShowRegister(AppState& state, QWidget* owner) {
+    RegisterDialog dialog(state, owner);
+    dialog.exec();
+}

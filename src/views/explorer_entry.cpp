@@ -2,10 +2,13 @@
 
 #include "app/app_state.h"
 #include "views/form1.h"
+#include "views/keyed_list.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStringList>
+#include <QTreeWidget>
 
 namespace {
 
@@ -126,4 +129,28 @@ bool listExplorerContainer(const QString& key) {
 
 ExplorerSnapshot CurrentExplorerSnapshot() {
     return loaded() ? loaded()->snapshot() : ExplorerSnapshot{};
+}
+
+ExplorerPlace CurrentExplorerPlace() {
+    ExplorerPlace place;
+    Form1* form = loaded();
+    if (!form)
+        return place;
+    place.loaded = true;
+    place.currentFolder = form->currentFolder();
+    if (QTreeWidgetItem* row = form->list()->currentItem()) {
+        place.currentRowSelected = row->isSelected();
+        place.currentRowText = row->text(0);
+        place.currentRowImageKey = row->data(0, KeyedList::ImageKeyRole).toString();
+    }
+    // A node counts as selected while it is highlighted: a click into the list takes the
+    // highlight away, and the command states read the tree the same way.
+    QTreeWidgetItem* node = form->tree()->currentItem();
+    if (node && node->isSelected()) {
+        QStringList texts;
+        for (QTreeWidgetItem* up = node; up; up = up->parent())
+            texts.prepend(up->text(0));
+        place.selectedNodePath = texts.join(QLatin1Char('\\')) + QLatin1Char('\\');
+    }
+    return place;
 }

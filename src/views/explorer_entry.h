@@ -51,3 +51,14 @@ struct ExplorerSnapshot {
     std::int32_t currentRowId = 0;    // ObjectID of the current row, 0 for none
 };
 ExplorerSnapshot CurrentExplorerSnapshot();
+
+// What a dialog reads of the explorer to choose where new items go.
+struct ExplorerPlace {
+    bool loaded = false;
+    QString currentFolder;            // the container path of the listed container
+    bool currentRowSelected = false;  // the list's current row is also selected
+    QString currentRowText;           // ... its text, the item's name
+    QString currentRowImageKey;       // ... and its small-icon key
+    QString selectedNodePath;         // the tree's selected node's full path and "", "" for none
+};
+ExplorerPlace CurrentExplorerPlace();

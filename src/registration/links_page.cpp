@@ -1,0 +1,178 @@
+#include "registration/links_page.h"
+
+#include "app/app_state.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
+#include "catalogue/shared_connection.h"
+#include "platform/clock.h"
+#include "platform/fixed_form.h"
+#include "platform/message_box.h"
+#include "registration/register_rows.h"
+#include "views/date_text.h"
+#include "views/explorer_entry.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using platform::TwipsRect;
+using namespace register_layout;
+
+namespace {
+
+constexpr int kFieldWidth = 5280;
+
+QLineEdit* lineBox(QWidget* page, const char* name, const char* tip, int y, int width, int limit) {
+    auto* box = new QLineEdit(page);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(TwipsRect(kFieldLeft, y, width, 315));
+    if (*tip)
+        box->setToolTip(QString::fromUtf8(tip));
+    if (limit > 0)
+        box->setMaxLength(limit);
+    return box;
+}
+
+// A multi-line box; with a limit, typing or pasting past it is cut off at the limit.
+QPlainTextEdit* textBox(QWidget* page, const char* name, const char* tip, int y, int height,
+                        int limit) {
+    auto* box = new QPlainTextEdit(page);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(TwipsRect(kFieldLeft, y, kFieldWidth, height));
+    box->setToolTip(QString::fromUtf8(tip));
+    box->setTabChangesFocus(true);
+    if (limit > 0) {
+        QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
+            const QString text = box->toPlainText();
+            if (text.size() > limit) {
+                box->setPlainText(text.left(limit));
+                box->moveCursor(QTextCursor::End);
+            }
+        });
+    }
+    return box;
+}
+
+}  // namespace
+
+LinksPage::LinksPage(AppState& state, QWidget* parent)
+    : RegisterPage(QStringLiteral("Internet Links"), QStringLiteral("Internet Links"), parent),
+      state_(state) {
+    setObjectName(QStringLiteral("LinksPage"));
+    addLabel(QStringLiteral("Register a link to any Web Page."), 240, 300, 6840);
+
+    addLabel(QStringLiteral("Link Name"), 240, 750, kFieldLeft - 300);
+    nameBox_ = lineBox(this, "ILinkName", "", 720, kFieldWidth,
+                       ObjectFieldSize(QStringLiteral("ObjectName")));
+    addLabel(QStringLiteral("Internet Link:"), 240, 1170, kFieldLeft - 300);
+    urlBox_ = lineBox(this, "Text20", "URL of the web link or resource.", 1140, kFieldWidth,
+                      ObjectFieldSize(QStringLiteral("FilePath")));
+    addLabel(QStringLiteral("Registered On:"), 240, 1590, kFieldLeft - 300);
+    registeredOnBox_ = lineBox(this, "Text19", "Registration date.", 1560, 2400, 0);
+    registeredOnBox_->setEnabled(false);
+    quickLinkBox_ = new QCheckBox(QStringLiteral("Add to QuickLinks:"), this);
+    quickLinkBox_->setObjectName(QStringLiteral("Check1"));
+    quickLinkBox_->setGeometry(TwipsRect(4440, 1590, 2640, 255));
+    quickLinkBox_->setToolTip(QStringLiteral("Set to add to Quicklinks list."));
+
+    addFrameControls(
+        {"Text26", "Parent cabinet/folder to register in.", "Command17",
+         "Press to select parent cabinet/folder to register in.", "Command13", "Command14"},
+        1980);
+
+    addLabel(QStringLiteral("Keywords:"), 240, 2490, kFieldLeft - 300);
+    keywordsBox_ = textBox(this, "Text18", "Enter keywords to be assigned.", 2460, 855,
+                           ObjectFieldSize(QStringLiteral("Keywords")));
+    addLabel(QStringLiteral("Description:"), 240, 3450, kFieldLeft - 300);
+    descriptionBox_ =
+        textBox(this, "Text17", "Enter description/title to be assigned.", 3420, 1215, 0);
+
+    connect(urlBox_, &QLineEdit::textChanged, this, &LinksPage::UpdateLinkAddButton);
+    connect(locationBox_, &QLineEdit::textChanged, this, &LinksPage::UpdateLinkAddButton);
+}
+
+void LinksPage::UpdateLinkAddButton() {
+    addButton_->setEnabled(!locationBox_->text().isEmpty() && !urlBox_->text().isEmpty());
+}
+
+void LinksPage::clearEntry() {
+    nameBox_->clear();
+    urlBox_->clear();
+    keywordsBox_->clear();
+    descriptionBox_->clear();
+    quickLinkBox_->setChecked(false);
+}
+
+void LinksPage::prepare(const QString& location) {
+    clearEntry();
+    addButton_->setEnabled(false);
+    setLocation(location);
+    // The catalogue keeps whole seconds: the time shown is the time stored.
+    const QDateTime now = platform::Now();
+    registeredOn_ =
+        QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    registeredOnBox_->setText(DateText(registeredOn_));
+}
+
+LinkEntry LinksPage::entry() const {
+    LinkEntry link;
+    link.name = nameBox_->text();
+    link.url = urlBox_->text();
+    link.location = locationBox_->text();
+    link.registeredOn = registeredOn_;
+    link.keywords = keywordsBox_->toPlainText();
+    link.description = descriptionBox_->toPlainText();
+    link.quickLink = quickLinkBox_->isChecked();
+    return link;
+}
+
+void LinksPage::addEntry() {
+    try {
+        addLink();
+    } catch (const engine::DbError& error) {
+        // Nothing was written; the page keeps the entry for another try.
+        ShowDbError(error);
+    }
+}
+
+void LinksPage::addLink() {
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!db)
+        return;
+    const LinkEntry link = entry();
+    // A link without a name, or a text too long for its field, would be refused by the write;
+    // it is refused here, before anything is looked up or written.
+    if (const auto fault = ObjectRowFault(LinkRowValues(0, link))) {
+        ShowDbError(*fault);
+        return;
+    }
+    if (!ContainerRowExists(*db, link.location)) {
+        platform::MsgBox(link.location + QStringLiteral(" does not exist."),
+                         platform::MsgButtons::OK, platform::MsgIcon::Information);
+        return;
+    }
+    if (const auto url = StoredUrlIn(*db, link.location, link.url)) {
+        platform::MsgBox(*url + QStringLiteral(" already exists."), platform::MsgButtons::OK,
+                         platform::MsgIcon::Information);
+        urlBox_->setFocus();
+        return;
+    }
+    if (const auto name = StoredNameIn(*db, link.location, link.name)) {
+        platform::MsgBox(*name + QStringLiteral(" already exists."), platform::MsgButtons::OK,
+                         platform::MsgIcon::Information);
+        // Events ran while the warning was shown; the connection is asked for afresh.
+        db = GetDatabase(state_, state_.CurrentDbPath);
+        if (!db)
+            return;
+    }
+    AddLinkRow(*db, link);
+
+    addButton_->setEnabled(false);
+    clearEntry();
+    if (state_.OpenWindows & open_window::Explorer) {
+        NodeRefresh(state_);
+        state_.refreshCommandState();
+    }
+}

@@ -1,0 +1,184 @@
+#include "registration/register_dialog.h"
+
+#include "app/app_state.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
+#include "catalogue/shared_connection.h"
+#include "platform/fixed_form.h"
+#include "platform/message_box.h"
+#include "platform/pointer.h"
+#include "registration/default_location.h"
+#include "registration/files_page.h"
+#include "registration/links_page.h"
+#include "registration/memo_page.h"
+#include "registration/register_rows.h"
+#include "views/explorer_entry.h"
+#include "views/select_folder.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTabBar>
+
+using platform::TwipsRect;
+using namespace register_layout;
+
+namespace {
+
+// The main window, which takes the foreground back when a dialog closes.
+QWidget* mainWindowOf(QWidget* owner) {
+    if (owner)
+        return owner->window();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("FrmMain"))
+            return top;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+RegisterDialog::RegisterDialog(AppState& state, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      state_(state) {
+    setObjectName(QStringLiteral("Register"));
+    setWindowTitle(QStringLiteral("Register"));
+    setFixedSize(platform::Twips(kPageLeft * 2 + kPageWidth),
+                 platform::Twips(kPageTop + kPageHeight + 120));
+
+    tabStrip_ = new QTabBar(this);
+    tabStrip_->setObjectName(QStringLiteral("TabStrip1"));
+    tabStrip_->setGeometry(TwipsRect(kPageLeft, 120, kPageWidth, 420));
+    for (const char* tab : {"&Memo", "&Electronic Files", "&Internet Links"})
+        tabStrip_->addTab(QString::fromLatin1(tab));
+
+    memoPage_ = new MemoPage(this);
+    filesPage_ = new FilesPage(this);
+    linksPage_ = new LinksPage(state_, this);
+    tabPages_ = {memoPage_, filesPage_, linksPage_};
+    promptOrder_ = {filesPage_, linksPage_, memoPage_};
+    for (RegisterPage* page : tabPages_) {
+        page->hide();
+        connect(page, &RegisterPage::selectLocationRequested, this,
+                &RegisterDialog::SelectLocation);
+        connect(page, &RegisterPage::closeRequested, this, &RegisterDialog::reject);
+    }
+    connect(tabStrip_, &QTabBar::currentChanged, this, &RegisterDialog::onTabSelected);
+
+    // Load. Without a catalogue the dialog stays as it is until it is closed.
+    if (!GetDatabase(state_, state_.CurrentDbPath))
+        return;
+    platform::ProcessPendingEvents();
+    showOnly(memoPage_);
+    GetDefaultLocation(QString());
+    filesPage_->setLocation(defaultLocation_);
+}
+
+RegisterDialog::~RegisterDialog() = default;
+
+void RegisterDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (activated_)
+        return;
+    activated_ = true;
+    // The first showing sets the memo page up as a click on its tab does.
+    if (tabStrip_->currentIndex() == 0)
+        onTabSelected(0);
+    else
+        tabStrip_->setCurrentIndex(0);
+}
+
+void RegisterDialog::showOnly(RegisterPage* shown) {
+    for (RegisterPage* page : tabPages_)
+        page->setVisible(page == shown);
+}
+
+void RegisterDialog::onTabSelected(int index) {
+    if (index < 0 || index >= int(tabPages_.size()))
+        return;
+    ConfirmPendingEntry();
+    if (!GetDatabase(state_, state_.CurrentDbPath))
+        return;
+    RegisterPage* page = tabPages_[size_t(index)];
+    showOnly(page);
+    page->prepare(defaultLocation_);
+}
+
+void RegisterDialog::GetDefaultLocation(const QString& fallback) {
+    if (!(state_.OpenWindows & open_window::Explorer))
+        return;
+    defaultLocation_ = DefaultLocationOf(CurrentExplorerPlace(), defaultLocation_, fallback);
+}
+
+void RegisterDialog::SelectLocation() {
+    bool picked = false;
+    try {
+        SelectFolder picker(state_);
+        picked = picker.exec() == QDialog::Accepted;
+    } catch (const engine::DbError& error) {
+        // The tree could not be read: nothing was picked and the location stays.
+        ShowDbError(error);
+        return;
+    }
+    platform::ProcessPendingEvents();
+    // The picked path is shared with every window that shows the picker, so only what this
+    // picker has just left there counts: OK's pick, or Cancel's "". The close box leaves the
+    // path as it was, maybe another window's pick; then nothing was picked here and the
+    // location stays.
+    if (!picked && !state_.PickedFolderPath.isEmpty())
+        return;
+    defaultLocation_ = picked ? state_.PickedFolderPath : QString();
+    for (RegisterPage* page : tabPages_)
+        page->setLocation(defaultLocation_);
+}
+
+void RegisterDialog::askAbout(RegisterPage& page) {
+    const platform::MsgAnswer answer =
+        platform::MsgBox(page.pageName() + QStringLiteral(" Not Registered.") +
+                             QStringLiteral("\r\n") + QStringLiteral("Press \"OK\" to register."),
+                         platform::MsgButtons::OKCancel, platform::MsgIcon::None);
+    if (answer == platform::MsgAnswer::OK)
+        page.addEntry();
+    else
+        page.addButton()->setEnabled(false);
+}
+
+void RegisterDialog::ConfirmPendingEntry() {
+    for (RegisterPage* page : promptOrder_) {
+        if (page->isPending()) {
+            askAbout(*page);
+            return;
+        }
+    }
+}
+
+void RegisterDialog::reject() {
+    if (closing_)
+        return;
+    closing_ = true;
+    // Each page is asked about once: an entry whose Add is refused is not asked about again.
+    for (RegisterPage* page : promptOrder_) {
+        if (page->isPending())
+            askAbout(*page);
+    }
+    if (QWidget* main = mainWindowOf(parentWidget()); main && main->isVisible()) {
+        main->raise();
+        main->activateWindow();
+    }
+    QDialog::reject();
+}
+
+void RegisterDialog::MarkFavourite(std::int32_t objectId) {
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!db)
+        return;
+    try {
+        SetFavourite(*db, objectId);
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+    }
+}
+
+void RegisterDialog::Ifiles_clearVal() {
+    linksPage_->clearEntry();
+}

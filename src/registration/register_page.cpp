@@ -1,0 +1,69 @@
+#include "registration/register_page.h"
+
+#include "platform/fixed_form.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using platform::TwipsRect;
+using namespace register_layout;
+
+RegisterPage::RegisterPage(const QString& pageName, const QString& caption, QWidget* parent)
+    : QGroupBox(caption, parent), pageName_(pageName) {
+    setGeometry(TwipsRect(kPageLeft, kPageTop, kPageWidth, kPageHeight));
+}
+
+bool RegisterPage::isPending() const {
+    return addButton_ && addButton_->isEnabled();
+}
+
+void RegisterPage::setLocation(const QString& location) {
+    locationBox_->setText(location);
+}
+
+QLabel* RegisterPage::addLabel(const QString& text, int x, int y, int width, int height) {
+    auto* label = new QLabel(text, this);
+    label->setGeometry(TwipsRect(x, y, width, height));
+    return label;
+}
+
+void RegisterPage::addFrameControls(const FrameControls& names, int locationTop) {
+    addLabel(QStringLiteral("Location:"), 240, locationTop + 30, kFieldLeft - 300);
+    locationBox_ = new QLineEdit(this);
+    locationBox_->setObjectName(QString::fromLatin1(names.location));
+    locationBox_->setGeometry(TwipsRect(kFieldLeft, locationTop, 3600, 315));
+    locationBox_->setToolTip(QString::fromUtf8(names.locationTip));
+    locationBox_->setReadOnly(true);
+    locationBox_->setFocusPolicy(Qt::ClickFocus);
+
+    selectFolderButton_ = new QPushButton(QStringLiteral("&Select Folder..."), this);
+    selectFolderButton_->setObjectName(QString::fromLatin1(names.selectFolder));
+    selectFolderButton_->setGeometry(TwipsRect(5520, locationTop - 30, 1560, 375));
+    selectFolderButton_->setToolTip(QString::fromUtf8(names.selectFolderTip));
+
+    addButton_ = new QPushButton(QStringLiteral("&Add"), this);
+    addButton_->setObjectName(QString::fromLatin1(names.add));
+    addButton_->setGeometry(TwipsRect(4080, kPageHeight - 720, 1335, 375));
+    addButton_->setToolTip(QStringLiteral("Press to register."));
+    addButton_->setEnabled(false);
+
+    cancelButton_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancelButton_->setObjectName(QString::fromLatin1(names.cancel));
+    cancelButton_->setGeometry(TwipsRect(5640, kPageHeight - 720, 1335, 375));
+    cancelButton_->setToolTip(QStringLiteral("Press to cancel and exit."));
+
+    // Enter in a box adds nothing and closes nothing: the buttons act only when pressed.
+    for (QPushButton* button : {selectFolderButton_, addButton_, cancelButton_})
+        button->setAutoDefault(false);
+    connect(selectFolderButton_, &QPushButton::clicked, this,
+            &RegisterPage::selectLocationRequested);
+    connect(addButton_, &QPushButton::clicked, this, [this] { addEntry(); });
+    connect(cancelButton_, &QPushButton::clicked, this, &RegisterPage::onCancelClicked);
+}
+
+void RegisterPage::onCancelClicked() {
+    clearEntry();
+    addButton_->setEnabled(false);
+    emit closeRequested();
+}

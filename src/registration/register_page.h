@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// One page of the Register dialog: a frame with the page's fields, its location box and its
+// Add button. An enabled Add button means the page holds an entry ready to be added; only the
+// page's own check enables it.
+class RegisterPage : public QGroupBox {
+    Q_OBJECT
+  public:
+    // The page's name in the question about an entry left unadded.
+    const QString& pageName() const { return pageName_; }
+    QPushButton* addButton() const { return addButton_; }
+    QLineEdit* locationBox() const { return locationBox_; }
+    bool isPending() const;
+    void setLocation(const QString& location);
+
+    // What the Add button does: adds the entry and leaves Add disabled once it is added.
+    virtual void addEntry() = 0;
+    // Empties the entry's boxes; the location stays.
+    virtual void clearEntry() = 0;
+    // Sets the page up as selecting its tab does, starting in `location`.
+    virtual void prepare(const QString& location) = 0;
+
+  signals:
+    void selectLocationRequested();
+    void closeRequested();
+
+  protected:
+    // Object names and tooltips of the controls that every page has.
+    struct FrameControls {
+        const char* location;
+        const char* locationTip;
+        const char* selectFolder;
+        const char* selectFolderTip;
+        const char* add;
+        const char* cancel;
+    };
+
+    RegisterPage(const QString& pageName, const QString& caption, QWidget* parent);
+    // Makes the location row at `locationTop` (twips) and Add and Cancel at the page's foot.
+    void addFrameControls(const FrameControls& names, int locationTop);
+    QLabel* addLabel(const QString& text, int x, int y, int width, int height = 255);
+
+    QLineEdit* locationBox_ = nullptr;
+    QPushButton* selectFolderButton_ = nullptr;
+    QPushButton* addButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+
+  private:
+    void onCancelClicked();
+
+    QString pageName_;
+};
+
+// Where the pages lie in the dialog, one on top of the other (twips).
+namespace register_layout {
+constexpr int kPageLeft = 120;
+constexpr int kPageTop = 600;
+constexpr int kPageWidth = 7320;
+constexpr int kPageHeight = 5640;
+constexpr int kFieldLeft = 1800;
+}  // namespace register_layout

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "catalogue/engine_database.h"
+#include "catalogue/engine_error.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// Rows that every page of the Register dialog writes or looks up.
+
+// The size of a text field of Object (the largest text size for one declared without a size);
+// 0 for a field that takes a text of any length or no text at all.
+int ObjectFieldSize(const QString& field);
+
+// The first rule of the Object table that the values break: an empty text in a field that
+// refuses one, or a text longer than its field. A page checks its row with this before it
+// writes anything, so that a refused entry leaves nothing behind and is reported in the words
+// the write itself would use.
+std::optional<engine::DbError> ObjectRowFault(const engine::FieldValues& values);
+
+// True when the cabinet or folder whose container path this is has its row in the catalogue.
+// Paths compare without regard to letter case, as the catalogue compares names.
+bool ContainerRowExists(engine::Database& db, const QString& containerKey);
+
+// Makes the row a QuickLink: its Favourite becomes "Yes". False when no row has the identifier.
+bool SetFavourite(engine::Database& db, std::int32_t objectId);

@@ -1,0 +1,164 @@
+#include "registration/register_fixture.h"
+#include "views/keyed_list.h"
+
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+using platform::MsgAnswer;
+using testing_support::RegisterTest;
+
+const QString kLinksPending =
+    QStringLiteral("Internet Links Not Registered.\r\nPress \"OK\" to register.");
+
+class RegisterDialogTest : public RegisterTest {
+  protected:
+    // Clicks the explorer's list row of that name, as the user does.
+    void clickRow(Form1& form, const QString& name) {
+        const auto rows = form.list()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1) << name.toStdString();
+        QTest::mouseClick(form.list()->viewport(), Qt::LeftButton, {},
+                          form.list()->visualItemRect(rows.front()).center());
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(RegisterDialogTest, DefaultLocationComesFromTheExplorersSelection) {
+    add("Memo", "note", "Cab\\", {{"Type", "Notes"}});
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        QString location;
+    } cases[] = {
+        {"explorer closed", [] {}, ""},
+        {"only a tree node",
+         [this] {
+             Form1& form = explorer();
+             form.tree()->setCurrentItem(form.node("Cab\\Sub\\"));
+         },
+         "Cab\\Sub\\"},
+        {"a folder row selected", [this] { clickRow(explorer(), "Sub"); }, "Cab\\Sub\\"},
+        {"neither a folder row nor a node", [this] { clickRow(explorer(), "note"); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        open();
+        selectTab(kLinksTab);
+        EXPECT_EQ(locations(), QStringList(3, c.location));
+        typeLink("site", "https://x.test/");
+        EXPECT_EQ(child<QPushButton>("Command13")->isEnabled(), !c.location.isEmpty());
+        child<QLineEdit>("Text20")->clear();  // nothing pending at closing
+        dialog.reset();
+        CloseExplorer(state);
+    }
+}
+
+TEST_F(RegisterDialogTest, PendingEntryIsAskedAboutWhenAnotherTabIsSelected) {
+    explorer();
+    open();
+    EXPECT_TRUE(child<QWidget>("Frame5")->isVisible()) << "opens on the memo page";
+    selectTab(kLinksTab);
+    typeLink("site", "https://x.test/");
+    const int before = rowCount();
+
+    fakes.messageBox().answer(MsgAnswer::Cancel);
+    selectTab(kMemoTab);
+    ASSERT_EQ(fakes.messageBox().texts(), QStringList({kLinksPending}));
+    EXPECT_EQ(fakes.messageBox().shown()[0].buttons, platform::MsgButtons::OKCancel);
+    EXPECT_EQ(fakes.messageBox().shown()[0].icon, platform::MsgIcon::None);
+    EXPECT_EQ(rowCount(), before);
+    EXPECT_FALSE(child<QPushButton>("Command13")->isEnabled());
+    EXPECT_EQ(text("Text20"), "https://x.test/") << "the entry stays, unadded";
+    EXPECT_TRUE(child<QWidget>("Frame5")->isVisible());
+
+    selectTab(kLinksTab);
+    EXPECT_EQ(text("Text20"), "") << "selecting the tab again empties the page";
+    typeLink("site", "https://x.test/");
+    fakes.messageBox().clear();
+    fakes.messageBox().answer(MsgAnswer::OK);
+    selectTab(kFilesTab);
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({kLinksPending}));
+    EXPECT_EQ(rowCount(), before + 1) << "OK adds the link";
+    EXPECT_TRUE(child<QWidget>("frEFile")->isVisible());
+
+    fakes.messageBox().clear();
+    selectTab(kMemoTab);
+    EXPECT_TRUE(fakes.messageBox().shown().empty()) << "nothing pending, nothing asked";
+}
+
+TEST_F(RegisterDialogTest, ClosingAsksAboutEveryPendingPageInTurn) {
+    explorer();
+    open();
+    selectTab(kLinksTab);
+    typeLink("site", "https://x.test/");
+    // The memo and files pages stand ready as their own checks would leave them.
+    child<QPushButton>("cmdEAdd")->setEnabled(true);
+    child<QPushButton>("Command7")->setEnabled(true);
+    const int before = rowCount();
+
+    fakes.messageBox().answer(MsgAnswer::Cancel);
+    dialog->ConfirmPendingEntry();
+    EXPECT_EQ(fakes.messageBox().texts(),
+              QStringList({"Electronic Files Not Registered.\r\nPress \"OK\" to register."}))
+        << "one page per question";
+    EXPECT_TRUE(child<QPushButton>("Command13")->isEnabled());
+
+    fakes.messageBox().clear();
+    child<QPushButton>("cmdEAdd")->setEnabled(true);
+    fakes.messageBox().answer(MsgAnswer::Cancel);
+    fakes.messageBox().answer(MsgAnswer::OK);
+    fakes.messageBox().answer(MsgAnswer::Cancel);
+    dialog->close();
+    EXPECT_EQ(fakes.messageBox().texts(),
+              QStringList({"Electronic Files Not Registered.\r\nPress \"OK\" to register.",
+                           kLinksPending, "Memo Not Registered.\r\nPress \"OK\" to register."}));
+    EXPECT_EQ(rowCount(), before + 1);
+    EXPECT_FALSE(dialog->isVisible()) << "closing is never refused";
+}
+
+TEST_F(RegisterDialogTest, CancelInThePickerEmptiesEveryLocation) {
+    explorer();
+    open();
+    selectTab(kLinksTab);
+    ASSERT_EQ(locations(), QStringList(3, "Cab\\"));
+    pickLocation("Cab\\Sub\\");
+    EXPECT_EQ(locations(), QStringList(3, "Cab\\Sub\\"));
+    EXPECT_EQ(dialog->defaultLocation(), "Cab\\Sub\\");
+
+    typeLink("site", "https://x.test/");
+    whenPickerShows([](SelectFolder& p) { p.findChild<QPushButton*>("Cancel")->click(); });
+    child<QPushButton>("Command17")->click();
+    EXPECT_EQ(locations(), QStringList(3, ""));
+    EXPECT_FALSE(child<QPushButton>("Command13")->isEnabled());
+    selectTab(kMemoTab);
+    EXPECT_EQ(text("txtMiscLocation"), "") << "the next page starts there too";
+}
+
+TEST_F(RegisterDialogTest, APickMadeInAnotherWindowNeverBecomesTheLocation) {
+    explorer();
+    // The Search window's picker leaves its pick in the shared path.
+    whenPickerShows(okOn("Cab2\\"));
+    ASSERT_EQ(PickFolder(state), "Cab2\\");
+
+    open();
+    selectTab(kLinksTab);
+    EXPECT_EQ(locations(), QStringList(3, "Cab\\"));
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(dialog.get(), &activate);
+    typeLink("site", "https://x.test/");
+    fakes.messageBox().answer(MsgAnswer::Cancel);
+    selectTab(kMemoTab);  // a question was asked, and the dialog became active again
+    QApplication::sendEvent(dialog.get(), &activate);
+    selectTab(kLinksTab);
+    EXPECT_EQ(locations(), QStringList(3, "Cab\\"));
+
+    // The picker's close box picks nothing: the other window's path stays unused.
+    whenPickerShows([](SelectFolder& p) { p.reject(); });
+    child<QPushButton>("Command17")->click();
+    EXPECT_EQ(state.PickedFolderPath, "Cab2\\");
+    EXPECT_EQ(locations(), QStringList(3, "Cab\\"));
+}
+
+}  // namespace
