@@ -218,6 +218,8 @@ QTreeWidgetItem* Form1::addContainerNode(const QString& parentKey, const QString
 }
 
 bool Form1::listContainer(const QString& key) {
+    if (unloaded_)
+        return false;
     QTreeWidgetItem* item = node(key);
     if (!item)
         return false;
@@ -227,11 +229,9 @@ bool Form1::listContainer(const QString& key) {
     }
     TreeView1->setCurrentItem(item);
     item->setSelected(true);
-    previousNodeFix();
-    if (imageOf(item) != image_key::Cabinet)
-        setImage(item, image_key::OpenFolder);
-    treeclick(item);
-    Label2->setText(key);
+    const Listing listing = listAsCurrent(item);
+    if (listing == Listing::Overtaken || listing == Listing::Gone)
+        return true;  // the later listing, or nothing, decides
     Sorted = false;
     List1->header()->setSortIndicatorShown(false);
     return true;
