@@ -23,10 +23,12 @@ constexpr std::int16_t Explorer = 1;  // Form1 is loaded
 constexpr std::int16_t Search = 2;    // frmOptions is loaded
 }  // namespace open_window
 
-// Where the file-selection dialog was last.
+// Where the file-selection dialog was last: the drive last chosen, the folder it showed, and
+// the drive it falls back to when the chosen one cannot be read.
 struct FileDialogLocation {
     QString LastDrive;
     QString LastFolder;
+    QString HomeDrive;
 };
 
 // Routines of windows that may not exist (yet) in a given build or test. Each is called only

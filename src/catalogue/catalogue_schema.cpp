@@ -118,12 +118,14 @@ void EnsureSpeedIndexes(engine::Database& db) {
                                      "AND name = 'Object'"))
                 .toInt() == 0)
             return;
-        // A folder's contents in name order, and a family's rows.
+        // A folder's contents in name order, a family's rows, and the rows of a stored file
+        // path compared exactly, as file names are.
         const struct {
             const char* name;
             const char* fields;
         } indexes[] = {{"ContainerName", "\"ObjectContainer\", \"ObjectName\""},
-                       {"MasterID", "\"MasterID\""}};
+                       {"MasterID", "\"MasterID\""},
+                       {"FilePath", "\"FilePath\" COLLATE BINARY"}};
         for (const auto& index : indexes) {
             db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"Object\" (%2)")
                            .arg(engine::quoteIdentifier(prefix + QStringLiteral("Object.") +

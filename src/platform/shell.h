@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 
 // Opening documents and addresses in their own programs. Results follow the shell's
@@ -18,6 +20,12 @@ class ShellService {
     virtual QString fileTypeOfExtension(const QString& extension) const = 0;
     // The icon source registered for a file type ("program,index"), "" when none.
     virtual QString defaultIconOfType(const QString& fileType) const = 0;
+    // The type name the desktop gives the file ("Plain text document"), "" when it names no
+    // type for it, nullopt when it tells nothing of the file (no such file).
+    virtual std::optional<QString> fileTypeName(const QString& path) const {
+        (void)path;
+        return std::nullopt;
+    }
     // Shows a help file with a help command and data value.
     virtual void showHelp(const QString& helpFile, int command, int data) = 0;
 };

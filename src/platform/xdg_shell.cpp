@@ -91,4 +91,15 @@ void XdgShellService::showHelp(const QString& helpFile, int, int) {
                MsgButtons::OK, MsgIcon::Critical);
 }
 
+std::optional<QString> XdgShellService::fileTypeName(const QString& path) const {
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    // The content decides where the name does not; a type known only as "some bytes" has no
+    // name worth storing.
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    if (!type.isValid() || type.isDefault())
+        return QString();
+    return type.comment();
+}
+
 }  // namespace platform

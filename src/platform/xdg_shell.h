@@ -12,6 +12,7 @@ class XdgShellService : public ShellService {
     int openWith(const QString& program, const QString& argument) override;
     QString fileTypeOfExtension(const QString& extension) const override;
     QString defaultIconOfType(const QString& fileType) const override;
+    std::optional<QString> fileTypeName(const QString& path) const override;
     void showHelp(const QString& helpFile, int command, int data) override;
 };
 

@@ -62,6 +62,14 @@ QString FakeShell::defaultIconOfType(const QString& type) const {
     return found == iconsByType.end() ? QString() : found->second;
 }
 
+std::optional<QString> FakeShell::fileTypeName(const QString& path) const {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    const auto found = typeNamesByExtension.find(info.suffix());
+    return found == typeNamesByExtension.end() ? QString() : found->second;
+}
+
 QIcon FakeIcons::smallIconForKey(const QString& key) const {
     asked << key;
     if (missing.contains(key))

@@ -88,10 +88,11 @@ class FakeVolumes : public platform::VolumeService {
 class FakeShell : public platform::ShellService {
   public:
     int result = 42;
-    std::map<QString, QString> typesByExtension;  // "xls" -> "Excel.Sheet"
-    std::map<QString, QString> iconsByType;       // "Excel.Sheet" -> "C:\Tools\view.exe,0"
-    QStringList opened;                           // every open, then every "program|argument"
-    QStringList help;                             // "file|command|data"
+    std::map<QString, QString> typesByExtension;      // "xls" -> "Excel.Sheet"
+    std::map<QString, QString> iconsByType;           // "Excel.Sheet" -> "C:\Tools\view.exe,0"
+    QStringList opened;                               // every open, then every "program|argument"
+    QStringList help;                                 // "file|command|data"
+    std::map<QString, QString> typeNamesByExtension;  // "txt" -> "Text Document"
 
     int open(const QString& target) override {
         opened << target;
@@ -103,6 +104,8 @@ class FakeShell : public platform::ShellService {
     }
     QString fileTypeOfExtension(const QString& extension) const override;
     QString defaultIconOfType(const QString& type) const override;
+    // The name given for the file's extension, "" for another extension, none for no file.
+    std::optional<QString> fileTypeName(const QString& path) const override;
     void showHelp(const QString& file, int command, int data) override {
         help << QStringLiteral("%1|%2|%3").arg(file).arg(command).arg(data);
     }
