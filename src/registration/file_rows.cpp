@@ -1,0 +1,160 @@
+#include "registration/file_rows.h"
+
+#include "app/app_state.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/object_row.h"
+#include "catalogue/stored_path.h"
+#include "platform/services.h"
+#include "registration/register_rows.h"
+
+#include <QFileInfo>
+
+#include <limits>
+
+namespace {
+
+// Status of a file that is registered and nothing more.
+constexpr std::int16_t kRegisteredBit = 1;
+
+// Everything that sorts after every text starting with `prefix` and before every other text
+// that sorts after it: the prefix with its last character raised by one.
+QString pastPrefix(const QString& prefix) {
+    QString past = prefix;
+    past.back() = QChar(char16_t(past.back().unicode() + 1));
+    return past;
+}
+
+}  // namespace
+
+QString GetFileTypeName(const QString& path) {
+    const auto name = platform::services().shell().fileTypeName(path);
+    if (!name)
+        return QStringLiteral("Unknown");
+    QString text = name->left(80).trimmed();
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        text = text.left(nul);
+    return text.trimmed();
+}
+
+void GetFileDetails(const AppState& state, FileRecord& record, const QString& path) {
+    record = FileRecord();
+    if (ExistingFilePath(ResolveItemPath(state.CurrentDbPath, path)).isEmpty())
+        return;
+    const QFileInfo info(path);
+    record.Name = info.fileName();
+    if (info.size() <= std::numeric_limits<std::int32_t>::max())
+        record.Size = std::int32_t(info.size());
+    // Not every file system keeps a creation time; the last change is the nearest it knows.
+    const QDateTime modified = info.lastModified();
+    const QDateTime born = info.birthTime();
+    if (born.isValid())
+        record.DateCreated = born;
+    else if (modified.isValid())
+        record.DateCreated = modified;
+    if (modified.isValid())
+        record.DateLastModified = modified;
+    if (const QDateTime read = info.lastRead(); read.isValid())
+        record.DateLastAccessed = read;
+    record.Path = path;
+    record.TypeName = GetFileTypeName(path);
+}
+
+engine::FieldValues FileRowValues(std::int32_t id, const FileToRegister& entry,
+                                  const FileRowShared& shared) {
+    const FileRecord& file = entry.file;
+    return {
+        {QStringLiteral("ObjectID"), id},
+        {QStringLiteral("MasterID"), id},
+        {QStringLiteral("ObjectType"), object_type::ElectronicFiles},
+        {QStringLiteral("ObjectName"), file.Name},
+        {QStringLiteral("ObjectContainer"), shared.container},
+        // The creation day itself, at midnight: a date never passes through a text format
+        // that could lose its century.
+        {QStringLiteral("RegisteredOn"), QDateTime(file.DateCreated.date(), QTime(0, 0))},
+        {QStringLiteral("Keywords"), shared.keywords},
+        {QStringLiteral("Description"), shared.description},
+        {QStringLiteral("Creator"), shared.creator},
+        {QStringLiteral("Password"), QStringLiteral("NULL")},
+        {QStringLiteral("Migrated"), kFlagNo},
+        {QStringLiteral("Status"), kRegisteredBit},
+        {QStringLiteral("Archived"), kFlagNo},
+        {QStringLiteral("Restored"), kFlagNo},
+        {QStringLiteral("Published"), kFlagNo},
+        {QStringLiteral("Favourite"), shared.favourite ? kFlagYes : kFlagNo},
+        {QStringLiteral("Modified"), shared.now},
+        {QStringLiteral("LastAccessed"), shared.now},
+        {QStringLiteral("FilePath"), entry.storedPath},
+        {QStringLiteral("Type"), file.TypeName.isEmpty() ? QStringLiteral(" ") : file.TypeName},
+        {QStringLiteral("Arguments"), QStringLiteral("")},
+        {QStringLiteral("VolName"), shared.volumeName},
+        {QStringLiteral("Label"), shared.mediaLabel},
+        {QStringLiteral("StoreType"), entry.storeType},
+        {QStringLiteral("VersionNo"), std::int16_t(1)},
+        {QStringLiteral("CheckedToWhom"), QStringLiteral("")},
+        {QStringLiteral("ObjDate1"), file.DateLastModified},
+    };
+}
+
+bool FileIsRegistered(engine::Database& db, const QString& storedPath, const QString& name) {
+    return !db.scalar(QStringLiteral("SELECT 1 FROM Object WHERE FilePath = ? COLLATE BINARY "
+                                     "AND ObjectName = ? LIMIT 1"),
+                      {storedPath, name})
+                .isNull();
+}
+
+QSet<QString> RegisteredPathsIn(engine::Database& db, const QString& storedFolder) {
+    QSet<QString> paths;
+    if (storedFolder.isEmpty())
+        return paths;
+    const QChar separator = storedFolder.back();
+    // A range of the exact index: every stored path that starts with the folder's.
+    const engine::RowSet rows =
+        db.openRecordset(QStringLiteral("SELECT FilePath FROM Object WHERE FilePath >= ? COLLATE "
+                                        "BINARY AND FilePath < ? COLLATE BINARY"),
+                         {storedFolder, pastPrefix(storedFolder)});
+    for (const auto& row : rows.rows()) {
+        const QString path = row[0].toString();
+        if (path.indexOf(separator, storedFolder.size()) < 0)
+            paths.insert(path);
+    }
+    return paths;
+}
+
+FileBatchResult AddFileRows(engine::Database& db, const std::vector<FileToRegister>& batch,
+                            const FileRowShared& shared) {
+    FileBatchResult result;
+    QStringList written;
+    engine::Transaction transaction(db);
+    std::int32_t id = NextObjectID(db);
+    for (const FileToRegister& entry : batch) {
+        const QString& name = entry.file.Name;
+        try {
+            if (FileIsRegistered(db, entry.storedPath, name)) {
+                ++result.alreadyRegistered;
+                continue;
+            }
+            const engine::FieldValues row = FileRowValues(id, entry, shared);
+            if (const auto fault = ObjectRowFault(row)) {
+                result.refused << name + QStringLiteral(": ") + fault->description();
+                continue;
+            }
+            // Each row on its own savepoint: a refused insert takes nothing else with it.
+            engine::Transaction one(db);
+            db.insert(QStringLiteral("Object"), row);
+            one.commit();
+            written << name;
+            ++id;
+        } catch (const engine::DbError& error) {
+            result.refused << name + QStringLiteral(": ") + error.description();
+        }
+    }
+    try {
+        transaction.commit();
+        result.added = int(written.size());
+    } catch (const engine::DbError& error) {
+        for (const QString& name : written)
+            result.refused << name + QStringLiteral(": ") + error.description();
+    }
+    return result;
+}

@@ -1,0 +1,161 @@
+#include "registration/register_files.h"
+
+#include "app/app_state.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
+#include "catalogue/shared_connection.h"
+#include "catalogue/stored_path.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/pointer.h"
+#include "registration/file_rows.h"
+#include "registration/media_checks.h"
+#include "registration/register_rows.h"
+#include "registration/vol_name_and_label.h"
+#include "views/explorer_entry.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+using platform::MsgBox;
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+namespace {
+
+bool explorerOpen(const AppState& state) {
+    return state.OpenWindows & open_window::Explorer;
+}
+
+// The volume name as it can be stored: a name longer than the field is told about once and
+// left out, so the files are still found by their path.
+QString storableVolumeName(const QString& volumeName) {
+    const int size = ObjectFieldSize(QStringLiteral("VolName"));
+    if (volumeName.toUcs4().size() <= size)
+        return volumeName;
+    MsgBox(QStringLiteral("The volume name \"%1\" is longer than %2 characters; the files are "
+                          "registered without it.")
+               .arg(volumeName)
+               .arg(size),
+           MsgButtons::OK, MsgIcon::Exclamation);
+    return QString();
+}
+
+void tellRefused(const QStringList& refused) {
+    if (refused.isEmpty())
+        return;
+    MsgBox(QStringLiteral("These files were not registered:") + QStringLiteral("\r\n") +
+               refused.join(QStringLiteral("\r\n")),
+           MsgButtons::OK, MsgIcon::Exclamation);
+}
+
+}  // namespace
+
+void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
+                             const RegistrationProgress& progress) {
+    state.RefreshNeeded = false;
+    // The chosen list is read once: choosing again while events run changes nothing here.
+    const std::vector<FileRecord> files = state.SelectedFiles;
+    if (files.empty()) {
+        MsgBox(QStringLiteral("No file is chosen to register."), MsgButtons::OK,
+               MsgIcon::Information);
+        return;
+    }
+
+    VolNameAndLabel label;
+    label.SetVyxVolAndlabel(what.folderPath, what.volumeName.trimmed(), what.mediaLabel.trimmed());
+
+    const QString catalogue = state.CurrentDbPath;
+    engine::Database* db = GetDatabase(state, catalogue);
+    if (!db)
+        return;
+
+    FileRowShared shared;
+    shared.container = what.container;
+    shared.description = what.description;
+    shared.keywords = what.keywords;
+    shared.mediaLabel = label.MediaLabel;
+    shared.creator = state.CurrentLoginName;
+    shared.favourite = what.favourite;
+    shared.now = platform::Now();
+    shared.volumeName = storableVolumeName(label.VolumeName);
+    // What the files share is checked once: a text too long for its field would refuse every
+    // file alike.
+    {
+        FileToRegister probe;
+        probe.file.Name = QStringLiteral("x");
+        probe.file.TypeName = QStringLiteral("x");
+        probe.storedPath = probe.storeType = QStringLiteral("x");
+        if (const auto fault = ObjectRowFault(FileRowValues(0, probe, shared))) {
+            ShowDbError(*fault);
+            return;
+        }
+    }
+
+    OperationInProgress busy(state);
+    std::optional<platform::WaitPointer> wait;
+    if (explorerOpen(state))
+        wait.emplace();
+
+    QStringList refused;
+    QString lastContainer;
+    QHash<QString, QString> storeTypeOfFolder;  // the files of one folder lie on one drive
+    const int total = int(files.size());
+    int done = 0;
+    while (done < total) {
+        std::vector<FileToRegister> batch;
+        const int end = std::min(total, done + kFileBatchSize);
+        for (; done < end; ++done) {
+            const FileRecord& file = files[size_t(done)];
+            if (file.Path.isEmpty() ||
+                ExistingFilePath(ResolveItemPath(catalogue, file.Path)).isEmpty()) {
+                refused << (file.Name.isEmpty() ? file.Path : file.Name) +
+                               QStringLiteral(": the file no longer exists.");
+                continue;
+            }
+            FileToRegister entry{file, MakeNetworkPath(file.Path), QString()};
+            const QString folder = QFileInfo(file.Path).path();
+            auto known = storeTypeOfFolder.constFind(folder);
+            if (known == storeTypeOfFolder.constEnd())
+                known = storeTypeOfFolder.insert(folder, GetDriveTypeName(state, file.Path));
+            entry.storeType = *known;
+            batch.push_back(std::move(entry));
+        }
+        try {
+            const FileBatchResult result = AddFileRows(*db, batch, shared);
+            refused << result.refused;
+            if (result.added > 0)
+                lastContainer = shared.container;
+        } catch (const engine::DbError& error) {
+            // The batch could not even be started: nothing of it is kept.
+            for (const FileToRegister& entry : batch)
+                refused << entry.file.Name + QStringLiteral(": ") + error.description();
+        }
+        platform::ProcessPendingEvents();
+        if (progress && !progress(done, total))
+            break;
+        // Events ran: the work ends when another catalogue became current meanwhile, and the
+        // connection is asked for again.
+        if (done < total) {
+            db = state.CurrentDbPath == catalogue ? GetDatabase(state, catalogue) : nullptr;
+            if (!db)
+                break;
+        }
+    }
+    for (int rest = done; rest < total; ++rest)
+        refused << files[size_t(rest)].Name + QStringLiteral(": the registration was stopped.");
+
+    wait.reset();
+    state.RefreshNeeded = true;
+    if (explorerOpen(state)) {
+        if (ExplorerCurrentFolder() == lastContainer)
+            NodeRefresh(state);
+        if (ExplorerCurrentFolder().isEmpty())
+            SetExplorerCurrentFolder(lastContainer);
+    }
+    tellRefused(refused);
+}
