@@ -1,10 +1,69 @@
 #include "registration/files_page.h"
 
+#include "app/app_state.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
+#include "platform/fixed_form.h"
+#include "platform/message_box.h"
+#include "platform/pointer.h"
+#include "registration/file_selection_dialog.h"
+#include "registration/register_files.h"
+#include "registration/register_rows.h"
+
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 
-FilesPage::FilesPage(QWidget* parent)
-    : RegisterPage(QStringLiteral("Electronic Files"), QStringLiteral("Electronic Files"), parent) {
+using platform::TwipsRect;
+using namespace register_layout;
+
+namespace {
+
+constexpr int kFieldWidth = 5280;
+
+QLineEdit* lineBox(QWidget* page, const char* name, const char* tip, QRect where) {
+    auto* box = new QLineEdit(page);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(where);
+    box->setToolTip(QString::fromUtf8(tip));
+    return box;
+}
+
+QLineEdit* shownBox(QWidget* page, const char* name, const char* tip, QRect where) {
+    QLineEdit* box = lineBox(page, name, tip, where);
+    box->setReadOnly(true);
+    return box;
+}
+
+// A multi-line box; with a limit, typing or pasting past it is cut off at the limit.
+QPlainTextEdit* textBox(QWidget* page, const char* name, const char* tip, int y, int height,
+                        int limit) {
+    auto* box = new QPlainTextEdit(page);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(TwipsRect(kFieldLeft, y, kFieldWidth, height));
+    box->setToolTip(QString::fromUtf8(tip));
+    box->setTabChangesFocus(true);
+    if (limit > 0) {
+        QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
+            const QString text = box->toPlainText();
+            if (text.size() > limit) {
+                box->setPlainText(text.left(limit));
+                box->moveCursor(QTextCursor::End);
+            }
+        });
+    }
+    return box;
+}
+
+}  // namespace
+
+FilesPage::FilesPage(AppState& state, QWidget* parent)
+    : RegisterPage(QStringLiteral("Electronic Files"), QStringLiteral("Electronic Files"), parent),
+      state_(state) {
     setObjectName(QStringLiteral("frEFile"));
     setToolTip(QStringLiteral("Enter data for a document/file/photograph etc. to register."));
     addLabel(QStringLiteral("Register Electronic documents or Files stored on any attached storage "
@@ -12,18 +71,181 @@ FilesPage::FilesPage(QWidget* parent)
                             "Jaz drives."),
              240, 300, 6840, 735)
         ->setWordWrap(true);
+
+    addLabel(QStringLiteral("Name:"), 240, 1110, kFieldLeft - 300);
+    nameBox_ = shownBox(this, "txtEName", "Names of selected documents/files to register.",
+                        TwipsRect(kFieldLeft, 1080, 3600, 315));
+    selectDocumentsButton_ = new QPushButton(QStringLiteral("Select &Document"), this);
+    selectDocumentsButton_->setObjectName(QStringLiteral("cmdESelectDocuments"));
+    selectDocumentsButton_->setGeometry(TwipsRect(5520, 1050, 1560, 375));
+    selectDocumentsButton_->setToolTip(
+        QStringLiteral("Press to select documents/files to register."));
+    selectDocumentsButton_->setAutoDefault(false);
+
     addFrameControls(
         {"txtELocation", "Parent cabinet/folder to regiser documents in.", "cmdESelectFolder",
          "Press to select parent/cabinet folder to register in.", "cmdEAdd", "cmdECancel"},
-        1200);
+        1500);
+
+    addLabel(QStringLiteral("Path:"), 240, 1950, kFieldLeft - 300);
+    pathBox_ = shownBox(this, "txtEPath", "Directory path of selected documents/files.",
+                        TwipsRect(kFieldLeft, 1920, kFieldWidth, 315));
+    addLabel(QStringLiteral("Arguments:"), 240, 2370, kFieldLeft - 300);
+    argumentBox_ = lineBox(this, "txtEArgument", "Command line arguments.",
+                           TwipsRect(kFieldLeft, 2340, 2400, 315));
+    argumentBox_->setMaxLength(255);
+    quickLinkBox_ = new QCheckBox(QStringLiteral("Add to QuickLinks:"), this);
+    quickLinkBox_->setObjectName(QStringLiteral("chkAddToFav"));
+    quickLinkBox_->setGeometry(TwipsRect(4440, 2370, 2640, 255));
+    quickLinkBox_->setToolTip(QStringLiteral("Set to add document/file to Quicklinks list."));
+
+    volumeCaption_ = addLabel(QStringLiteral("Volume Name:"), 240, 2790, kFieldLeft - 300);
+    volumeCaption_->setObjectName(QStringLiteral("lbVolume"));
+    // The name the medium has is shown whole, however long.
+    volumeBox_ =
+        shownBox(this, "txtEVolume", "Volume name of media of documents/files to be registered.",
+                 TwipsRect(kFieldLeft, 2760, 1800, 315));
+    labelCaption_ = addLabel(QStringLiteral("Media Label:"), 3720, 2790, 1200);
+    labelCaption_->setObjectName(QStringLiteral("lbELabel"));
+    labelBox_ = lineBox(this, "txtELabel", "Label on media of documents/files to be registered.",
+                        TwipsRect(4920, 2760, 2160, 315));
+    labelBox_->setMaxLength(ObjectFieldSize(QStringLiteral("Label")));
+    showMediumLines(false);
+
+    addLabel(QStringLiteral("Keywords:"), 240, 3210, kFieldLeft - 300);
+    keywordsBox_ = textBox(this, "txtEKeyword", "Enter keywords to be assigned.", 3180, 615,
+                           ObjectFieldSize(QStringLiteral("Keywords")));
+    addLabel(QStringLiteral("Description:"), 240, 3870, kFieldLeft - 300);
+    descriptionBox_ =
+        textBox(this, "txtEComment", "Enter description/title to be assigned.", 3840, 855, 0);
+
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("registrationProgress"));
+    progress_->setGeometry(TwipsRect(240, kPageHeight - 690, 3600, 315));
+    progress_->hide();
+
+    for (QLineEdit* box : {nameBox_, locationBox_, pathBox_, argumentBox_})
+        connect(box, &QLineEdit::textChanged, this, &FilesPage::UpdateFileAddButton);
+    connect(selectDocumentsButton_, &QPushButton::clicked, this,
+            &FilesPage::onSelectDocumentsClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { showMediumLines(false); });
 }
 
-void FilesPage::addEntry() {}
+void FilesPage::showMediumLines(bool shown) {
+    for (QWidget* line : {static_cast<QWidget*>(volumeCaption_), static_cast<QWidget*>(volumeBox_),
+                          static_cast<QWidget*>(labelCaption_), static_cast<QWidget*>(labelBox_)})
+        line->setVisible(shown);
+}
 
-void FilesPage::clearEntry() {}
+void FilesPage::UpdateFileAddButton() {
+    if (registering_)
+        return;
+    addButton_->setEnabled(!pathBox_->text().isEmpty() && !locationBox_->text().isEmpty() &&
+                           !nameBox_->text().isEmpty());
+}
+
+void FilesPage::clearEntry() {
+    for (QLineEdit* box : {nameBox_, pathBox_, argumentBox_, volumeBox_, labelBox_})
+        box->clear();
+    keywordsBox_->clear();
+    descriptionBox_->clear();
+    quickLinkBox_->setChecked(false);
+}
 
 void FilesPage::prepare(const QString& location) {
     clearEntry();
     addButton_->setEnabled(false);
     setLocation(location);
+}
+
+void FilesPage::showChosenFiles(const ChosenFiles& chosen) {
+    nameBox_->setText(chosen.names);
+    pathBox_->setText(chosen.folder);
+    if (chosen.count > 0) {
+        showMediumLines(true);
+        volumeBox_->clear();
+        labelBox_->clear();
+        volumeBox_->setEnabled(true);
+        labelBox_->setEnabled(true);
+        if (chosen.volumeName) {
+            volumeBox_->setText(*chosen.volumeName);
+            volumeBox_->setEnabled(false);
+        }
+        if (chosen.mediaLabel) {
+            labelBox_->setText(*chosen.mediaLabel);
+            labelBox_->setEnabled(false);
+        }
+    }
+    UpdateFileAddButton();
+}
+
+void FilesPage::onSelectDocumentsClicked() {
+    if (registering_)
+        return;
+    try {
+        FileSelectionDialog dialog(state_, *this, window());
+        dialog.exec();
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+    }
+}
+
+void FilesPage::setRegistering(bool registering) {
+    registering_ = registering;
+    for (QWidget* control :
+         {static_cast<QWidget*>(addButton_), static_cast<QWidget*>(cancelButton_),
+          static_cast<QWidget*>(selectDocumentsButton_),
+          static_cast<QWidget*>(selectFolderButton_)})
+        control->setEnabled(!registering);
+    progress_->setVisible(registering);
+    emit registeringChanged(registering);
+}
+
+void FilesPage::addEntry() {
+    if (registering_)
+        return;
+    try {
+        registerFiles();
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+    }
+}
+
+void FilesPage::registerFiles() {
+    FileRegistration what;
+    what.container = locationBox_->text();
+    what.description = descriptionBox_->toPlainText();
+    what.keywords = keywordsBox_->toPlainText();
+    what.volumeName = volumeBox_->text().trimmed();
+    what.mediaLabel = labelBox_->text().trimmed();
+    what.folderPath = pathBox_->text();
+    what.favourite = quickLinkBox_->isChecked();
+
+    QPointer<FilesPage> self(this);
+    {
+        platform::WaitPointer wait;
+        setRegistering(true);
+        progress_->setRange(0, int(state_.SelectedFiles.size()));
+        progress_->setValue(0);
+        struct Done {
+            QPointer<FilesPage> page;
+            ~Done() {
+                if (page)
+                    page->setRegistering(false);
+            }
+        } done{self};
+        RegisterElectronicFiles(state_, what, [self](int count, int) {
+            if (!self)
+                return false;
+            self->progress_->setValue(count);
+            return true;
+        });
+    }
+    if (!self)
+        return;
+    state_.SelectedFiles.clear();
+    clearEntry();
+    addButton_->setEnabled(false);
+    selectDocumentsButton_->setFocus();
+    showMediumLines(false);
 }

@@ -53,7 +53,7 @@ RegisterDialog::RegisterDialog(AppState& state, QWidget* parent)
         tabStrip_->addTab(QString::fromLatin1(tab));
 
     memoPage_ = new MemoPage(this);
-    filesPage_ = new FilesPage(this);
+    filesPage_ = new FilesPage(state_, this);
     linksPage_ = new LinksPage(state_, this);
     tabPages_ = {memoPage_, filesPage_, linksPage_};
     promptOrder_ = {filesPage_, linksPage_, memoPage_};
@@ -64,6 +64,9 @@ RegisterDialog::RegisterDialog(AppState& state, QWidget* parent)
         connect(page, &RegisterPage::closeRequested, this, &RegisterDialog::reject);
     }
     connect(tabStrip_, &QTabBar::currentChanged, this, &RegisterDialog::onTabSelected);
+    // While files are being registered the page stays as it is and the dialog stays open.
+    connect(filesPage_, &FilesPage::registeringChanged, tabStrip_,
+            [this](bool registering) { tabStrip_->setEnabled(!registering); });
 
     // Load. Without a catalogue the dialog stays as it is until it is closed.
     if (!GetDatabase(state_, state_.CurrentDbPath))
@@ -153,7 +156,7 @@ void RegisterDialog::ConfirmPendingEntry() {
 }
 
 void RegisterDialog::reject() {
-    if (closing_)
+    if (closing_ || filesPage_->isRegistering())
         return;
     closing_ = true;
     // Each page is asked about once: an entry whose Add is refused is not asked about again.
@@ -177,6 +180,10 @@ void RegisterDialog::MarkFavourite(std::int32_t objectId) {
     } catch (const engine::DbError& error) {
         ShowDbError(error);
     }
+}
+
+void RegisterDialog::Efiles_clearVal() {
+    filesPage_->clearEntry();
 }
 
 void RegisterDialog::Ifiles_clearVal() {

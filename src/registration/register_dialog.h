@@ -32,6 +32,8 @@ class RegisterDialog : public QDialog {
     void ConfirmPendingEntry();
     // Makes the row a QuickLink; an identifier that no row bears changes nothing.
     void MarkFavourite(std::int32_t objectId);
+    // Empties the electronic files page but for its location.
+    void Efiles_clearVal();
     // Empties the internet links page but for its location and registration time.
     void Ifiles_clearVal();
 

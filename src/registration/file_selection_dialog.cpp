@@ -1,0 +1,349 @@
+#include "registration/file_selection_dialog.h"
+
+#include "app/app_state.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
+#include "catalogue/shared_connection.h"
+#include "catalogue/stored_path.h"
+#include "platform/fixed_form.h"
+#include "platform/message_box.h"
+#include "platform/pointer.h"
+#include "platform/services.h"
+#include "registration/file_rows.h"
+#include "registration/files_page.h"
+#include "registration/folder_list.h"
+#include "registration/media_checks.h"
+#include "registration/vol_label_fields.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+using platform::MsgBox;
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::TwipsRect;
+
+namespace {
+
+QString joinPath(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+QLabel* label(QWidget* parent, const char* name, const char* text, QRect where) {
+    auto* made = new QLabel(QString::fromLatin1(text), parent);
+    made->setObjectName(QString::fromLatin1(name));
+    made->setGeometry(where);
+    return made;
+}
+
+}  // namespace
+
+QString GetSpecialFolderPath(int code, const QString& programFolder) {
+    QString path;
+    if (code == special_folder::Documents)
+        path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return programFolder;
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+template <class Work>
+void FileSelectionDialog::guarded(Work work) {
+    try {
+        work();
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+    } catch (const std::exception& error) {
+        MsgBox(QString::fromLocal8Bit(error.what()), MsgButtons::OK, MsgIcon::Critical);
+    }
+}
+
+FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint),
+      state_(state),
+      page_(page) {
+    setObjectName(QStringLiteral("SelFileList"));
+    setWindowTitle(QStringLiteral("Select Documents & Files"));
+    setFixedSize(platform::Twips(5400), platform::Twips(7440));
+
+    label(this, "lblSelFrom", "Set Base Directory To:", TwipsRect(120, 120, 2000, 255));
+    documentsOption_ = new QRadioButton(QStringLiteral("MyDocuments"), this);
+    documentsOption_->setObjectName(QStringLiteral("optMyDocs"));
+    documentsOption_->setGeometry(TwipsRect(2160, 90, 1500, 315));
+    documentsOption_->setToolTip(
+        QStringLiteral("Select to set directory to explorer \"My Documents\"."));
+    favouritesOption_ = new QRadioButton(QStringLiteral("Favorites"), this);
+    favouritesOption_->setObjectName(QStringLiteral("optFavorites"));
+    favouritesOption_->setGeometry(TwipsRect(3720, 90, 1500, 315));
+    favouritesOption_->setToolTip(
+        QStringLiteral("Select to set directory to explorer \"Favorites\"."));
+
+    label(this, "SelDrv", "Select Drive", TwipsRect(120, 480, 5000, 255));
+    drives_ = new QComboBox(this);
+    drives_->setObjectName(QStringLiteral("DriveList"));
+    drives_->setGeometry(TwipsRect(120, 750, 5160, 315));
+    for (const platform::Volume& volume : platform::services().volumes().volumes())
+        drives_->addItem(volume.root, volume.root);
+
+    label(this, "SelFolder", "Select Folder to register", TwipsRect(120, 1140, 5000, 255));
+    folders_ = new FolderList(this);
+    folders_->setObjectName(QStringLiteral("DirList"));
+    folders_->setGeometry(TwipsRect(120, 1410, 5160, 1800));
+
+    label(this, "SelFiles", "Or, Select documents - files to register.",
+          TwipsRect(120, 3280, 5000, 255));
+    files_ = new QTreeWidget(this);
+    files_->setObjectName(QStringLiteral("FileListView"));
+    files_->setGeometry(TwipsRect(120, 3550, 5160, 2200));
+    files_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    files_->setRootIsDecorated(false);
+    files_->setUniformRowHeights(true);
+    files_->setHeaderLabels({QStringLiteral("File Name")});
+    files_->setColumnWidth(0, files_->width() * 2);
+
+    label(this, "lbVolname", "Volume Name", TwipsRect(120, 5840, 1800, 255));
+    volumeName_ = new QLineEdit(this);
+    volumeName_->setObjectName(QStringLiteral("VolName"));
+    volumeName_->setGeometry(TwipsRect(120, 6100, 2000, 315));
+    volumeName_->setMaxLength(kTypedVolumeNameLength);
+    volumeName_->setToolTip(QStringLiteral("Volume name of media of selected documents/files."));
+    label(this, "lbLabel", "Label", TwipsRect(2280, 5840, 1800, 255));
+    label_ = new QComboBox(this);
+    label_->setObjectName(QStringLiteral("VolLabel"));
+    label_->setEditable(true);
+    label_->setInsertPolicy(QComboBox::NoInsert);
+    label_->setGeometry(TwipsRect(2280, 6100, 3000, 315));
+    label_->setToolTip(QStringLiteral("Label on media containing selected documents/files."));
+
+    okButton_ = new QPushButton(QStringLiteral("&OK"), this);
+    okButton_->setObjectName(QStringLiteral("OK"));
+    okButton_->setGeometry(TwipsRect(2280, 6600, 1400, 375));
+    okButton_->setToolTip(QStringLiteral("Press to accept."));
+    cancelButton_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("Cancel"));
+    cancelButton_->setGeometry(TwipsRect(3840, 6600, 1400, 375));
+    cancelButton_->setToolTip(QStringLiteral("Press to cancel and exit from dialog box."));
+    for (QPushButton* button : {okButton_, cancelButton_})
+        button->setAutoDefault(false);
+
+    // Loading: start where the dialog was last, or in the program's folder.
+    FileDialogLocation& place = state_.FileDialogPlace;
+    const platform::PathPlatform& paths = platform::services().paths();
+    if (place.HomeDrive.trimmed().isEmpty())
+        place.HomeDrive = paths.driveName(state_.ProgramFolder);
+    if (place.LastFolder.trimmed().isEmpty())
+        place.LastFolder = state_.ProgramFolder;
+    if (owner) {
+        const QRect frame = owner->window()->geometry();
+        move(frame.left() + frame.width() / 4, frame.top() + frame.height() / 4);
+    }
+    if (!CheckMediaLabel(place.LastFolder, QString(), QString()) ||
+        !QFileInfo(place.LastFolder).isDir())
+        place.LastFolder = state_.ProgramFolder;
+
+    connect(drives_, &QComboBox::currentIndexChanged, this, [this] {
+        guarded([this] { ChangeSelectedDrive(state_, drives_, volumeName_, label_, folders_); });
+    });
+    connect(folders_, &FolderList::pathChanged, this, [this] { guarded([this] { listFiles(); }); });
+    connect(files_, &QTreeWidget::itemSelectionChanged, this, &FileSelectionDialog::onFilesClicked);
+    connect(documentsOption_, &QRadioButton::clicked, this,
+            [this] { GoToSpecialFolder(special_folder::Documents); });
+    connect(favouritesOption_, &QRadioButton::clicked, this,
+            [this] { GoToSpecialFolder(special_folder::Favourites); });
+    connect(label_, &QComboBox::editTextChanged, this, [this] {
+        SetDefaultLabelText(label_);
+        UpdateFileListOk();
+    });
+    connect(label_, &QComboBox::activated, this, [this] {
+        SetDefaultLabelText(label_);
+        UpdateFileListOk();
+    });
+    connect(volumeName_, &QLineEdit::textChanged, this,
+            [this] { guarded([this] { FillLabelCombo(state_, label_, volumeName_); }); });
+    connect(okButton_, &QPushButton::clicked, this, [this] { guarded([this] { onOkClicked(); }); });
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+
+    guarded([this] { activate(); });
+}
+
+void FileSelectionDialog::activate() {
+    const QString lastFolder = state_.FileDialogPlace.LastFolder;
+    SelectDriveQuietly(drives_, platform::services().paths().driveName(lastFolder));
+    if (!folders_->setPath(lastFolder))
+        folders_->setPath(state_.ProgramFolder);
+    listFiles();
+    ChangeSelectedDrive(state_, drives_, volumeName_, label_, folders_);
+    if (label_->currentText() == kLabelPlaceholder)
+        label_->setEnabled(true);
+    if (label_->isEnabled()) {
+        FillLabelCombo(state_, label_, volumeName_);
+        label_->setFocus();
+    }
+    UpdateVolLabelOk(okButton_, volumeName_, label_);
+}
+
+QString FileSelectionDialog::currentDrive() const {
+    return drives_->currentData().toString();
+}
+
+QStringList FileSelectionDialog::listedFiles() const {
+    QStringList names;
+    for (int i = 0; i < files_->topLevelItemCount(); ++i)
+        names << files_->topLevelItem(i)->text(0);
+    return names;
+}
+
+void FileSelectionDialog::listFiles() {
+    files_->clear();
+    const QString folder = folders_->path();
+    if (folder.isEmpty())
+        return;
+    // The registered files of the folder are read in one query, not one per file.
+    QSet<QString> registered;
+    bool connected = false;
+    if (engine::Database* db = GetDatabase(state_, state_.CurrentDbPath)) {
+        connected = true;
+        registered = RegisteredPathsIn(*db, MakeNetworkPath(joinPath(folder, QString())));
+    }
+    QList<QTreeWidgetItem*> rows;
+    if (connected) {
+        QDirIterator entries(folder, QDir::Files);
+        while (entries.hasNext()) {
+            const QString name = entries.nextFileInfo().fileName();
+            if (registered.contains(MakeNetworkPath(joinPath(folder, name))))
+                continue;
+            rows << new QTreeWidgetItem(QStringList{name});
+        }
+    }
+    files_->addTopLevelItems(rows);
+    state_.FileDialogPlace.LastFolder = folder;
+    UpdateFileListOk();
+    platform::ProcessPendingEvents();
+}
+
+void FileSelectionDialog::UpdateFileListOk() {
+    okButton_->setEnabled(false);
+    QTreeWidgetItem* current = files_->currentItem();
+    if (current && current->isSelected())
+        UpdateVolLabelOk(okButton_, volumeName_, label_);
+    if (!okButton_->isEnabled() && folders_->subfolderCount() > 0 && !folders_->path().isEmpty())
+        UpdateVolLabelOk(okButton_, volumeName_, label_);
+}
+
+void FileSelectionDialog::onFilesClicked() {
+    QTreeWidgetItem* current = files_->currentItem();
+    if (current && current->isSelected())
+        UpdateVolLabelOk(okButton_, volumeName_, label_);
+    else
+        okButton_->setEnabled(false);
+}
+
+void FileSelectionDialog::GoToSpecialFolder(int code) {
+    const QString path = GetSpecialFolderPath(code, state_.ProgramFolder);
+    guarded([&] {
+        const int entry = DriveEntryOf(drives_, platform::services().paths().driveName(path));
+        if (entry >= 0)
+            drives_->setCurrentIndex(entry);
+        folders_->setPath(path);
+    });
+}
+
+void FileSelectionDialog::onOkClicked() {
+    if (!GetDatabase(state_, state_.CurrentDbPath)) {
+        reject();
+        return;
+    }
+    FileDialogLocation& place = state_.FileDialogPlace;
+    const QString drive = currentDrive();
+    if (!CheckMediaLabel(drive, QString(), QString())) {
+        MsgBox(QStringLiteral("Drive Not Ready"), MsgButtons::OK, MsgIcon::Critical);
+        const int home = DriveEntryOf(drives_, place.HomeDrive);
+        if (home >= 0)
+            drives_->setCurrentIndex(home);
+        return;
+    }
+    const QString labelText = label_->currentText();
+    if (label_->isEnabled() && (labelText.trimmed().isEmpty() || labelText == kLabelPlaceholder)) {
+        MsgBox(QStringLiteral("Label Name") + QStringLiteral(" ") + QStringLiteral("is required."),
+               MsgButtons::OK, MsgIcon::Information);
+        label_->setFocus();
+        return;
+    }
+    acceptChoice();
+}
+
+void FileSelectionDialog::acceptChoice() {
+    platform::VolumeService& volumes = platform::services().volumes();
+    const QString drive = currentDrive();
+    const bool volumeGiven = volumeName_->text() != kVolNamePlaceholder;
+    QString volumeText = volumeName_->text().trimmed();
+    // An unnamed removable disk takes the name typed for it, without the blanks around it.
+    if (const auto volume = volumes.volume(drive);
+        volume && volume->type == platform::DriveType::Removable && volumeName_->isEnabled() &&
+        volumeGiven && volumeText != volume->name) {
+        if (!volumes.setVolumeLabel(drive, volumeText)) {
+            MsgBox(QStringLiteral("The volume name \"%1\" could not be given to the disk in %2.")
+                       .arg(volumeText, drive),
+                   MsgButtons::OK, MsgIcon::Exclamation);
+            const auto now = volumes.volume(drive);
+            volumeText = now ? now->name : QString();
+        }
+    }
+
+    hide();
+    std::vector<FileRecord> chosen;
+    QStringList names;
+    {
+        platform::WaitPointer wait;
+        const QString folder = folders_->path();
+        QList<QTreeWidgetItem*> rows = files_->selectedItems();
+        std::sort(rows.begin(), rows.end(), [this](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+            return files_->indexOfTopLevelItem(a) < files_->indexOfTopLevelItem(b);
+        });
+        if (rows.isEmpty()) {
+            for (int i = 0; i < files_->topLevelItemCount(); ++i)
+                rows << files_->topLevelItem(i);
+        }
+        for (QTreeWidgetItem* row : rows) {
+            FileRecord record;
+            GetFileDetails(state_, record, joinPath(folder, row->text(0)));
+            // A file gone since the listing keeps its name, so that the Add can tell of it.
+            if (record.Path.isEmpty())
+                record.Name = row->text(0);
+            names << record.Name;
+            chosen.push_back(std::move(record));
+        }
+        // Only a choice that passed every check replaces the one made before.
+        state_.SelectedFiles = std::move(chosen);
+
+        ChosenFiles shown;
+        shown.names = names.join(QStringLiteral(", "));
+        shown.folder = folder;
+        shown.count = int(names.size());
+        if (volumeGiven)
+            shown.volumeName = volumeText;
+        if (label_->currentText() != kLabelPlaceholder)
+            shown.mediaLabel = label_->currentText().trimmed();
+        page_.showChosenFiles(shown);
+    }
+    if (names.size() >= 2) {
+        MsgBox(QStringLiteral("You have selected multiple files for registration.") +
+                   QStringLiteral("\r\n") +
+                   QStringLiteral(" All files will be registered with same Keywords and "
+                                  "Description!"),
+               MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Tarvel VYX"));
+    }
+    accept();
+}

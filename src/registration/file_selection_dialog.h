@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class FilesPage;
+class FolderList;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+struct AppState;
+
+// Shell folder codes of the two shortcuts.
+namespace special_folder {
+constexpr int Documents = 5;
+constexpr int Favourites = 6;
+}  // namespace special_folder
+
+// The path of a special folder with a trailing separator, its letter case kept; the program's
+// folder when the system has none.
+QString GetSpecialFolderPath(int code, const QString& programFolder);
+
+// The dialog in which the files to register are chosen: a drive, a folder, files of it not
+// registered yet, and the volume name and media label of their medium. OK fills
+// AppState::SelectedFiles and the electronic-files page. Where it was is kept in
+// AppState::FileDialogPlace for the next opening.
+class FileSelectionDialog : public QDialog {
+    Q_OBJECT
+  public:
+    FileSelectionDialog(AppState& state, FilesPage& page, QWidget* owner = nullptr);
+
+    // Recomputes whether OK may be pressed.
+    void UpdateFileListOk();
+    // Moves the drive and folder lists to a special folder.
+    void GoToSpecialFolder(int code);
+    // The files listed, in list order.
+    QStringList listedFiles() const;
+
+  private:
+    // Runs one reaction; an error it meets is shown and goes no further.
+    template <class Work>
+    void guarded(Work work);
+    void activate();
+    void listFiles();
+    void onFilesClicked();
+    void onOkClicked();
+    void acceptChoice();
+    QString currentDrive() const;
+
+    AppState& state_;
+    FilesPage& page_;
+    QRadioButton* documentsOption_;
+    QRadioButton* favouritesOption_;
+    QComboBox* drives_;
+    FolderList* folders_;
+    QTreeWidget* files_;
+    QLineEdit* volumeName_;
+    QComboBox* label_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
+};

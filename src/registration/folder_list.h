@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QListWidget>
+#include <QString>
+
+// A folder list: the chain of folders from the drive's root down to the current folder, then
+// the current folder's subfolders. Activating an entry makes it the current folder.
+class FolderList : public QListWidget {
+    Q_OBJECT
+  public:
+    explicit FolderList(QWidget* parent = nullptr);
+
+    QString path() const { return path_; }
+    // Shows the folder; false, and the list unchanged, when it is not a readable folder.
+    bool setPath(const QString& path);
+    // Reads the current folder's subfolders again.
+    void refresh();
+    int subfolderCount() const { return subfolders_; }
+
+  signals:
+    void pathChanged(const QString& path);
+
+  private:
+    void fill();
+
+    QString path_;
+    int subfolders_ = 0;
+};

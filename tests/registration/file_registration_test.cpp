@@ -1,0 +1,488 @@
+#include "catalogue/stored_path.h"
+#include "register_fixture.h"
+#include "registration/file_rows.h"
+#include "registration/file_selection_dialog.h"
+#include "registration/files_page.h"
+#include "registration/folder_list.h"
+#include "registration/known_labels.h"
+#include "registration/register_files.h"
+#include "registration/vol_label_fields.h"
+#include "support/fake_platform.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTreeWidget>
+
+#include <stdexcept>
+
+using platform::DriveType;
+using platform::MsgIcon;
+using testing_support::FakeShell;
+using testing_support::FakeVolumes;
+using testing_support::FolderDrivesPlatform;
+using testing_support::ScopedPlatform;
+using testing_support::writeFile;
+
+namespace {
+
+const QString kMultipleFiles =
+    "You have selected multiple files for registration.\r\n All files will be registered with "
+    "same Keywords and Description!";
+
+// Folders of the temporary folder stand in for drives; the catalogue has Cab, Cab2, Cab\Sub.
+class FileRegistrationTest : public testing_support::RegisterTest {
+  protected:
+    FileRegistrationTest() {
+        shell->typeNamesByExtension["txt"] = "Text Document";
+        state.ProgramFolder = addDrive("c", DriveType::Fixed, "SYSTEM") + "/";
+    }
+    QString addDrive(const QString& name, DriveType type, const QString& volumeName,
+                     bool ready = true) {
+        const QString root = folder.path(name);
+        QDir().mkpath(root);
+        paths->roots << root;
+        volumes->drives.push_back({root, "/dev/" + name, type, volumeName, ready});
+        return root;
+    }
+    platform::Volume& drive(const QString& root) {
+        for (platform::Volume& v : volumes->drives)
+            if (v.root == root)
+                return v;
+        throw std::logic_error("no such drive");
+    }
+    QString file(const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        return writeFile(path, "text");
+    }
+    void registerPath(const QString& path, const QString& name) {
+        add("Electronic Files", name, "Cab2\\", {{"FilePath", MakeNetworkPath(path)}});
+    }
+    void choose(const QStringList& files) {
+        state.SelectedFiles.clear();
+        for (const QString& path : files) {
+            FileRecord record;
+            GetFileDetails(state, record, path);
+            state.SelectedFiles.push_back(record);
+        }
+    }
+    engine::RowSet rowsOf(const QString& type) {
+        return db().openRecordset("SELECT * FROM Object WHERE ObjectType = ? ORDER BY ObjectID",
+                                  {type});
+    }
+    QStringList namesOf(const QString& type) {
+        QStringList names;
+        for (auto rows = rowsOf(type); !rows.eof(); rows.moveNext())
+            names << rows["ObjectName"].toString();
+        return names;
+    }
+    FileRegistration into(const QString& container, const QString& folderPath,
+                          const QString& volumeName = {}, const QString& label = {}) {
+        FileRegistration what;
+        what.container = container;
+        what.folderPath = folderPath;
+        what.volumeName = volumeName;
+        what.mediaLabel = label;
+        what.keywords = "kw";
+        what.description = "about";
+        return what;
+    }
+
+    std::shared_ptr<FolderDrivesPlatform> paths = std::make_shared<FolderDrivesPlatform>();
+    std::shared_ptr<FakeVolumes> volumes = std::make_shared<FakeVolumes>();
+    std::shared_ptr<FakeShell> shell = std::make_shared<FakeShell>();
+    ScopedPlatform scoped{paths, volumes, shell};
+};
+
+TEST_F(FileRegistrationTest, RegistersTheChosenFilesNotRegisteredYetWithTheMediumsNames) {
+    const QString e = addDrive("e", DriveType::Removable, "BACKUP");
+    writeFile(e + "/vyx.lbl", "BACKUP:Tax 2003");
+    const QString a = file(e + "/docs/a.txt"), b = file(e + "/docs/b.dat"),
+                  c = file(e + "/docs/c.txt");
+    registerPath(c, "c.txt");
+    choose({a, b, c});
+    state.CurrentLoginName = "ann";
+
+    RegisterElectronicFiles(state, into("Cab\\", e + "/docs", " backup ", "TAX 2003"));
+
+    EXPECT_TRUE(fakes.messageBox().shown().empty())
+        << fakes.messageBox().texts().join("|").toStdString();
+    EXPECT_TRUE(state.RefreshNeeded);
+    auto rows = db().openRecordset(
+        "SELECT * FROM Object WHERE ObjectContainer = 'Cab\\' AND ObjectType = "
+        "'Electronic Files' ORDER BY ObjectID");
+    ASSERT_EQ(rows.recordCount(), 2);
+    const int first = rows["ObjectID"].toInt();
+    const struct {
+        QString name, path, type;
+    } expected[] = {{"a.txt", a, "Text Document"}, {"b.dat", b, " "}};
+    for (const auto& want : expected) {
+        SCOPED_TRACE(want.name.toStdString());
+        const QFileInfo info(want.path);
+        EXPECT_EQ(rows["ObjectID"].toInt(), first + int(&want - expected));
+        EXPECT_EQ(rows["MasterID"], rows["ObjectID"]);
+        EXPECT_EQ(rows["ObjectName"].toString(), want.name);
+        EXPECT_EQ(rows["FilePath"].toString(), "\\\\PC\\" + want.path);
+        EXPECT_EQ(rows["Type"].toString(), want.type);
+        EXPECT_EQ(rows["Password"].toString(), "NULL");
+        EXPECT_EQ(rows["Status"].toInt(), 1);
+        EXPECT_EQ(rows["VersionNo"].toInt(), 1);
+        EXPECT_EQ(rows["Label"].toString(), "Tax 2003") << "as the label file spells it";
+        EXPECT_EQ(rows["VolName"].toString(), "BACKUP") << "the drive's own name";
+        EXPECT_EQ(rows["StoreType"].toString(), "Removable");
+        EXPECT_EQ(rows["Creator"].toString(), "ann");
+        EXPECT_EQ(rows["Favourite"].toString(), "No");
+        EXPECT_EQ(rows["Arguments"].toString(), "");
+        EXPECT_EQ(rows["Keywords"].toString(), "kw");
+        EXPECT_EQ(rows["Description"].toString(), "about");
+        for (const char* flag : {"Migrated", "Archived", "Restored", "Published"})
+            EXPECT_EQ(rows[flag].toString(), "No") << flag;
+        EXPECT_EQ(rows["Modified"].toDateTime(), now);
+        EXPECT_EQ(rows["LastAccessed"].toDateTime(), now);
+        EXPECT_TRUE(rows["CheckedOut"].isNull());
+        rows.moveNext();
+    }
+}
+
+TEST_F(FileRegistrationTest, RegisteredOnIsTheCreationDayAtMidnightWhateverTheDateFormat) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    const QString a = file(e + "/a.txt");
+    choose({a});
+    state.ShortDateFormat = "dd/MM/yy";  // a text round trip would move 1925 to 2025
+    state.SelectedFiles[0].DateCreated = QDateTime(QDate(1925, 5, 6), QTime(23, 59));
+    state.SelectedFiles[0].DateLastModified = QDateTime(QDate(1999, 1, 2), QTime(8, 7, 6));
+    RegisterElectronicFiles(state, into("Cab\\", e, "DATA", "Old"));
+    auto rows = rowsOf("Electronic Files");
+    ASSERT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows["RegisteredOn"].toDateTime(), QDateTime(QDate(1925, 5, 6), QTime(0, 0)));
+    EXPECT_EQ(rows["ObjDate1"].toDateTime(), QDateTime(QDate(1999, 1, 2), QTime(8, 7, 6)));
+}
+
+TEST_F(FileRegistrationTest, LetterCaseMakesTwoFilesAndTheDuplicateTestNeedsPathAndName) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    const QString lower = file(e + "/a.txt"), upper = file(e + "/A.txt");
+    const QString renamed = file(e + "/r.txt");
+    registerPath(lower, "a.txt");
+    registerPath(renamed, "another name");
+    choose({lower, upper, renamed});
+    RegisterElectronicFiles(state, into("Cab\\", e, "DATA", "L"));
+    EXPECT_EQ(namesOf("Electronic Files"),
+              QStringList({"a.txt", "another name", "A.txt", "r.txt"}));
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
+TEST_F(FileRegistrationTest, VanishedFilesAreNamedOnceAndTheOthersRegistered) {
+    // An unnamed fixed drive takes the label file from the page's folder even though the
+    // first chosen file is gone.
+    const QString d = addDrive("d", DriveType::Fixed, "");
+    const QString gone = file(d + "/docs/gone.txt"), kept = file(d + "/docs/kept.txt");
+    const QString early = file(d + "/docs/early.txt");
+    // A path longer than FilePath takes is refused by name as well.
+    const QString deep = file(d + "/docs/" + QString(200, 'x') + "/" + QString(60, 'y') + ".txt");
+    QFile::remove(early);
+    choose({early, gone, deep, kept});
+    state.SelectedFiles[0].Name = "early.txt";  // as the dialog keeps a name it cannot read
+    QFile::remove(gone);
+
+    RegisterElectronicFiles(state, into("Cab\\Sub\\", d + "/docs", "", "Letters"));
+
+    EXPECT_EQ(namesOf("Electronic Files"), QStringList({"kept.txt"}));
+    ASSERT_EQ(fakes.messageBox().texts().size(), 1);
+    const QString told = fakes.messageBox().texts()[0];
+    EXPECT_TRUE(told.contains("early.txt: ")) << told.toStdString();
+    EXPECT_TRUE(told.contains("gone.txt: ")) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString(60, 'y') + ".txt: ")) << told.toStdString();
+    EXPECT_FALSE(told.contains("kept.txt")) << told.toStdString();
+    QFile label(d + "/vyx.lbl");
+    ASSERT_TRUE(label.open(QIODevice::ReadOnly));
+    EXPECT_EQ(label.readAll(), ":Letters");
+}
+
+TEST_F(FileRegistrationTest, NothingChosenAndOverlongVolumeNamesAreToldOnce) {
+    const QString g = addDrive("g", DriveType::Fixed, "A VOLUME NAME OF 26 CHARS");
+    RegisterElectronicFiles(state, into("Cab\\", g, "", "L"));
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({"No file is chosen to register."}));
+    EXPECT_EQ(rowCount(), 3);
+
+    fakes.messageBox().clear();
+    choose({file(g + "/1.txt"), file(g + "/2.txt"), file(g + "/3.txt")});
+    RegisterElectronicFiles(state, into("Cab\\", g, "A VOLUME NAME OF 26 CHARS", "L"));
+    ASSERT_EQ(fakes.messageBox().texts().size(), 1)
+        << fakes.messageBox().texts().join("|").toStdString();
+    EXPECT_TRUE(fakes.messageBox().texts()[0].contains("A VOLUME NAME OF 26 CHARS"));
+    auto rows = rowsOf("Electronic Files");
+    ASSERT_EQ(rows.recordCount(), 3);
+    EXPECT_EQ(rows["VolName"].toString(), "");
+}
+
+TEST_F(FileRegistrationTest, TheRegistrationIsMarkedInProgressAndFillsTheExplorersFolder) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    std::vector<QString> files;
+    for (int i = 0; i < kFileBatchSize + 5; ++i)
+        files.push_back(file(e + QString("/f%1.txt").arg(i)));
+    choose(QStringList(files.begin(), files.end()));
+    explorer();
+    SetExplorerCurrentFolder("Cab\\");
+    std::vector<int> seen;
+    bool marked = true;
+    RegisterElectronicFiles(state, into("Cab\\", e, "DATA", "L"), [&](int done, int) {
+        marked = marked && state.operationInProgress();
+        seen.push_back(done);
+        return true;
+    });
+    EXPECT_TRUE(marked);
+    EXPECT_FALSE(state.operationInProgress());
+    EXPECT_EQ(seen, std::vector<int>({kFileBatchSize, kFileBatchSize + 5}));
+    EXPECT_EQ(rowsOf("Electronic Files").recordCount(), kFileBatchSize + 5);
+}
+
+// While the Add registers, events run, but the chosen list and the dialog stay as they are.
+TEST_F(FileRegistrationTest, TheDialogStaysOpenAndTheChoiceStaysWhileFilesAreRegistered) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    QStringList files;
+    for (int i = 0; i < kFileBatchSize + 5; ++i)
+        files << file(e + QString("/f%1.txt").arg(i));
+    choose(files);
+    open();
+    selectTab(kFilesTab);
+    FilesPage* page = dialog->filesPage();
+    page->setLocation("Cab\\");
+    page->showChosenFiles({"f0.txt, ...", e, int(files.size()), "DATA", "L"});
+    ASSERT_TRUE(child<QPushButton>("cmdEAdd")->isEnabled());
+    bool stayed = false, locked = false;
+    QTimer::singleShot(0, dialog.get(), [&] {
+        dialog->reject();
+        stayed = dialog->isVisible();
+        locked = !child<QTabBar>("TabStrip1")->isEnabled() &&
+                 !child<QPushButton>("cmdESelectDocuments")->isEnabled() &&
+                 !child<QPushButton>("cmdECancel")->isEnabled();
+        state.SelectedFiles.clear();
+    });
+    child<QPushButton>("cmdEAdd")->click();
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(rowsOf("Electronic Files").recordCount(), kFileBatchSize + 5);
+    EXPECT_TRUE(child<QTabBar>("TabStrip1")->isEnabled());
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+// The file-selection dialog through its widgets, over the folder e/docs.
+class FileSelectionTest : public FileRegistrationTest {
+  protected:
+    FileSelectionTest() {
+        page = open().filesPage();
+        selectTab(kFilesTab);
+        page->setLocation("Cab\\");
+    }
+    FileSelectionDialog& selection() {
+        chooser = std::make_unique<FileSelectionDialog>(state, *page, dialog.get());
+        return *chooser;
+    }
+    template <class T>
+    T* in(const char* name) {
+        T* found = chooser->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QComboBox* labelBox() { return in<QComboBox>("VolLabel"); }
+    QLineEdit* volumeBox() { return in<QLineEdit>("VolName"); }
+    void pressOk() { in<QPushButton>("OK")->click(); }
+    QString pageText(const char* name) { return child<QLineEdit>(name)->text(); }
+    QStringList chosenNames() {
+        QStringList names;
+        for (const FileRecord& record : state.SelectedFiles)
+            names << record.Name;
+        return names;
+    }
+
+    FilesPage* page = nullptr;
+    std::unique_ptr<FileSelectionDialog> chooser;
+};
+
+TEST_F(FileSelectionTest, ListsTheUnregisteredFilesAndOkTakesThemAllWithOneWarning) {
+    const QString e = addDrive("e", DriveType::Fixed, "LONGER THAN 11");
+    for (const char* name : {"a.txt", "A.TXT", "b.txt", "c.txt"})
+        file(e + "/docs/" + name);
+    QDir().mkpath(e + "/docs/sub");
+    registerPath(e + "/docs/a.txt", "a.txt");
+    state.FileDialogPlace.LastFolder = e + "/docs";
+
+    selection();
+    QStringList listed = chooser->listedFiles();
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"A.TXT", "b.txt", "c.txt"}));
+    EXPECT_EQ(volumeBox()->text(), "LONGER THAN 11") << "a name the disk has is whole";
+    EXPECT_FALSE(volumeBox()->isEnabled());
+    labelBox()->setEditText("Letters");
+    ASSERT_TRUE(in<QPushButton>("OK")->isEnabled()) << "the folder has a subfolder";
+    pressOk();
+
+    EXPECT_EQ(chooser->result(), QDialog::Accepted);
+    EXPECT_EQ(chosenNames(), chooser->listedFiles());
+    EXPECT_EQ(pageText("txtEName"), chooser->listedFiles().join(", "));
+    EXPECT_EQ(pageText("txtEPath"), e + "/docs");
+    EXPECT_EQ(pageText("txtEVolume"), "LONGER THAN 11");
+    EXPECT_EQ(pageText("txtELabel"), "Letters");
+    EXPECT_TRUE(child<QPushButton>("cmdEAdd")->isEnabled());
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    EXPECT_EQ(fakes.messageBox().shown()[0].text, kMultipleFiles);
+    EXPECT_EQ(fakes.messageBox().shown()[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(fakes.messageBox().shown()[0].title, "Tarvel VYX");
+    EXPECT_EQ(state.FileDialogPlace.LastFolder, e + "/docs");
+
+    // The Add registers them and empties the page.
+    child<QPushButton>("cmdEAdd")->click();
+    EXPECT_EQ(rowsOf("Electronic Files").recordCount(), 4);
+    EXPECT_TRUE(state.SelectedFiles.empty());
+    EXPECT_EQ(pageText("txtEName"), "");
+    EXPECT_FALSE(child<QLineEdit>("txtEVolume")->isVisibleTo(page));
+
+    // Reopened, the dialog shows the same folder without the files registered meanwhile.
+    selection();
+    EXPECT_EQ(chooser->listedFiles(), QStringList());
+}
+
+TEST_F(FileSelectionTest, ARefusedOkKeepsThePreviousChoice) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    file(e + "/docs/a.txt");
+    file(e + "/docs/b.txt");
+    state.FileDialogPlace.LastFolder = e + "/docs";
+    state.SelectedFiles = {FileRecord{}};
+    state.SelectedFiles[0].Name = "before.txt";
+    selection();
+    auto* list = in<QTreeWidget>("FileListView");
+    list->setCurrentItem(list->topLevelItem(0));
+
+    const struct {
+        const char* typed;
+        bool okEnabled;
+    } labels[] = {{"<Enter Label>", false}, {"", false}, {"   ", true}};
+    for (const auto& label : labels) {
+        SCOPED_TRACE(label.typed);
+        labelBox()->setEditText(label.typed);
+        EXPECT_EQ(in<QPushButton>("OK")->isEnabled(), label.okEnabled);
+    }
+    pressOk();  // only blanks
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({"Label Name is required."}));
+    EXPECT_EQ(fakes.messageBox().shown()[0].icon, MsgIcon::Information);
+
+    drive(e).ready = false;
+    labelBox()->setEditText("Letters");
+    pressOk();
+    EXPECT_EQ(fakes.messageBox().texts().last(), "Drive Not Ready");
+    EXPECT_EQ(in<QComboBox>("DriveList")->currentData().toString(), folder.path("c"))
+        << "back to the program's drive";
+    EXPECT_EQ(chosenNames(), QStringList({"before.txt"}));
+    EXPECT_EQ(chooser->result(), 0);
+}
+
+TEST_F(FileSelectionTest, ANotReadyDriveIsRefusedAndTheListStays) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    file(e + "/docs/a.txt");
+    const QString f = addDrive("f", DriveType::Removable, "", false);
+    state.FileDialogPlace.LastFolder = e + "/docs";
+    selection();
+    auto* drives = in<QComboBox>("DriveList");
+    drives->setCurrentIndex(drives->findData(f));
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({"Drive Not Ready"}));
+    EXPECT_EQ(fakes.messageBox().shown()[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(drives->currentData().toString(), e);
+    EXPECT_EQ(in<FolderList>("DirList")->path(), e + "/docs");
+    EXPECT_EQ(chooser->listedFiles(), QStringList({"a.txt"}));
+}
+
+TEST_F(FileSelectionTest, AnUnnamedRemovableDiskTakesTheTrimmedNameTyped) {
+    const struct {
+        bool renameWorks;
+        QString pageVolume;
+        int boxes;
+    } cases[] = {{true, "DISK1", 0}, {false, "", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.renameWorks);
+        volumes->drives.clear();
+        paths->roots.clear();
+        fakes.messageBox().clear();
+        const QString e = addDrive(c.renameWorks ? "e" : "f", DriveType::Removable, "");
+        volumes->renameWorks = c.renameWorks;
+        file(e + "/a.txt");
+        state.FileDialogPlace.LastFolder = e;
+        state.FileDialogPlace.LastDrive.clear();
+        selection();
+        EXPECT_TRUE(volumeBox()->isEnabled());
+        EXPECT_EQ(volumeBox()->text(), "<Vol. Name>");
+        EXPECT_EQ(volumeBox()->maxLength(), 11);
+        auto* list = in<QTreeWidget>("FileListView");
+        list->setCurrentItem(list->topLevelItem(0));
+        labelBox()->setEditText("Letters");
+        EXPECT_FALSE(in<QPushButton>("OK")->isEnabled()) << "no volume name typed yet";
+        volumeBox()->setText(" DISK1 ");
+        labelBox()->setEditText("Letters");
+        pressOk();
+        EXPECT_EQ(volumes->renamed, QStringList({e + "=DISK1"}));
+        volumes->renamed.clear();
+        EXPECT_EQ(pageText("txtEVolume"), c.pageVolume);
+        EXPECT_EQ(int(fakes.messageBox().shown().size()), c.boxes);
+        EXPECT_EQ(chosenNames(), QStringList({"a.txt"}));
+    }
+}
+
+// Labels known to the catalogue, from Object then Migration.
+TEST_F(FileRegistrationTest, DistinctLabelsByVolumeName) {
+    const struct {
+        const char* volume;
+        const char* label;
+    } objects[] = {{"OTHER", "Taxes"},
+                   {"DISK1", "Letters"},
+                   {"DISK2", " Letters "},
+                   {"DISK3", ""},
+                   {"DISK1", "letters"}};
+    for (const auto& row : objects)
+        add("Electronic Files", "f", "Cab\\", {{"VolName", row.volume}, {"Label", row.label}});
+    db().insert("Migration", {{"ObjectID", 1},
+                              {"VolName", "DISK1"},
+                              {"Label", " TAXES"},
+                              {"Type", "A"},
+                              {"Version", "1"}});
+
+    const struct {
+        QString volume;
+        QStringList labels;
+        QString volumeAfter;
+    } cases[] = {
+        {"*", {"Taxes", "Letters", "TAXES"}, "*"},
+        {"DISK1", {"Letters", "TAXES"}, "DISK1"},
+        {"", {"Taxes", "Letters", "TAXES"}, "*"},
+        {"DISK?", {}, "DISK?"},  // no "*": compared as it is
+        {"NONE", {}, "NONE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume.toStdString());
+        QString volume = c.volume;
+        const auto labels =
+            GetDistinctLabels(state, state.CurrentDbPath, volume, {"Object", "Migration"});
+        ASSERT_TRUE(labels.has_value());
+        EXPECT_EQ(*labels, c.labels);
+        EXPECT_EQ(volume, c.volumeAfter);
+    }
+    QString any = "*";
+    EXPECT_FALSE(GetDistinctLabels(state, "", any, {"Object"}).has_value());
+
+    // The dialog's label box: the volume's own label first, else the first known; none known
+    // shows the placeholder.
+    QComboBox box;
+    box.setEditable(true);
+    QLineEdit volume;
+    volume.setText("DISK1");
+    FillLabelCombo(state, &box, &volume);
+    EXPECT_EQ(box.currentText(), "Letters");
+    EXPECT_EQ(box.count(), 3);
+    volume.setText("NOTHING");
+    FillLabelCombo(state, &box, &volume);
+    EXPECT_EQ(box.currentText(), "Taxes");
+    state.CurrentDbPath.clear();
+    FillLabelCombo(state, &box, &volume);
+    EXPECT_EQ(box.currentText(), "<Enter Label>");
+    EXPECT_EQ(box.count(), 0);
+}
+
+}  // namespace
