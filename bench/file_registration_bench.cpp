@@ -1,0 +1,341 @@
+// Registering the files of a generated folder tree into one folder of a 100,000-item
+// catalogue, and listing a folder of 10,000 files in the file-selection dialog with the
+// registered ones left out. Each beside the bare SQL of the same work.
+#include "app/app_state.h"
+#include "catalogue/dbclass.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/shared_connection.h"
+#include "catalogue/stored_path.h"
+#include "platform/message_box.h"
+#include "platform/services.h"
+#include "registration/file_rows.h"
+#include "registration/file_selection_dialog.h"
+#include "registration/files_page.h"
+#include "registration/register_files.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlcipher/sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kItems = 100000;
+constexpr int kFiles = 10000;
+constexpr int kRegisteredInFolder = 2000;  // of the listed folder's files
+const QString kTarget = QStringLiteral("Cabinet 0\\Folder 000\\");
+
+// The temporary folder stands in for the one drive, so that the medium's label file goes there
+// and nowhere else on this machine.
+class FolderDrive : public platform::PathPlatform, public platform::VolumeService {
+  public:
+    QString root;
+    QString computerName() const override { return QStringLiteral("PC"); }
+    std::optional<std::vector<platform::NetworkResource>> connectedResources() const override {
+        return std::vector<platform::NetworkResource>{};
+    }
+    bool hasDrive(const QString& path) const override { return path.startsWith(QLatin1Char('/')); }
+    QString driveName(const QString& path) const override {
+        return path.startsWith(root) ? root : QString();
+    }
+    QString joinBelowDrive(const QString& drive, const QString& below) const override {
+        return drive + QLatin1Char('/') + below;
+    }
+    std::optional<QString> reachLocalPathOf(const platform::NetworkResource&,
+                                            const QString&) const override {
+        return std::nullopt;
+    }
+    std::optional<QString> reachUncPath(const platform::NetworkResource&,
+                                        const QString&) const override {
+        return std::nullopt;
+    }
+    bool fileExists(const QString& path) const override { return QFileInfo(path).isFile(); }
+
+    std::vector<platform::Volume> volumes() const override {
+        return {{root, QStringLiteral("/dev/bench"), platform::DriveType::Fixed,
+                 QStringLiteral("BENCH"), true}};
+    }
+    std::optional<platform::Volume> volume(const QString& drive) const override {
+        if (drive != root)
+            return std::nullopt;
+        return volumes().front();
+    }
+    bool setVolumeLabel(const QString&, const QString&) override { return false; }
+};
+std::shared_ptr<FolderDrive> drive = std::make_shared<FolderDrive>();
+
+class CountingBoxes : public platform::MessageBoxService {
+  public:
+    platform::MsgAnswer show(const platform::MessageBoxRequest& request) override {
+        ++shown;
+        std::fprintf(stderr, "box: %s\n", qPrintable(request.text.left(200)));
+        return platform::MsgAnswer::OK;
+    }
+    int shown = 0;
+};
+std::shared_ptr<CountingBoxes> boxes = std::make_shared<CountingBoxes>();
+
+void touch(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    file.write("x");
+}
+
+// A catalogue of 100,000 items, a tree of 100 folders of 100 files each, and one flat folder
+// of 10,000 files of which some are registered.
+struct Fixture {
+    QTemporaryDir dir;
+    QString path;
+    QString tree;
+    QString flat;
+    AppState state;
+    std::vector<QString> treeFiles;
+    int baseRows = 0;
+
+    Fixture() {
+        path = dir.filePath(QStringLiteral("bench.vyx"));
+        tree = dir.filePath(QStringLiteral("tree"));
+        flat = dir.filePath(QStringLiteral("flat"));
+        state.ProgramFolder = dir.path() + QLatin1Char('/');
+        drive->root = dir.path();
+        if (!dbclass(state).createDB(path)) {
+            std::fprintf(stderr, "cannot create the catalogue\n");
+            std::exit(1);
+        }
+        for (int f = 0; f < 100; ++f) {
+            const QString folder = tree + QStringLiteral("/d%1/e%2").arg(f / 10).arg(f);
+            QDir().mkpath(folder);
+            for (int i = 0; i < kFiles / 100; ++i) {
+                treeFiles.push_back(folder + QStringLiteral("/file %1.txt").arg(i));
+                touch(treeFiles.back());
+            }
+        }
+        QDir().mkpath(flat);
+        for (int i = 0; i < kFiles; ++i)
+            touch(flat + QStringLiteral("/doc %1.txt").arg(i));
+
+        engine::Database& db = *GetDatabase(state, path);
+        engine::Transaction transaction(db);
+        int id = 0;
+        const QDateTime when(QDate(2024, 1, 1), QTime(9, 0));
+        const auto add = [&](const QString& type, const QString& name, const QVariant& container,
+                             const QString& filePath) {
+            ++id;
+            engine::FieldValues row = {
+                {QStringLiteral("ObjectID"), id},       {QStringLiteral("MasterID"), id},
+                {QStringLiteral("ObjectType"), type},   {QStringLiteral("ObjectName"), name},
+                {QStringLiteral("RegisteredOn"), when}, {QStringLiteral("Modified"), when}};
+            if (!container.isNull())
+                row.push_back({QStringLiteral("ObjectContainer"), container});
+            if (!filePath.isEmpty()) {
+                row.push_back({QStringLiteral("FilePath"), filePath});
+                row.push_back({QStringLiteral("Type"), QStringLiteral("Text Document")});
+            }
+            db.insert(QStringLiteral("Object"), row);
+        };
+        QStringList folders;
+        for (int c = 0; c < 10; ++c) {
+            const QString cabinet = QStringLiteral("Cabinet %1").arg(c);
+            add(QStringLiteral("Cabinet"), cabinet, {}, {});
+            for (int f = 0; f < 100; ++f) {
+                const QString folder = QStringLiteral("Folder %1").arg(f, 3, 10, QLatin1Char('0'));
+                add(QStringLiteral("Folder"), folder, cabinet + QLatin1Char('\\'), {});
+                folders << cabinet + QLatin1Char('\\') + folder + QLatin1Char('\\');
+            }
+        }
+        for (int i = 0; i < kRegisteredInFolder; ++i) {
+            const QString name =
+                QStringLiteral("doc %1.txt").arg(i * (kFiles / kRegisteredInFolder));
+            add(QStringLiteral("Electronic Files"), name, folders[5],
+                MakeNetworkPath(flat + QLatin1Char('/') + name));
+        }
+        // The rest: files registered elsewhere, and notes.
+        for (int i = 0; id < kItems; ++i) {
+            const QString container = folders[i % folders.size()];
+            if (i % 2)
+                add(QStringLiteral("Electronic Files"), QStringLiteral("other %1.doc").arg(i),
+                    container,
+                    MakeNetworkPath(
+                        QStringLiteral("/srv/other/%1/other %2.doc").arg(i % 97).arg(i)));
+            else
+                add(QStringLiteral("Memo"), QStringLiteral("note %1").arg(i), container, {});
+        }
+        transaction.commit();
+        baseRows = id;
+        state.CurrentDbPath = path;
+    }
+
+    engine::Database& db() { return *GetDatabase(state, path); }
+    void forgetRegistered() {
+        db().execute(QStringLiteral("DELETE FROM Object WHERE ObjectID > ?"), {baseRows});
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_RegisterTenThousandFiles(benchmark::State& state) {
+    Fixture& f = fixture();
+    int added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.forgetRegistered();
+        state.ResumeTiming();
+        f.state.SelectedFiles.clear();
+        f.state.SelectedFiles.reserve(f.treeFiles.size());
+        for (const QString& file : f.treeFiles) {
+            FileRecord record;
+            GetFileDetails(f.state, record, file);
+            f.state.SelectedFiles.push_back(std::move(record));
+        }
+        FileRegistration what;
+        what.container = kTarget;
+        what.folderPath = f.tree;
+        what.volumeName = QStringLiteral("BENCH");
+        what.mediaLabel = QStringLiteral("Bench");
+        what.keywords = QStringLiteral("bench");
+        RegisterElectronicFiles(f.state, what);
+        state.PauseTiming();
+        added = f.db()
+                    .scalar(QStringLiteral("SELECT count(*) FROM Object WHERE ObjectID > ?"),
+                            {f.baseRows})
+                    .toInt();
+        state.ResumeTiming();
+    }
+    state.counters["files/s"] = benchmark::Counter(double(kFiles) * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+    if (added != kFiles || boxes->shown > 0)
+        state.SkipWithError("not every file was registered");
+}
+BENCHMARK(BM_RegisterTenThousandFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same in bare SQL: per file the stat, the duplicate test and the insert, in one
+// transaction.
+void BM_RegisterTenThousandFiles_BareSql(benchmark::State& state) {
+    Fixture& f = fixture();
+    sqlite3* db = f.db().handle();
+    sqlite3_stmt* duplicate = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT 1 FROM Object WHERE FilePath = ?1 COLLATE BINARY AND ObjectName = "
+                       "?2 LIMIT 1",
+                       -1, &duplicate, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, "
+                       "ObjectContainer, RegisteredOn, FilePath, Type, Modified, ObjDate1) "
+                       "VALUES (?1, ?1, 'Electronic Files', ?2, ?3, '2024-01-01 00:00:00', ?4, "
+                       "'Text Document', '2024-01-01 00:00:00', ?5)",
+                       -1, &insert, nullptr);
+    const QByteArray container = kTarget.toUtf8();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.forgetRegistered();
+        state.ResumeTiming();
+        sqlite3_exec(db, "SAVEPOINT bare", nullptr, nullptr, nullptr);
+        int id = f.baseRows;
+        for (const QString& file : f.treeFiles) {
+            const QFileInfo info(file);
+            const QByteArray name = info.fileName().toUtf8();
+            const QByteArray stored = MakeNetworkPath(file).toUtf8();
+            const QByteArray modified = info.lastModified().toString(Qt::ISODate).toUtf8();
+            sqlite3_bind_text(duplicate, 1, stored.constData(), int(stored.size()), SQLITE_STATIC);
+            sqlite3_bind_text(duplicate, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+            const bool known = sqlite3_step(duplicate) == SQLITE_ROW;
+            sqlite3_reset(duplicate);
+            if (known)
+                continue;
+            sqlite3_bind_int(insert, 1, ++id);
+            sqlite3_bind_text(insert, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 3, container.constData(), int(container.size()),
+                              SQLITE_STATIC);
+            sqlite3_bind_text(insert, 4, stored.constData(), int(stored.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 5, modified.constData(), int(modified.size()), SQLITE_STATIC);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_exec(db, "RELEASE bare", nullptr, nullptr, nullptr);
+    }
+    state.counters["files/s"] = benchmark::Counter(double(kFiles) * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+    sqlite3_finalize(duplicate);
+    sqlite3_finalize(insert);
+}
+BENCHMARK(BM_RegisterTenThousandFiles_BareSql)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+void BM_ListFolderOfTenThousandFiles(benchmark::State& state) {
+    Fixture& f = fixture();
+    FilesPage page(f.state);
+    int listed = 0;
+    for (auto _ : state) {
+        f.state.FileDialogPlace.LastFolder = f.flat;
+        FileSelectionDialog dialog(f.state, page);
+        listed = int(dialog.listedFiles().size());
+    }
+    if (listed != kFiles - kRegisteredInFolder || boxes->shown > 0)
+        state.SkipWithError("the folder was not listed as it should");
+}
+BENCHMARK(BM_ListFolderOfTenThousandFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same in bare SQL: the folder's registered paths in one query, and the folder's files.
+void BM_ListFolderOfTenThousandFiles_BareSql(benchmark::State& state) {
+    Fixture& f = fixture();
+    sqlite3* db = f.db().handle();
+    sqlite3_stmt* paths = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT FilePath FROM Object WHERE FilePath >= ?1 COLLATE BINARY AND "
+                       "FilePath < ?2 COLLATE BINARY",
+                       -1, &paths, nullptr);
+    const QString prefix = MakeNetworkPath(f.flat + "/");
+    const QByteArray from = prefix.toUtf8();
+    const QByteArray to = (prefix.chopped(1) + "0").toUtf8();
+    int listed = 0;
+    for (auto _ : state) {
+        QSet<QString> registered;
+        sqlite3_bind_text(paths, 1, from.constData(), int(from.size()), SQLITE_STATIC);
+        sqlite3_bind_text(paths, 2, to.constData(), int(to.size()), SQLITE_STATIC);
+        while (sqlite3_step(paths) == SQLITE_ROW)
+            registered.insert(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(paths, 0))));
+        sqlite3_reset(paths);
+        listed = 0;
+        QDirIterator entries(f.flat, QDir::Files);
+        while (entries.hasNext())
+            listed += registered.contains(prefix + entries.nextFileInfo().fileName()) ? 0 : 1;
+    }
+    sqlite3_finalize(paths);
+    if (listed != kFiles - kRegisteredInFolder)
+        state.SkipWithError("the folder was not listed as it should");
+}
+BENCHMARK(BM_ListFolderOfTenThousandFiles_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    platform::services().setMessageBox(boxes);
+    platform::services().setPaths(drive);
+    platform::services().setVolumes(drive);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
