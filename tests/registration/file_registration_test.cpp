@@ -144,6 +144,28 @@ TEST_F(FileRegistrationTest, RegistersTheChosenFilesNotRegisteredYetWithTheMediu
     }
 }
 
+TEST_F(FileRegistrationTest, FileDetailsOfMissingAndHugeFiles) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    EXPECT_EQ(GetFileTypeName(e + "/none.txt"), "Unknown");
+    FileRecord missing;
+    missing.Name = "old";
+    GetFileDetails(state, missing, e + "/none.txt");
+    EXPECT_EQ(missing.Name, "");
+    EXPECT_EQ(missing.Path, "");
+    EXPECT_EQ(missing.DateCreated, FileRecord::zeroDate());
+    EXPECT_EQ(missing.Size, 0);
+
+    QFile huge(file(e + "/huge.txt"));
+    ASSERT_TRUE(huge.resize(qint64(1) << 31));  // sparse: no space is taken
+    FileRecord record;
+    GetFileDetails(state, record, huge.fileName());
+    EXPECT_EQ(record.Size, 0) << "a size past 32 bits is not kept";
+    EXPECT_EQ(record.Name, "huge.txt");
+    EXPECT_EQ(record.TypeName, "Text Document");
+    EXPECT_NE(record.DateCreated, FileRecord::zeroDate());
+    EXPECT_EQ(record.Path, huge.fileName());
+}
+
 TEST_F(FileRegistrationTest, RegisteredOnIsTheCreationDayAtMidnightWhateverTheDateFormat) {
     const QString e = addDrive("e", DriveType::Fixed, "DATA");
     const QString a = file(e + "/a.txt");
