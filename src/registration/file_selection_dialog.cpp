@@ -183,9 +183,9 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
 void FileSelectionDialog::activate() {
     const QString lastFolder = state_.FileDialogPlace.LastFolder;
     SelectDriveQuietly(drives_, platform::services().paths().driveName(lastFolder));
+    // Showing the folder lists its files.
     if (!folders_->setPath(lastFolder))
         folders_->setPath(state_.ProgramFolder);
-    listFiles();
     ChangeSelectedDrive(state_, drives_, volumeName_, label_, folders_);
     if (label_->currentText() == kLabelPlaceholder)
         label_->setEnabled(true);
