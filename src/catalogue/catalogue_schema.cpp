@@ -118,12 +118,15 @@ void EnsureSpeedIndexes(engine::Database& db) {
                                      "AND name = 'Object'"))
                 .toInt() == 0)
             return;
-        // A folder's contents in name order, and a family's rows.
+        // A folder's contents in name order, a family's rows, and the reminders and to-dos
+        // that have begun or ended, which the ticker asks for every few seconds.
         const struct {
             const char* name;
             const char* fields;
         } indexes[] = {{"ContainerName", "\"ObjectContainer\", \"ObjectName\""},
-                       {"MasterID", "\"MasterID\""}};
+                       {"MasterID", "\"MasterID\""},
+                       {"TypeStart", "\"Type\", \"ObjDate1\""},
+                       {"TypeEnd", "\"Type\", \"ObjDate2\""}};
         for (const auto& index : indexes) {
             db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"Object\" (%2)")
                            .arg(engine::quoteIdentifier(prefix + QStringLiteral("Object.") +
