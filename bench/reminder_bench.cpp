@@ -159,20 +159,27 @@ void BM_TickMarkingExpired(benchmark::State& state) {
 }
 BENCHMARK(BM_TickMarkingExpired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// The reads of one tick in bare SQL: both passes of both kinds and both due queries.
+// The reads of one tick in bare SQL: both passes of both kinds and both due queries, with
+// nothing to write.
 void BM_Tick_BareSql(benchmark::State& state) {
     Catalogue& c = catalogue();
     sqlite3* db = GetDatabase(c.state, c.path)->handle();
     const QByteArray now = kNow.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
     const char* sqls[] = {
         "SELECT ObjectID, MasterID, FilePath, Status, ObjDate1, ObjDate2 FROM Object "
-        "WHERE Type = ?1 AND ObjDate2 < ?2",
+        "WHERE Type = ?1 AND ObjDate2 < ?2 AND (Status IN (16, 1, 2, 8, 4) OR (ObjectID = "
+        "MasterID AND (FilePath IN ('', 'Active'))))",
         "SELECT ObjectID, MasterID, FilePath FROM Object WHERE Type = ?1 AND ObjDate1 < ?2 AND "
         "ObjDate2 > ?2",
         "SELECT FilePath, ObjDate2, Description, ObjectName FROM Object WHERE Type = ?1 AND "
         "ObjDate1 < ?2 AND ObjDate2 > ?2",
         "SELECT FilePath, ObjDate2, Description, ObjectName FROM Object WHERE Type = ?1 AND "
-        "ObjDate1 < ?2"};
+        "ObjDate1 < ?2",
+        "SELECT ObjectID, MasterID, FilePath, Status, ObjDate1, ObjDate2 FROM Object "
+        "WHERE Type = ?1 AND ObjDate2 < ?2 AND (Status IN (16, 1, 2, 8, 4) OR (ObjectID = "
+        "MasterID AND (FilePath IS NULL OR FilePath IN ('', 'Pending', 'Rescheduled') OR EXISTS "
+        "(SELECT 1 FROM Object AS Copy WHERE Copy.MasterID = Object.ObjectID AND Copy.ObjectID "
+        "<> Object.ObjectID))))"};
     std::vector<sqlite3_stmt*> stmts;
     for (const char* sql : sqls) {
         sqlite3_stmt* stmt = nullptr;
@@ -194,15 +201,15 @@ void BM_Tick_BareSql(benchmark::State& state) {
     int rows = 0;
     for (auto _ : state) {
         rows = 0;
-        for (const char* type : {"Reminder", "ToDo"}) {
-            rows += run(stmts[0], type);
+        rows += run(stmts[0], "Reminder");
+        rows += run(stmts[4], "ToDo");
+        for (const char* type : {"Reminder", "ToDo"})
             rows += run(stmts[1], type);
-        }
         rows += run(stmts[2], "Reminder");
         rows += run(stmts[3], "ToDo");
     }
-    if (rows < kExpired)
-        state.SkipWithError("the expired reminders were not read");
+    if (rows < 3 * kCurrent)
+        state.SkipWithError("the current items were not read");
     for (sqlite3_stmt* stmt : stmts)
         sqlite3_finalize(stmt);
 }

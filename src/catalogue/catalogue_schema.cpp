@@ -119,14 +119,17 @@ void EnsureSpeedIndexes(engine::Database& db) {
                 .toInt() == 0)
             return;
         // A folder's contents in name order, a family's rows, and the reminders and to-dos
-        // that have begun or ended, which the ticker asks for every few seconds.
+        // that have begun or ended, which the ticker asks for every few seconds: these two
+        // hold what the ticker tests, so that the rows it leaves are never read from the table.
         const struct {
             const char* name;
             const char* fields;
         } indexes[] = {{"ContainerName", "\"ObjectContainer\", \"ObjectName\""},
                        {"MasterID", "\"MasterID\""},
-                       {"TypeStart", "\"Type\", \"ObjDate1\""},
-                       {"TypeEnd", "\"Type\", \"ObjDate2\""}};
+                       {"TypeStart", "\"Type\", \"ObjDate1\", \"ObjDate2\""},
+                       {"TypeEnd",
+                        "\"Type\", \"ObjDate2\", \"Status\", \"FilePath\", "
+                        "\"ObjectID\", \"MasterID\""}};
         for (const auto& index : indexes) {
             db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"Object\" (%2)")
                            .arg(engine::quoteIdentifier(prefix + QStringLiteral("Object.") +

@@ -61,7 +61,7 @@ bool isOneOf(const QVariant& status, std::initializer_list<const QString*> value
     return false;
 }
 
-const QString kEmpty;
+const QString kEmpty = QStringLiteral("");  // bound as the empty text, never as Null
 
 // Status writes of one update, so that a row visited after a write to its master (or to
 // itself) sees that write and not the value read when the pass began.
@@ -98,10 +98,30 @@ class StatusWriter {
 
 void overduePass(engine::Database& db, bool reminder, const QString& type, const QDateTime& now,
                  StatusWriter& writer) {
+    // Only the rows that a rule may change are read: every tick visits the overdue rows, and
+    // most of them (expired, late, done) are left as they are. A row is read when it repeats,
+    // or when it is a master whose status may change: by its own stored status, or, for a
+    // to-do, by the "Rescheduled" that one of its copies may write to it first.
+    const QVariantList repeating{repeat_code::Daily, repeat_code::Weekly, repeat_code::Monthly,
+                                 repeat_code::Quarterly, repeat_code::Yearly};
+    QVariantList params{type, now};
+    params << repeating;
+    QString changeable;
+    if (reminder) {
+        changeable = QStringLiteral("FilePath IN (?, ?)");
+        params << kEmpty << reminder_status::Active;
+    } else {
+        changeable = QStringLiteral(
+            "FilePath IS NULL OR FilePath IN (?, ?, ?) OR EXISTS (SELECT 1 FROM Object AS Copy "
+            "WHERE Copy.MasterID = Object.ObjectID AND Copy.ObjectID <> Object.ObjectID)");
+        params << kEmpty << todo_status::Pending << todo_status::Rescheduled;
+    }
     const engine::RowSet rows = db.openRecordset(
         QStringLiteral("SELECT ObjectID, MasterID, FilePath, Status, ObjDate1, ObjDate2 "
-                       "FROM Object WHERE Type = ? AND ObjDate2 < ?"),
-        {type, now});
+                       "FROM Object WHERE Type = ? AND ObjDate2 < ? AND (Status IN (?, ?, ?, ?, ?) "
+                       "OR (ObjectID = MasterID AND (%1)))")
+            .arg(changeable),
+        params);
     for (const auto& row : rows.rows()) {
         const std::int32_t id = row[0].toInt();
         const std::int32_t master = row[1].toInt();

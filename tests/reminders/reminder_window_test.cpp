@@ -51,7 +51,9 @@ class ReminderWindowTest : public ReminderTest {
     }
     int current(const char* name, const QVariant& status = "Active",
                 const engine::FieldValues& more = {}) {
-        return addItem("Reminder", name, now.addDays(-1), now.addDays(1), status, 0, more);
+        // Each later one ends a little later: the list is in the order of the ends.
+        return addItem("Reminder", name, now.addDays(-1), now.addDays(1).addSecs(lastId), status, 0,
+                       more);
     }
 
     QAction reminderItem{"Show Reminders"};
@@ -66,10 +68,9 @@ TEST_F(ReminderWindowTest, OpenedTwiceGivesOneWindowWithItsItemDisabledWhileOpen
     EXPECT_FALSE(reminderItem.isEnabled());
     EXPECT_EQ(open(), first);
     const QWidgetList windows = QApplication::topLevelWidgets();
-    EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
-                            [](QWidget* w) {
-                                return w->objectName() == "frmReminder" && w->isVisible();
-                            }),
+    EXPECT_EQ(std::count_if(
+                  windows.begin(), windows.end(),
+                  [](QWidget* w) { return w->objectName() == "frmReminder" && w->isVisible(); }),
               1);
     ReminderWindow* toDos = open(ReminderKind::ToDoList);
     ASSERT_NE(toDos, nullptr);
@@ -113,7 +114,7 @@ TEST_F(ReminderWindowTest, ALateToDoIsListedWithTheEmptyStatusEntry) {
 TEST_F(ReminderWindowTest, DeleteRefusesAMasterWithACopyAndTakesALoneItemsAnnotations) {
     const int master = current("shared");
     testing_support::AddObjectRow(db(), ++lastId, "Memo", "shared", "Cab2\\",
-                 {{"MasterID", master}, {"Type", "Reminder"}});
+                                  {{"MasterID", master}, {"Type", "Reminder"}});
     const int lone = current("lone");
     for (const int id : {master, lone}) {
         db().execute("INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (?, ?, 'a')",
@@ -174,7 +175,7 @@ TEST_F(ReminderWindowTest, RefreshUpdatesStatusesBeforeItLists) {
     current("current");
     ReminderWindow* window = open();
     // A weekly reminder that the update moves into the present.
-    addItem("Reminder", "moved", now.addDays(-8), now.addDays(-6), "Stopped", 1);
+    addItem("Reminder", "moved", now.addDays(-8), now.addDays(-6).addSecs(3600), "Stopped", 1);
     click(window, "cmdRefresh");
     EXPECT_EQ(names(window), QStringList({"current", "moved"}));
 }
