@@ -1,6 +1,9 @@
 #include "reminders/reminder_window.h"
 #include "reminders/reminder_fixture.h"
 #include "reminders/reminders_entry.h"
+#include "views/explorer_entry.h"
+#include "views/form1.h"
+#include "views/keyed_list.h"
 
 #include <QAction>
 #include <QApplication>
@@ -158,6 +161,24 @@ TEST_F(ReminderWindowTest, DeleteActsOnTheRowChosenBeforeTheQuestion) {
     EXPECT_TRUE(field(first, "ObjectID").isNull());
     EXPECT_EQ(field(second, "ObjectID").toInt(), second);
     EXPECT_EQ(names(window), QStringList({"second"}));
+}
+
+TEST_F(ReminderWindowTest, DeleteTakesTheRowOutOfTheExplorerAndClearsTheBoxes) {
+    const int shared = addItem("ToDo", "both", now.addDays(-1), now.addDays(1), "Pending");
+    db().execute("UPDATE Object SET Type = 'Reminder' WHERE ObjectID = ?", {shared});
+    InitDisplay(state);
+    Form1* explorer = LoadedExplorer();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_NE(explorer->list()->row(QString("O:%1").arg(shared)), nullptr);
+    ReminderWindow* window = open();
+    ASSERT_EQ(names(window), QStringList({"both"}));
+    fakes.messageBox().answer(MsgAnswer::OK);
+    click(window, "cmdDelete");
+    EXPECT_EQ(explorer->list()->row(QString("O:%1").arg(shared)), nullptr);
+    EXPECT_TRUE(names(window).isEmpty());
+    EXPECT_TRUE(window->findChild<QLineEdit*>("txtStartDate")->text().isEmpty());
+    EXPECT_TRUE(window->findChild<QPlainTextEdit*>("Reminder")->toPlainText().isEmpty());
+    CloseExplorer(state);
 }
 
 TEST_F(ReminderWindowTest, ActivationKeepsTheChosenRow) {
