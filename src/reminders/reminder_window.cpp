@@ -230,9 +230,14 @@ void ReminderWindow::LoadReminderList() {
                     status.toString() != reminder_status::Active)
                     toActivate.push_back(id);
             }
-            // The list is complete before anything else runs.
+            // The list is complete before anything else runs. A write may show a box, during
+            // which the window can go.
+            QPointer<ReminderWindow> self(this);
+            AppState& state = state_;
             for (std::int32_t id : toActivate)
-                SetObjectStatus(state_, id, reminder_status::Active, false, false);
+                SetObjectStatus(state, id, reminder_status::Active, false, false);
+            if (!self || closing_)
+                return;
         } else {
             list_->clear();
         }
@@ -332,8 +337,9 @@ void ReminderWindow::onPropertiesClicked() {
 
 void ReminderWindow::onRefreshClicked() {
     // The statuses are brought up to date first, so that the list shows them.
+    QPointer<ReminderWindow> self(this);
     UpdateReminderStatus(state_, subType_);
-    if (closing_)
+    if (!self || closing_)
         return;
     LoadReminderList();
 }
