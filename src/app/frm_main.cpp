@@ -438,6 +438,11 @@ void FrmMain::applyMask(CommandMask mask, int printerCount) {
         if (QAction* action = maskedControl(control))
             action->setEnabled(MaskEnables(control, mask, printerCount));
     }
+    // A reminder window's View item stays disabled while that window is open.
+    if (QAction* item = menuItem(QStringLiteral("mnuReminder"), 1); item && state_.ReminderWindow)
+        item->setEnabled(false);
+    if (QAction* item = menuItem(QStringLiteral("mnuReminder"), 2); item && state_.ToDoWindow)
+        item->setEnabled(false);
 }
 
 QAction* FrmMain::maskedControl(const MaskedControl& control) const {

@@ -118,14 +118,20 @@ void EnsureSpeedIndexes(engine::Database& db) {
                                      "AND name = 'Object'"))
                 .toInt() == 0)
             return;
-        // A folder's contents in name order, a family's rows, and the rows of a stored file
-        // path compared exactly, as file names are.
+        // A folder's contents in name order, a family's rows, the rows of a stored file path
+        // compared exactly, as file names are, and the reminders and to-dos that have begun
+        // or ended, which the ticker asks for every few seconds: the last two hold what the
+        // ticker tests, so that the rows it leaves are never read from the table.
         const struct {
             const char* name;
             const char* fields;
         } indexes[] = {{"ContainerName", "\"ObjectContainer\", \"ObjectName\""},
                        {"MasterID", "\"MasterID\""},
-                       {"FilePath", "\"FilePath\" COLLATE BINARY"}};
+                       {"FilePath", "\"FilePath\" COLLATE BINARY"},
+                       {"TypeStart", "\"Type\", \"ObjDate1\", \"ObjDate2\""},
+                       {"TypeEnd",
+                        "\"Type\", \"ObjDate2\", \"Status\", \"FilePath\", "
+                        "\"ObjectID\", \"MasterID\""}};
         for (const auto& index : indexes) {
             db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"Object\" (%2)")
                            .arg(engine::quoteIdentifier(prefix + QStringLiteral("Object.") +

@@ -52,7 +52,7 @@ RegisterDialog::RegisterDialog(AppState& state, QWidget* parent)
     for (const char* tab : {"&Memo", "&Electronic Files", "&Internet Links"})
         tabStrip_->addTab(QString::fromLatin1(tab));
 
-    memoPage_ = new MemoPage(this);
+    memoPage_ = new MemoPage(state_, this);
     filesPage_ = new FilesPage(state_, this);
     linksPage_ = new LinksPage(state_, this);
     tabPages_ = {memoPage_, filesPage_, linksPage_};

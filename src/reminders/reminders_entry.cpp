@@ -1,10 +1,50 @@
 #include "reminders/reminders_entry.h"
 
-// The reminder windows, the status automation and the ticker are not built yet: they have
-// nothing to act on.
+#include "app/app_state.h"
+#include "catalogue/object_row.h"
+#include "reminders/reminder_automation.h"
+#include "reminders/reminder_ticker.h"
+#include "reminders/reminder_window.h"
 
-void mnuReminder_Click(AppState&, int, QAction&) {}
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
 
-void RefreshReminders(AppState&, QTimer&) {}
+namespace {
 
-void WakeupTimer_Timer(AppState&, QTimer&, QStatusBar&) {}
+constexpr int kTickIntervalMs = 5000;
+
+// The main window: the window of the menu that holds the item.
+QWidget* mainWindowOf(const QAction& item) {
+    for (QObject* owner = item.parent(); owner; owner = owner->parent()) {
+        if (auto* widget = qobject_cast<QWidget*>(owner))
+            return widget->window();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void mnuReminder_Click(AppState& state, int index, QAction& item) {
+    if (index != 1 && index != 2)
+        return;
+    ShowReminderWindow(state, index == 1 ? ReminderKind::Reminders : ReminderKind::ToDoList, &item,
+                       mainWindowOf(item));
+}
+
+void RefreshReminders(AppState& state, QTimer& WakeupTimer) {
+    if (state.CurrentDbPath.isEmpty())
+        return;
+    UpdateReminderStatus(state, memo_type::Reminder);
+    UpdateReminderStatus(state, memo_type::ToDo);
+    for (ReminderKind kind : {ReminderKind::Reminders, ReminderKind::ToDoList}) {
+        if (ReminderWindow* window = OpenReminderWindow(state, kind))
+            window->LoadReminderList();
+    }
+    WakeupTimer.setInterval(kTickIntervalMs);
+    WakeupTimer.start();
+}
+
+void WakeupTimer_Timer(AppState& state, QTimer& WakeupTimer, QStatusBar& StatusBar1) {
+    ReminderTicker::of(state, WakeupTimer).tick(StatusBar1);
+}

@@ -377,3 +377,19 @@ TEST_F(FrmMainTest, ClosingClosesTheOtherWindowsAndThenTheConnection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrmMainTest, AReminderWindowsItemStaysDisabledWhileItIsOpen) {
+    state.CurrentDbPath = catalogue("r.vyx", true);
+    window->menuItem("mnuReminder", 1)->trigger();
+    ASSERT_NE(state.ReminderWindow, nullptr);
+    window->ApplyCommandMask(~CommandMask(0));
+    EXPECT_FALSE(enabled("mnuReminder", 1));
+    EXPECT_TRUE(enabled("mnuReminder", 2));
+    qobject_cast<QWidget*>(state.ReminderWindow.data())->close();
+    EXPECT_TRUE(enabled("mnuReminder", 1));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace

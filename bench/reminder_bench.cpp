@@ -1,0 +1,230 @@
+// One tick of the reminder ticker on a generated catalogue of 100,000 items, 10,000 of them
+// expired reminders: the status update of both kinds and both due queries, beside the bare SQL
+// of the same reads.
+#include "app/app_state.h"
+#include "catalogue/dbclass.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/shared_connection.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/services.h"
+#include "reminders/reminders_entry.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+#include <sqlcipher/sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kItems = 100000;
+constexpr int kExpired = 10000;
+constexpr int kCurrent = 100;  // current reminders, and as many begun to-dos
+const QDateTime kNow(QDate(2026, 6, 1), QTime(9, 30));
+
+class CountingBoxes : public platform::MessageBoxService {
+  public:
+    platform::MsgAnswer show(const platform::MessageBoxRequest&) override {
+        ++shown;
+        return platform::MsgAnswer::OK;
+    }
+    int shown = 0;
+};
+std::shared_ptr<CountingBoxes> boxes = std::make_shared<CountingBoxes>();
+
+struct Catalogue {
+    QTemporaryDir dir;
+    QString path;
+    AppState state;
+
+    Catalogue() {
+        path = dir.filePath(QStringLiteral("bench.vyx"));
+        if (!dbclass(state).createDB(path)) {
+            std::fprintf(stderr, "cannot create the catalogue\n");
+            std::exit(1);
+        }
+        engine::Database& db = *GetDatabase(state, path);
+        engine::Transaction transaction(db);
+        int id = 0;
+        const auto add = [&](const QString& container, const QString& type, const QDateTime& start,
+                             const QDateTime& end, const QVariant& status) {
+            ++id;
+            db.insert(QStringLiteral("Object"),
+                      {{QStringLiteral("ObjectID"), id},
+                       {QStringLiteral("MasterID"), id},
+                       {QStringLiteral("ObjectType"), QStringLiteral("Memo")},
+                       {QStringLiteral("ObjectName"), QStringLiteral("item %1").arg(id)},
+                       {QStringLiteral("ObjectContainer"), container},
+                       {QStringLiteral("Type"), type},
+                       {QStringLiteral("Status"), 0},
+                       {QStringLiteral("FilePath"), status},
+                       {QStringLiteral("ObjDate1"), start},
+                       {QStringLiteral("ObjDate2"), end},
+                       {QStringLiteral("Description"), QStringLiteral("text %1").arg(id)}});
+        };
+        for (int c = 0; c < 10; ++c) {
+            ++id;
+            db.insert(QStringLiteral("Object"),
+                      {{QStringLiteral("ObjectID"), id},
+                       {QStringLiteral("MasterID"), id},
+                       {QStringLiteral("ObjectType"), QStringLiteral("Cabinet")},
+                       {QStringLiteral("ObjectName"), QStringLiteral("Cabinet %1").arg(c)}});
+        }
+        const auto cabinet = [](int i) { return QStringLiteral("Cabinet %1\\").arg(i % 10); };
+        // Expired one-time reminders, a year's worth of them; the first tick marks them.
+        for (int i = 0; i < kExpired; ++i) {
+            const QDateTime end = kNow.addSecs(-3600 - i * 3000);
+            add(cabinet(i), QStringLiteral("Reminder"), end.addDays(-1), end, QStringLiteral(""));
+        }
+        for (int i = 0; i < kCurrent; ++i) {
+            add(cabinet(i), QStringLiteral("Reminder"), kNow.addDays(-1), kNow.addDays(1 + i),
+                QStringLiteral("Active"));
+            add(cabinet(i), QStringLiteral("ToDo"), kNow.addDays(-1), kNow.addDays(1 + i),
+                QStringLiteral("Pending"));
+        }
+        // Reminders and to-dos still to come, and notes.
+        for (int i = 0; id < kItems; ++i) {
+            const QString type = i % 10 == 0   ? QStringLiteral("Reminder")
+                                 : i % 10 == 1 ? QStringLiteral("ToDo")
+                                               : QStringLiteral("Notes");
+            add(cabinet(i), type, kNow.addDays(2 + i % 300), kNow.addDays(3 + i % 300),
+                QStringLiteral(""));
+        }
+        transaction.commit();
+        state.CurrentDbPath = path;
+        state.DbConnected = true;
+    }
+};
+
+Catalogue& catalogue() {
+    static Catalogue c;
+    return c;
+}
+
+struct Bar {
+    QStatusBar statusBar;
+    QTimer timer;
+    Bar() {
+        for (const char* key : {"Reminder", "ToDo"}) {
+            auto* panel = new QLabel(&statusBar);
+            panel->setObjectName(QString::fromLatin1(key));
+        }
+    }
+    QString text(const char* key) {
+        return statusBar.findChild<QLabel*>(QString::fromLatin1(key))->text();
+    }
+};
+
+// Every tick with nothing pending: the status update and the due query of both kinds.
+void BM_Tick(benchmark::State& state) {
+    Catalogue& c = catalogue();
+    Bar bar;
+    WakeupTimer_Timer(c.state, bar.timer, bar.statusBar);  // the first tick marks the expired
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A fresh ticker has both lists empty, as when a rotation has run out.
+        QTimer timer;
+        state.ResumeTiming();
+        WakeupTimer_Timer(c.state, timer, bar.statusBar);
+    }
+    const int expired = GetDatabase(c.state, c.path)
+                            ->scalar(QStringLiteral("SELECT count(*) FROM Object WHERE "
+                                                    "FilePath = 'Expired'"))
+                            .toInt();
+    if (boxes->shown > 0 || expired != kExpired ||
+        !bar.text("Reminder").startsWith(QStringLiteral("Reminder: text")) ||
+        !bar.text("ToDo").startsWith(QStringLiteral("ToDo: Pending:- text")))
+        state.SkipWithError("the tick did not show the due items");
+}
+BENCHMARK(BM_Tick)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first tick after the expiry of many reminders: 10,000 statuses written.
+void BM_TickMarkingExpired(benchmark::State& state) {
+    Catalogue& c = catalogue();
+    engine::Database& db = *GetDatabase(c.state, c.path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.execute(QStringLiteral("UPDATE Object SET FilePath = '' WHERE FilePath = 'Expired'"));
+        Bar bar;
+        state.ResumeTiming();
+        WakeupTimer_Timer(c.state, bar.timer, bar.statusBar);
+    }
+}
+BENCHMARK(BM_TickMarkingExpired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The reads of one tick in bare SQL: both passes of both kinds and both due queries, with
+// nothing to write.
+void BM_Tick_BareSql(benchmark::State& state) {
+    Catalogue& c = catalogue();
+    sqlite3* db = GetDatabase(c.state, c.path)->handle();
+    const QByteArray now = kNow.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    const char* sqls[] = {
+        "SELECT ObjectID, MasterID, FilePath, Status, ObjDate1, ObjDate2 FROM Object "
+        "WHERE Type = ?1 AND ObjDate2 < ?2 AND (Status IN (16, 1, 2, 8, 4) OR (ObjectID = "
+        "MasterID AND (FilePath IN ('', 'Active'))))",
+        "SELECT ObjectID, MasterID, FilePath FROM Object WHERE Type = ?1 AND ObjDate1 < ?2 AND "
+        "ObjDate2 > ?2",
+        "SELECT FilePath, ObjDate2, Description, ObjectName FROM Object WHERE Type = ?1 AND "
+        "ObjDate1 < ?2 AND ObjDate2 > ?2",
+        "SELECT FilePath, ObjDate2, Description, ObjectName FROM Object WHERE Type = ?1 AND "
+        "ObjDate1 < ?2",
+        "SELECT ObjectID, MasterID, FilePath, Status, ObjDate1, ObjDate2 FROM Object "
+        "WHERE Type = ?1 AND ObjDate2 < ?2 AND (Status IN (16, 1, 2, 8, 4) OR (ObjectID = "
+        "MasterID AND (FilePath IS NULL OR FilePath IN ('', 'Pending', 'Rescheduled') OR EXISTS "
+        "(SELECT 1 FROM Object AS Copy WHERE Copy.MasterID = Object.ObjectID AND Copy.ObjectID "
+        "<> Object.ObjectID))))"};
+    std::vector<sqlite3_stmt*> stmts;
+    for (const char* sql : sqls) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        stmts.push_back(stmt);
+    }
+    const auto run = [&](sqlite3_stmt* stmt, const char* type) {
+        sqlite3_bind_text(stmt, 1, type, -1, SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 2, now.constData(), int(now.size()), SQLITE_STATIC);
+        int rows = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, i));
+            ++rows;
+        }
+        sqlite3_reset(stmt);
+        return rows;
+    };
+    int rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        rows += run(stmts[0], "Reminder");
+        rows += run(stmts[4], "ToDo");
+        for (const char* type : {"Reminder", "ToDo"})
+            rows += run(stmts[1], type);
+        rows += run(stmts[2], "Reminder");
+        rows += run(stmts[3], "ToDo");
+    }
+    if (rows < 3 * kCurrent)
+        state.SkipWithError("the current items were not read");
+    for (sqlite3_stmt* stmt : stmts)
+        sqlite3_finalize(stmt);
+}
+BENCHMARK(BM_Tick_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    platform::services().setMessageBox(boxes);
+    platform::SetClock([] { return kNow; });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+struct AppState;
+
+// Deletes one item of the current catalogue by the item-deletion rules and takes its rows out
+// of the open reminder windows, the Search window's list and the explorer's list. A master that
+// copies still refer to is refused with a message; a failure is shown in the common error box.
+// True when the item was deleted.
+bool DeleteItem(AppState& state, std::int32_t objectId);

@@ -1,0 +1,70 @@
+#include "registration/memo_rows.h"
+
+#include "catalogue/object_row.h"
+
+bool IsScheduledMemo(const QString& type) {
+    return type == memo_type::ToDo || type == memo_type::Reminder;
+}
+
+engine::FieldValues MemoRowValues(std::int32_t id, const MemoEntry& memo) {
+    const bool scheduled = IsScheduledMemo(memo.type);
+    engine::FieldValues row = {
+        {QStringLiteral("ObjectID"), id},
+        {QStringLiteral("MasterID"), id},
+        {QStringLiteral("ObjectType"), object_type::Memo},
+        {QStringLiteral("ObjectName"), memo.name},
+        {QStringLiteral("ObjectContainer"), memo.location},
+        {QStringLiteral("RegisteredOn"), memo.registeredOn},
+        {QStringLiteral("Keywords"), memo.keywords},
+        {QStringLiteral("Description"), memo.description},
+        {QStringLiteral("Migrated"), kFlagNo},
+        {QStringLiteral("Archived"), kFlagNo},
+        {QStringLiteral("Restored"), kFlagNo},
+        {QStringLiteral("Published"), kFlagNo},
+        {QStringLiteral("Modified"), memo.registeredOn},
+        {QStringLiteral("LastAccessed"), memo.registeredOn},
+        // The empty status of a new to-do or reminder is a text, not a missing value.
+        {QStringLiteral("FilePath"),
+         scheduled || memo.place.isNull() ? QStringLiteral("") : memo.place},
+        {QStringLiteral("Type"), memo.type},
+        {QStringLiteral("Arguments"), QStringLiteral("")},
+        {QStringLiteral("VolName"), QStringLiteral("")},
+        {QStringLiteral("Label"), QStringLiteral("")},
+        {QStringLiteral("ObjDate1"), memo.first},
+        {QStringLiteral("ObjDate2"), memo.second},
+    };
+    if (scheduled)
+        row.push_back({QStringLiteral("Status"), memo.repeatCode});
+    return row;
+}
+
+std::optional<QString> StoredMemoNameIn(engine::Database& db, const QString& container,
+                                        const QString& name) {
+    const QVariant found =
+        db.scalar(QStringLiteral("SELECT ObjectName FROM Object WHERE ObjectName = ? AND "
+                                 "ObjectContainer = ? AND ObjectType = ? LIMIT 1"),
+                  {name, container, object_type::Memo});
+    if (found.isNull())
+        return std::nullopt;
+    return found.toString();
+}
+
+std::int32_t AddMemoRow(engine::Database& db, const MemoEntry& memo) {
+    engine::Transaction transaction(db);
+    const std::int32_t id = NextObjectID(db);
+    db.insert(QStringLiteral("Object"), MemoRowValues(id, memo));
+    transaction.commit();
+    return id;
+}
+
+QStringList PlacesOf(engine::Database& db, const QString& type) {
+    // FilePath compares without regard to case, so DISTINCT keeps one of each place.
+    const engine::RowSet rows = db.openRecordset(
+        QStringLiteral("SELECT DISTINCT FilePath FROM Object WHERE ObjectType = ? AND Type = ? "
+                       "AND FilePath IS NOT NULL ORDER BY FilePath"),
+        {object_type::Memo, type});
+    QStringList places;
+    for (const auto& row : rows.rows())
+        places << row[0].toString();
+    return places;
+}

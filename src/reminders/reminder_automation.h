@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+struct AppState;
+
+// The status automation on the current catalogue, with the rows of changed items brought up to
+// date in the open explorer and Search lists. Without a connection each does nothing.
+
+// Marks overdue reminders ("Reminder") or to-dos ("ToDo"), reschedules repeating ones and marks
+// current ones, at one moment taken from the clock. A failure ends it silently, keeping what
+// was written.
+void UpdateReminderStatus(AppState& state, const QString& type);
+
+// Writes one item's status, stamping Modified and LastAccessed with now when asked. An
+// identifier without a row writes nothing; a failure is ignored.
+void SetObjectStatus(AppState& state, std::int32_t objectId, const QString& status,
+                     bool stampModified, bool stampLastAccessed);
+
+// The texts of the due reminders or to-dos of the catalogue at `path`, for the status bar.
+QStringList GetDueReminders(AppState& state, const QString& path, const QString& type);

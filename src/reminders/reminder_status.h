@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+class Database;
+}
+
+// Statuses of reminders and to-dos (kept in Object.FilePath) and their repeat codes (kept in
+// Object.Status), with the rules that keep them current. Nothing here touches a window: the
+// callers refresh the rows that show a changed item.
+
+namespace reminder_status {
+inline const QString Active = QStringLiteral("Active");
+inline const QString Stopped = QStringLiteral("Stopped");
+inline const QString Expired = QStringLiteral("Expired");
+inline const QString Rescheduled = QStringLiteral("Rescheduled");
+}  // namespace reminder_status
+
+namespace todo_status {
+inline const QString Pending = QStringLiteral("Pending");
+inline const QString InProgress = QStringLiteral("In Progress");
+inline const QString Suspended = QStringLiteral("Suspended");
+inline const QString Completed = QStringLiteral("Completed");
+inline const QString Late = QStringLiteral("Late");
+inline const QString Rescheduled = QStringLiteral("Rescheduled");
+}  // namespace todo_status
+
+namespace repeat_code {
+constexpr int Once = 0;
+constexpr int Daily = 16;
+constexpr int Weekly = 1;
+constexpr int Monthly = 2;
+constexpr int Quarterly = 8;
+constexpr int Yearly = 4;
+}  // namespace repeat_code
+
+// True for a code that repeats; any code other than the five steps does not.
+bool Repeats(int code);
+
+// One step of the repeat code from `when`: days for daily and weekly, calendar months and years
+// otherwise. The time of day is kept; a day of month that the target month lacks becomes that
+// month's last day. A code that does not repeat gives `when` back.
+QDateTime NextOccurrence(const QDateTime& when, int code);
+
+// Brings the statuses and dates of every reminder ("Reminder") or to-do ("ToDo") up to date at
+// `now`, in one transaction: overdue masters expire or become late, overdue repeating rows
+// move to their next occurrence that ends after `now`, and rows that have begun and not ended
+// become current. Each write changes only the fields its rule changes. Returns the identifiers
+// whose status was written, in order, repeated where written more than once. Any other type
+// changes nothing. A failure keeps what was written before it and is thrown on.
+std::vector<std::int32_t> UpdateStatuses(engine::Database& db, const QString& type,
+                                         const QDateTime& now);
+
+// Writes one item's status, and `now` into Modified and LastAccessed when asked. False when no
+// row bears the identifier (0 never does).
+bool WriteObjectStatus(engine::Database& db, std::int32_t objectId, const QString& status,
+                       bool stampModified, bool stampLastAccessed, const QDateTime& now);
+
+// The texts of the due reminders ("Reminder") or to-dos (any other type) at `now`, in the
+// database's order, one per row (copies too). A failure while reading ends the list there.
+QStringList DueTexts(engine::Database& db, const QString& type, const QDateTime& now);

@@ -1,0 +1,112 @@
+#include "reminders/reminder_ticker.h"
+
+#include "app/app_state.h"
+#include "catalogue/object_row.h"
+#include "catalogue/shared_connection.h"
+#include "reminders/reminder_automation.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+
+constexpr int kTickIntervalMs = 5000;
+
+QLabel* panel(QStatusBar& statusBar, const QString& key) {
+    return statusBar.findChild<QLabel*>(key, Qt::FindDirectChildrenOnly);
+}
+
+// Clears a flag when the scope ends, however it ends.
+class Ticking {
+  public:
+    explicit Ticking(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Ticking() { flag_ = false; }
+    Ticking(const Ticking&) = delete;
+    Ticking& operator=(const Ticking&) = delete;
+
+  private:
+    bool& flag_;
+};
+
+}  // namespace
+
+ReminderTicker::ReminderTicker(AppState& state, QTimer& timer)
+    : QObject(&timer), state_(state), timer_(timer) {
+    setObjectName(QStringLiteral("ReminderTicker"));
+    state_.catalogueChanged.listen([this] { onCatalogueChanged(); }, this);
+}
+
+ReminderTicker& ReminderTicker::of(AppState& state, QTimer& timer) {
+    if (auto* found = timer.findChild<ReminderTicker*>(QString(), Qt::FindDirectChildrenOnly))
+        return *found;
+    return *new ReminderTicker(state, timer);
+}
+
+void ReminderTicker::onCatalogueChanged() {
+    // Texts of the catalogue that was current are not shown any longer, and a tick under way
+    // drops what it gathered there.
+    ++catalogueGeneration_;
+    pendingReminders_.clear();
+    pendingToDos_.clear();
+    if (statusBar_) {
+        for (const char* key : {"Reminder", "ToDo"}) {
+            if (QLabel* label = panel(*statusBar_, QString::fromLatin1(key))) {
+                label->setText(QString::fromLatin1(key) + QStringLiteral(": "));
+                label->setToolTip(QString());
+            }
+        }
+    }
+}
+
+void ReminderTicker::showNext(QStatusBar& statusBar, const QString& key, QStringList& pending) {
+    QLabel* label = panel(statusBar, key);
+    if (pending.isEmpty()) {
+        if (label) {
+            label->setText(key + QStringLiteral(": "));
+            label->setToolTip(QString());
+        }
+        return;
+    }
+    const QString text = pending.takeFirst();
+    if (label) {
+        label->setText(key + QStringLiteral(": ") + text);
+        label->setToolTip(text);
+    }
+}
+
+void ReminderTicker::tick(QStatusBar& statusBar) {
+    // A tick comes in the nested event loop of a message box or of long work: within another
+    // tick, or while an operation is half done, it is skipped.
+    if (ticking_ || state_.operationInProgress())
+        return;
+    Ticking guard(ticking_);
+    statusBar_ = &statusBar;
+
+    if (state_.CurrentDbPath.isEmpty() || !state_.DbConnected) {
+        timer_.stop();
+        return;
+    }
+    if (!GetDatabase(state_, state_.CurrentDbPath)) {
+        timer_.stop();
+        return;
+    }
+    timer_.setInterval(kTickIntervalMs);
+
+    const int generation = catalogueGeneration_;
+    const QString path = state_.CurrentDbPath;
+    if (pendingReminders_.isEmpty()) {
+        UpdateReminderStatus(state_, memo_type::Reminder);
+        QStringList due = GetDueReminders(state_, path, memo_type::Reminder);
+        if (generation == catalogueGeneration_)
+            pendingReminders_ = std::move(due);
+    }
+    if (pendingToDos_.isEmpty()) {
+        UpdateReminderStatus(state_, memo_type::ToDo);
+        QStringList due = GetDueReminders(state_, path, memo_type::ToDo);
+        if (generation == catalogueGeneration_)
+            pendingToDos_ = std::move(due);
+    }
+    showNext(statusBar, QStringLiteral("Reminder"), pendingReminders_);
+    showNext(statusBar, QStringLiteral("ToDo"), pendingToDos_);
+}

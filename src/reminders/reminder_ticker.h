@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class QStatusBar;
+class QTimer;
+struct AppState;
+
+// The rotation of due reminders and to-dos through the status bar's "Reminder" and "ToDo"
+// panels, one text per tick of the wake-up timer. It lives with the timer.
+class ReminderTicker : public QObject {
+    Q_OBJECT
+  public:
+    // The ticker of this timer, made on first use.
+    static ReminderTicker& of(AppState& state, QTimer& timer);
+
+    void tick(QStatusBar& statusBar);
+
+    const QStringList& pendingReminders() const { return pendingReminders_; }
+    const QStringList& pendingToDos() const { return pendingToDos_; }
+
+  private:
+    ReminderTicker(AppState& state, QTimer& timer);
+    void onCatalogueChanged();
+    void showNext(QStatusBar& statusBar, const QString& key, QStringList& pending);
+
+    AppState& state_;
+    QTimer& timer_;
+    QPointer<QStatusBar> statusBar_;
+    QStringList pendingReminders_;
+    QStringList pendingToDos_;
+    bool ticking_ = false;
+    int catalogueGeneration_ = 0;
+};

@@ -1,0 +1,422 @@
+#include "reminders/reminder_window.h"
+
+#include "app/app_state.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/object_row.h"
+#include "catalogue/shared_connection.h"
+#include "operations/delete_item.h"
+#include "platform/clock.h"
+#include "platform/fixed_form.h"
+#include "platform/message_box.h"
+#include "properties/properties_entry.h"
+#include "reminders/reminder_automation.h"
+#include "reminders/reminder_status.h"
+#include "views/date_text.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+using platform::TwipsRect;
+
+namespace {
+
+constexpr int kIdColumn = 2;
+
+struct Setup {
+    const char* caption;
+    const char* subType;
+    const char* colHeader2;
+    const char* startLabel;
+    const char* endLabel;
+    const char* textLabel;
+};
+
+const Setup& setupOf(ReminderKind kind) {
+    static const Setup reminders{"Reminders",       "Reminder",       "Reminder",
+                                 "Start Reminding", "Stop Reminding", "Reminder"};
+    static const Setup toDos{"To Do List",      "ToDo", "ToDo", "Starting Date",
+                             "Completion Date", "To Do"};
+    return kind == ReminderKind::Reminders ? reminders : toDos;
+}
+
+QStringList statusesOf(ReminderKind kind) {
+    if (kind == ReminderKind::Reminders)
+        return {QString(), reminder_status::Active, reminder_status::Stopped};
+    return {QString(), todo_status::Pending, todo_status::InProgress, todo_status::Suspended,
+            todo_status::Completed};
+}
+
+QPointer<QObject>& heldIn(AppState& state, ReminderKind kind) {
+    return kind == ReminderKind::Reminders ? state.ReminderWindow : state.ToDoWindow;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int width) {
+    auto* made = new QLabel(text, parent);
+    made->setObjectName(QString::fromLatin1(name));
+    made->setGeometry(TwipsRect(x, y, width, 255));
+    return made;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* text, const char* tip, int x,
+                    int y) {
+    auto* made = new QPushButton(QString::fromLatin1(text), parent);
+    made->setObjectName(QString::fromLatin1(name));
+    made->setToolTip(QString::fromLatin1(tip));
+    made->setGeometry(TwipsRect(x, y, 1335, 375));
+    made->setAutoDefault(false);
+    return made;
+}
+
+}  // namespace
+
+ReminderWindow::ReminderWindow(AppState& state, ReminderKind kind, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      state_(state),
+      kind_(kind) {
+    const Setup& setup = setupOf(kind);
+    setObjectName(QStringLiteral("frmReminder"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromLatin1(setup.caption));
+    subType_ = QString::fromLatin1(setup.subType);
+    colHeader1_ = QStringLiteral("StartDate");
+    colHeader2_ = QString::fromLatin1(setup.colHeader2);
+    statuses_ = statusesOf(kind);
+    setFixedSize(platform::Twips(7200), platform::Twips(5400));
+
+    list_ = new QTreeWidget(this);
+    list_->setObjectName(QStringLiteral("ReminderList"));
+    list_->setGeometry(TwipsRect(120, 120, 6960, 2160));
+    list_->setRootIsDecorated(false);
+    list_->setColumnCount(3);
+    list_->setHeaderLabels({colHeader1_, colHeader2_, QStringLiteral("ID")});
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    label(this, "lbStartDate", QString::fromLatin1(setup.startLabel), 120, 2430, 1560);
+    startBox_ = new QLineEdit(this);
+    startBox_->setObjectName(QStringLiteral("txtStartDate"));
+    startBox_->setGeometry(TwipsRect(1800, 2400, 2040, 315));
+    startBox_->setToolTip(QStringLiteral("Start date of selected reminder/to-do."));
+    startBox_->setReadOnly(true);
+    startBox_->setEnabled(false);
+
+    label(this, "lbEndDate", QString::fromLatin1(setup.endLabel), 120, 2850, 1560);
+    endBox_ = new QLineEdit(this);
+    endBox_->setObjectName(QStringLiteral("txtEndDate"));
+    endBox_->setGeometry(TwipsRect(1800, 2820, 2040, 315));
+    endBox_->setToolTip(QStringLiteral("End date of selected reminder/to-do."));
+    endBox_->setEnabled(false);
+
+    label(this, "lbStatus", QStringLiteral("Status"), 4080, 2430, 840);
+    statusBox_ = new QComboBox(this);
+    statusBox_->setObjectName(QStringLiteral("cbStatus"));
+    statusBox_->setGeometry(TwipsRect(4920, 2400, 2160, 315));
+    statusBox_->setToolTip(QStringLiteral("Current status, select to set new status."));
+    statusBox_->setEditable(false);
+
+    label(this, "LbReminder", QString::fromLatin1(setup.textLabel), 120, 3270, 1560);
+    textBox_ = new QPlainTextEdit(this);
+    textBox_->setObjectName(QStringLiteral("Reminder"));
+    textBox_->setGeometry(TwipsRect(1800, 3240, 5280, 1320));
+    textBox_->setToolTip(QStringLiteral("Description of selected reminder/to-do."));
+    textBox_->setReadOnly(true);
+    textBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    auto* properties =
+        button(this, "cmdProperties", "&Properties", "Press to view properties.", 120, 4800);
+    auto* remove = button(this, "cmdDelete", "&Delete", "Press to delete selected reminder/to-do.",
+                          1920, 4800);
+    auto* refresh = button(this, "cmdRefresh", "&Refresh", "Press to refresh list.", 3720, 4800);
+    auto* cancel = button(this, "cmdCancel", "&Cancel", "Press to cancel and exit.", 5745, 4800);
+
+    connect(list_, &QTreeWidget::itemClicked, this, &ReminderWindow::onRowClicked);
+    // activated is the user's choice only; the selections DisplayReminder makes write nothing.
+    connect(statusBox_, &QComboBox::activated, this, &ReminderWindow::onStatusChosen);
+    connect(properties, &QPushButton::clicked, this, &ReminderWindow::onPropertiesClicked);
+    connect(remove, &QPushButton::clicked, this, &ReminderWindow::onDeleteClicked);
+    connect(refresh, &QPushButton::clicked, this, &ReminderWindow::onRefreshClicked);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
+        close();
+        if (main && main->isVisible()) {
+            main->raise();
+            main->activateWindow();
+        }
+    });
+
+    state_.catalogueChanged.listen([this] { onCatalogueChanged(); }, this);
+}
+
+std::int32_t ReminderWindow::rowId(const QTreeWidgetItem* row) {
+    return row ? row->text(kIdColumn).toInt() : 0;
+}
+
+int ReminderWindow::rowOf(std::int32_t id) const {
+    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+        if (rowId(list_->topLevelItem(i)) == id)
+            return i + 1;
+    }
+    return 0;
+}
+
+QTreeWidgetItem* ReminderWindow::selectedRow() const {
+    const QList<QTreeWidgetItem*> rows = list_->selectedItems();
+    return rows.isEmpty() ? nullptr : rows.first();
+}
+
+void ReminderWindow::selectRow(int index) {
+    QTreeWidgetItem* row = list_->topLevelItem(index - 1);
+    if (!row)
+        return;
+    list_->setCurrentItem(row);
+    row->setSelected(true);
+    DisplayReminder(rowId(row));
+}
+
+void ReminderWindow::clearBoxes() {
+    startBox_->clear();
+    endBox_->clear();
+    textBox_->clear();
+    shownStart_ = QDateTime();
+    shownEnd_ = QDateTime();
+}
+
+void ReminderWindow::LoadReminderList() {
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!db)
+        return;
+    const bool reminders = kind_ == ReminderKind::Reminders;
+    try {
+        const QDateTime now = platform::Now();
+        const engine::RowSet rows =
+            reminders
+                ? db->openRecordset(
+                      QStringLiteral("SELECT ObjectID, MasterID, ObjectName, ObjDate1, FilePath "
+                                     "FROM Object WHERE Type = ? AND ObjDate1 < ? AND "
+                                     "ObjDate2 > ? ORDER BY ObjDate2"),
+                      {subType_, now, now})
+                : db->openRecordset(
+                      QStringLiteral("SELECT ObjectID, MasterID, ObjectName, ObjDate1, FilePath "
+                                     "FROM Object WHERE Type = ? AND ObjDate1 < ? AND "
+                                     "FilePath <> ? ORDER BY ObjDate2"),
+                      {subType_, now, todo_status::Completed});
+        if (rows.recordCount() > 0) {
+            list_->clear();
+            list_->setHeaderLabels({colHeader1_, colHeader2_, QStringLiteral("ID")});
+            const int width = list_->viewport()->width();
+            list_->setColumnWidth(0, width / 3);
+            list_->setColumnWidth(1, width * 2 / 3);
+            list_->setColumnWidth(kIdColumn, 0);
+            std::vector<std::int32_t> toActivate;
+            for (const auto& row : rows.rows()) {
+                const std::int32_t id = row[0].toInt();
+                if (id != row[1].toInt())
+                    continue;
+                auto* item = new QTreeWidgetItem(list_);
+                item->setText(0, DateText(row[3]));
+                item->setText(1, row[2].toString());
+                item->setText(kIdColumn, QString::number(id));
+                const QVariant& status = row[4];
+                if (reminders && !status.isNull() &&
+                    status.toString() != reminder_status::Stopped &&
+                    status.toString() != reminder_status::Active)
+                    toActivate.push_back(id);
+            }
+            // The list is complete before anything else runs. A write may show a box, during
+            // which the window can go.
+            QPointer<ReminderWindow> self(this);
+            AppState& state = state_;
+            for (std::int32_t id : toActivate)
+                SetObjectStatus(state, id, reminder_status::Active, false, false);
+            if (!self || closing_)
+                return;
+        } else {
+            list_->clear();
+        }
+        if (list_->topLevelItemCount() > 0)
+            selectRow(1);
+        else
+            DisplayReminder(0);
+    } catch (const engine::DbError& error) {
+        platform::MsgBox(
+            QString::number(error.number()) + QStringLiteral(":") + error.description(),
+            platform::MsgButtons::OK, platform::MsgIcon::None);
+    }
+}
+
+void ReminderWindow::DisplayReminder(std::int32_t ObjID) {
+    clearBoxes();
+    if (ObjID == 0)
+        return;
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!db)
+        return;
+    try {
+        const engine::RowSet row = db->openRecordset(
+            QStringLiteral("SELECT ObjDate1, ObjDate2, Description, FilePath FROM Object "
+                           "WHERE ObjectID = ?"),
+            {ObjID});
+        if (row.recordCount() == 0)
+            return;
+        shownStart_ = row[QStringLiteral("ObjDate1")].toDateTime();
+        shownEnd_ = row[QStringLiteral("ObjDate2")].toDateTime();
+        startBox_->setText(DateText(row[QStringLiteral("ObjDate1")]));
+        endBox_->setText(DateText(row[QStringLiteral("ObjDate2")]));
+        textBox_->setPlainText(row[QStringLiteral("Description")].toString());
+        if (statuses_.isEmpty())
+            return;
+        statusBox_->clear();
+        statusBox_->addItems(statuses_);
+        statusBox_->setCurrentIndex(0);
+        const QVariant status = row[QStringLiteral("FilePath")];
+        if (!status.isNull()) {
+            const int found = statusBox_->findText(status.toString(),
+                                                   Qt::MatchFixedString | Qt::MatchCaseSensitive);
+            if (found >= 0)
+                statusBox_->setCurrentIndex(found);
+        }
+    } catch (const engine::DbError&) {
+        // What could be read is shown.
+    }
+}
+
+void ReminderWindow::RemoveReminder(int index) {
+    delete list_->takeTopLevelItem(index - 1);
+    const int count = list_->topLevelItemCount();
+    if (count == 0) {
+        DisplayReminder(0);
+        return;
+    }
+    selectRow(std::min(index, count));
+}
+
+void ReminderWindow::onRowClicked(QTreeWidgetItem* row) {
+    if (row && row->isSelected())
+        DisplayReminder(rowId(row));
+}
+
+void ReminderWindow::onStatusChosen(int index) {
+    const QTreeWidgetItem* row = selectedRow();
+    if (!row || index < 0)
+        return;
+    SetObjectStatus(state_, rowId(row), statusBox_->itemText(index), true, true);
+}
+
+void ReminderWindow::onPropertiesClicked() {
+    const QTreeWidgetItem* row = selectedRow();
+    if (!row)
+        return;
+    // The row chosen now is the one acted on, whatever is selected once the dialog closes.
+    const std::int32_t id = rowId(row);
+    state_.SelectedObjectIDs = {id};
+    QPointer<ReminderWindow> self(this);
+    ShowProperties(state_);
+    if (!self || closing_)
+        return;
+    DisplayReminder(id);
+    const int index = rowOf(id);
+    if (index == 0)
+        return;
+    const QDateTime now = platform::Now();
+    // An item that is gone has no dates and leaves the list.
+    const bool current =
+        shownStart_.isValid() && shownEnd_.isValid() && shownStart_ <= now && shownEnd_ >= now;
+    if (current)
+        list_->topLevelItem(index - 1)->setText(0, startBox_->text());
+    else
+        RemoveReminder(index);
+}
+
+void ReminderWindow::onRefreshClicked() {
+    // The statuses are brought up to date first, so that the list shows them.
+    QPointer<ReminderWindow> self(this);
+    UpdateReminderStatus(state_, subType_);
+    if (!self || closing_)
+        return;
+    LoadReminderList();
+}
+
+void ReminderWindow::onDeleteClicked() {
+    const QTreeWidgetItem* row = selectedRow();
+    if (!row)
+        return;
+    // Taken before the question: events run while it is asked, and may change the selection.
+    const std::int32_t id = rowId(row);
+    QPointer<ReminderWindow> self(this);
+    const platform::MsgAnswer answer =
+        platform::MsgBox(QStringLiteral("Permanently delete the Reminder?"),
+                         platform::MsgButtons::OKCancel, platform::MsgIcon::Information);
+    if (!self || closing_ || answer != platform::MsgAnswer::OK)
+        return;
+    // The item goes from every list that shows it, this window's included.
+    DeleteItem(state_, id);
+}
+
+void ReminderWindow::onCatalogueChanged() {
+    // Nothing of the catalogue that was current may stay on show or be acted on.
+    list_->clear();
+    clearBoxes();
+    statusBox_->clear();
+    if (reloadQueued_ || closing_)
+        return;
+    reloadQueued_ = true;
+    // The notice comes while the connection is being switched; the new catalogue is listed once
+    // that is done.
+    QTimer::singleShot(0, this, [this] {
+        reloadQueued_ = false;
+        if (closing_)
+            return;
+        if (state_.CurrentDbPath.isEmpty())
+            close();
+        else
+            LoadReminderList();
+    });
+}
+
+bool ReminderWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate && !closing_ && !selectedRow() &&
+        list_->topLevelItemCount() > 0)
+        selectRow(1);
+    return handled;
+}
+
+void ReminderWindow::closeEvent(QCloseEvent* event) {
+    closing_ = true;
+    QPointer<QObject>& held = heldIn(state_, kind_);
+    if (held == this)
+        held = nullptr;
+    if (menuItem_)
+        menuItem_->setEnabled(true);
+    event->accept();
+}
+
+ReminderWindow* OpenReminderWindow(const AppState& state, ReminderKind kind) {
+    return qobject_cast<ReminderWindow*>(
+        (kind == ReminderKind::Reminders ? state.ReminderWindow : state.ToDoWindow).data());
+}
+
+void ShowReminderWindow(AppState& state, ReminderKind kind, QAction* item, QWidget* parent) {
+    if (OpenReminderWindow(state, kind))
+        return;
+    QPointer<ReminderWindow> window = new ReminderWindow(state, kind, parent);
+    heldIn(state, kind) = window.data();
+    window->setMenuItem(item);
+    if (item)
+        item->setEnabled(false);
+    UpdateReminderStatus(state, window->subType());
+    if (!window)
+        return;
+    window->LoadReminderList();
+    if (!window)
+        return;
+    window->show();
+}

@@ -1,0 +1,246 @@
+#include "reminders/reminder_window.h"
+#include "reminders/reminder_fixture.h"
+#include "reminders/reminders_entry.h"
+#include "views/explorer_entry.h"
+#include "views/form1.h"
+#include "views/keyed_list.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+using platform::MsgAnswer;
+using testing_support::ReminderTest;
+
+class ReminderWindowTest : public ReminderTest {
+  protected:
+    ~ReminderWindowTest() override {
+        for (QPointer<QObject>* held : {&state.ReminderWindow, &state.ToDoWindow}) {
+            if (auto* window = qobject_cast<QWidget*>(held->data()))
+                window->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    ReminderWindow* open(ReminderKind kind = ReminderKind::Reminders) {
+        mnuReminder_Click(state, kind == ReminderKind::Reminders ? 1 : 2,
+                          kind == ReminderKind::Reminders ? reminderItem : toDoItem);
+        return OpenReminderWindow(state, kind);
+    }
+    static QStringList names(ReminderWindow* window) {
+        QStringList listed;
+        QTreeWidget* list = window->reminderList();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            listed << list->topLevelItem(i)->text(1);
+        return listed;
+    }
+    static void select(ReminderWindow* window, int row) {
+        QTreeWidget* list = window->reminderList();
+        list->clearSelection();
+        list->topLevelItem(row - 1)->setSelected(true);
+    }
+    static void click(ReminderWindow* window, const char* button) {
+        window->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+    }
+    int annotations(int master) {
+        return db().scalar("SELECT count(*) FROM Annotation WHERE ObjectID = ?", {master}).toInt() +
+               db().scalar("SELECT count(*) FROM Migration WHERE ObjectID = ?", {master}).toInt();
+    }
+    int current(const char* name, const QVariant& status = "Active",
+                const engine::FieldValues& more = {}) {
+        // Each later one ends a little later: the list is in the order of the ends.
+        return addItem("Reminder", name, now.addDays(-1), now.addDays(1).addSecs(lastId), status, 0,
+                       more);
+    }
+
+    QAction reminderItem{"Show Reminders"};
+    QAction toDoItem{"Show ToDo List"};
+};
+
+TEST_F(ReminderWindowTest, OpenedTwiceGivesOneWindowWithItsItemDisabledWhileOpen) {
+    ReminderWindow* first = open();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->objectName(), "frmReminder");
+    EXPECT_EQ(first->windowTitle(), "Reminders");
+    EXPECT_FALSE(reminderItem.isEnabled());
+    EXPECT_EQ(open(), first);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_EQ(std::count_if(
+                  windows.begin(), windows.end(),
+                  [](QWidget* w) { return w->objectName() == "frmReminder" && w->isVisible(); }),
+              1);
+    ReminderWindow* toDos = open(ReminderKind::ToDoList);
+    ASSERT_NE(toDos, nullptr);
+    EXPECT_EQ(toDos->windowTitle(), "To Do List");
+    click(first, "cmdCancel");
+    EXPECT_TRUE(reminderItem.isEnabled());
+    EXPECT_EQ(state.ReminderWindow, nullptr);
+    EXPECT_FALSE(toDoItem.isEnabled());
+}
+
+TEST_F(ReminderWindowTest, ListingMarksActiveAndAChosenStatusIsWrittenWithBothStamps) {
+    const int listed = current("listed", "");
+    const int stopped = current("stopped", "Stopped");
+    current("unset", QVariant());
+    addItem("Reminder", "later", now.addDays(1), now.addDays(2), "");
+    ReminderWindow* window = open();
+    EXPECT_EQ(names(window), QStringList({"listed", "stopped", "unset"}));
+    EXPECT_EQ(status(listed), "Active");
+    EXPECT_EQ(status(stopped), "Stopped");
+
+    auto* box = window->findChild<QComboBox*>("cbStatus");
+    ASSERT_EQ(box->count(), 3);
+    EXPECT_EQ(box->currentText(), "Active") << "row 1 is shown";
+    now = now.addSecs(120);
+    box->setCurrentIndex(2);
+    emit box->activated(2);
+    EXPECT_EQ(status(listed), "Stopped");
+    EXPECT_EQ(field(listed, "Modified").toDateTime(), now);
+    EXPECT_EQ(field(listed, "LastAccessed").toDateTime(), now);
+}
+
+TEST_F(ReminderWindowTest, ALateToDoIsListedWithTheEmptyStatusEntry) {
+    addItem("ToDo", "late", now.addDays(-3), now.addDays(-1), "Late");
+    addItem("ToDo", "no status", now.addDays(-3), now.addDays(1), QVariant());
+    addItem("ToDo", "done", now.addDays(-3), now.addDays(1), "Completed");
+    ReminderWindow* window = open(ReminderKind::ToDoList);
+    EXPECT_EQ(names(window), QStringList({"late"}));
+    EXPECT_EQ(window->findChild<QComboBox*>("cbStatus")->currentText(), "");
+}
+
+TEST_F(ReminderWindowTest, DeleteRefusesAMasterWithACopyAndTakesALoneItemsAnnotations) {
+    const int master = current("shared");
+    testing_support::AddObjectRow(db(), ++lastId, "Memo", "shared", "Cab2\\",
+                                  {{"MasterID", master}, {"Type", "Reminder"}});
+    const int lone = current("lone");
+    for (const int id : {master, lone}) {
+        db().execute("INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (?, ?, 'a')",
+                     {id, id});
+        db().execute("INSERT INTO Migration (ObjectID, Type, Version) VALUES (?, 'A', '1')", {id});
+    }
+    ReminderWindow* window = open();
+    ASSERT_EQ(names(window), QStringList({"shared", "lone"}));
+
+    fakes.messageBox().answer(MsgAnswer::OK);
+    click(window, "cmdDelete");
+    ASSERT_EQ(fakes.messageBox().texts(),
+              QStringList({"Permanently delete the Reminder?",
+                           "Cab\\shared is referenced and cannot be deleted."}));
+    EXPECT_EQ(field(master, "ObjectID").toInt(), master);
+    EXPECT_EQ(annotations(master), 2);
+    EXPECT_EQ(names(window), QStringList({"shared", "lone"}));
+
+    select(window, 2);
+    fakes.messageBox().clear();
+    fakes.messageBox().answer(MsgAnswer::OK);
+    click(window, "cmdDelete");
+    EXPECT_EQ(fakes.messageBox().texts().size(), 1);
+    EXPECT_TRUE(field(lone, "ObjectID").isNull());
+    EXPECT_EQ(annotations(lone), 0);
+    EXPECT_EQ(names(window), QStringList({"shared"}));
+    EXPECT_EQ(window->findChild<QLineEdit*>("txtStartDate")->text().isEmpty(), false)
+        << "the row that took its place is shown";
+}
+
+TEST_F(ReminderWindowTest, DeleteActsOnTheRowChosenBeforeTheQuestion) {
+    const int first = current("first");
+    const int second = current("second");
+    ReminderWindow* window = open();
+    ReminderWindow* toDos = open(ReminderKind::ToDoList);
+    ASSERT_NE(toDos, nullptr);
+    select(window, 1);
+    fakes.messageBox().whileNextShown([window] { select(window, 2); });
+    fakes.messageBox().answer(MsgAnswer::OK);
+    click(window, "cmdDelete");
+    EXPECT_TRUE(field(first, "ObjectID").isNull());
+    EXPECT_EQ(field(second, "ObjectID").toInt(), second);
+    EXPECT_EQ(names(window), QStringList({"second"}));
+}
+
+TEST_F(ReminderWindowTest, DeleteTakesTheRowOutOfTheExplorerAndClearsTheBoxes) {
+    const int shared = addItem("ToDo", "both", now.addDays(-1), now.addDays(1), "Pending");
+    db().execute("UPDATE Object SET Type = 'Reminder' WHERE ObjectID = ?", {shared});
+    InitDisplay(state);
+    Form1* explorer = LoadedExplorer();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_NE(explorer->list()->row(QString("O:%1").arg(shared)), nullptr);
+    ReminderWindow* window = open();
+    ASSERT_EQ(names(window), QStringList({"both"}));
+    fakes.messageBox().answer(MsgAnswer::OK);
+    click(window, "cmdDelete");
+    EXPECT_EQ(explorer->list()->row(QString("O:%1").arg(shared)), nullptr);
+    EXPECT_TRUE(names(window).isEmpty());
+    EXPECT_TRUE(window->findChild<QLineEdit*>("txtStartDate")->text().isEmpty());
+    EXPECT_TRUE(window->findChild<QPlainTextEdit*>("Reminder")->toPlainText().isEmpty());
+    CloseExplorer(state);
+}
+
+TEST_F(ReminderWindowTest, ActivationKeepsTheChosenRow) {
+    current("first");
+    current("second");
+    ReminderWindow* window = open();
+    select(window, 2);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window, &activate);
+    ASSERT_EQ(window->reminderList()->selectedItems().size(), 1);
+    EXPECT_EQ(window->reminderList()->selectedItems().first()->text(1), "second");
+}
+
+TEST_F(ReminderWindowTest, RefreshUpdatesStatusesBeforeItLists) {
+    current("current");
+    ReminderWindow* window = open();
+    // A weekly reminder that the update moves into the present.
+    addItem("Reminder", "moved", now.addDays(-8), now.addDays(-6).addSecs(3600), "Stopped", 1);
+    click(window, "cmdRefresh");
+    EXPECT_EQ(names(window), QStringList({"current", "moved"}));
+}
+
+TEST_F(ReminderWindowTest, PropertiesKeepsOrRemovesTheRowByItsDates) {
+    const int first = current("first");
+    current("second");
+    ReminderWindow* window = open();
+    db().execute("UPDATE Object SET ObjDate2 = ? WHERE ObjectID = ?", {now.addDays(-1), first});
+    click(window, "cmdProperties");
+    EXPECT_EQ(state.SelectedObjectIDs, std::vector<std::int32_t>({first}));
+    EXPECT_EQ(names(window), QStringList({"second"}));
+    click(window, "cmdProperties");
+    EXPECT_EQ(names(window), QStringList({"second"}));
+}
+
+TEST_F(ReminderWindowTest, ASwitchOfCatalogueReloadsAndNoCatalogueCloses) {
+    current("here");
+    ReminderWindow* window = open();
+    QPointer<ReminderWindow> watched(window);
+    ASSERT_EQ(names(window), QStringList({"here"}));
+
+    const QString other = testing_support::makeCatalogue(folder.path("other.vyx"));
+    state.CurrentDbPath = path;
+    ASSERT_NE(GetDatabase(state, other), nullptr);
+    EXPECT_TRUE(names(window).isEmpty()) << "nothing of the first catalogue stays listed";
+    {
+        engine::Database& second = *GetDatabase(state, other);
+        testing_support::AddObjectRow(second, 1, "Cabinet", "C", {});
+        testing_support::AddObjectRow(second, 2, "Memo", "there", "C\\",
+                                      {{"Type", "Reminder"},
+                                       {"ObjDate1", now.addDays(-1)},
+                                       {"ObjDate2", now.addDays(1)},
+                                       {"FilePath", "Active"}});
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(names(window), QStringList({"there"}));
+
+    GetDatabase(state, "");
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(state.ReminderWindow, nullptr);
+    EXPECT_TRUE(reminderItem.isEnabled());
+}
+
+}  // namespace
