@@ -2,7 +2,7 @@
 // catalogue, and listing a folder of 10,000 files in the file-selection dialog with the
 // registered ones left out. Each beside the bare SQL of the same work.
 #include "app/app_state.h"
-#include "catalogue/dbclass.h"
+#include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/shared_connection.h"
 #include "catalogue/stored_path.h"
@@ -110,7 +110,7 @@ struct Fixture {
         flat = dir.filePath(QStringLiteral("flat"));
         state.ProgramFolder = dir.path() + QLatin1Char('/');
         drive->root = dir.path();
-        if (!dbclass(state).createDB(path)) {
+        if (!CatalogueFiles(state).createDB(path)) {
             std::fprintf(stderr, "cannot create the catalogue\n");
             std::exit(1);
         }
@@ -331,9 +331,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    platform::services().setMessageBox(boxes);
-    platform::services().setPaths(drive);
-    platform::services().setVolumes(drive);
+    platform::CurrentServices().setMessageBox(boxes);
+    platform::CurrentServices().setPaths(drive);
+    platform::CurrentServices().setVolumes(drive);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,7 +2,7 @@
 // expired reminders: the status update of both kinds and both due queries, beside the bare SQL
 // of the same reads.
 #include "app/app_state.h"
-#include "catalogue/dbclass.h"
+#include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/shared_connection.h"
 #include "platform/clock.h"
@@ -46,7 +46,7 @@ struct Catalogue {
 
     Catalogue() {
         path = dir.filePath(QStringLiteral("bench.vyx"));
-        if (!dbclass(state).createDB(path)) {
+        if (!CatalogueFiles(state).createDB(path)) {
             std::fprintf(stderr, "cannot create the catalogue\n");
             std::exit(1);
         }
@@ -126,13 +126,13 @@ struct Bar {
 void BM_Tick(benchmark::State& state) {
     Catalogue& c = catalogue();
     Bar bar;
-    WakeupTimer_Timer(c.state, bar.timer, bar.statusBar);  // the first tick marks the expired
+    WakeupTick(c.state, bar.timer, bar.statusBar);  // the first tick marks the expired
     for (auto _ : state) {
         state.PauseTiming();
         // A fresh ticker has both lists empty, as when a rotation has run out.
         QTimer timer;
         state.ResumeTiming();
-        WakeupTimer_Timer(c.state, timer, bar.statusBar);
+        WakeupTick(c.state, timer, bar.statusBar);
     }
     const int expired = GetDatabase(c.state, c.path)
                             ->scalar(QStringLiteral("SELECT count(*) FROM Object WHERE "
@@ -154,7 +154,7 @@ void BM_TickMarkingExpired(benchmark::State& state) {
         db.execute(QStringLiteral("UPDATE Object SET FilePath = '' WHERE FilePath = 'Expired'"));
         Bar bar;
         state.ResumeTiming();
-        WakeupTimer_Timer(c.state, bar.timer, bar.statusBar);
+        WakeupTick(c.state, bar.timer, bar.statusBar);
     }
 }
 BENCHMARK(BM_TickMarkingExpired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    platform::services().setMessageBox(boxes);
+    platform::CurrentServices().setMessageBox(boxes);
     platform::SetClock([] { return kNow; });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -27,7 +27,7 @@ QString pastPrefix(const QString& prefix) {
 }  // namespace
 
 QString GetFileTypeName(const QString& path) {
-    const auto name = platform::services().shell().fileTypeName(path);
+    const auto name = platform::CurrentServices().shell().fileTypeName(path);
     if (!name)
         return QStringLiteral("Unknown");
     QString text = name->left(80).trimmed();

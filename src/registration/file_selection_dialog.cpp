@@ -95,7 +95,7 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
     drives_ = new QComboBox(this);
     drives_->setObjectName(QStringLiteral("DriveList"));
     drives_->setGeometry(TwipsRect(120, 750, 5160, 315));
-    for (const platform::Volume& volume : platform::services().volumes().volumes())
+    for (const platform::Volume& volume : platform::CurrentServices().volumes().volumes())
         drives_->addItem(volume.root, volume.root);
 
     label(this, "SelFolder", "Select Folder to register", TwipsRect(120, 1140, 5000, 255));
@@ -142,7 +142,7 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
 
     // Loading: start where the dialog was last, or in the program's folder.
     FileDialogLocation& place = state_.FileDialogPlace;
-    const platform::PathPlatform& paths = platform::services().paths();
+    const platform::PathPlatform& paths = platform::CurrentServices().paths();
     if (place.HomeDrive.trimmed().isEmpty())
         place.HomeDrive = paths.driveName(state_.ProgramFolder);
     if (place.LastFolder.trimmed().isEmpty())
@@ -182,7 +182,7 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
 
 void FileSelectionDialog::activate() {
     const QString lastFolder = state_.FileDialogPlace.LastFolder;
-    SelectDriveQuietly(drives_, platform::services().paths().driveName(lastFolder));
+    SelectDriveQuietly(drives_, platform::CurrentServices().paths().driveName(lastFolder));
     // Showing the folder lists its files.
     if (!folders_->setPath(lastFolder))
         folders_->setPath(state_.ProgramFolder);
@@ -255,7 +255,7 @@ void FileSelectionDialog::onFilesClicked() {
 void FileSelectionDialog::GoToSpecialFolder(int code) {
     const QString path = GetSpecialFolderPath(code, state_.ProgramFolder);
     guarded([&] {
-        const int entry = DriveEntryOf(drives_, platform::services().paths().driveName(path));
+        const int entry = DriveEntryOf(drives_, platform::CurrentServices().paths().driveName(path));
         if (entry >= 0)
             drives_->setCurrentIndex(entry);
         folders_->setPath(path);
@@ -287,7 +287,7 @@ void FileSelectionDialog::onOkClicked() {
 }
 
 void FileSelectionDialog::acceptChoice() {
-    platform::VolumeService& volumes = platform::services().volumes();
+    platform::VolumeService& volumes = platform::CurrentServices().volumes();
     const QString drive = currentDrive();
     const bool volumeGiven = volumeName_->text() != kVolNamePlaceholder;
     QString volumeText = volumeName_->text().trimmed();

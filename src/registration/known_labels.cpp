@@ -15,7 +15,7 @@ QStringList labelsOf(engine::Database& db, const QString& table, const QString& 
     const engine::RowSet rows = db.openRecordset(
         QStringLiteral("SELECT Label, min(rowid) AS firstRow FROM %1 WHERE %2 GROUP BY Label "
                        "ORDER BY firstRow")
-            .arg(engine::quoteIdentifier(table), match),
+            .arg(engine::QuoteIdentifier(table), match),
         {volumeName});
     QStringList labels;
     for (const auto& row : rows.rows())

@@ -55,7 +55,7 @@ void SelectDriveQuietly(QComboBox* drives, const QString& drive) {
 
 void ChangeSelectedDrive(AppState& state, QComboBox* drives, QLineEdit* volumeName,
                          QComboBox* label, FolderList* folders) {
-    platform::Services& services = platform::services();
+    platform::Services& services = platform::CurrentServices();
     const QString drive = drives->currentData().toString();
     FileDialogLocation& place = state.FileDialogPlace;
     for (;;) {

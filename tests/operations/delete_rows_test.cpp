@@ -14,7 +14,7 @@ using Result = ItemDeleteOutcome::Result;
 
 class DeleteRowsTest : public ::testing::Test {
   protected:
-    DeleteRowsTest() : path(testing_support::makeCatalogue(folder.path("c.vyx"))) {
+    DeleteRowsTest() : path(testing_support::MakeCatalogue(folder.path("c.vyx"))) {
         testing_support::AddObjectRow(db(), 1, "Cabinet", "Cab", {});
         testing_support::AddObjectRow(db(), 2, "Folder", "Sub", "Cab\\");
         testing_support::AddObjectRow(db(), 3, "Memo", "item", "Cab\\", {{"Type", "Notes"}});

@@ -22,7 +22,7 @@ using testing_support::FakeShell;
 using testing_support::FakeVolumes;
 using testing_support::FolderDrivesPlatform;
 using testing_support::ScopedPlatform;
-using testing_support::writeFile;
+using testing_support::WriteFile;
 
 namespace {
 
@@ -53,7 +53,7 @@ class FileRegistrationTest : public testing_support::RegisterTest {
     }
     QString file(const QString& path) {
         QDir().mkpath(QFileInfo(path).path());
-        return writeFile(path, "text");
+        return WriteFile(path, "text");
     }
     void registerPath(const QString& path, const QString& name) {
         add("Electronic Files", name, "Cab2\\", {{"FilePath", MakeNetworkPath(path)}});
@@ -96,7 +96,7 @@ class FileRegistrationTest : public testing_support::RegisterTest {
 
 TEST_F(FileRegistrationTest, RegistersTheChosenFilesNotRegisteredYetWithTheMediumsNames) {
     const QString e = addDrive("e", DriveType::Removable, "BACKUP");
-    writeFile(e + "/vyx.lbl", "BACKUP:Tax 2003");
+    WriteFile(e + "/vyx.lbl", "BACKUP:Tax 2003");
     const QString a = file(e + "/docs/a.txt"), b = file(e + "/docs/b.dat"),
                   c = file(e + "/docs/c.txt");
     registerPath(c, "c.txt");

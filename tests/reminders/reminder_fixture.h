@@ -15,7 +15,7 @@ namespace testing_support {
 // A catalogue with the folder Cab\ and one clock that the test sets.
 class ReminderTest : public ::testing::Test {
   protected:
-    ReminderTest() : path(makeCatalogue(folder.path("c.vyx"))) {
+    ReminderTest() : path(MakeCatalogue(folder.path("c.vyx"))) {
         state.CurrentDbPath = path;
         state.DbConnected = true;
         platform::SetClock([this] { return now; });

@@ -26,7 +26,7 @@ class ReminderTickerTest : public ReminderTest {
     QString panelTip(const char* key) {
         return statusBar.findChild<QLabel*>(QString::fromLatin1(key))->toolTip();
     }
-    void tick() { WakeupTimer_Timer(state, timer, statusBar); }
+    void tick() { WakeupTick(state, timer, statusBar); }
 
     QStatusBar statusBar;
     QTimer timer;
@@ -85,7 +85,7 @@ TEST_F(ReminderTickerTest, SwitchingCataloguesEmptiesThePanelsAndTheLists) {
     tick();
     ASSERT_EQ(panelText("Reminder"), "Reminder: one");
 
-    const QString other = testing_support::makeCatalogue(folder.path("other.vyx"));
+    const QString other = testing_support::MakeCatalogue(folder.path("other.vyx"));
     state.CurrentDbPath = path;
     ASSERT_NE(GetDatabase(state, other), nullptr);
     EXPECT_EQ(panelText("Reminder"), "Reminder: ");

@@ -2,7 +2,7 @@
 #include "reminders/reminder_fixture.h"
 #include "reminders/reminders_entry.h"
 #include "views/explorer_entry.h"
-#include "views/form1.h"
+#include "views/explorer_window.h"
 #include "views/keyed_list.h"
 
 #include <QAction>
@@ -29,7 +29,7 @@ class ReminderWindowTest : public ReminderTest {
     }
 
     ReminderWindow* open(ReminderKind kind = ReminderKind::Reminders) {
-        mnuReminder_Click(state, kind == ReminderKind::Reminders ? 1 : 2,
+        ShowReminderWindow(state, kind == ReminderKind::Reminders ? 1 : 2,
                           kind == ReminderKind::Reminders ? reminderItem : toDoItem);
         return OpenReminderWindow(state, kind);
     }
@@ -167,7 +167,7 @@ TEST_F(ReminderWindowTest, DeleteTakesTheRowOutOfTheExplorerAndClearsTheBoxes) {
     const int shared = addItem("ToDo", "both", now.addDays(-1), now.addDays(1), "Pending");
     db().execute("UPDATE Object SET Type = 'Reminder' WHERE ObjectID = ?", {shared});
     InitDisplay(state);
-    Form1* explorer = LoadedExplorer();
+    ExplorerWindow* explorer = LoadedExplorer();
     ASSERT_NE(explorer, nullptr);
     ASSERT_NE(explorer->list()->row(QString("O:%1").arg(shared)), nullptr);
     ReminderWindow* window = open();
@@ -219,7 +219,7 @@ TEST_F(ReminderWindowTest, ASwitchOfCatalogueReloadsAndNoCatalogueCloses) {
     QPointer<ReminderWindow> watched(window);
     ASSERT_EQ(names(window), QStringList({"here"}));
 
-    const QString other = testing_support::makeCatalogue(folder.path("other.vyx"));
+    const QString other = testing_support::MakeCatalogue(folder.path("other.vyx"));
     state.CurrentDbPath = path;
     ASSERT_NE(GetDatabase(state, other), nullptr);
     EXPECT_TRUE(names(window).isEmpty()) << "nothing of the first catalogue stays listed";
