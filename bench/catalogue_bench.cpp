@@ -5,7 +5,7 @@
 #include "app/app_state.h"
 #include "catalogue/date_value.h"
 #include "catalogue/db_password.h"
-#include "catalogue/dbclass.h"
+#include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/object_row.h"

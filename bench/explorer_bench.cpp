@@ -2,11 +2,11 @@
 // of 10,000 items of which half are copies shown with their master's data, widget included.
 #include "app/app_state.h"
 #include "catalogue/db_password.h"
-#include "catalogue/dbclass.h"
+#include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/shared_connection.h"
 #include "views/explorer_entry.h"
-#include "views/form1.h"
+#include "views/explorer_window.h"
 #include "views/keyed_list.h"
 
 #include <QApplication>

@@ -2,14 +2,14 @@
 // rows: adding a folder there (row, tree node and the re-listing of that folder in the explorer),
 // and switching to the Folder tab. Each beside the bare SQL of the same work.
 #include "app/app_state.h"
-#include "catalogue/dbclass.h"
+#include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/shared_connection.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
 #include "registration/new_folder_dialog.h"
 #include "views/explorer_entry.h"
-#include "views/form1.h"
+#include "views/explorer_window.h"
 #include "views/keyed_list.h"
 
 #include <QApplication>

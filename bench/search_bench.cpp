@@ -2,10 +2,10 @@
 // rows, a date-range search, and a search limited to a folder with 10,000 rows beneath it,
 // each with its result list filled.
 #include "app/app_state.h"
-#include "catalogue/dbclass.h"
+#include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/shared_connection.h"
-#include "views/frm_options.h"
+#include "views/search_window.h"
 #include "views/keyed_list.h"
 
 #include <QApplication>

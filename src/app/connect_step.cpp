@@ -4,7 +4,7 @@
 #include "app/command_state.h"
 #include "app/command_targets.h"
 #include "app/guarded.h"
-#include "catalogue/db_file_dialog.h"
+#include "app/catalogue_file_dialog.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/open_with_login.h"

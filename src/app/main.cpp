@@ -1,5 +1,5 @@
 #include "app/app_state.h"
-#include "app/frm_main.h"
+#include "app/main_window.h"
 #include "app/start_up.h"
 
 #include <QApplication>

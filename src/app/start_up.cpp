@@ -2,9 +2,9 @@
 
 #include "app/app_settings.h"
 #include "app/app_state.h"
-#include "app/frm_main.h"
-#include "app/frm_splash_a.h"
-#include "catalogue/locale_obj.h"
+#include "app/main_window.h"
+#include "app/splash_window.h"
+#include "catalogue/locale_formats.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -2,7 +2,7 @@
 
 #include "app/app_state.h"
 #include "catalogue/catalogue_schema.h"
-#include "catalogue/dbclass.h"
+#include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/error_box.h"
 #include "catalogue/login_digest.h"

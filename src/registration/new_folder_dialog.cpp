@@ -2,11 +2,11 @@
 
 #include "app/app_state.h"
 #include "app/guarded.h"
-#include "catalogue/db_file_dialog.h"
-#include "catalogue/dbclass.h"
+#include "app/catalogue_file_dialog.h"
+#include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
-#include "catalogue/locale_obj.h"
+#include "catalogue/locale_formats.h"
 #include "catalogue/object_row.h"
 #include "catalogue/open_with_login.h"
 #include "catalogue/shared_connection.h"
@@ -17,7 +17,7 @@
 #include "platform/pointer.h"
 #include "registration/container_rows.h"
 #include "views/explorer_entry.h"
-#include "views/select_folder.h"
+#include "views/folder_picker.h"
 
 #include <QEvent>
 #include <QLabel>

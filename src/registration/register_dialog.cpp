@@ -13,7 +13,7 @@
 #include "registration/memo_page.h"
 #include "registration/register_rows.h"
 #include "views/explorer_entry.h"
-#include "views/select_folder.h"
+#include "views/folder_picker.h"
 
 #include <QApplication>
 #include <QPushButton>

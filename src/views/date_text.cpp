@@ -1,6 +1,6 @@
 #include "views/date_text.h"
 
-#include "catalogue/locale_obj.h"
+#include "catalogue/locale_formats.h"
 
 #include <QDateTime>
 

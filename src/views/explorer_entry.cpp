@@ -1,7 +1,7 @@
 #include "views/explorer_entry.h"
 
 #include "app/app_state.h"
-#include "views/form1.h"
+#include "views/explorer_window.h"
 #include "views/keyed_list.h"
 
 #include <QMdiArea>

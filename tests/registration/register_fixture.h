@@ -9,8 +9,8 @@
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
 #include "views/explorer_entry.h"
-#include "views/form1.h"
-#include "views/select_folder.h"
+#include "views/explorer_window.h"
+#include "views/folder_picker.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,12 +7,12 @@
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
-#include "views/addtofav.h"
+#include "views/quick_links_window.h"
 #include "views/explorer_entry.h"
-#include "views/form1.h"
-#include "views/frm_options.h"
+#include "views/explorer_window.h"
+#include "views/search_window.h"
 #include "views/keyed_list.h"
-#include "views/select_folder.h"
+#include "views/folder_picker.h"
 
 #include <QApplication>
 #include <QComboBox>

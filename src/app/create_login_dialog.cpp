@@ -1,4 +1,4 @@
-#include "catalogue/frm_create_login.h"
+#include "app/create_login_dialog.h"
 
 #include "app/app_state.h"
 #include "catalogue/engine_database.h"

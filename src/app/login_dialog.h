@@ -23,3 +23,6 @@ class frmLogin : public platform::FixedForm {
     QLineEdit* TxtPassword;
     QPushButton* CmdOk;
 };
+
+// The login window of the program, as a LoginPrompt: shows it modally with the given caption.
+void ShowLoginWindow(AppState& state, const QString& caption);

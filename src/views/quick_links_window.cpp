@@ -1,4 +1,4 @@
-#include "views/addtofav.h"
+#include "views/quick_links_window.h"
 
 #include "app/app_state.h"
 #include "catalogue/engine_database.h"

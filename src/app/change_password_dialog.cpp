@@ -1,4 +1,4 @@
-#include "catalogue/frm_change_pwd.h"
+#include "app/change_password_dialog.h"
 
 #include "app/app_state.h"
 #include "catalogue/engine_database.h"

@@ -1,4 +1,4 @@
-#include "views/frm_options.h"
+#include "views/search_window.h"
 
 #include "app/app_state.h"
 #include "catalogue/engine_database.h"
@@ -16,7 +16,7 @@
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
 #include "views/search_query.h"
-#include "views/select_folder.h"
+#include "views/folder_picker.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,4 +1,4 @@
-#include "catalogue/db_file_dialog.h"
+#include "app/catalogue_file_dialog.h"
 
 #include "app/app_state.h"
 #include "catalogue/db_password.h"

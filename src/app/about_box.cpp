@@ -1,4 +1,4 @@
-#include "app/about_zq.h"
+#include "app/about_box.h"
 
 #include "app/app_settings.h"
 #include "app/product_art.h"

@@ -1,4 +1,4 @@
-#include "catalogue/dbclass.h"
+#include "catalogue/catalogue_files.h"
 
 #include "app/app_state.h"
 #include "catalogue/catalogue_schema.h"

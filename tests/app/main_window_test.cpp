@@ -1,4 +1,4 @@
-#include "app/frm_main.h"
+#include "app/main_window.h"
 #include "app/app_state.h"
 #include "app/command_mask.h"
 #include "catalogue/db_password.h"

@@ -1,4 +1,4 @@
-#include "catalogue/locale_obj.h"
+#include "catalogue/locale_formats.h"
 
 #include "platform/services.h"
 

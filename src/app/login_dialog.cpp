@@ -1,4 +1,4 @@
-#include "catalogue/frm_login.h"
+#include "app/login_dialog.h"
 
 #include "app/app_state.h"
 #include "catalogue/open_with_login.h"

@@ -1,4 +1,4 @@
-#include "views/select_folder.h"
+#include "views/folder_picker.h"
 
 #include "app/app_state.h"
 #include "catalogue/engine_database.h"
@@ -7,7 +7,7 @@
 #include "platform/fixed_form.h"
 #include "platform/pointer.h"
 #include "views/container_keys.h"
-#include "views/form1.h"
+#include "views/explorer_window.h"
 #include "views/image_keys_icons.h"
 #include "views/tree_nodes.h"
 

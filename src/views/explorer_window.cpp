@@ -1,4 +1,4 @@
-#include "views/form1.h"
+#include "views/explorer_window.h"
 
 #include "app/app_state.h"
 #include "catalogue/engine_database.h"

@@ -1,4 +1,4 @@
-#include "app/frm_splash_a.h"
+#include "app/splash_window.h"
 
 #include "app/product_art.h"
 #include "platform/fixed_form.h"
