@@ -32,23 +32,23 @@ class LogoPicture : public QWidget {
 
 }  // namespace
 
-QString AboutZQ::VersionText() {
+QString AboutBox::versionText() {
     return QString::fromLatin1(app_settings::kProductName) + QStringLiteral(" Ver.") +
            QString::number(app_settings::kVersionMajor) + QLatin1Char('.') +
            QString::number(app_settings::kVersionMinor) + QLatin1Char('.') +
            QString::number(app_settings::kVersionRevision);
 }
 
-AboutZQ::AboutZQ(QWidget* parent) : FixedForm(parent) {
+AboutBox::AboutBox(QWidget* parent) : FixedForm(parent) {
     build("AboutZQ", "About Tarvel Scrivory", 6000, 5445,
           {
               {"Label1", ControlKind::Label, "", 120, 2160, 5775, 1455},
               {"Label2", ControlKind::Label, "", 120, 3840, 5775, 975},
               {"Command1", ControlKind::Button, "&OK", 1680, 5040, 2535, 375},
           });
-    Label1 = findChild<QLabel*>(QStringLiteral("Label1"));
-    Label2 = findChild<QLabel*>(QStringLiteral("Label2"));
-    Command1 = findChild<QPushButton*>(QStringLiteral("Command1"));
+    versionLabel_ = findChild<QLabel*>(QStringLiteral("Label1"));
+    noticeLabel_ = findChild<QLabel*>(QStringLiteral("Label2"));
+    okButton_ = findChild<QPushButton*>(QStringLiteral("Command1"));
 
     auto* picture = new LogoPicture(this);
     picture->setObjectName(QStringLiteral("Picture1"));
@@ -64,18 +64,18 @@ AboutZQ::AboutZQ(QWidget* parent) : FixedForm(parent) {
                          palette().color(QPalette::Inactive, QPalette::Highlight));
     line->setPalette(linePalette);
 
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setWordWrap(true);
-    QFont big = Label1->font();
+    versionLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    versionLabel_->setWordWrap(true);
+    QFont big = versionLabel_->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
     big.setBold(true);
-    Label1->setFont(big);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label2->setWordWrap(true);
+    versionLabel_->setFont(big);
+    noticeLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    noticeLabel_->setWordWrap(true);
 
-    Label1->setText(VersionText() + QStringLiteral(" - "));
-    setWindowTitle(QStringLiteral("About - ") + VersionText());
-    Label2->setText(QString::fromLatin1(kLegalNotice));
+    versionLabel_->setText(versionText() + QStringLiteral(" - "));
+    setWindowTitle(QStringLiteral("About - ") + versionText());
+    noticeLabel_->setText(QString::fromLatin1(kLegalNotice));
 
-    connect(Command1, &QPushButton::clicked, this, &AboutZQ::accept);
+    connect(okButton_, &QPushButton::clicked, this, &AboutBox::accept);
 }

@@ -6,16 +6,16 @@ class QLabel;
 class QPushButton;
 
 // The About box: the product's logo, its name and version, and a legal notice.
-class AboutZQ : public platform::FixedForm {
+class AboutBox : public platform::FixedForm {
     Q_OBJECT
   public:
-    explicit AboutZQ(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
     // "VYX Ver.1.33.33": the product name and the program's version.
-    static QString VersionText();
+    static QString versionText();
 
   private:
-    QLabel* Label1;
-    QLabel* Label2;
-    QPushButton* Command1;
+    QLabel* versionLabel_;
+    QLabel* noticeLabel_;
+    QPushButton* okButton_;
 };

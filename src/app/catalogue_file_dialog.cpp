@@ -40,7 +40,7 @@ QString withDefaultExtension(const QString& path, const QString& extension) {
 
 QString runDialog(FileDialogRequest request, FileDialogRequest::Mode mode) {
     request.mode = mode;
-    const QString chosen = platform::services().fileDialog().run(request);
+    const QString chosen = platform::CurrentServices().fileDialog().run(request);
     return withDefaultExtension(chosen, request.defaultExtension);
 }
 
@@ -48,12 +48,12 @@ QString runDialog(FileDialogRequest request, FileDialogRequest::Mode mode) {
 bool isCurrentCatalogue(const AppState& state, const QString& path) {
     if (state.CurrentDbPath.isEmpty())
         return false;
-    return path == state.CurrentDbPath || engine::sameFile(path, state.CurrentDbPath);
+    return path == state.CurrentDbPath || engine::SameFile(path, state.CurrentDbPath);
 }
 
 }  // namespace
 
-void frmdlgconnectDB::showModal() {
+void CatalogueFileDialog::showModal() {
     NewDbPath =
         GetdbName(state_, DlgCallType.isEmpty() ? QStringLiteral("Open DataBase") : DlgCallType);
 }
@@ -98,8 +98,8 @@ QString GetdbName(AppState& state, const QString& strcaption) {
     return runDialog(request, FileDialogRequest::Mode::Open);
 }
 
-void mnutool_backupDB(AppState& state) {
-    frmdlgconnectDB dialog(state);
+void BackupCatalogue(AppState& state) {
+    CatalogueFileDialog dialog(state);
     dialog.DlgCallType = kBackup;
     dialog.showModal();
     const QString target = dialog.NewDbPath;

@@ -7,9 +7,9 @@ struct AppState;
 // The one dialog through which a catalogue file is chosen: to open one ("Open Database"),
 // to create one ("Create Database") or as the target of a backup ("Backup Database").
 // Set DlgCallType, show it, read NewDbPath.
-class frmdlgconnectDB {
+class CatalogueFileDialog {
   public:
-    explicit frmdlgconnectDB(AppState& state) : state_(state) {}
+    explicit CatalogueFileDialog(AppState& state) : state_(state) {}
 
     QString DlgCallType;  // "" stands for "Open DataBase"
     QString NewDbPath;    // the chosen file, "" when nothing was chosen
@@ -24,4 +24,4 @@ class frmdlgconnectDB {
 QString GetdbName(AppState& state, const QString& strcaption);
 
 // The backup command: compacts the open catalogue into a chosen file.
-void mnutool_backupDB(AppState& state);
+void BackupCatalogue(AppState& state);

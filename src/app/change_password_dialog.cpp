@@ -13,7 +13,8 @@
 
 using platform::ControlKind;
 
-FrmChangePwd::FrmChangePwd(AppState& state, QWidget* parent) : FixedForm(parent), state_(state) {
+ChangePasswordDialog::ChangePasswordDialog(AppState& state, QWidget* parent)
+    : FixedForm(parent), state_(state) {
     build("FrmChangePwd", "Change/Remove Password", 3030, 3795,
           {
               {"Label4", ControlKind::Label, "Login Name:", 120, 120, 1095, 255, 0, false, false,
@@ -37,20 +38,23 @@ FrmChangePwd::FrmChangePwd(AppState& state, QWidget* parent) : FixedForm(parent)
               {"CmdCancel", ControlKind::Button, "&Cancel", 1800, 3360, 975, 375, 0, false, false,
                "Press to cancel and exit.", 5},
           });
-    txtlogin = findChild<QLineEdit*>(QStringLiteral("txtlogin"));
-    TxtOldPwd = findChild<QLineEdit*>(QStringLiteral("TxtOldPwd"));
-    TxtNewPwd = findChild<QLineEdit*>(QStringLiteral("TxtNewPwd"));
-    txtRePwd = findChild<QLineEdit*>(QStringLiteral("txtRePwd"));
-    CmdOk = findChild<QPushButton*>(QStringLiteral("CmdOk"));
-    CmdCancel = findChild<QPushButton*>(QStringLiteral("CmdCancel"));
+    loginBox_ = findChild<QLineEdit*>(QStringLiteral("txtlogin"));
+    oldPasswordBox_ = findChild<QLineEdit*>(QStringLiteral("TxtOldPwd"));
+    newPasswordBox_ = findChild<QLineEdit*>(QStringLiteral("TxtNewPwd"));
+    repeatPasswordBox_ = findChild<QLineEdit*>(QStringLiteral("txtRePwd"));
+    okButton_ = findChild<QPushButton*>(QStringLiteral("CmdOk"));
+    cancelButton_ = findChild<QPushButton*>(QStringLiteral("CmdCancel"));
 
-    connect(TxtOldPwd, &QLineEdit::textChanged, this,
-            [this] { CmdOk->setEnabled(!TxtOldPwd->text().isEmpty()); });
-    connect(TxtOldPwd, &QLineEdit::returnPressed, this, [this] { TxtNewPwd->setFocus(); });
-    connect(TxtNewPwd, &QLineEdit::returnPressed, this, [this] { txtRePwd->setFocus(); });
-    connect(txtRePwd, &QLineEdit::returnPressed, this, &FrmChangePwd::CmdOk_Click);
-    connect(CmdOk, &QPushButton::clicked, this, &FrmChangePwd::CmdOk_Click);
-    connect(CmdCancel, &QPushButton::clicked, this, &FrmChangePwd::reject);
+    connect(oldPasswordBox_, &QLineEdit::textChanged, this,
+            [this] { okButton_->setEnabled(!oldPasswordBox_->text().isEmpty()); });
+    connect(oldPasswordBox_, &QLineEdit::returnPressed, this,
+            [this] { newPasswordBox_->setFocus(); });
+    connect(newPasswordBox_, &QLineEdit::returnPressed, this,
+            [this] { repeatPasswordBox_->setFocus(); });
+    connect(repeatPasswordBox_, &QLineEdit::returnPressed, this,
+            &ChangePasswordDialog::onOkClicked);
+    connect(okButton_, &QPushButton::clicked, this, &ChangePasswordDialog::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &ChangePasswordDialog::reject);
 
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (!db)
@@ -59,26 +63,26 @@ FrmChangePwd::FrmChangePwd(AppState& state, QWidget* parent) : FixedForm(parent)
         const engine::RowSet rows =
             db->openRecordset(QStringLiteral("SELECT LoginName FROM UserTab"));
         if (rows.recordCount() > 0)
-            txtlogin->setText(rows.value(0).toString());
+            loginBox_->setText(rows.value(0).toString());
     } catch (const engine::DbError& error) {
         ShowDbError(error);
     }
     platform::RestoreDefaultPointer();
-    CmdOk->setEnabled(false);
-    TxtOldPwd->clear();
-    TxtNewPwd->clear();
-    txtRePwd->clear();
+    okButton_->setEnabled(false);
+    oldPasswordBox_->clear();
+    newPasswordBox_->clear();
+    repeatPasswordBox_->clear();
 }
 
-void FrmChangePwd::refused() {
-    TxtOldPwd->clear();
-    txtRePwd->clear();
-    TxtNewPwd->clear();
-    TxtOldPwd->setFocus();
+void ChangePasswordDialog::refused() {
+    oldPasswordBox_->clear();
+    repeatPasswordBox_->clear();
+    newPasswordBox_->clear();
+    oldPasswordBox_->setFocus();
 }
 
-void FrmChangePwd::CmdOk_Click() {
-    if (txtRePwd->text() != TxtNewPwd->text()) {
+void ChangePasswordDialog::onOkClicked() {
+    if (repeatPasswordBox_->text() != newPasswordBox_->text()) {
         platform::MsgBox(QStringLiteral("Invalid Login Name or Password.") + QStringLiteral(" ") +
                              QStringLiteral("Please try again."),
                          platform::MsgButtons::OK, platform::MsgIcon::Information);
@@ -89,8 +93,8 @@ void FrmChangePwd::CmdOk_Click() {
     if (!db)
         return;
 
-    const QString oldDigest = DigestLoginPassword(TxtOldPwd->text());
-    const QString newPassword = TxtNewPwd->text();
+    const QString oldDigest = DigestLoginPassword(oldPasswordBox_->text());
+    const QString newPassword = newPasswordBox_->text();
     try {
         const engine::RowSet rows = db->openRecordset(
             QStringLiteral("SELECT rowid FROM UserTab WHERE LoginName = ? AND LoginPassword = ?"),

@@ -8,21 +8,21 @@ struct AppState;
 
 // Changes the password of the current login, or removes the login when the new password is
 // left empty ("Change/Remove Password").
-class FrmChangePwd : public platform::FixedForm {
+class ChangePasswordDialog : public platform::FixedForm {
     Q_OBJECT
   public:
-    explicit FrmChangePwd(AppState& state, QWidget* parent = nullptr);
+    explicit ChangePasswordDialog(AppState& state, QWidget* parent = nullptr);
 
-    void CmdOk_Click();
+    void onOkClicked();
 
   private:
     void refused();
 
     AppState& state_;
-    QLineEdit* txtlogin;
-    QLineEdit* TxtOldPwd;
-    QLineEdit* TxtNewPwd;
-    QLineEdit* txtRePwd;
-    QPushButton* CmdOk;
-    QPushButton* CmdCancel;
+    QLineEdit* loginBox_;
+    QLineEdit* oldPasswordBox_;
+    QLineEdit* newPasswordBox_;
+    QLineEdit* repeatPasswordBox_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };

@@ -14,7 +14,7 @@
 
 using platform::ControlKind;
 
-FrmCreateLogin::FrmCreateLogin(AppState& state, QWidget* parent)
+CreateLoginDialog::CreateLoginDialog(AppState& state, QWidget* parent)
     : FixedForm(parent), state_(state) {
     build(
         "FrmCreateLogin", "Login/Password", 2970, 3240,
@@ -35,47 +35,48 @@ FrmCreateLogin::FrmCreateLogin(AppState& state, QWidget* parent)
             {"CmdCancel", ControlKind::Button, "&Cancel", 1680, 2760, 1095, 375, 0, false, false,
              "Press to cancel and exit.", 5},
         });
-    TxtLogin = findChild<QLineEdit*>(QStringLiteral("TxtLogin"));
-    txtPassword = findChild<QLineEdit*>(QStringLiteral("txtPassword"));
-    TxtRePassword = findChild<QLineEdit*>(QStringLiteral("TxtRePassword"));
-    CmdOk = findChild<QPushButton*>(QStringLiteral("CmdOk"));
-    CmdCancel = findChild<QPushButton*>(QStringLiteral("CmdCancel"));
+    loginBox_ = findChild<QLineEdit*>(QStringLiteral("TxtLogin"));
+    passwordBox_ = findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+    repeatPasswordBox_ = findChild<QLineEdit*>(QStringLiteral("TxtRePassword"));
+    okButton_ = findChild<QPushButton*>(QStringLiteral("CmdOk"));
+    cancelButton_ = findChild<QPushButton*>(QStringLiteral("CmdCancel"));
 
-    connect(TxtLogin, &QLineEdit::textChanged, this,
-            [this] { CmdOk->setEnabled(!TxtLogin->text().isEmpty()); });
-    connect(TxtLogin, &QLineEdit::returnPressed, this, [this] { txtPassword->setFocus(); });
-    connect(txtPassword, &QLineEdit::returnPressed, this, [this] { TxtRePassword->setFocus(); });
-    connect(TxtRePassword, &QLineEdit::returnPressed, this, [this] {
-        if (CmdOk->isEnabled())
-            CmdOk_Click();
+    connect(loginBox_, &QLineEdit::textChanged, this,
+            [this] { okButton_->setEnabled(!loginBox_->text().isEmpty()); });
+    connect(loginBox_, &QLineEdit::returnPressed, this, [this] { passwordBox_->setFocus(); });
+    connect(passwordBox_, &QLineEdit::returnPressed, this,
+            [this] { repeatPasswordBox_->setFocus(); });
+    connect(repeatPasswordBox_, &QLineEdit::returnPressed, this, [this] {
+        if (okButton_->isEnabled())
+            onOkClicked();
     });
-    connect(CmdOk, &QPushButton::clicked, this, &FrmCreateLogin::CmdOk_Click);
-    connect(CmdCancel, &QPushButton::clicked, this, &FrmCreateLogin::reject);
+    connect(okButton_, &QPushButton::clicked, this, &CreateLoginDialog::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &CreateLoginDialog::reject);
 
     platform::RestoreDefaultPointer();
-    CmdOk->setEnabled(false);
-    TxtLogin->clear();
-    txtPassword->clear();
-    TxtRePassword->clear();
+    okButton_->setEnabled(false);
+    loginBox_->clear();
+    passwordBox_->clear();
+    repeatPasswordBox_->clear();
 }
 
-void FrmCreateLogin::CmdOk_Click() {
+void CreateLoginDialog::onOkClicked() {
     // The hourglass goes on every way out of here, the window staying open or not.
     platform::WaitPointer wait;
-    if (TxtRePassword->text() != txtPassword->text()) {
+    if (repeatPasswordBox_->text() != passwordBox_->text()) {
         platform::MsgBox(QStringLiteral("Invalid Login Name or Password.") + QStringLiteral(" ") +
                              QStringLiteral("Please try again."),
                          platform::MsgButtons::OK, platform::MsgIcon::Information);
-        txtPassword->clear();
-        TxtRePassword->clear();
-        txtPassword->setFocus();
+        passwordBox_->clear();
+        repeatPasswordBox_->clear();
+        passwordBox_->setFocus();
         return;
     }
-    if (TxtRePassword->text().isEmpty()) {
+    if (repeatPasswordBox_->text().isEmpty()) {
         accept();
         return;
     }
-    state_.CurrentLoginName = TxtLogin->text();
+    state_.CurrentLoginName = loginBox_->text();
     const QString target =
         state_.PendingDbPath.isEmpty() ? state_.CurrentDbPath : state_.PendingDbPath;
     engine::Database* db = GetDatabase(state_, target);
@@ -86,7 +87,7 @@ void FrmCreateLogin::CmdOk_Click() {
         const engine::RowSet rows = db->openRecordset(QStringLiteral("SELECT rowid FROM UserTab"));
         const engine::FieldValues login = {
             {QStringLiteral("LoginName"), state_.CurrentLoginName},
-            {QStringLiteral("LoginPassword"), DigestLoginPassword(txtPassword->text())}};
+            {QStringLiteral("LoginPassword"), DigestLoginPassword(passwordBox_->text())}};
         if (rows.recordCount() == 0)
             db->insert(QStringLiteral("UserTab"), login);
         else if (rows.recordCount() == 1)

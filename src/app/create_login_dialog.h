@@ -7,18 +7,18 @@ class QPushButton;
 struct AppState;
 
 // Gives the catalogue a login name and password ("Login/Password").
-class FrmCreateLogin : public platform::FixedForm {
+class CreateLoginDialog : public platform::FixedForm {
     Q_OBJECT
   public:
-    explicit FrmCreateLogin(AppState& state, QWidget* parent = nullptr);
+    explicit CreateLoginDialog(AppState& state, QWidget* parent = nullptr);
 
-    void CmdOk_Click();
+    void onOkClicked();
 
   private:
     AppState& state_;
-    QLineEdit* TxtLogin;
-    QLineEdit* txtPassword;
-    QLineEdit* TxtRePassword;
-    QPushButton* CmdOk;
-    QPushButton* CmdCancel;
+    QLineEdit* loginBox_;
+    QLineEdit* passwordBox_;
+    QLineEdit* repeatPasswordBox_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };

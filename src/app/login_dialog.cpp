@@ -9,7 +9,7 @@
 
 using platform::ControlKind;
 
-frmLogin::frmLogin(AppState& state, QWidget* parent) : FixedForm(parent), state_(state) {
+LoginDialog::LoginDialog(AppState& state, QWidget* parent) : FixedForm(parent), state_(state) {
     build("frmLogin", "Login", 3075, 2415,
           {
               {"Label1", ControlKind::Label, "Login Name:", 120, 240, 1455, 255, 0, false, false,
@@ -23,37 +23,37 @@ frmLogin::frmLogin(AppState& state, QWidget* parent) : FixedForm(parent), state_
               {"CmdOk", ControlKind::Button, "&Ok", 960, 1920, 1215, 375, 0, false, false,
                "Press to login.", 3},
           });
-    TxtLogin = findChild<QLineEdit*>(QStringLiteral("TxtLogin"));
-    TxtPassword = findChild<QLineEdit*>(QStringLiteral("TxtPassword"));
-    CmdOk = findChild<QPushButton*>(QStringLiteral("CmdOk"));
+    loginBox_ = findChild<QLineEdit*>(QStringLiteral("TxtLogin"));
+    passwordBox_ = findChild<QLineEdit*>(QStringLiteral("TxtPassword"));
+    okButton_ = findChild<QPushButton*>(QStringLiteral("CmdOk"));
 
-    connect(TxtLogin, &QLineEdit::textChanged, this, &frmLogin::updateOk);
-    connect(TxtPassword, &QLineEdit::textChanged, this, &frmLogin::updateOk);
-    connect(TxtLogin, &QLineEdit::returnPressed, this, [this] { TxtPassword->setFocus(); });
-    connect(TxtPassword, &QLineEdit::returnPressed, this, &frmLogin::CmdOk_Click);
-    connect(CmdOk, &QPushButton::clicked, this, &frmLogin::CmdOk_Click);
+    connect(loginBox_, &QLineEdit::textChanged, this, &LoginDialog::updateOk);
+    connect(passwordBox_, &QLineEdit::textChanged, this, &LoginDialog::updateOk);
+    connect(loginBox_, &QLineEdit::returnPressed, this, [this] { passwordBox_->setFocus(); });
+    connect(passwordBox_, &QLineEdit::returnPressed, this, &LoginDialog::onOkClicked);
+    connect(okButton_, &QPushButton::clicked, this, &LoginDialog::onOkClicked);
 
-    CmdOk->setEnabled(false);
-    TxtLogin->clear();
-    TxtPassword->clear();
+    okButton_->setEnabled(false);
+    loginBox_->clear();
+    passwordBox_->clear();
     state_.CurrentLoginName.clear();
     state_.CurrentLoginPassword.clear();
 }
 
-void frmLogin::updateOk() {
-    CmdOk->setEnabled(!TxtLogin->text().isEmpty() && !TxtPassword->text().isEmpty());
+void LoginDialog::updateOk() {
+    okButton_->setEnabled(!loginBox_->text().isEmpty() && !passwordBox_->text().isEmpty());
 }
 
-void frmLogin::CmdOk_Click() {
+void LoginDialog::onOkClicked() {
     if (!GetDatabase(state_, state_.CurrentDbPath))
         return;
-    state_.CurrentLoginName = TxtLogin->text();
-    state_.CurrentLoginPassword = TxtPassword->text();
+    state_.CurrentLoginName = loginBox_->text();
+    state_.CurrentLoginPassword = passwordBox_->text();
     accept();
 }
 
 void ShowLoginWindow(AppState& state, const QString& caption) {
-    frmLogin window(state);
+    LoginDialog window(state);
     window.setWindowTitle(caption);
     window.exec();
 }

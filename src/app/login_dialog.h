@@ -8,20 +8,20 @@ struct AppState;
 
 // Asks the login name and password of a catalogue that carries a login. Hands them back in
 // CurrentLoginName and CurrentLoginPassword; both stay "" when the window is closed.
-class frmLogin : public platform::FixedForm {
+class LoginDialog : public platform::FixedForm {
     Q_OBJECT
   public:
-    explicit frmLogin(AppState& state, QWidget* parent = nullptr);
+    explicit LoginDialog(AppState& state, QWidget* parent = nullptr);
 
-    void CmdOk_Click();
+    void onOkClicked();
 
   private:
     void updateOk();
 
     AppState& state_;
-    QLineEdit* TxtLogin;
-    QLineEdit* TxtPassword;
-    QPushButton* CmdOk;
+    QLineEdit* loginBox_;
+    QLineEdit* passwordBox_;
+    QPushButton* okButton_;
 };
 
 // The login window of the program, as a LoginPrompt: shows it modally with the given caption.

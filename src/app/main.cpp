@@ -9,6 +9,6 @@ int main(int argc, char** argv) {
     NameApplication();
 
     AppState state;
-    const std::unique_ptr<FrmMain> window = Main(state, QApplication::arguments());
+    const std::unique_ptr<MainWindow> window = Main(state, QApplication::arguments());
     return application.exec();
 }

@@ -3,16 +3,16 @@
 #include "app/about_box.h"
 #include "app/app_settings.h"
 #include "app/app_state.h"
+#include "app/catalogue_file_dialog.h"
+#include "app/change_password_dialog.h"
 #include "app/command_state.h"
 #include "app/connect_step.h"
+#include "app/create_login_dialog.h"
 #include "app/guarded.h"
 #include "app/menu_table.h"
 #include "app/toolbar_icons.h"
 #include "app/toolbar_table.h"
-#include "app/catalogue_file_dialog.h"
 #include "catalogue/engine_database.h"
-#include "app/change_password_dialog.h"
-#include "app/create_login_dialog.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
 #include "platform/pointer.h"
@@ -82,27 +82,27 @@ void closeReminderWindow(QPointer<QObject>& window) {
 
 }  // namespace
 
-FrmMain::FrmMain(AppState& state, QWidget* parent)
+MainWindow::MainWindow(AppState& state, QWidget* parent)
     : QMainWindow(parent), state_(state), targets_(DefaultCommandTargets(state)) {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Tarvel VYX"));
 
-    Workspace = new QMdiArea(this);
-    Workspace->setObjectName(QStringLiteral("Workspace"));
-    Workspace->setBackground(QColor(128, 128, 128));
-    setCentralWidget(Workspace);
+    workArea_ = new QMdiArea(this);
+    workArea_->setObjectName(QStringLiteral("Workspace"));
+    workArea_->setBackground(QColor(128, 128, 128));
+    setCentralWidget(workArea_);
 
     menus_ = BuildMenus(*this, MainMenuTable(),
                         [this](const MenuEntry& entry, QAction* item) { onMenu(entry, item); });
     buildToolbar();
     buildStatusBar();
 
-    WakeupTimer = new QTimer(this);
-    WakeupTimer->setObjectName(QStringLiteral("WakeupTimer"));
-    WakeupTimer->setInterval(app_settings::kWakeupIntervalMs);
-    connect(WakeupTimer, &QTimer::timeout, this,
-            [this] { RunGuarded([this] { targets_.wakeupTick(*WakeupTimer, *StatusBar1); }); });
-    WakeupTimer->start();
+    wakeupTimer_ = new QTimer(this);
+    wakeupTimer_->setObjectName(QStringLiteral("WakeupTimer"));
+    wakeupTimer_->setInterval(app_settings::kWakeupIntervalMs);
+    connect(wakeupTimer_, &QTimer::timeout, this,
+            [this] { RunGuarded([this] { targets_.wakeupTick(*wakeupTimer_, *statusBar_); }); });
+    wakeupTimer_->start();
 
     steps_.run = [this](Command command) { RunGuarded([&] { run(command, nullptr); }); };
     steps_.processEvents = [] { platform::ProcessPendingEvents(); };
@@ -119,14 +119,14 @@ FrmMain::FrmMain(AppState& state, QWidget* parent)
     setHooks();
 }
 
-FrmMain::~FrmMain() {
+MainWindow::~MainWindow() {
     // The explorer and the state outlive nothing of this window's: no call may come back here.
     SetExplorerHost(nullptr, nullptr);
     state_.hooks = AppHooks{};
 }
 
-void FrmMain::setHooks() {
-    SetExplorerHost(Workspace, &state_);
+void MainWindow::setHooks() {
+    SetExplorerHost(workArea_, &state_);
     AppHooks& hooks = state_.hooks;
     hooks.refreshCommandState = [this] { RefreshCommandState(); };
     hooks.setMainCaption = [this](const QString& caption) { setWindowTitle(caption); };
@@ -144,43 +144,43 @@ void FrmMain::setHooks() {
     };
     hooks.layoutStatusPanels = [this](int width) { layoutStatusPanels(width); };
     hooks.refreshReminders = [this] {
-        RunGuarded([this] { targets_.refreshReminders(*WakeupTimer); });
+        RunGuarded([this] { targets_.refreshReminders(*wakeupTimer_); });
     };
 }
 
-void FrmMain::buildToolbar() {
-    Toolbar2 = new QToolBar(this);
-    Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
-    Toolbar2->setMovable(false);
-    Toolbar2->setFloatable(false);
-    Toolbar2->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    Toolbar2->toggleViewAction()->setVisible(false);
-    addToolBar(Qt::TopToolBarArea, Toolbar2);
+void MainWindow::buildToolbar() {
+    toolbar_ = new QToolBar(this);
+    toolbar_->setObjectName(QStringLiteral("Toolbar2"));
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolbar_->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, toolbar_);
     for (const ToolbarButton& button : ToolbarTable()) {
         const QString key = QString::fromLatin1(button.key);
         if (key.isEmpty()) {
-            Toolbar2->addSeparator();
+            toolbar_->addSeparator();
             continue;
         }
         auto* action =
-            new QAction(ToolbarIcon(QString::fromLatin1(button.themeIcon), key), key, Toolbar2);
+            new QAction(ToolbarIcon(QString::fromLatin1(button.themeIcon), key), key, toolbar_);
         action->setObjectName(key);
         action->setToolTip(QString::fromUtf8(button.toolTip));
-        Toolbar2->addAction(action);
-        if (QWidget* widget = Toolbar2->widgetForAction(action))
+        toolbar_->addAction(action);
+        if (QWidget* widget = toolbar_->widgetForAction(action))
             widget->setObjectName(key);
-        connect(action, &QAction::triggered, this, [this, key] { Toolbar2_ButtonClick(key); });
+        connect(action, &QAction::triggered, this, [this, key] { onToolbarButtonClicked(key); });
         buttons_.insert(key, action);
     }
 }
 
-void FrmMain::buildStatusBar() {
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    setStatusBar(StatusBar1);
+void MainWindow::buildStatusBar() {
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar_->setSizeGripEnabled(false);
+    setStatusBar(statusBar_);
     for (const StatusPanel& panel : kStatusPanels) {
-        auto* label = new QLabel(StatusBar1);
+        auto* label = new QLabel(statusBar_);
         label->setObjectName(QString::fromLatin1(panel.key));
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
@@ -188,28 +188,28 @@ void FrmMain::buildStatusBar() {
         label->installEventFilter(this);
         const bool ticker = QLatin1String(panel.key) == QLatin1String("Reminder") ||
                             QLatin1String(panel.key) == QLatin1String("ToDo");
-        StatusBar1->addWidget(label, ticker ? 1 : 0);
+        statusBar_->addWidget(label, ticker ? 1 : 0);
     }
     // The "Date" and "Time" panels show the clock; the others are written by the ticker.
     panelClock_ = new QTimer(this);
     panelClock_->setInterval(1000);
-    connect(panelClock_, &QTimer::timeout, this, &FrmMain::showClock);
+    connect(panelClock_, &QTimer::timeout, this, &MainWindow::showClock);
     panelClock_->start();
     showClock();
 }
 
-QLabel* FrmMain::statusPanel(const QString& key) const {
-    return StatusBar1->findChild<QLabel*>(key, Qt::FindDirectChildrenOnly);
+QLabel* MainWindow::statusPanel(const QString& key) const {
+    return statusBar_->findChild<QLabel*>(key, Qt::FindDirectChildrenOnly);
 }
 
-void FrmMain::showClock() {
+void MainWindow::showClock() {
     const QDateTime now = platform::Now();
     const QLocale locale = QLocale::system();
     statusPanel(QStringLiteral("Date"))->setText(locale.toString(now.date(), QLocale::ShortFormat));
     statusPanel(QStringLiteral("Time"))->setText(locale.toString(now.time(), QLocale::ShortFormat));
 }
 
-void FrmMain::layoutStatusPanels(int width) {
+void MainWindow::layoutStatusPanels(int width) {
     const int used =
         statusPanel(QStringLiteral("Date"))->width() + statusPanel(QStringLiteral("Time"))->width();
     const int each = qMax(0, (width - used) / 2);
@@ -222,7 +222,7 @@ void FrmMain::layoutStatusPanels(int width) {
     }
 }
 
-bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
         const QString key = watched->objectName();
         if (key == QLatin1String("Reminder"))
@@ -233,23 +233,23 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void FrmMain::onMenu(const MenuEntry& entry, QAction* item) {
+void MainWindow::onMenu(const MenuEntry& entry, QAction* item) {
     if (QLatin1String(entry.parent) == QLatin1String("right1")) {
-        r1_Click(entry.index);
+        onRightClickItemClicked(entry.index);
         return;
     }
     RunGuarded([&] { run(entry.command, item); });
 }
 
-void FrmMain::Toolbar2_ButtonClick(const QString& key) {
+void MainWindow::onToolbarButtonClicked(const QString& key) {
     RunGuarded([&] { DispatchToolbarButton(state_, key, steps_); });
 }
 
-void FrmMain::r1_Click(int index) {
+void MainWindow::onRightClickItemClicked(int index) {
     RunGuarded([&] { DispatchRightClick(state_, index, steps_); });
 }
 
-void FrmMain::run(Command command, QAction* item) {
+void MainWindow::run(Command command, QAction* item) {
     switch (command) {
         case Command::None:
             break;
@@ -263,45 +263,45 @@ void FrmMain::run(Command command, QAction* item) {
             targets_.showRegister(this);
             break;
         case Command::RegisterUnowned:
-            Register_click();
+            showRegister();
             break;
         case Command::Cut:
-            Cut_click();
+            cut();
             break;
         case Command::Copy:
-            Copy_click();
+            copy();
             break;
         case Command::Paste:
-            Paste_click();
+            paste();
             break;
         case Command::Delete:
-            Delete_click();
+            deleteItems();
             break;
         case Command::Search:
             targets_.showSearch(this);
             break;
         case Command::Properties:
-            Properties_click(false);
+            properties(false);
             break;
         case Command::Annotate:
-            Properties_click(true);
+            properties(true);
             break;
         case Command::MenuProperties:
-            Properties_click(false);
+            properties(false);
             menuRefreshStep();
             break;
         case Command::MenuAnnotate:
-            Properties_click(true);
+            properties(true);
             menuRefreshStep();
             break;
         case Command::AddFav:
             targets_.addFav();
             break;
         case Command::AddToFavourites:
-            AddToFavourites_click();
+            addToFavourites();
             break;
         case Command::OpenDoc:
-            OpenDoc_click();
+            openDoc();
             break;
         case Command::Refresh:
             refreshClick();
@@ -323,13 +323,13 @@ void FrmMain::run(Command command, QAction* item) {
             break;
         }
         case Command::Backup:
-            mnutool_backupDB(state_);
+            BackupCatalogue(state_);
             break;
         case Command::Help:
             platform::ShowHelp(state_.ProgramFolder, 0, 0);
             break;
         case Command::About: {
-            AboutZQ about;
+            AboutBox about;
             about.exec();
             break;
         }
@@ -350,39 +350,40 @@ void FrmMain::run(Command command, QAction* item) {
     }
 }
 
-void FrmMain::Connect(const QString& path) {
+void MainWindow::Connect(const QString& path) {
     RunGuarded([&] { ::Connect(state_, targets_, path); });
 }
 
-void FrmMain::OpenDoc_click() {
+void MainWindow::openDoc() {
     targets_.openDoc();
 }
-void FrmMain::AddToFavourites_click() {
+void MainWindow::addToFavourites() {
     targets_.addToFavourites();
 }
-void FrmMain::Cut_click() {
+void MainWindow::cut() {
     targets_.cut();
 }
-void FrmMain::Copy_click() {
+void MainWindow::copy() {
     targets_.copy();
 }
-void FrmMain::Paste_click() {
+void MainWindow::paste() {
     targets_.paste();
 }
-void FrmMain::Delete_click() {
+void MainWindow::deleteItems() {
     targets_.deleteItems();
 }
-void FrmMain::Register_click() {
+void MainWindow::showRegister() {
     targets_.showRegister(nullptr);
 }
-void FrmMain::Properties_click(bool AnnotateOnly) {
-    targets_.properties(AnnotateOnly);
+void MainWindow::properties(bool annotateOnly) {
+    targets_.properties(annotateOnly);
 }
-void FrmMain::Array_Selecteditems_Edit(bool ValidateObjectEmpty) {
-    targets_.collectSelection(ValidateObjectEmpty);
+void MainWindow::collectSelection(bool validateObjectEmpty) {
+    targets_.collectSelection(validateObjectEmpty);
 }
 
-bool FrmMain::AddMenuImage(QWidget*, int pMenuNum, int pMenuItemNum, const QPixmap& pImageHandle) {
+bool MainWindow::AddMenuImage(QWidget*, int pMenuNum, int pMenuItemNum,
+                              const QPixmap& pImageHandle) {
     bool done = false;
     RunQuietly([&] {
         const QList<QAction*> menus = menuBar()->actions();
@@ -397,30 +398,30 @@ bool FrmMain::AddMenuImage(QWidget*, int pMenuNum, int pMenuItemNum, const QPixm
     return done;
 }
 
-void FrmMain::securityClick() {
+void MainWindow::securityClick() {
     const QString caption = menuItem(QStringLiteral("mnupassword"))->text();
     if (caption == kAddLogin) {
-        FrmCreateLogin window(state_, this);
+        CreateLoginDialog window(state_, this);
         window.exec();
     } else if (caption == kChangePassword) {
-        FrmChangePwd window(state_, this);
+        ChangePasswordDialog window(state_, this);
         window.exec();
     }
 }
 
-void FrmMain::refreshClick() {
+void MainWindow::refreshClick() {
     if (!(state_.OpenWindows & open_window::Explorer))
         return;
     targets_.relistExplorer();
     RefreshCommandState();
 }
 
-void FrmMain::menuRefreshStep() {
+void MainWindow::menuRefreshStep() {
     if (state_.RefreshNeeded && (state_.OpenWindows & open_window::Explorer))
         RefreshCommandState();
 }
 
-void FrmMain::RefreshCommandState() {
+void MainWindow::RefreshCommandState() {
     RunGuarded([this] {
         const CommandSnapshot snapshot = ReadCommandSnapshot(state_, targets_);
         applyMask(ComputeCommandMask(snapshot), snapshot.printerCount);
@@ -429,18 +430,18 @@ void FrmMain::RefreshCommandState() {
     });
 }
 
-void FrmMain::ApplyCommandMask(CommandMask mask) {
+void MainWindow::ApplyCommandMask(CommandMask mask) {
     applyMask(mask, targets_.printerCount());
 }
 
-void FrmMain::applyMask(CommandMask mask, int printerCount) {
+void MainWindow::applyMask(CommandMask mask, int printerCount) {
     for (const MaskedControl& control : MaskedControls()) {
         if (QAction* action = maskedControl(control))
             action->setEnabled(MaskEnables(control, mask, printerCount));
     }
 }
 
-QAction* FrmMain::maskedControl(const MaskedControl& control) const {
+QAction* MainWindow::maskedControl(const MaskedControl& control) const {
     switch (control.kind) {
         case MaskedControl::MenuItem:
         case MaskedControl::RightClickItem:
@@ -451,7 +452,7 @@ QAction* FrmMain::maskedControl(const MaskedControl& control) const {
     return nullptr;
 }
 
-void FrmMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (state_.StartingUp) {
         event->ignore();
         return;

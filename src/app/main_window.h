@@ -20,32 +20,32 @@ struct AppState;
 struct MenuEntry;
 
 // The program's main window: a frame holding the explorer window, with the menu bar, the
-// toolbar Toolbar2, the status bar StatusBar1, the wake-up timer and the hidden popup menus.
+// toolbar, the status bar, the wake-up timer and the hidden popup menus.
 // Each command goes to the window or operation that carries it out.
-class FrmMain : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    explicit FrmMain(AppState& state, QWidget* parent = nullptr);
-    ~FrmMain() override;
+    explicit MainWindow(AppState& state, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Opens the catalogue file `path`, or asks for one, and sets up the window for it.
     void Connect(const QString& path);
 
-    void OpenDoc_click();
-    void CompressDoc_click() {}
-    void DecompressDoc_click() {}
-    void AddToFavourites_click();
-    void Migrate_click() {}
-    void Archive_click() {}
-    void Restore_click() {}
-    void Publish_click() {}
-    void Cut_click();
-    void Copy_click();
-    void Paste_click();
-    void Delete_click();
-    void Register_click();
-    void Properties_click(bool AnnotateOnly);
-    void Array_Selecteditems_Edit(bool ValidateObjectEmpty);
+    void openDoc();
+    void compressDoc() {}
+    void decompressDoc() {}
+    void addToFavourites();
+    void migrate() {}
+    void archive() {}
+    void restore() {}
+    void publish() {}
+    void cut();
+    void copy();
+    void paste();
+    void deleteItems();
+    void showRegister();
+    void properties(bool annotateOnly);
+    void collectSelection(bool validateObjectEmpty);
     // Puts a picture on item pMenuItemNum of menu pMenuNum of the menu bar; true when it was
     // put there. pForm is not used: the main window is always the one changed.
     bool AddMenuImage(QWidget* pForm, int pMenuNum, int pMenuItemNum, const QPixmap& pImageHandle);
@@ -56,8 +56,8 @@ class FrmMain : public QMainWindow {
     void ApplyCommandMask(CommandMask mask);
 
     // The toolbar's button click, by key, and the right-click item click, by index.
-    void Toolbar2_ButtonClick(const QString& key);
-    void r1_Click(int index);
+    void onToolbarButtonClicked(const QString& key);
+    void onRightClickItemClicked(int index);
 
     // The controls, for the windows that use them and for tests.
     QAction* menuItem(const QString& name, int index = -1) const {
@@ -70,11 +70,6 @@ class FrmMain : public QMainWindow {
 
     // What the commands reach; tests replace entries.
     CommandTargets& targets() { return targets_; }
-
-    QToolBar* Toolbar2 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    QTimer* WakeupTimer = nullptr;
-    QMdiArea* Workspace = nullptr;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -99,5 +94,9 @@ class FrmMain : public QMainWindow {
     DispatchSteps steps_;
     MenuActions menus_;
     QHash<QString, QAction*> buttons_;
+    QToolBar* toolbar_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    QTimer* wakeupTimer_ = nullptr;
+    QMdiArea* workArea_ = nullptr;
     QTimer* panelClock_ = nullptr;
 };

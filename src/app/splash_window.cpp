@@ -8,24 +8,24 @@
 #include <QPainter>
 #include <QScreen>
 
-frmSplashA::frmSplashA(QWidget* parent)
+SplashWindow::SplashWindow(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmSplashA"));
     setFixedSize(platform::Twips(7095), platform::Twips(5820));
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void frmSplashA::paintEvent(QPaintEvent*) {
+void SplashWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     PaintSplashPicture(painter, rect());
 }
 
-void frmSplashA::keyPressEvent(QKeyEvent* event) {
+void SplashWindow::keyPressEvent(QKeyEvent* event) {
     event->accept();
     close();
 }
 
-void frmSplashA::changeEvent(QEvent* event) {
+void SplashWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange)
         return;
@@ -35,7 +35,7 @@ void frmSplashA::changeEvent(QEvent* event) {
         close();
 }
 
-void frmSplashA::showEvent(QShowEvent* event) {
+void SplashWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

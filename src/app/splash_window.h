@@ -5,10 +5,10 @@
 // The splash window: one picture, no caption and no controls, centred on the screen and kept
 // out of the task bar. It closes itself when a key is pressed while it is active and when it
 // loses activation.
-class frmSplashA : public QWidget {
+class SplashWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit frmSplashA(QWidget* parent = nullptr);
+    explicit SplashWindow(QWidget* parent = nullptr);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -14,8 +14,8 @@
 
 using platform::ProcessPendingEvents;
 
-bool dbclass::createDB(const QString& dbpath1) {
-    const QString building = engine::temporaryPathBeside(dbpath1);
+bool CatalogueFiles::createDB(const QString& dbpath1) {
+    const QString building = engine::TemporaryPathBeside(dbpath1);
     try {
         auto db = engine::Database::create(building);
         // The tables one at a time, letting the window events run between them.
@@ -34,11 +34,11 @@ bool dbclass::createDB(const QString& dbpath1) {
         db->close();
 
         // Nothing may go on writing into a file that is about to lose its name.
-        if (state_.CurrentDb && engine::sameFile(dbpath1, state_.CurrentDbPath)) {
+        if (state_.CurrentDb && engine::SameFile(dbpath1, state_.CurrentDbPath)) {
             state_.CurrentDb->close();
             state_.CurrentDb.reset();
         }
-        engine::replaceFile(building, dbpath1);
+        engine::ReplaceFile(building, dbpath1);
     } catch (const engine::DbError& error) {
         QFile::remove(building);
         QFile::remove(building + QStringLiteral("-journal"));
@@ -60,8 +60,8 @@ bool dbclass::createDB(const QString& dbpath1) {
     return accepted;
 }
 
-bool dbclass::ValidateDbVersion(const QString& dbPath, const QString& dbPassword,
-                                const QString& VersionNo) {
+bool CatalogueFiles::ValidateDbVersion(const QString& dbPath, const QString& dbPassword,
+                                       const QString& VersionNo) {
     Q_UNUSED(dbPassword);  // the shared connection keys with its own connect string
     engine::Database* db = GetDatabase(state_, dbPath);
     if (!db)

@@ -8,9 +8,9 @@
 struct AppState;
 
 // The catalogue file's procedures. The object holds no state between calls.
-class dbclass {
+class CatalogueFiles {
   public:
-    explicit dbclass(AppState& state) : state_(state) {}
+    explicit CatalogueFiles(AppState& state) : state_(state) {}
 
     // Makes a new, empty catalogue file at dbpath1 with its tables, password and version tag.
     // The file is built under a temporary name beside dbpath1 and takes that name only when it

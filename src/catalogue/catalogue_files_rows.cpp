@@ -1,4 +1,4 @@
-// The object-row procedures of dbclass.
+// The object-row procedures of CatalogueFiles.
 #include "app/app_state.h"
 #include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
@@ -30,9 +30,9 @@ QString asText(const QString& text) {
 
 }  // namespace
 
-std::int32_t dbclass::CreateContainer(const QString& dbPath, std::int32_t Parent,
-                                      const QString& Name, const QString& Description,
-                                      const QString& Keywords) {
+std::int32_t CatalogueFiles::CreateContainer(const QString& dbPath, std::int32_t Parent,
+                                             const QString& Name, const QString& Description,
+                                             const QString& Keywords) {
     try {
         engine::Database* db = GetDatabase(state_, dbPath);
         if (!db)
@@ -73,16 +73,17 @@ std::int32_t dbclass::CreateContainer(const QString& dbPath, std::int32_t Parent
     }
 }
 
-std::int32_t dbclass::autoCabID(const QString& dbPath) {
+std::int32_t CatalogueFiles::autoCabID(const QString& dbPath) {
     engine::Database* db = GetDatabase(state_, dbPath);
     return db ? NextObjectID(*db) : 0;
 }
 
-std::int32_t dbclass::CreateMiscObject(const QString& dbPath, std::int32_t Parent,
-                                       const QString& Name, const QString& Description,
-                                       const QString& Keywords, const QString& MiscObjType,
-                                       const QDateTime& Date1, const QDateTime& Date2,
-                                       std::int32_t RescheduleValue, const QString& PlaceAt) {
+std::int32_t CatalogueFiles::CreateMiscObject(const QString& dbPath, std::int32_t Parent,
+                                              const QString& Name, const QString& Description,
+                                              const QString& Keywords, const QString& MiscObjType,
+                                              const QDateTime& Date1, const QDateTime& Date2,
+                                              std::int32_t RescheduleValue,
+                                              const QString& PlaceAt) {
     engine::Database* db = GetDatabase(state_, dbPath);
     if (!db || Parent == 0)
         return 0;
@@ -120,9 +121,10 @@ std::int32_t dbclass::CreateMiscObject(const QString& dbPath, std::int32_t Paren
     return 0;
 }
 
-std::int32_t dbclass::LocateObjectByNameAndType(const QString& dbPath, const QString& Name,
-                                                const QString& objType, const QString& objSubType,
-                                                const QString& objParentContainer) {
+std::int32_t CatalogueFiles::LocateObjectByNameAndType(const QString& dbPath, const QString& Name,
+                                                       const QString& objType,
+                                                       const QString& objSubType,
+                                                       const QString& objParentContainer) {
     engine::Database* db = GetDatabase(state_, dbPath);
     if (!db)
         return 0;
@@ -150,7 +152,7 @@ std::int32_t dbclass::LocateObjectByNameAndType(const QString& dbPath, const QSt
     return rows.rows().front()[0].toInt();
 }
 
-void dbclass::RemoveRecord(const QString& dbPath, std::int32_t objectID) {
+void CatalogueFiles::RemoveRecord(const QString& dbPath, std::int32_t objectID) {
     engine::Database* db = GetDatabase(state_, dbPath);
     if (!db)
         return;

@@ -4,7 +4,7 @@
 
 // Format texts of the user's default locale, asked afresh on every call. The program reads
 // them once at start-up.
-class LocaleObj {
+class LocaleFormats {
   public:
     QString GetShortDateFormat() const;
     QString GetLongDateFormat() const;

@@ -113,7 +113,7 @@ void RegisterDialog::GetDefaultLocation(const QString& fallback) {
 void RegisterDialog::SelectLocation() {
     bool picked = false;
     try {
-        SelectFolder picker(state_);
+        FolderPicker picker(state_);
         picked = picker.exec() == QDialog::Accepted;
     } catch (const engine::DbError& error) {
         // The tree could not be read: nothing was picked and the location stays.

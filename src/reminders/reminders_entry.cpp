@@ -3,8 +3,8 @@
 // The reminder windows, the status automation and the ticker are not built yet: they have
 // nothing to act on.
 
-void mnuReminder_Click(AppState&, int, QAction&) {}
+void ShowReminderWindow(AppState&, int, QAction&) {}
 
 void RefreshReminders(AppState&, QTimer&) {}
 
-void WakeupTimer_Timer(AppState&, QTimer&, QStatusBar&) {}
+void WakeupTick(AppState&, QTimer&, QStatusBar&) {}

@@ -48,7 +48,7 @@ QString keyOf(const QTreeWidgetItem* node) {
 
 // True when the window was deleted or is going: a handler that let events run, showed a box or
 // asked for the database (which closes the explorer when the file has gone) stops there.
-bool stopped(const QPointer<Form1>& form) {
+bool stopped(const QPointer<ExplorerWindow>& form) {
     return !form || form->isGoing();
 }
 
@@ -69,131 +69,130 @@ const struct {
 
 }  // namespace
 
-Form1::Form1(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+ExplorerWindow::ExplorerWindow(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
     setObjectName(QString::fromLatin1(kWindowName));
     setWindowTitle(QStringLiteral("Scrivory"));
     resize(Twips(11400), Twips(7560));
 
-    Label1 = new QLabel(QStringLiteral("All Cabinets"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(platform::TwipsRect(120, 120, 1695, 255));
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(platform::TwipsRect(2400, 120, 3855, 255));
+    cabinetsLabel_ = new QLabel(QStringLiteral("All Cabinets"), this);
+    cabinetsLabel_->setObjectName(QStringLiteral("Label1"));
+    cabinetsLabel_->setGeometry(platform::TwipsRect(120, 120, 1695, 255));
+    currentFolderLabel_ = new QLabel(this);
+    currentFolderLabel_->setObjectName(QStringLiteral("Label2"));
+    currentFolderLabel_->setGeometry(platform::TwipsRect(2400, 120, 3855, 255));
 
-    TreeView1 = new QTreeWidget(this);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setColumnCount(1);
-    TreeView1->setGeometry(platform::TwipsRect(0, 360, 2055, 3735));
-    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TreeView1->setDragDropMode(QAbstractItemView::NoDragDrop);
-    TreeView1->setAcceptDrops(false);
+    tree_ = new QTreeWidget(this);
+    tree_->setObjectName(QStringLiteral("TreeView1"));
+    tree_->setHeaderHidden(true);
+    tree_->setColumnCount(1);
+    tree_->setGeometry(platform::TwipsRect(0, 360, 2055, 3735));
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setDragDropMode(QAbstractItemView::NoDragDrop);
+    tree_->setAcceptDrops(false);
 
-    ImgSplitter = new QWidget(this);
-    ImgSplitter->setObjectName(QStringLiteral("ImgSplitter"));
-    ImgSplitter->setGeometry(platform::TwipsRect(2040, 120, 135, 3615));
-    ImgSplitter->setCursor(Qt::SplitHCursor);
-    ImgSplitter->setToolTip(QStringLiteral("Resize the controls"));
+    splitter_ = new QWidget(this);
+    splitter_->setObjectName(QStringLiteral("ImgSplitter"));
+    splitter_->setGeometry(platform::TwipsRect(2040, 120, 135, 3615));
+    splitter_->setCursor(Qt::SplitHCursor);
+    splitter_->setToolTip(QStringLiteral("Resize the controls"));
 
-    List1 = new KeyedList(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setGeometry(platform::TwipsRect(2160, 360, 4215, 3735));
-    List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_ = new KeyedList(this);
+    list_->setObjectName(QStringLiteral("List1"));
+    list_->setGeometry(platform::TwipsRect(2160, 360, 4215, 3735));
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    Picsplitter = new QWidget(this);
-    Picsplitter->setObjectName(QStringLiteral("Picsplitter"));
-    Picsplitter->setGeometry(platform::TwipsRect(6240, 120, 135, 3735));
-    Picsplitter->setAutoFillBackground(true);
-    Picsplitter->setBackgroundRole(QPalette::Dark);
-    Picsplitter->hide();
+    splitterBar_ = new QWidget(this);
+    splitterBar_->setObjectName(QStringLiteral("Picsplitter"));
+    splitterBar_->setGeometry(platform::TwipsRect(6240, 120, 135, 3735));
+    splitterBar_->setAutoFillBackground(true);
+    splitterBar_->setBackgroundRole(QPalette::Dark);
+    splitterBar_->hide();
 
-    AddImageKeyPictures(ImageList1);
-    platform::RegisterImageList(QString::fromLatin1(kWindowName), &ImageList1);
+    AddImageKeyPictures(images_);
+    platform::RegisterImageList(QString::fromLatin1(kWindowName), &images_);
 
-    for (QObject* watched :
-         {static_cast<QObject*>(TreeView1), static_cast<QObject*>(TreeView1->viewport()),
-          static_cast<QObject*>(List1), static_cast<QObject*>(List1->viewport()),
-          static_cast<QObject*>(ImgSplitter)})
+    for (QObject* watched : {static_cast<QObject*>(tree_), static_cast<QObject*>(tree_->viewport()),
+                             static_cast<QObject*>(list_), static_cast<QObject*>(list_->viewport()),
+                             static_cast<QObject*>(splitter_)})
         watched->installEventFilter(this);
     // These handlers list, ask for the database or show boxes, any of which may close the
     // window; they run from the event loop, not inside the control's own handling of the event.
-    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+    connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
         QMetaObject::invokeMethod(
-            this, [this, key = keyOf(item)] { TreeView1_Collapse(key); }, Qt::QueuedConnection);
+            this, [this, key = keyOf(item)] { onNodeCollapsed(key); }, Qt::QueuedConnection);
     });
-    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+    connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         QMetaObject::invokeMethod(
-            this, [this, key = keyOf(item)] { TreeView1_Expand(key); }, Qt::QueuedConnection);
+            this, [this, key = keyOf(item)] { onNodeExpanded(key); }, Qt::QueuedConnection);
     });
-    connect(List1, &QTreeWidget::itemDoubleClicked, this, [this] {
+    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] {
         QMetaObject::invokeMethod(
-            this, [this] { List1_DblClick(); }, Qt::QueuedConnection);
+            this, [this] { onListDoubleClicked(); }, Qt::QueuedConnection);
     });
-    connect(List1->header(), &QHeaderView::sectionClicked, this, &Form1::List1_ColumnClick,
-            Qt::QueuedConnection);
+    connect(list_->header(), &QHeaderView::sectionClicked, this,
+            &ExplorerWindow::onListColumnClicked, Qt::QueuedConnection);
 
     // Load: the explorer is open from here on.
     state_.OpenWindows |= open_window::Explorer;
-    WindowActive = true;
-    TreeView1->setSortingEnabled(true);
-    TreeView1->sortByColumn(0, Qt::AscendingOrder);
-    List1->setColumnCount(int(std::size(kColumns)));
+    windowActive_ = true;
+    tree_->setSortingEnabled(true);
+    tree_->sortByColumn(0, Qt::AscendingOrder);
+    list_->setColumnCount(int(std::size(kColumns)));
     QStringList titles;
     for (const auto& column : kColumns)
         titles << QString::fromLatin1(column.title);
-    List1->setHeaderLabels(titles);
+    list_->setHeaderLabels(titles);
     for (int i = 0; i < int(std::size(kColumns)); ++i) {
-        List1->setColumnWidth(i, Twips(kColumns[i].width));
-        List1->setColumnHidden(i, kColumns[i].width == 0);
+        list_->setColumnWidth(i, Twips(kColumns[i].width));
+        list_->setColumnHidden(i, kColumns[i].width == 0);
     }
-    RegisterStatusList(open_window::Explorer, List1, {1, 4, 2});
+    RegisterStatusList(open_window::Explorer, list_, {1, 4, 2});
 
     if (!state_.CurrentDbPath.isEmpty()) {
         if (!buildTree(true))
             return;
         state_.refreshCommandState();
-        if (TreeView1->topLevelItemCount() > 0)
-            Label2->setText(TreeView1->topLevelItem(0)->text(0) + QLatin1Char('\\'));
+        if (tree_->topLevelItemCount() > 0)
+            currentFolderLabel_->setText(tree_->topLevelItem(0)->text(0) + QLatin1Char('\\'));
     }
 }
 
-Form1::~Form1() {
-    Unload();
+ExplorerWindow::~ExplorerWindow() {
+    unload();
 }
 
-void Form1::Unload() {
+void ExplorerWindow::unload() {
     if (unloaded_)
         return;
     unloaded_ = true;
     ++listing_;  // a listing still running ends without filling the list
     // The program is told first that the explorer is gone, then recomputes.
     ExplorerUnloading(this);
-    UnregisterStatusList(open_window::Explorer, List1);
-    platform::UnregisterImageList(QString::fromLatin1(kWindowName), &ImageList1);
-    TreeView1->clear();
-    List1->clearRows();
+    UnregisterStatusList(open_window::Explorer, list_);
+    platform::UnregisterImageList(QString::fromLatin1(kWindowName), &images_);
+    tree_->clear();
+    list_->clearRows();
     state_.OpenWindows &= std::int16_t(~open_window::Explorer);
     state_.refreshCommandState();
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
-    Unload();
+void ExplorerWindow::closeEvent(QCloseEvent* event) {
+    unload();
     QWidget::closeEvent(event);
 }
 
-QString Form1::currentFolder() const {
-    return Label2->text();
+QString ExplorerWindow::currentFolder() const {
+    return currentFolderLabel_->text();
 }
-void Form1::setCurrentFolder(const QString& key) {
-    Label2->setText(key);
+void ExplorerWindow::setCurrentFolder(const QString& key) {
+    currentFolderLabel_->setText(key);
 }
 
-QTreeWidgetItem* Form1::node(const QString& key) const {
+QTreeWidgetItem* ExplorerWindow::node(const QString& key) const {
     if (key.isEmpty())
         return nullptr;
-    QTreeWidgetItemIterator it(TreeView1);
+    QTreeWidgetItemIterator it(tree_);
     for (; *it; ++it) {
         if ((*it)->data(0, kNodeKeyRole).toString() == key)
             return *it;
@@ -201,15 +200,15 @@ QTreeWidgetItem* Form1::node(const QString& key) const {
     return nullptr;
 }
 
-QTreeWidgetItem* Form1::addContainerNode(const QString& parentKey, const QString& key,
-                                         const QString& text) {
+QTreeWidgetItem* ExplorerWindow::addContainerNode(const QString& parentKey, const QString& key,
+                                                  const QString& text) {
     QTreeWidgetItem* parent = nullptr;
     if (!parentKey.isEmpty()) {
         parent = node(parentKey);
         if (!parent)
             return nullptr;
     }
-    auto* item = parent ? new Node(parent) : new Node(TreeView1);
+    auto* item = parent ? new Node(parent) : new Node(tree_);
     item->setText(0, text);
     item->setData(0, kNodeKeyRole, key);
     item->setData(0, kNodeTagRole, parent ? QStringLiteral("Folder") : QStringLiteral("Cabinet"));
@@ -217,41 +216,41 @@ QTreeWidgetItem* Form1::addContainerNode(const QString& parentKey, const QString
     return item;
 }
 
-bool Form1::listContainer(const QString& key) {
+bool ExplorerWindow::listContainer(const QString& key) {
     if (unloaded_)
         return false;
     QTreeWidgetItem* item = node(key);
     if (!item)
         return false;
-    if (key == Label2->text()) {
-        treeclick(item);
+    if (key == currentFolderLabel_->text()) {
+        listNode(item);
         return true;
     }
-    TreeView1->setCurrentItem(item);
+    tree_->setCurrentItem(item);
     item->setSelected(true);
     const Listing listing = listAsCurrent(item);
     if (listing == Listing::Overtaken || listing == Listing::Gone)
         return true;  // the later listing, or nothing, decides
-    Sorted = false;
-    List1->header()->setSortIndicatorShown(false);
+    sorted_ = false;
+    list_->header()->setSortIndicatorShown(false);
     return true;
 }
 
-QString Form1::imageOf(QTreeWidgetItem* item) const {
+QString ExplorerWindow::imageOf(QTreeWidgetItem* item) const {
     return item ? item->data(0, kNodeImageRole).toString() : QString();
 }
 
-void Form1::setImage(QTreeWidgetItem* item, const QString& imageKey) {
+void ExplorerWindow::setImage(QTreeWidgetItem* item, const QString& imageKey) {
     if (!item)
         return;
     item->setData(0, kNodeImageRole, imageKey);
-    item->setIcon(0, ImageList1.icon(imageKey));
+    item->setIcon(0, images_.icon(imageKey));
 }
 
-bool Form1::buildTree(bool letEventsRun) {
+bool ExplorerWindow::buildTree(bool letEventsRun) {
     if (state_.CurrentDbPath.isEmpty())
         return false;
-    const QPointer<Form1> self(this);
+    const QPointer<ExplorerWindow> self(this);
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (stopped(self) || !db)
         return false;
@@ -269,13 +268,13 @@ bool Form1::buildTree(bool letEventsRun) {
         if (stopped(self))
             return false;
     }
-    TreeView1->setSortingEnabled(false);
+    tree_->setSortingEnabled(false);
     QHash<QString, QTreeWidgetItem*> byKey;
     for (const TreeNodeRow& row : rows) {
         QTreeWidgetItem* parent = row.cabinet ? nullptr : byKey.value(row.parentKey);
         if (!row.cabinet && !parent)
             continue;
-        auto* item = parent ? new Node(parent) : new Node(TreeView1);
+        auto* item = parent ? new Node(parent) : new Node(tree_);
         item->setText(0, row.text);
         item->setData(0, kNodeKeyRole, row.key);
         item->setData(0, kNodeTagRole,
@@ -283,29 +282,29 @@ bool Form1::buildTree(bool letEventsRun) {
         setImage(item, row.cabinet ? image_key::Cabinet : image_key::Folder);
         byKey.insert(row.key, item);
     }
-    TreeView1->setSortingEnabled(true);
-    TreeView1->sortByColumn(0, Qt::AscendingOrder);
+    tree_->setSortingEnabled(true);
+    tree_->sortByColumn(0, Qt::AscendingOrder);
     return true;
 }
 
-void Form1::Clear() {
+void ExplorerWindow::clear() {
     ++listing_;
-    List1->clearRows();
-    TreeView1->clear();
+    list_->clearRows();
+    tree_->clear();
 }
 
-void Form1::InitDisplay() {
+void ExplorerWindow::InitDisplay() {
     if (unloaded_)
         return;
-    Clear();
+    clear();
     if (state_.CurrentDbPath.isEmpty()) {
         state_.refreshCommandState();
         return;
     }
-    const QPointer<Form1> self(this);
+    const QPointer<ExplorerWindow> self(this);
     if (!buildTree(false) || stopped(self))
         return;
-    if (QTreeWidgetItem* first = TreeView1->topLevelItem(0)) {
+    if (QTreeWidgetItem* first = tree_->topLevelItem(0)) {
         if (!selectAndList(first))
             return;
     }
@@ -316,21 +315,21 @@ void Form1::InitDisplay() {
     state_.refreshCommandState();
 }
 
-void Form1::ListCurrentFolder() {
+void ExplorerWindow::listCurrentFolder() {
     if (unloaded_)
         return;
-    QTreeWidgetItem* current = node(Label2->text());
+    QTreeWidgetItem* current = node(currentFolderLabel_->text());
     if (!current)
-        current = TreeView1->topLevelItem(0);
+        current = tree_->topLevelItem(0);
     if (!current)
         return;
-    const QPointer<Form1> self(this);
+    const QPointer<ExplorerWindow> self(this);
     if (!selectAndList(current) || stopped(self))
         return;
     state_.refreshCommandState();
 }
 
-bool Form1::selectAndList(QTreeWidgetItem* item) {
+bool ExplorerWindow::selectAndList(QTreeWidgetItem* item) {
     const QString key = keyOf(item);
     const Listing listing = listAsCurrent(item);
     if (listing == Listing::Gone)
@@ -338,16 +337,16 @@ bool Form1::selectAndList(QTreeWidgetItem* item) {
     if (listing == Listing::Overtaken)
         return true;  // the later listing chose the node
     if (QTreeWidgetItem* listed = node(key)) {
-        TreeView1->setCurrentItem(listed);
+        tree_->setCurrentItem(listed);
         listed->setSelected(true);
     }
     state_.TreeHasFocus = true;
     return true;
 }
 
-Form1::Listing Form1::listAsCurrent(QTreeWidgetItem* item) {
+ExplorerWindow::Listing ExplorerWindow::listAsCurrent(QTreeWidgetItem* item) {
     const QString key = keyOf(item);
-    const Listing listing = treeclick(item);
+    const Listing listing = listNode(item);
     // An overtaken listing leaves the current folder and the pictures to the one that
     // overtook it, so that the label, the list and the open-folder picture name one node.
     if (listing == Listing::Overtaken || listing == Listing::Gone)
@@ -356,11 +355,11 @@ Form1::Listing Form1::listAsCurrent(QTreeWidgetItem* item) {
     // Events ran while listing: the node is found again by its key.
     if (QTreeWidgetItem* listed = node(key); listed && imageOf(listed) != image_key::Cabinet)
         setImage(listed, image_key::OpenFolder);
-    Label2->setText(key);
+    currentFolderLabel_->setText(key);
     return listing;
 }
 
-Form1::Listing Form1::treeclick(QTreeWidgetItem* item) {
+ExplorerWindow::Listing ExplorerWindow::listNode(QTreeWidgetItem* item) {
     if (unloaded_)
         return Listing::Gone;
     if (!item)
@@ -368,9 +367,9 @@ Form1::Listing Form1::treeclick(QTreeWidgetItem* item) {
     // Read before events run: the node may be gone afterwards.
     const QString key = keyOf(item);
     const int listing = ++listing_;
-    List1->clearRows();
+    list_->clearRows();
     platform::WaitPointer wait;
-    const QPointer<Form1> self(this);
+    const QPointer<ExplorerWindow> self(this);
     platform::ProcessPendingEvents();
     if (stopped(self))
         return Listing::Gone;
@@ -383,12 +382,12 @@ Form1::Listing Form1::treeclick(QTreeWidgetItem* item) {
         return Listing::Gone;
     if (!db)
         return Listing::Failed;
-    if (SortDescending)
-        Sorted = false;
+    if (sortDescending_)
+        sorted_ = false;
     std::vector<ItemRow> rows;
     try {
         const QString catalogue = state_.CurrentDbPath;
-        rows = ReadContainerRows(*db, key, SortDescending, [&catalogue](const QString& stored) {
+        rows = ReadContainerRows(*db, key, sortDescending_, [&catalogue](const QString& stored) {
             return !ExistingFilePath(ResolveItemPath(catalogue, stored)).isEmpty();
         });
     } catch (const engine::DbError& error) {
@@ -399,89 +398,90 @@ Form1::Listing Form1::treeclick(QTreeWidgetItem* item) {
     QList<QTreeWidgetItem*> items;
     items.reserve(qsizetype(rows.size()));
     for (const ItemRow& row : rows)
-        items << MakeExplorerRow(row, ImageList1);
-    List1->addRows(items);
-    if (Sorted)
-        List1->sortItems(SortKey, SortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    List1->header()->setSortIndicatorShown(Sorted);
+        items << MakeExplorerRow(row, images_);
+    list_->addRows(items);
+    if (sorted_)
+        list_->sortItems(sortKey_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    list_->header()->setSortIndicatorShown(sorted_);
     return Listing::Done;
 }
 
-void Form1::previousNodeFix(const QString& selectedPath) {
-    QTreeWidgetItem* previous = node(Label2->text());
+void ExplorerWindow::previousNodeFix(const QString& selectedPath) {
+    QTreeWidgetItem* previous = node(currentFolderLabel_->text());
     if (!previous || imageOf(previous) == image_key::Cabinet)
         return;
-    if (selectedPath == Label2->text())
+    if (selectedPath == currentFolderLabel_->text())
         setImage(previous, image_key::OpenFolder);
     else if (imageOf(previous) == image_key::OpenFolder)
         setImage(previous, image_key::Folder);
 }
 
-void Form1::NodeClick() {
+void ExplorerWindow::onNodeClicked() {
     if (unloaded_)
         return;
     state_.TreeHasFocus = true;
-    QTreeWidgetItem* selected = TreeView1->currentItem();
+    QTreeWidgetItem* selected = tree_->currentItem();
     const QString selectedPath = keyOf(selected);
-    if (selected && selectedPath != Label2->text()) {
+    if (selected && selectedPath != currentFolderLabel_->text()) {
         const Listing listing = listAsCurrent(selected);
         if (listing == Listing::Overtaken || listing == Listing::Gone)
             return;  // the later listing, or nothing, decides
-        Sorted = false;
-        List1->header()->setSortIndicatorShown(false);
+        sorted_ = false;
+        list_->header()->setSortIndicatorShown(false);
     } else {
         previousNodeFix(selectedPath);
     }
     state_.refreshCommandState();
 }
 
-void Form1::Node_refresh(const QString&) {
+void ExplorerWindow::relistSelectedNode(const QString&) {
     if (unloaded_)
         return;
-    List1->clearRows();
-    if (TreeView1->topLevelItemCount() == 0)
+    list_->clearRows();
+    if (tree_->topLevelItemCount() == 0)
         return;
-    if (!TreeView1->currentItem())
-        TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
-    treeclick(TreeView1->currentItem());
+    if (!tree_->currentItem())
+        tree_->setCurrentItem(tree_->topLevelItem(0));
+    listNode(tree_->currentItem());
 }
 
-void Form1::TreeView1_Release(Qt::MouseButton button, bool onNode, const QPoint& global) {
+void ExplorerWindow::onTreeMouseReleased(Qt::MouseButton button, bool onNode,
+                                         const QPoint& global) {
     if (unloaded_)
         return;
     // The right-click menu is for a node that is selected (highlighted) when the button comes
     // up, not for the empty area beside or below the nodes.
-    QTreeWidgetItem* selected = TreeView1->currentItem();
+    QTreeWidgetItem* selected = tree_->currentItem();
     const bool menu = onNode && selected && selected->isSelected();
-    const QPointer<Form1> self(this);
-    TreeView1_Click();
+    const QPointer<ExplorerWindow> self(this);
+    onTreeClicked();
     if (stopped(self))
         return;
     if (button == Qt::RightButton) {
         if (menu && state_.hooks.popupRightMenu)
             state_.hooks.popupRightMenu(global);
     } else {
-        NodeClick();
+        onNodeClicked();
     }
 }
 
-void Form1::TreeView1_Click() {
-    if (QTreeWidgetItem* selected = TreeView1->currentItem())
+void ExplorerWindow::onTreeClicked() {
+    if (QTreeWidgetItem* selected = tree_->currentItem())
         selected->setSelected(true);
     state_.TreeHasFocus = true;
     state_.refreshCommandState();
 }
 
-void Form1::TreeView1_Collapse(const QString& collapsedKey) {
+void ExplorerWindow::onNodeCollapsed(const QString& collapsedKey) {
     if (unloaded_)
         return;
     QTreeWidgetItem* collapsed = node(collapsedKey);
     if (!collapsed)
         return;
-    const QString selectedPath = keyOf(TreeView1->currentItem());
-    if (Label2->text() != selectedPath) {
-        List1->clearRows();
-        const Listing listing = treeclick(collapsed);
+    const QString selectedPath = keyOf(tree_->currentItem());
+    if (currentFolderLabel_->text() != selectedPath) {
+        list_->clearRows();
+        const Listing listing = listNode(collapsed);
         if (listing == Listing::Overtaken || listing == Listing::Gone)
             return;
         collapsed = node(collapsedKey);
@@ -490,42 +490,42 @@ void Form1::TreeView1_Collapse(const QString& collapsedKey) {
     if (collapsed && imageOf(collapsed) != image_key::Cabinet)
         setImage(collapsed,
                  collapsedKey == selectedPath ? image_key::OpenFolder : image_key::Folder);
-    Label2->setText(selectedPath);
+    currentFolderLabel_->setText(selectedPath);
 }
 
-void Form1::TreeView1_Expand(const QString& expandedKey) {
+void ExplorerWindow::onNodeExpanded(const QString& expandedKey) {
     if (unloaded_)
         return;
     QTreeWidgetItem* expanded = node(expandedKey);
-    QTreeWidgetItem* selected = TreeView1->currentItem();
+    QTreeWidgetItem* selected = tree_->currentItem();
     if (state_.TreeHasFocus && selected && expanded && expanded->text(0) == selected->text(0))
         state_.refreshCommandState();
 }
 
-void Form1::TreeView1_LostFocus() {
+void ExplorerWindow::onTreeFocusLost() {
     if (unloaded_)
         return;
     QWidget* focus = QApplication::focusWidget();
-    if (focus && focus != TreeView1 && isAncestorOf(focus) && TreeView1->currentItem())
-        TreeView1->currentItem()->setSelected(false);
+    if (focus && focus != tree_ && isAncestorOf(focus) && tree_->currentItem())
+        tree_->currentItem()->setSelected(false);
 }
 
-void Form1::List1_Click(bool onRow) {
+void ExplorerWindow::onListClicked(bool onRow) {
     if (unloaded_)
         return;
     state_.TreeHasFocus = false;
-    if (!onRow && List1->currentItem())
-        List1->currentItem()->setSelected(false);
+    if (!onRow && list_->currentItem())
+        list_->currentItem()->setSelected(false);
     state_.refreshCommandState();
 }
 
-void Form1::List1_MouseDown(Qt::MouseButton button, const QPoint& global) {
+void ExplorerWindow::onListMousePressed(Qt::MouseButton button, const QPoint& global) {
     if (unloaded_)
         return;
-    if (QTreeWidgetItem* selected = TreeView1->currentItem())
+    if (QTreeWidgetItem* selected = tree_->currentItem())
         selected->setSelected(false);
     state_.TreeHasFocus = false;
-    const QPointer<Form1> self(this);
+    const QPointer<ExplorerWindow> self(this);
     state_.refreshCommandState();
     if (stopped(self))
         return;
@@ -533,25 +533,25 @@ void Form1::List1_MouseDown(Qt::MouseButton button, const QPoint& global) {
         state_.hooks.popupRightMenu(global);
 }
 
-void Form1::List1_LostFocus(bool toAnotherWindow) {
+void ExplorerWindow::onListFocusLost(bool toAnotherWindow) {
     if (unloaded_)
         return;
     QWidget* focus = QApplication::focusWidget();
-    if (!toAnotherWindow && focus && focus != List1 && isAncestorOf(focus))
-        List1->clearSelection();
+    if (!toAnotherWindow && focus && focus != list_ && isAncestorOf(focus))
+        list_->clearSelection();
     state_.refreshCommandState();
 }
 
-void Form1::List1_DblClick() {
+void ExplorerWindow::onListDoubleClicked() {
     if (unloaded_)
         return;
     platform::WaitPointer wait;
-    const QPointer<Form1> self(this);
+    const QPointer<ExplorerWindow> self(this);
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (stopped(self) || !db)
         return;
-    QTreeWidgetItem* current = List1->currentItem();
-    if (List1->topLevelItemCount() > 0 && current) {
+    QTreeWidgetItem* current = list_->currentItem();
+    if (list_->topLevelItemCount() > 0 && current) {
         if (IsContainerImage(current->data(0, KeyedList::ImageKeyRole).toString())) {
             try {
                 const engine::RowSet folder = db->openRecordset(
@@ -569,10 +569,10 @@ void Form1::List1_DblClick() {
                 QTreeWidgetItem* target = node(key);
                 if (!target)
                     throw noNode();
-                const Listing listing = treeclick(target);
+                const Listing listing = listNode(target);
                 if (listing == Listing::Overtaken || listing == Listing::Gone)
                     return;
-                Label2->setText(key);
+                currentFolderLabel_->setText(key);
                 target = node(key);  // events ran while listing
                 if (!target)
                     throw noNode();
@@ -583,14 +583,14 @@ void Form1::List1_DblClick() {
                 }
                 target->setExpanded(true);
                 setImage(target, image_key::OpenFolder);
-                TreeView1->setCurrentItem(target);
+                tree_->setCurrentItem(target);
             } catch (const engine::DbError& error) {
                 platform::RestoreDefaultPointer();
                 platform::ShowErrorBox(
                     {error.number(), std::nullopt, error.description(), error.source()});
             }
         } else {
-            OpenSelectedObjects(state_, *List1, ObjectIdColumn);
+            OpenSelectedObjects(state_, *list_, ObjectIdColumn);
         }
     }
     if (stopped(self))
@@ -598,64 +598,64 @@ void Form1::List1_DblClick() {
     state_.refreshCommandState();
 }
 
-void Form1::List1_ColumnClick(int column) {
+void ExplorerWindow::onListColumnClicked(int column) {
     if (unloaded_)
         return;
-    if (column == SortKey && Sorted)
-        SortDescending = !SortDescending;
-    SortKey = column;
+    if (column == sortKey_ && sorted_)
+        sortDescending_ = !sortDescending_;
+    sortKey_ = column;
     if (column == 0) {
-        SortDescending = !SortDescending;
-        if (treeclick(TreeView1->currentItem()) == Listing::Gone)
+        sortDescending_ = !sortDescending_;
+        if (listNode(tree_->currentItem()) == Listing::Gone)
             return;
-        Sorted = false;
+        sorted_ = false;
     } else {
-        Sorted = true;
-        List1->sortItems(SortKey, SortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        sorted_ = true;
+        list_->sortItems(sortKey_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     }
-    List1->header()->setSortIndicatorShown(Sorted);
-    List1->header()->setSortIndicator(SortKey,
-                                      SortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    list_->header()->setSortIndicatorShown(sorted_);
+    list_->header()->setSortIndicator(sortKey_,
+                                      sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-ExplorerSnapshot Form1::snapshot() const {
+ExplorerSnapshot ExplorerWindow::snapshot() const {
     ExplorerSnapshot snap;
     snap.loaded = true;
-    snap.hasRows = List1->topLevelItemCount() > 0;
-    for (QTreeWidgetItem* row : List1->selectedItems()) {
+    snap.hasRows = list_->topLevelItemCount() > 0;
+    for (QTreeWidgetItem* row : list_->selectedItems()) {
         ++snap.selectedRows;
         if (IsContainerImage(row->data(0, KeyedList::ImageKeyRole).toString()))
             snap.selectionHasFolder = true;
         else
             snap.selectionHasItem = true;
     }
-    QTreeWidgetItem* selected = TreeView1->currentItem();
+    QTreeWidgetItem* selected = tree_->currentItem();
     snap.nodeSelected = selected && selected->isSelected();
     snap.nodeIsCabinet = selected && imageOf(selected) == image_key::Cabinet;
-    if (QTreeWidgetItem* current = List1->currentItem())
+    if (QTreeWidgetItem* current = list_->currentItem())
         snap.currentRowId = current->text(ObjectIdColumn).toInt();
     return snap;
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
+bool ExplorerWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (unloaded_)
         return QWidget::eventFilter(watched, event);
-    if (watched == ImgSplitter) {
-        splitterEvent(event);
+    if (watched == splitter_) {
+        onSplitterEvent(event);
         return false;
     }
-    if (watched == TreeView1->viewport() && type == QEvent::MouseButtonRelease) {
+    if (watched == tree_->viewport() && type == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const bool onNode = TreeView1->itemAt(mouse->position().toPoint()) != nullptr;
+        const bool onNode = tree_->itemAt(mouse->position().toPoint()) != nullptr;
         // Let the tree take the click first, so that the node under the pointer is selected.
         QMetaObject::invokeMethod(
             this,
             [this, button = mouse->button(), onNode, global = mouse->globalPosition().toPoint()] {
-                TreeView1_Release(button, onNode, global);
+                onTreeMouseReleased(button, onNode, global);
             },
             Qt::QueuedConnection);
-    } else if (watched == TreeView1 && type == QEvent::KeyPress) {
+    } else if (watched == tree_ && type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete) {
             state_.SelectionList.clear();
@@ -666,29 +666,29 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // As a click on the node: it becomes the current folder.
             QMetaObject::invokeMethod(
-                this, [this] { TreeView1_Release(Qt::LeftButton, true, QPoint()); },
+                this, [this] { onTreeMouseReleased(Qt::LeftButton, true, QPoint()); },
                 Qt::QueuedConnection);
             return true;
         }
-    } else if (watched == TreeView1 && type == QEvent::FocusOut) {
+    } else if (watched == tree_ && type == QEvent::FocusOut) {
         // Focus that goes to a popup (the right-click menu) or another window leaves the
         // explorer's selection as it is.
         if (!leftForAnotherWindow(static_cast<QFocusEvent*>(event)))
             QMetaObject::invokeMethod(
-                this, [this] { TreeView1_LostFocus(); }, Qt::QueuedConnection);
-    } else if (watched == List1->viewport() && type == QEvent::MouseButtonPress) {
+                this, [this] { onTreeFocusLost(); }, Qt::QueuedConnection);
+    } else if (watched == list_->viewport() && type == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const Qt::MouseButton button = mouse->button();
         const QPoint global = mouse->globalPosition().toPoint();
         QMetaObject::invokeMethod(
-            this, [this, button, global] { List1_MouseDown(button, global); },
+            this, [this, button, global] { onListMousePressed(button, global); },
             Qt::QueuedConnection);
-    } else if (watched == List1->viewport() && type == QEvent::MouseButtonRelease) {
+    } else if (watched == list_->viewport() && type == QEvent::MouseButtonRelease) {
         const bool onRow =
-            List1->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint()) != nullptr;
+            list_->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint()) != nullptr;
         QMetaObject::invokeMethod(
-            this, [this, onRow] { List1_Click(onRow); }, Qt::QueuedConnection);
-    } else if (watched == List1 && type == QEvent::KeyPress) {
+            this, [this, onRow] { onListClicked(onRow); }, Qt::QueuedConnection);
+    } else if (watched == list_ && type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete) {
             state_.SelectionList.clear();
@@ -698,40 +698,40 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             QMetaObject::invokeMethod(
-                this, [this] { List1_DblClick(); }, Qt::QueuedConnection);
+                this, [this] { onListDoubleClicked(); }, Qt::QueuedConnection);
             return true;
         }
-    } else if (watched == List1 && type == QEvent::FocusOut) {
+    } else if (watched == list_ && type == QEvent::FocusOut) {
         const bool elsewhere = leftForAnotherWindow(static_cast<QFocusEvent*>(event));
         QMetaObject::invokeMethod(
-            this, [this, elsewhere] { List1_LostFocus(elsewhere); }, Qt::QueuedConnection);
+            this, [this, elsewhere] { onListFocusLost(elsewhere); }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::splitterEvent(QEvent* event) {
+void ExplorerWindow::onSplitterEvent(QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress:
-            Picsplitter->setGeometry(ImgSplitter->x(), ImgSplitter->y(), ImgSplitter->width() / 2,
-                                     ImgSplitter->height() - Twips(20));
-            Picsplitter->show();
-            Picsplitter->raise();
-            SplitterMoving = true;
+            splitterBar_->setGeometry(splitter_->x(), splitter_->y(), splitter_->width() / 2,
+                                      splitter_->height() - Twips(20));
+            splitterBar_->show();
+            splitterBar_->raise();
+            splitterMoving_ = true;
             break;
         case QEvent::MouseMove:
-            if (SplitterMoving) {
+            if (splitterMoving_) {
                 const int p =
-                    ImgSplitter->x() + int(static_cast<QMouseEvent*>(event)->position().x());
+                    splitter_->x() + int(static_cast<QMouseEvent*>(event)->position().x());
                 const int low = Twips(500);
                 const int high = width() - Twips(500);
-                Picsplitter->move(p < low ? low : (p > high ? high : p), Picsplitter->y());
+                splitterBar_->move(p < low ? low : (p > high ? high : p), splitterBar_->y());
             }
             break;
         case QEvent::MouseButtonRelease:
-            if (SplitterMoving) {
-                SizeControls(Picsplitter->x());
-                Picsplitter->hide();
-                SplitterMoving = false;
+            if (splitterMoving_) {
+                SizeControls(splitterBar_->x());
+                splitterBar_->hide();
+                splitterMoving_ = false;
             }
             break;
         default:
@@ -739,39 +739,39 @@ void Form1::splitterEvent(QEvent* event) {
     }
 }
 
-void Form1::SizeControls(int position) {
+void ExplorerWindow::SizeControls(int position) {
     int p = position;
     if (p < Twips(1500))
         p = Twips(1500);
     if (p > width() - Twips(1500))
         p = width() - Twips(1500);
-    TreeView1->resize(p, TreeView1->height());
-    ImgSplitter->move(p, ImgSplitter->y());
-    List1->setGeometry(p + Twips(40), TreeView1->y(), width() - (p + ImgSplitter->width()),
-                       TreeView1->height());
-    Label1->resize(p, Label1->height());
-    Label2->setGeometry(List1->x(), Label2->y(), List1->width() - Twips(40), Label2->height());
-    ImgSplitter->resize(ImgSplitter->width(), TreeView1->height());
-    ImgSplitter->lower();
+    tree_->resize(p, tree_->height());
+    splitter_->move(p, splitter_->y());
+    list_->setGeometry(p + Twips(40), tree_->y(), width() - (p + splitter_->width()),
+                       tree_->height());
+    cabinetsLabel_->resize(p, cabinetsLabel_->height());
+    currentFolderLabel_->setGeometry(list_->x(), currentFolderLabel_->y(),
+                                     list_->width() - Twips(40), currentFolderLabel_->height());
+    splitter_->resize(splitter_->width(), tree_->height());
+    splitter_->lower();
 }
 
-void Form1::layout() {
-    ImgSplitter->resize(Twips(135), ImgSplitter->height());
-    TreeView1->resize(TreeView1->width(), height() - TreeView1->y());
-    List1->setGeometry(List1->x(), List1->y(),
-                       width() - (TreeView1->width() + ImgSplitter->width()),
-                       height() - List1->y());
-    ImgSplitter->resize(ImgSplitter->width(), height());
-    Picsplitter->resize(Picsplitter->width(), height());
-    Label2->resize(List1->width() - Twips(40), Label2->height());
-    ImgSplitter->lower();
+void ExplorerWindow::layout() {
+    splitter_->resize(Twips(135), splitter_->height());
+    tree_->resize(tree_->width(), height() - tree_->y());
+    list_->setGeometry(list_->x(), list_->y(), width() - (tree_->width() + splitter_->width()),
+                       height() - list_->y());
+    splitter_->resize(splitter_->width(), height());
+    splitterBar_->resize(splitterBar_->width(), height());
+    currentFolderLabel_->resize(list_->width() - Twips(40), currentFolderLabel_->height());
+    splitter_->lower();
     if (state_.hooks.layoutStatusPanels)
         state_.hooks.layoutStatusPanels(window()->width());
 }
 
-void Form1::resizeEvent(QResizeEvent* event) {
+void ExplorerWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (isMinimized() || !WindowActive)
+    if (isMinimized() || !windowActive_)
         return;
     layout();
 }

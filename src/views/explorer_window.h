@@ -14,29 +14,29 @@ struct AppState;
 
 // The explorer window: the tree of cabinets and folders beside the list of the current
 // container's contents, with a splitter between them.
-class Form1 : public QWidget {
+class ExplorerWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit Form1(AppState& state, QWidget* parent = nullptr);
-    ~Form1() override;
+    explicit ExplorerWindow(AppState& state, QWidget* parent = nullptr);
+    ~ExplorerWindow() override;
 
     // How a listing ended. After Overtaken the list belongs to a later listing; after Gone the
     // window is going (or gone) and the caller must not touch it.
     enum class Listing { Done, Failed, Overtaken, Gone };
 
     void InitDisplay();
-    void Clear();
-    void Node_refresh(const QString& strpath = QString());
-    void NodeClick();
+    void clear();
+    void relistSelectedNode(const QString& strpath = QString());
+    void onNodeClicked();
     // Fills the list with the contents of the node's container.
-    Listing treeclick(QTreeWidgetItem* node);
+    Listing listNode(QTreeWidgetItem* node);
     // Lists the current folder and makes its node the selected one, as a newly shown explorer
     // does.
-    void ListCurrentFolder();
+    void listCurrentFolder();
     // Tells the program at once that the explorer is gone; the window itself is deleted later,
     // so that a handler of its own still running on it can end. Runs once.
-    void Unload();
-    // True from Unload on: handlers stop instead of going on with the window.
+    void unload();
+    // True from unload on: handlers stop instead of going on with the window.
     bool isGoing() const { return unloaded_; }
     // Lays the window out for a splitter at `position` (pixels from the left).
     void SizeControls(int position);
@@ -44,9 +44,9 @@ class Form1 : public QWidget {
     QString currentFolder() const;
     void setCurrentFolder(const QString& key);
     ExplorerSnapshot snapshot() const;
-    KeyedList* list() const { return List1; }
-    QTreeWidget* tree() const { return TreeView1; }
-    void setWindowActive(bool active) { WindowActive = active; }
+    KeyedList* list() const { return list_; }
+    QTreeWidget* tree() const { return tree_; }
+    void setWindowActive(bool active) { windowActive_ = active; }
     QTreeWidgetItem* node(const QString& key) const;
     // Adds the node of a new cabinet (parentKey "") or of a new folder under the node keyed
     // parentKey; nullptr when there is no such parent node.
@@ -57,10 +57,8 @@ class Form1 : public QWidget {
     // tree has no node of that key.
     bool listContainer(const QString& key);
 
-    // The list's sort state: the order in which rows are read, and the list's own column sort.
-    bool SortDescending = false;
-    bool Sorted = false;
-    int SortKey = 0;
+    // True while the list shows its own column sort rather than the order rows were read in.
+    bool sorted() const { return sorted_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,32 +76,36 @@ class Form1 : public QWidget {
     bool selectAndList(QTreeWidgetItem* node);
     void layout();
 
-    void TreeView1_Release(Qt::MouseButton button, bool onNode, const QPoint& global);
-    void TreeView1_Click();
-    void TreeView1_Collapse(const QString& collapsedKey);
-    void TreeView1_Expand(const QString& expandedKey);
-    void TreeView1_LostFocus();
-    void List1_Click(bool onRow);
-    void List1_MouseDown(Qt::MouseButton button, const QPoint& global);
-    void List1_LostFocus(bool toAnotherWindow);
-    void List1_DblClick();
-    void List1_ColumnClick(int column);
-    void splitterEvent(QEvent* event);
+    void onTreeMouseReleased(Qt::MouseButton button, bool onNode, const QPoint& global);
+    void onTreeClicked();
+    void onNodeCollapsed(const QString& collapsedKey);
+    void onNodeExpanded(const QString& expandedKey);
+    void onTreeFocusLost();
+    void onListClicked(bool onRow);
+    void onListMousePressed(Qt::MouseButton button, const QPoint& global);
+    void onListFocusLost(bool toAnotherWindow);
+    void onListDoubleClicked();
+    void onListColumnClicked(int column);
+    void onSplitterEvent(QEvent* event);
 
     AppState& state_;
-    QLabel* Label1;
-    QLabel* Label2;
-    QTreeWidget* TreeView1;
-    KeyedList* List1;
-    QWidget* ImgSplitter;
-    QWidget* Picsplitter;
-    platform::ImageList ImageList1;
-    bool WindowActive = true;
-    bool SplitterMoving = false;
+    QLabel* cabinetsLabel_;
+    QLabel* currentFolderLabel_;
+    QTreeWidget* tree_;
+    KeyedList* list_;
+    QWidget* splitter_;
+    QWidget* splitterBar_;
+    platform::ImageList images_;
+    bool windowActive_ = true;
+    bool splitterMoving_ = false;
+    // The list's sort state: the order in which rows are read, and the list's own column sort.
+    bool sortDescending_ = false;
+    bool sorted_ = false;
+    int sortKey_ = 0;
     int listing_ = 0;  // counts listings, so that one overtaken by another stops
     bool unloaded_ = false;
 };
 
 // The loaded explorer, nullptr when it is not loaded; the window tells when it goes.
-Form1* LoadedExplorer();
-void ExplorerUnloading(Form1* form);
+ExplorerWindow* LoadedExplorer();
+void ExplorerUnloading(ExplorerWindow* form);

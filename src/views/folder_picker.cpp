@@ -31,7 +31,7 @@ class Node : public QTreeWidgetItem {
 
 }  // namespace
 
-SelectFolder::SelectFolder(AppState& state, QWidget* parent)
+FolderPicker::FolderPicker(AppState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       state_(state) {
@@ -39,35 +39,35 @@ SelectFolder::SelectFolder(AppState& state, QWidget* parent)
     setWindowTitle(QStringLiteral("Select Folder"));
     setFixedSize(platform::Twips(4680), platform::Twips(3630));
 
-    Location = new QLabel(this);
-    Location->setObjectName(QStringLiteral("Location"));
-    Location->setGeometry(TwipsRect(240, 120, 4335, 255));
-    Folders = new QTreeWidget(this);
-    Folders->setObjectName(QStringLiteral("Folders"));
-    Folders->setGeometry(TwipsRect(240, 480, 2895, 3015));
-    Folders->setHeaderHidden(true);
-    Folders->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    OK = new QPushButton(QStringLiteral("&Ok"), this);
-    OK->setObjectName(QStringLiteral("OK"));
-    OK->setGeometry(TwipsRect(3360, 1200, 1215, 375));
-    OK->setToolTip(QStringLiteral("Press to select cabinet/folder."));
-    OK->setDefault(true);
-    Cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    Cancel->setObjectName(QStringLiteral("Cancel"));
-    Cancel->setGeometry(TwipsRect(3360, 2400, 1215, 375));
-    Cancel->setToolTip(QStringLiteral("Press to cancel and exit."));
-    Cancel->setAutoDefault(false);
+    locationLabel_ = new QLabel(this);
+    locationLabel_->setObjectName(QStringLiteral("Location"));
+    locationLabel_->setGeometry(TwipsRect(240, 120, 4335, 255));
+    tree_ = new QTreeWidget(this);
+    tree_->setObjectName(QStringLiteral("Folders"));
+    tree_->setGeometry(TwipsRect(240, 480, 2895, 3015));
+    tree_->setHeaderHidden(true);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    okButton_ = new QPushButton(QStringLiteral("&Ok"), this);
+    okButton_->setObjectName(QStringLiteral("OK"));
+    okButton_->setGeometry(TwipsRect(3360, 1200, 1215, 375));
+    okButton_->setToolTip(QStringLiteral("Press to select cabinet/folder."));
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("Cancel"));
+    cancelButton_->setGeometry(TwipsRect(3360, 2400, 1215, 375));
+    cancelButton_->setToolTip(QStringLiteral("Press to cancel and exit."));
+    cancelButton_->setAutoDefault(false);
 
-    AddImageKeyPictures(ImageList);
-    connect(Folders, &QTreeWidget::itemClicked, this,
+    AddImageKeyPictures(images_);
+    connect(tree_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { selectNode(item); });
-    connect(OK, &QPushButton::clicked, this, &SelectFolder::OK_Click);
-    connect(Cancel, &QPushButton::clicked, this, &SelectFolder::Cancel_Click);
+    connect(okButton_, &QPushButton::clicked, this, &FolderPicker::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &FolderPicker::onCancelClicked);
 
     FillCabinetTree();
     // The explorer's selected node, when the explorer is open; loading a closed explorer just
     // to read its tree would open a window behind the user's back.
-    if (Form1* explorer = LoadedExplorer()) {
+    if (ExplorerWindow* explorer = LoadedExplorer()) {
         if (QTreeWidgetItem* selected = explorer->tree()->currentItem()) {
             if (QTreeWidgetItem* same = node(selected->data(0, kKeyRole).toString()))
                 selectNode(same);
@@ -75,9 +75,9 @@ SelectFolder::SelectFolder(AppState& state, QWidget* parent)
     }
 }
 
-SelectFolder::~SelectFolder() = default;
+FolderPicker::~FolderPicker() = default;
 
-void SelectFolder::FillCabinetTree() {
+void FolderPicker::FillCabinetTree() {
     if (!state_.CurrentDbPath.isEmpty()) {
         engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
         if (!db)
@@ -90,50 +90,50 @@ void SelectFolder::FillCabinetTree() {
             QTreeWidgetItem* parent = row.cabinet ? nullptr : byKey.value(row.parentKey);
             if (!row.cabinet && !parent)
                 continue;
-            auto* item = parent ? new Node(parent) : new Node(Folders);
+            auto* item = parent ? new Node(parent) : new Node(tree_);
             item->setText(0, row.text);
             item->setData(0, kKeyRole, row.key);
-            item->setIcon(0, ImageList.icon(row.cabinet ? image_key::Cabinet : image_key::Folder));
+            item->setIcon(0, images_.icon(row.cabinet ? image_key::Cabinet : image_key::Folder));
             byKey.insert(row.key, item);
         }
-        Folders->setSortingEnabled(true);
-        Folders->sortByColumn(0, Qt::AscendingOrder);
+        tree_->setSortingEnabled(true);
+        tree_->sortByColumn(0, Qt::AscendingOrder);
     }
-    if (QTreeWidgetItem* first = Folders->topLevelItem(0))
+    if (QTreeWidgetItem* first = tree_->topLevelItem(0))
         selectNode(first);
 }
 
-QTreeWidgetItem* SelectFolder::node(const QString& key) const {
-    for (QTreeWidgetItemIterator it(Folders); *it; ++it) {
+QTreeWidgetItem* FolderPicker::node(const QString& key) const {
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
         if ((*it)->data(0, kKeyRole).toString() == key)
             return *it;
     }
     return nullptr;
 }
 
-void SelectFolder::selectNode(QTreeWidgetItem* item) {
+void FolderPicker::selectNode(QTreeWidgetItem* item) {
     if (!item)
         return;
-    Folders->setCurrentItem(item);
+    tree_->setCurrentItem(item);
     item->setSelected(true);
     for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
         up->setExpanded(true);
-    Location->setText(item->data(0, kKeyRole).toString());
+    locationLabel_->setText(item->data(0, kKeyRole).toString());
 }
 
-void SelectFolder::OK_Click() {
-    state_.PickedFolderPath = Location->text();
+void FolderPicker::onOkClicked() {
+    state_.PickedFolderPath = locationLabel_->text();
     accept();
 }
 
-void SelectFolder::Cancel_Click() {
+void FolderPicker::onCancelClicked() {
     state_.PickedFolderPath.clear();
     reject();
 }
 
 QString PickFolder(AppState& state, QWidget* owner) {
     {
-        SelectFolder picker(state, owner);
+        FolderPicker picker(state, owner);
         picker.exec();
     }
     platform::ProcessPendingEvents();

@@ -13,26 +13,26 @@ struct AppState;
 // The folder picker: every cabinet and folder of the current catalogue as a tree, starting on
 // the explorer's selected node. OK leaves the chosen container key in PickedFolderPath, Cancel
 // leaves ""; the close box leaves it as it was.
-class SelectFolder : public QDialog {
+class FolderPicker : public QDialog {
     Q_OBJECT
   public:
-    explicit SelectFolder(AppState& state, QWidget* parent = nullptr);
-    ~SelectFolder() override;
+    explicit FolderPicker(AppState& state, QWidget* parent = nullptr);
+    ~FolderPicker() override;
 
     QTreeWidgetItem* node(const QString& key) const;
     void selectNode(QTreeWidgetItem* node);
 
   private:
     void FillCabinetTree();
-    void OK_Click();
-    void Cancel_Click();
+    void onOkClicked();
+    void onCancelClicked();
 
     AppState& state_;
-    QLabel* Location;
-    QTreeWidget* Folders;
-    QPushButton* OK;
-    QPushButton* Cancel;
-    platform::ImageList ImageList;
+    QLabel* locationLabel_;
+    QTreeWidget* tree_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
+    platform::ImageList images_;
 };
 
 // Shows the picker modally, lets pending events run once it closed, and answers what it left

@@ -65,7 +65,7 @@ void markSelected(AppState& state, Mark mark) {
 
 }  // namespace
 
-addtofav::addtofav(AppState& state, QWidget* parent)
+QuickLinksWindow::QuickLinksWindow(AppState& state, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::WindowMinimizeButtonHint),
       state_(state) {
@@ -73,11 +73,11 @@ addtofav::addtofav(AppState& state, QWidget* parent)
     setWindowTitle(QStringLiteral("VYX QuickLinks"));
     resize(Twips(7155), Twips(4020));
 
-    ListView1 = new KeyedList(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(TwipsRect(0, 120, 7095, 3255));
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->viewport()->installEventFilter(this);
+    list_ = new KeyedList(this);
+    list_->setObjectName(QStringLiteral("ListView1"));
+    list_->setGeometry(TwipsRect(0, 120, 7095, 3255));
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->viewport()->installEventFilter(this);
     const struct {
         const char* name;
         const char* text;
@@ -94,60 +94,61 @@ addtofav::addtofav(AppState& state, QWidget* parent)
         made[i]->setToolTip(QString::fromLatin1(buttons[i].tip));
         made[i]->setAutoDefault(false);
     }
-    Command1 = made[0];
-    Command2 = made[1];
-    Command3 = made[2];
+    openButton_ = made[0];
+    removeButton_ = made[1];
+    refreshButton_ = made[2];
 
-    Fav_rt = new QMenu(this);
-    Fav_rt->setObjectName(QStringLiteral("Fav_rt"));
-    addFav_open = Fav_rt->addAction(QStringLiteral("Op&en"));
-    addFav_open->setObjectName(QStringLiteral("addFav_open"));
-    addFav_annotate = Fav_rt->addAction(QStringLiteral("&Annotate"));
-    addFav_annotate->setObjectName(QStringLiteral("addFav_annotate"));
-    Fav_rt->addSeparator();
-    AddFav_remove = Fav_rt->addAction(QStringLiteral("Remo&ve"));
-    AddFav_remove->setObjectName(QStringLiteral("AddFav_remove"));
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("Fav_rt"));
+    openAction_ = menu_->addAction(QStringLiteral("Op&en"));
+    openAction_->setObjectName(QStringLiteral("addFav_open"));
+    annotateAction_ = menu_->addAction(QStringLiteral("&Annotate"));
+    annotateAction_->setObjectName(QStringLiteral("addFav_annotate"));
+    menu_->addSeparator();
+    removeAction_ = menu_->addAction(QStringLiteral("Remo&ve"));
+    removeAction_->setObjectName(QStringLiteral("AddFav_remove"));
 
-    connect(Command1, &QPushButton::clicked, this, &addtofav::OpenSelectedQuickLinks);
-    connect(Command2, &QPushButton::clicked, this, &addtofav::Remove);
-    connect(Command3, &QPushButton::clicked, this, &addtofav::LoadQuickLinks);
-    connect(addFav_open, &QAction::triggered, this, &addtofav::OpenSelectedQuickLinks);
-    connect(addFav_annotate, &QAction::triggered, this, &addtofav::Annotate);
-    connect(AddFav_remove, &QAction::triggered, this, &addtofav::Remove);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &addtofav::OpenSelectedQuickLinks);
+    connect(openButton_, &QPushButton::clicked, this, &QuickLinksWindow::OpenSelectedQuickLinks);
+    connect(removeButton_, &QPushButton::clicked, this, &QuickLinksWindow::removeSelected);
+    connect(refreshButton_, &QPushButton::clicked, this, &QuickLinksWindow::LoadQuickLinks);
+    connect(openAction_, &QAction::triggered, this, &QuickLinksWindow::OpenSelectedQuickLinks);
+    connect(annotateAction_, &QAction::triggered, this, &QuickLinksWindow::annotateSelected);
+    connect(removeAction_, &QAction::triggered, this, &QuickLinksWindow::removeSelected);
+    connect(list_, &QTreeWidget::itemDoubleClicked, this,
+            &QuickLinksWindow::OpenSelectedQuickLinks);
 
     // Load.
-    bottomMargin_ = height() - ListView1->height() - ListView1->y();
-    buttonOffset_ = (bottomMargin_ - Command1->height()) / 2;
+    bottomMargin_ = height() - list_->height() - list_->y();
+    buttonOffset_ = (bottomMargin_ - openButton_->height()) / 2;
     platform::WaitPointer wait;
-    AddImageKeyPictures(ImageList1);
-    platform::RegisterImageList(QString::fromLatin1(kWindowName), &ImageList1);
+    AddImageKeyPictures(images_);
+    platform::RegisterImageList(QString::fromLatin1(kWindowName), &images_);
     const struct {
         const char* title;
         int width;
     } columns[] = {{"Name ", 1500}, {"Type", 1500}, {"Description", 3000}, {"", 0}, {"", 0},
                    {"", 0},         {"ID", 0}};
-    ListView1->setColumnCount(int(std::size(columns)));
+    list_->setColumnCount(int(std::size(columns)));
     QStringList titles;
     for (const auto& column : columns)
         titles << QString::fromLatin1(column.title);
-    ListView1->setHeaderLabels(titles);
+    list_->setHeaderLabels(titles);
     for (int i = 0; i < int(std::size(columns)); ++i) {
-        ListView1->setColumnWidth(i, Twips(columns[i].width));
-        ListView1->setColumnHidden(i, columns[i].width == 0);
+        list_->setColumnWidth(i, Twips(columns[i].width));
+        list_->setColumnHidden(i, columns[i].width == 0);
     }
     LoadQuickLinks();
 }
 
-addtofav::~addtofav() {
-    platform::UnregisterImageList(QString::fromLatin1(kWindowName), &ImageList1);
+QuickLinksWindow::~QuickLinksWindow() {
+    platform::UnregisterImageList(QString::fromLatin1(kWindowName), &images_);
 }
 
-void addtofav::LoadQuickLinks() {
+void QuickLinksWindow::LoadQuickLinks() {
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (!db)
         return;
-    ListView1->clearRows();
+    list_->clearRows();
     try {
         const engine::RowSet rows = db->openRecordset(
             QStringLiteral("SELECT ObjectID, ObjectType, ObjectName, Type, Description, FilePath "
@@ -170,34 +171,34 @@ void addtofav::LoadQuickLinks() {
                 continue;  // a cabinet or folder is no QuickLink
             }
             QTreeWidgetItem* item = KeyedList::makeRow(ListRowKey(row[0].toInt()), picture);
-            item->setIcon(0, ImageList1.icon(picture));
+            item->setIcon(0, images_.icon(picture));
             item->setText(0, text(row[2]));
             item->setText(1, typeText);
             item->setText(2, text(row[4]));
             item->setText(ObjectIdColumn, QString::number(row[0].toInt()));
             items << item;
         }
-        ListView1->addRows(items);
+        list_->addRows(items);
     } catch (const engine::DbError& error) {
         ShowDbError(error);
     }
-    Command1->setEnabled(false);
-    Command2->setEnabled(false);
+    openButton_->setEnabled(false);
+    removeButton_->setEnabled(false);
 }
 
-void addtofav::OpenSelectedQuickLinks() {
-    OpenSelectedObjects(state_, *ListView1, ObjectIdColumn);
+void QuickLinksWindow::OpenSelectedQuickLinks() {
+    OpenSelectedObjects(state_, *list_, ObjectIdColumn);
 }
 
-void addtofav::Remove() {
+void QuickLinksWindow::removeSelected() {
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (!db)
         return;
     QStringList removed;
     try {
         engine::Transaction transaction(*db);
-        for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* row = ListView1->topLevelItem(i);
+        for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = list_->topLevelItem(i);
             if (!row->isSelected())
                 continue;
             setFavourite(*db, row->text(ObjectIdColumn).toInt(), QString(""));
@@ -209,34 +210,34 @@ void addtofav::Remove() {
         return;
     }
     for (const QString& key : removed)
-        ListView1->removeRow(key);
+        list_->removeRow(key);
 }
 
-void addtofav::Annotate() {
+void QuickLinksWindow::annotateSelected() {
     state_.SelectedObjectIDs.clear();
     if (!GetDatabase(state_, state_.CurrentDbPath))
         return;
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-        if (ListView1->topLevelItem(i)->isSelected())
+    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+        if (list_->topLevelItem(i)->isSelected())
             state_.SelectedObjectIDs.push_back(
-                ListView1->topLevelItem(i)->text(ObjectIdColumn).toInt());
+                list_->topLevelItem(i)->text(ObjectIdColumn).toInt());
     }
     if (state_.hooks.showAnnotations)
         state_.hooks.showAnnotations();
 }
 
-void addtofav::ListView1_Click() {
-    QTreeWidgetItem* current = ListView1->currentItem();
-    const bool enabled = ListView1->topLevelItemCount() > 0 && current && current->isSelected();
-    for (QAction* action : {addFav_open, AddFav_remove, addFav_annotate})
+void QuickLinksWindow::onListClicked() {
+    QTreeWidgetItem* current = list_->currentItem();
+    const bool enabled = list_->topLevelItemCount() > 0 && current && current->isSelected();
+    for (QAction* action : {openAction_, removeAction_, annotateAction_})
         action->setEnabled(enabled);
-    Command1->setEnabled(enabled);
-    Command2->setEnabled(enabled);
+    openButton_->setEnabled(enabled);
+    removeButton_->setEnabled(enabled);
 }
 
-bool addtofav::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ListView1->viewport() && (event->type() == QEvent::MouseButtonRelease ||
-                                             event->type() == QEvent::MouseButtonPress)) {
+bool QuickLinksWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && (event->type() == QEvent::MouseButtonRelease ||
+                                         event->type() == QEvent::MouseButtonPress)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const bool right = mouse->button() == Qt::RightButton;
         const bool press = event->type() == QEvent::MouseButtonPress;
@@ -246,9 +247,9 @@ bool addtofav::eventFilter(QObject* watched, QEvent* event) {
             QMetaObject::invokeMethod(
                 this,
                 [this, right, global] {
-                    ListView1_Click();
+                    onListClicked();
                     if (right)
-                        Fav_rt->popup(global);
+                        menu_->popup(global);
                 },
                 Qt::QueuedConnection);
         }
@@ -256,22 +257,23 @@ bool addtofav::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void addtofav::resizeEvent(QResizeEvent* event) {
+void QuickLinksWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    ListView1->resize(width() - Twips(100), height() - bottomMargin_);
+    list_->resize(width() - Twips(100), height() - bottomMargin_);
     const int top = height() - bottomMargin_ + buttonOffset_ + buttonOffset_ / 2;
-    const int spare = (width() - (Command1->width() + Command2->width() + Command3->width())) / 3;
-    Command1->move(spare / 3, top);
-    Command2->move(width() / 3 + spare / 3, top);
-    Command3->move(2 * width() / 3 + spare / 3, top);
+    const int spare =
+        (width() - (openButton_->width() + removeButton_->width() + refreshButton_->width())) / 3;
+    openButton_->move(spare / 3, top);
+    removeButton_->move(width() / 3 + spare / 3, top);
+    refreshButton_->move(2 * width() / 3 + spare / 3, top);
 }
 
-void Add_fav_Click(AppState& state) {
+void AddRowsToQuickLinks(AppState& state) {
     markSelected(state,
                  [](engine::Database& db, std::int32_t id) { setFavourite(db, id, kFlagYes); });
 }
 
-void AddToFavourites_click(AppState& state) {
+void AddMastersToQuickLinks(AppState& state) {
     markSelected(state, [](engine::Database& db, std::int32_t id) {
         const engine::RowSet row = db.openRecordset(
             QStringLiteral("SELECT MasterID FROM Object WHERE ObjectID = ?"), {id});
@@ -281,19 +283,19 @@ void AddToFavourites_click(AppState& state) {
 }
 
 void ShowQuickLinks(AppState& state, QWidget* owner, bool modal) {
-    static QPointer<addtofav> open;
+    static QPointer<QuickLinksWindow> open;
     if (open) {
         open->raise();
         open->activateWindow();
         return;
     }
     if (modal) {
-        addtofav window(state, owner);
+        QuickLinksWindow window(state, owner);
         open = &window;
         window.exec();
         return;
     }
-    auto* window = new addtofav(state, owner);
+    auto* window = new QuickLinksWindow(state, owner);
     window->setAttribute(Qt::WA_DeleteOnClose);
     open = window;
     window->show();

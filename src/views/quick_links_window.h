@@ -11,37 +11,37 @@ class QPushButton;
 struct AppState;
 
 // The QuickLinks window: the items whose Favourite reads "Yes", to open, annotate or remove.
-class addtofav : public QDialog {
+class QuickLinksWindow : public QDialog {
     Q_OBJECT
   public:
-    explicit addtofav(AppState& state, QWidget* parent = nullptr);
-    ~addtofav() override;
+    explicit QuickLinksWindow(AppState& state, QWidget* parent = nullptr);
+    ~QuickLinksWindow() override;
 
     void LoadQuickLinks();
     void OpenSelectedQuickLinks();
-    void Remove();
-    void Annotate();
+    void removeSelected();
+    void annotateSelected();
 
-    KeyedList* list() const { return ListView1; }
-    QMenu* menu() const { return Fav_rt; }
+    KeyedList* list() const { return list_; }
+    QMenu* menu() const { return menu_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void ListView1_Click();
+    void onListClicked();
 
     AppState& state_;
-    KeyedList* ListView1;
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QPushButton* Command3;
-    QMenu* Fav_rt;
-    QAction* addFav_open;
-    QAction* addFav_annotate;
-    QAction* AddFav_remove;
-    platform::ImageList ImageList1;
+    KeyedList* list_;
+    QPushButton* openButton_;
+    QPushButton* removeButton_;
+    QPushButton* refreshButton_;
+    QMenu* menu_;
+    QAction* openAction_;
+    QAction* annotateAction_;
+    QAction* removeAction_;
+    platform::ImageList images_;
     int bottomMargin_ = 0;
     int buttonOffset_ = 0;
 };
@@ -51,6 +51,6 @@ class addtofav : public QDialog {
 void ShowQuickLinks(AppState& state, QWidget* owner, bool modal);
 
 // The Edit menu's "Add to QuickLinks": marks the selected rows' own records.
-void Add_fav_Click(AppState& state);
+void AddRowsToQuickLinks(AppState& state);
 // The right-click "Add to QuickLinks": marks the selected rows' master records.
-void AddToFavourites_click(AppState& state);
+void AddMastersToQuickLinks(AppState& state);

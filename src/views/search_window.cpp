@@ -11,12 +11,12 @@
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "views/container_keys.h"
+#include "views/folder_picker.h"
 #include "views/image_keys_icons.h"
 #include "views/item_opener.h"
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
 #include "views/search_query.h"
-#include "views/folder_picker.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -79,7 +79,7 @@ QPlainTextEdit* limitedText(QWidget* frame, const char* name, const char* tip, i
 
 }  // namespace
 
-frmOptions::frmOptions(AppState& state, QWidget* parent)
+SearchWindow::SearchWindow(AppState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       state_(state) {
@@ -87,18 +87,18 @@ frmOptions::frmOptions(AppState& state, QWidget* parent)
     setWindowTitle(QStringLiteral("Search"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    Command1 = new QPushButton(QStringLiteral("&Select Folder"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(TwipsRect(360, 180, 1335, 375));
-    SearchLoc = new QLabel(this);
-    SearchLoc->setObjectName(QStringLiteral("SearchLoc"));
-    SearchLoc->setGeometry(TwipsRect(1920, 240, 5415, 255));
+    selectFolderButton_ = new QPushButton(QStringLiteral("&Select Folder"), this);
+    selectFolderButton_->setObjectName(QStringLiteral("Command1"));
+    selectFolderButton_->setGeometry(TwipsRect(360, 180, 1335, 375));
+    searchLocationLabel_ = new QLabel(this);
+    searchLocationLabel_->setObjectName(QStringLiteral("SearchLoc"));
+    searchLocationLabel_->setGeometry(TwipsRect(1920, 240, 5415, 255));
 
-    TabStrip1 = new QTabBar(this);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->setGeometry(TwipsRect(240, 600, 6735, 400));
+    tabStrip_ = new QTabBar(this);
+    tabStrip_->setObjectName(QStringLiteral("TabStrip1"));
+    tabStrip_->setGeometry(TwipsRect(240, 600, 6735, 400));
     for (const char* tab : {"&Name", "&Date", "&Keyword", "De&scription"})
-        TabStrip1->addTab(QString::fromLatin1(tab));
+        tabStrip_->addTab(QString::fromLatin1(tab));
 
     const struct {
         const char* title;
@@ -110,135 +110,136 @@ frmOptions::frmOptions(AppState& state, QWidget* parent)
         {"By description", "Enter full or partial title/description with wild card caharacter."},
     };
     for (int i = 0; i < 4; ++i) {
-        Frame1[i] = new QGroupBox(QString::fromLatin1(frames[i].title), this);
-        Frame1[i]->setObjectName(QStringLiteral("Frame1_%1").arg(i));
-        Frame1[i]->setGeometry(TwipsRect(480, 1080, 4815, 1815));
+        pages_[i] = new QGroupBox(QString::fromLatin1(frames[i].title), this);
+        pages_[i]->setObjectName(QStringLiteral("Frame1_%1").arg(i));
+        pages_[i]->setGeometry(TwipsRect(480, 1080, 4815, 1815));
         if (*frames[i].tip)
-            Frame1[i]->setToolTip(QString::fromUtf8(frames[i].tip));
-        Frame1[i]->hide();
+            pages_[i]->setToolTip(QString::fromUtf8(frames[i].tip));
+        pages_[i]->hide();
     }
-    Combo[0] = typeList(Frame1[0], "Combo1", 1080, 240, 3015);
-    Text1 = new QLineEdit(Frame1[0]);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(TwipsRect(1080, 1080, 3015, 285));
-    Text1->setToolTip(
+    typeBoxes_[0] = typeList(pages_[0], "Combo1", 1080, 240, 3015);
+    nameBox_ = new QLineEdit(pages_[0]);
+    nameBox_->setObjectName(QStringLiteral("Text1"));
+    nameBox_->setGeometry(TwipsRect(1080, 1080, 3015, 285));
+    nameBox_->setToolTip(
         QStringLiteral("Enter text in name to search for. Use \"*\" for wild character search."));
-    label(Frame1[0], "Name:", 120, 1100, 900);
+    label(pages_[0], "Name:", 120, 1100, 900);
 
-    Combo[1] = typeList(Frame1[1], "Combo2", 840, 360, 3375);
-    label(Frame1[1], "From", 120, 880, 700);
-    DTPickerFromDate = new QDateEdit(Frame1[1]);
-    DTPickerFromDate->setObjectName(QStringLiteral("DTPickerFromDate"));
-    DTPickerFromDate->setGeometry(TwipsRect(840, 840, 1575, 315));
-    DTPickerFromDate->setToolTip(QStringLiteral("Start date."));
-    DTPickerFromTime = new QTimeEdit(Frame1[1]);
-    DTPickerFromTime->setObjectName(QStringLiteral("DTPickerFromTime"));
-    DTPickerFromTime->setGeometry(TwipsRect(2640, 840, 1695, 315));
-    label(Frame1[1], "To", 120, 1360, 700);
-    DTPickerToDate = new QDateEdit(Frame1[1]);
-    DTPickerToDate->setObjectName(QStringLiteral("DTPickerToDate"));
-    DTPickerToDate->setGeometry(TwipsRect(840, 1320, 1575, 315));
-    DTPickerToDate->setToolTip(QStringLiteral("End date."));
-    DTPickerToTime = new QTimeEdit(Frame1[1]);
-    DTPickerToTime->setObjectName(QStringLiteral("DTPickerToTime"));
-    DTPickerToTime->setGeometry(TwipsRect(2640, 1320, 1695, 315));
-    for (QDateEdit* date : {DTPickerFromDate, DTPickerToDate})
+    typeBoxes_[1] = typeList(pages_[1], "Combo2", 840, 360, 3375);
+    label(pages_[1], "From", 120, 880, 700);
+    fromDateBox_ = new QDateEdit(pages_[1]);
+    fromDateBox_->setObjectName(QStringLiteral("DTPickerFromDate"));
+    fromDateBox_->setGeometry(TwipsRect(840, 840, 1575, 315));
+    fromDateBox_->setToolTip(QStringLiteral("Start date."));
+    fromTimeBox_ = new QTimeEdit(pages_[1]);
+    fromTimeBox_->setObjectName(QStringLiteral("DTPickerFromTime"));
+    fromTimeBox_->setGeometry(TwipsRect(2640, 840, 1695, 315));
+    label(pages_[1], "To", 120, 1360, 700);
+    toDateBox_ = new QDateEdit(pages_[1]);
+    toDateBox_->setObjectName(QStringLiteral("DTPickerToDate"));
+    toDateBox_->setGeometry(TwipsRect(840, 1320, 1575, 315));
+    toDateBox_->setToolTip(QStringLiteral("End date."));
+    toTimeBox_ = new QTimeEdit(pages_[1]);
+    toTimeBox_->setObjectName(QStringLiteral("DTPickerToTime"));
+    toTimeBox_->setGeometry(TwipsRect(2640, 1320, 1695, 315));
+    for (QDateEdit* date : {fromDateBox_, toDateBox_})
         date->setCalendarPopup(true);
-    for (QTimeEdit* time : {DTPickerFromTime, DTPickerToTime})
+    for (QTimeEdit* time : {fromTimeBox_, toTimeBox_})
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
 
-    Combo[2] = typeList(Frame1[2], "Combo3", 1200, 360, 2895);
-    label(Frame1[2], "Keywords", 120, 980, 1000);
-    Text2 = limitedText(Frame1[2], "Text2",
-                        "Enter text in keyword to search for. Use \"*\" for wild character search.",
-                        1200, 960);
-    Combo[3] = typeList(Frame1[3], "Combo4", 1080, 360, 3015);
-    label(Frame1[3], "Description", 120, 980, 950);
-    Text3 = limitedText(
-        Frame1[3], "Text3",
+    typeBoxes_[2] = typeList(pages_[2], "Combo3", 1200, 360, 2895);
+    label(pages_[2], "Keywords", 120, 980, 1000);
+    keywordsBox_ = limitedText(
+        pages_[2], "Text2",
+        "Enter text in keyword to search for. Use \"*\" for wild character search.", 1200, 960);
+    typeBoxes_[3] = typeList(pages_[3], "Combo4", 1080, 360, 3015);
+    label(pages_[3], "Description", 120, 980, 950);
+    descriptionBox_ = limitedText(
+        pages_[3], "Text3",
         "Enter text in title/description to search for. Use \"*\" for wild character search.", 1080,
         960);
 
-    Command2 = new QPushButton(QStringLiteral("&Find Now"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(TwipsRect(5520, 1440, 1335, 375));
-    Command3 = new QPushButton(QStringLiteral("&Clear"), this);
-    Command3->setObjectName(QStringLiteral("Command3"));
-    Command3->setGeometry(TwipsRect(5520, 2160, 1335, 375));
-    for (QPushButton* button : {Command1, Command2, Command3})
+    findNowButton_ = new QPushButton(QStringLiteral("&Find Now"), this);
+    findNowButton_->setObjectName(QStringLiteral("Command2"));
+    findNowButton_->setGeometry(TwipsRect(5520, 1440, 1335, 375));
+    clearButton_ = new QPushButton(QStringLiteral("&Clear"), this);
+    clearButton_->setObjectName(QStringLiteral("Command3"));
+    clearButton_->setGeometry(TwipsRect(5520, 2160, 1335, 375));
+    for (QPushButton* button : {selectFolderButton_, findNowButton_, clearButton_})
         button->setAutoDefault(false);
 
-    List1 = new KeyedList(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setGeometry(TwipsRect(240, kListTop, 6975, kListHeight));
-    List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    List1->viewport()->installEventFilter(this);
+    list_ = new KeyedList(this);
+    list_->setObjectName(QStringLiteral("List1"));
+    list_->setGeometry(TwipsRect(240, kListTop, 6975, kListHeight));
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->viewport()->installEventFilter(this);
 
-    AddImageKeyPictures(ImageList3);
-    platform::RegisterImageList(QString::fromLatin1(kWindowName), &ImageList3);
+    AddImageKeyPictures(images_);
+    platform::RegisterImageList(QString::fromLatin1(kWindowName), &images_);
 
-    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int tab) {
+    connect(tabStrip_, &QTabBar::currentChanged, this, [this](int tab) {
         showFrame(tab);
         if (tab == 1)
             resetDates();
     });
-    connect(Command1, &QPushButton::clicked, this, &frmOptions::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmOptions::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &frmOptions::Command3_Click);
-    connect(List1, &QTreeWidget::itemDoubleClicked, this, [this] {
+    connect(selectFolderButton_, &QPushButton::clicked, this, &SearchWindow::onSelectFolderClicked);
+    connect(findNowButton_, &QPushButton::clicked, this, &SearchWindow::onFindNowClicked);
+    connect(clearButton_, &QPushButton::clicked, this, &SearchWindow::onClearClicked);
+    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] {
         platform::WaitPointer wait;
-        OpenSelectedObjects(state_, *List1, ObjectIdColumn);
+        OpenSelectedObjects(state_, *list_, ObjectIdColumn);
     });
-    connect(List1->header(), &QHeaderView::sectionClicked, this, &frmOptions::List1_ColumnClick);
+    connect(list_->header(), &QHeaderView::sectionClicked, this,
+            &SearchWindow::onListColumnClicked);
 
     // Load.
     state_.OpenWindows |= open_window::Search;
-    RegisterStatusList(open_window::Search, List1, {1, 3, -1});
-    showFrame(TabStrip1->currentIndex());
+    RegisterStatusList(open_window::Search, list_, {1, 3, -1});
+    showFrame(tabStrip_->currentIndex());
     fullHeight_ = Twips(6480);
     setFixedSize(Twips(7410), fullHeight_ - Twips(kListTop));
 }
 
-frmOptions::~frmOptions() {
+SearchWindow::~SearchWindow() {
     // Unload: the commands fall back to the explorer's lists.
-    UnregisterStatusList(open_window::Search, List1);
-    platform::UnregisterImageList(QString::fromLatin1(kWindowName), &ImageList3);
+    UnregisterStatusList(open_window::Search, list_);
+    platform::UnregisterImageList(QString::fromLatin1(kWindowName), &images_);
     state_.OpenWindows &= std::int16_t(~open_window::Search);
     state_.refreshCommandState();
 }
 
-void frmOptions::showFrame(int tab) {
+void SearchWindow::showFrame(int tab) {
     for (int i = 0; i < 4; ++i)
-        Frame1[i]->setVisible(i == tab);
+        pages_[i]->setVisible(i == tab);
 }
 
-void frmOptions::resetDates() {
+void SearchWindow::resetDates() {
     const QDateTime now = platform::Now();
-    DTPickerFromDate->setDate(now.date());
-    DTPickerFromTime->setTime(now.time());
-    DTPickerToDate->setDate(now.date().addDays(1));
-    DTPickerToTime->setTime(now.time());
+    fromDateBox_->setDate(now.date());
+    fromTimeBox_->setTime(now.time());
+    toDateBox_->setDate(now.date().addDays(1));
+    toTimeBox_->setTime(now.time());
 }
 
-void frmOptions::listview() {
-    List1->clearRows();
+void SearchWindow::resetList() {
+    list_->clearRows();
     const struct {
         const char* title;
         int width;
     } columns[] = {{"Name", 1500}, {"Status", 800}, {"Location", 1000}, {"Description", 4000},
                    {"", 0},        {"", 0},         {"ID", 0}};
-    List1->setColumnCount(int(std::size(columns)));
+    list_->setColumnCount(int(std::size(columns)));
     QStringList titles;
     for (const auto& column : columns)
         titles << QString::fromLatin1(column.title);
-    List1->setHeaderLabels(titles);
+    list_->setHeaderLabels(titles);
     for (int i = 0; i < int(std::size(columns)); ++i) {
-        List1->setColumnWidth(i, Twips(columns[i].width));
-        List1->setColumnHidden(i, columns[i].width == 0);
+        list_->setColumnWidth(i, Twips(columns[i].width));
+        list_->setColumnHidden(i, columns[i].width == 0);
     }
 }
 
-void frmOptions::Command1_Click() {
+void SearchWindow::onSelectFolderClicked() {
     // The picker reads the whole tree while it loads and lets its errors through; the click
     // then ends with the limit as it was.
     try {
@@ -247,37 +248,37 @@ void frmOptions::Command1_Click() {
         ShowDbError(error);
         return;
     }
-    SearchLoc->setText(state_.PickedFolderPath);
+    searchLocationLabel_->setText(state_.PickedFolderPath);
 }
 
-void frmOptions::Command2_Click() {
+void SearchWindow::onFindNowClicked() {
     platform::WaitPointer wait;
-    Command2->setEnabled(false);
-    Command1->setEnabled(false);
-    const int tab = TabStrip1->currentIndex();
+    findNowButton_->setEnabled(false);
+    selectFolderButton_->setEnabled(false);
+    const int tab = tabStrip_->currentIndex();
     showFrame(tab);
-    listview();
+    resetList();
     try {
         switch (tab) {
             case 0:
-                if (!Text1->text().isEmpty())
-                    findObject(QStringLiteral("objectname"), Text1->text(),
-                               Combo[0]->currentText());
+                if (!nameBox_->text().isEmpty())
+                    findObject(QStringLiteral("objectname"), nameBox_->text(),
+                               typeBoxes_[0]->currentText());
                 break;
             case 1:
-                findObjectByDate(QDateTime(DTPickerFromDate->date(), DTPickerFromTime->time()),
-                                 QDateTime(DTPickerToDate->date(), DTPickerToTime->time()),
-                                 Combo[1]->currentText());
+                findObjectByDate(QDateTime(fromDateBox_->date(), fromTimeBox_->time()),
+                                 QDateTime(toDateBox_->date(), toTimeBox_->time()),
+                                 typeBoxes_[1]->currentText());
                 break;
             case 2:
-                if (!Text2->toPlainText().isEmpty())
-                    findObject(QStringLiteral("keywords"), Text2->toPlainText(),
-                               Combo[2]->currentText());
+                if (!keywordsBox_->toPlainText().isEmpty())
+                    findObject(QStringLiteral("keywords"), keywordsBox_->toPlainText(),
+                               typeBoxes_[2]->currentText());
                 break;
             case 3:
-                if (!Text3->toPlainText().isEmpty())
-                    findObject(QStringLiteral("Description"), Text3->toPlainText(),
-                               Combo[3]->currentText());
+                if (!descriptionBox_->toPlainText().isEmpty())
+                    findObject(QStringLiteral("Description"), descriptionBox_->toPlainText(),
+                               typeBoxes_[3]->currentText());
                 break;
             default:
                 break;
@@ -285,8 +286,8 @@ void frmOptions::Command2_Click() {
     } catch (const engine::DbError& error) {
         ShowDbError(error);
     }
-    Command2->setEnabled(true);
-    Command1->setEnabled(true);
+    findNowButton_->setEnabled(true);
+    selectFolderButton_->setEnabled(true);
 }
 
 namespace {
@@ -328,62 +329,62 @@ void display(AppState& state, KeyedList& list, const platform::ImageList& pictur
 
 }  // namespace
 
-void frmOptions::findObject(const QString& searchBy, const QString& searchFor,
-                            const QString& filterBy) {
+void SearchWindow::findObject(const QString& searchBy, const QString& searchFor,
+                              const QString& filterBy) {
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (!db)
         return;
-    showResult(SearchByText(*db, searchBy, searchFor, filterBy, SearchLoc->text()));
+    showResult(SearchByText(*db, searchBy, searchFor, filterBy, searchLocationLabel_->text()));
 }
 
-void frmOptions::showResult(const SearchResult& result) {
+void SearchWindow::showResult(const SearchResult& result) {
     // The window opens up whenever the query returned rows, also when none was a master of
     // the wanted type.
     if (result.queried == 0)
         return;
-    display(state_, *List1, ImageList3, result);
+    display(state_, *list_, images_, result);
     if (sorted_)
-        List1->sortItems(sortColumn_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+        list_->sortItems(sortColumn_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     setFixedSize(width(), fullHeight_);
-    List1->show();
+    list_->show();
 }
 
-void frmOptions::findObjectByDate(const QDateTime& from, const QDateTime& to,
-                                  const QString& filterBy) {
+void SearchWindow::findObjectByDate(const QDateTime& from, const QDateTime& to,
+                                    const QString& filterBy) {
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (!db)
         return;
     try {
-        showResult(SearchByDate(*db, from, to, filterBy, SearchLoc->text()));
+        showResult(SearchByDate(*db, from, to, filterBy, searchLocationLabel_->text()));
     } catch (const engine::DbError& error) {
         platform::MsgBox(QString::number(error.number()) + QLatin1Char(':') + error.description());
     }
 }
 
-void frmOptions::Command3_Click() {
-    Command1->setEnabled(true);
-    Command2->setEnabled(true);
+void SearchWindow::onClearClicked() {
+    selectFolderButton_->setEnabled(true);
+    findNowButton_->setEnabled(true);
     findNowOnEscape_ = true;
     setFixedSize(width(), fullHeight_ - Twips(kListHeight));
-    List1->clearRows();
-    List1->hide();
-    SearchLoc->clear();
+    list_->clearRows();
+    list_->hide();
+    searchLocationLabel_->clear();
     resetDates();
 }
 
-void frmOptions::List1_ColumnClick(int column) {
+void SearchWindow::onListColumnClicked(int column) {
     if (column == sortColumn_ && sorted_)
         descending_ = !descending_;
     sortColumn_ = column;
     sorted_ = true;
-    List1->sortItems(sortColumn_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
-    List1->header()->setSortIndicatorShown(true);
-    List1->header()->setSortIndicator(sortColumn_,
+    list_->sortItems(sortColumn_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    list_->header()->setSortIndicatorShown(true);
+    list_->header()->setSortIndicator(sortColumn_,
                                       descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == List1->viewport() && event->type() == QEvent::MouseButtonPress) {
+bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
             const QPoint global = mouse->globalPosition().toPoint();
@@ -401,11 +402,11 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void frmOptions::keyPressEvent(QKeyEvent* event) {
+void SearchWindow::keyPressEvent(QKeyEvent* event) {
     // No cancel button until Clear makes Find Now the one; Enter presses no default button.
     if (event->key() == Qt::Key_Escape) {
         if (findNowOnEscape_)
-            Command2->click();
+            findNowButton_->click();
         event->accept();
         return;
     }
@@ -417,6 +418,6 @@ void frmOptions::keyPressEvent(QKeyEvent* event) {
 }
 
 void ShowSearchWindow(AppState& state, QWidget* owner) {
-    frmOptions window(state, owner);
+    SearchWindow window(state, owner);
     window.exec();
 }

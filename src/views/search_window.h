@@ -19,18 +19,18 @@ struct SearchResult;
 
 // The Search window: finds items by name, dates, keywords or description, optionally below a
 // picked folder, and lists the masters found.
-class frmOptions : public QDialog {
+class SearchWindow : public QDialog {
     Q_OBJECT
   public:
-    explicit frmOptions(AppState& state, QWidget* parent = nullptr);
-    ~frmOptions() override;
+    explicit SearchWindow(AppState& state, QWidget* parent = nullptr);
+    ~SearchWindow() override;
 
-    void Command1_Click();  // Select Folder
-    void Command2_Click();  // Find Now
-    void Command3_Click();  // Clear
-    void listview();
+    void onSelectFolderClicked();
+    void onFindNowClicked();
+    void onClearClicked();
+    void resetList();
 
-    KeyedList* list() const { return List1; }
+    KeyedList* list() const { return list_; }
     int fullHeight() const { return fullHeight_; }
 
   protected:
@@ -43,25 +43,25 @@ class frmOptions : public QDialog {
     void findObject(const QString& searchBy, const QString& searchFor, const QString& filterBy);
     void findObjectByDate(const QDateTime& from, const QDateTime& to, const QString& filterBy);
     void showResult(const SearchResult& result);
-    void List1_ColumnClick(int column);
+    void onListColumnClicked(int column);
 
     AppState& state_;
-    QPushButton* Command1;
-    QLabel* SearchLoc;
-    QTabBar* TabStrip1;
-    QGroupBox* Frame1[4];
-    QComboBox* Combo[4];
-    QLineEdit* Text1;
-    QDateEdit* DTPickerFromDate;
-    QTimeEdit* DTPickerFromTime;
-    QDateEdit* DTPickerToDate;
-    QTimeEdit* DTPickerToTime;
-    QPlainTextEdit* Text2;
-    QPlainTextEdit* Text3;
-    QPushButton* Command2;
-    QPushButton* Command3;
-    KeyedList* List1;
-    platform::ImageList ImageList3;
+    QPushButton* selectFolderButton_;
+    QLabel* searchLocationLabel_;
+    QTabBar* tabStrip_;
+    QGroupBox* pages_[4];
+    QComboBox* typeBoxes_[4];
+    QLineEdit* nameBox_;
+    QDateEdit* fromDateBox_;
+    QTimeEdit* fromTimeBox_;
+    QDateEdit* toDateBox_;
+    QTimeEdit* toTimeBox_;
+    QPlainTextEdit* keywordsBox_;
+    QPlainTextEdit* descriptionBox_;
+    QPushButton* findNowButton_;
+    QPushButton* clearButton_;
+    KeyedList* list_;
+    platform::ImageList images_;
     int fullHeight_ = 0;
     bool findNowOnEscape_ = false;
     bool sorted_ = false;

@@ -20,13 +20,13 @@ using testing_support::TempFolder;
 
 namespace {
 
-class DbFileDialogTest : public ::testing::Test {
+class CatalogueFileDialogTest : public ::testing::Test {
   protected:
-    DbFileDialogTest() : dialog(std::make_shared<FakeFileDialog>()) {
-        platform::services().setFileDialog(dialog);
+    CatalogueFileDialogTest() : dialog(std::make_shared<FakeFileDialog>()) {
+        platform::CurrentServices().setFileDialog(dialog);
         state.ProgramFolder = folder.root() + "/";
     }
-    ~DbFileDialogTest() override { platform::services().setFileDialog(nullptr); }
+    ~CatalogueFileDialogTest() override { platform::CurrentServices().setFileDialog(nullptr); }
 
     void fillCatalogue(const QString& path, int rows) {
         auto db = engine::Database::open(path, DatabasePassword());
@@ -45,7 +45,7 @@ class DbFileDialogTest : public ::testing::Test {
     std::shared_ptr<FakeFileDialog> dialog;
 };
 
-TEST_F(DbFileDialogTest, EachCallTypeGetsItsDialog) {
+TEST_F(CatalogueFileDialogTest, EachCallTypeGetsItsDialog) {
     const struct {
         const char* callType;
         const char* title;
@@ -58,7 +58,7 @@ TEST_F(DbFileDialogTest, EachCallTypeGetsItsDialog) {
     };
     for (const auto& c : cases) {
         dialog->shown.clear();
-        frmdlgconnectDB window(state);
+        CatalogueFileDialog window(state);
         window.DlgCallType = c.callType;
         window.showModal();
         EXPECT_EQ(window.NewDbPath, "") << "Cancel gives no file";
@@ -73,7 +73,7 @@ TEST_F(DbFileDialogTest, EachCallTypeGetsItsDialog) {
     }
 }
 
-TEST_F(DbFileDialogTest, StartsInMyCabsAndAddsTheExtension) {
+TEST_F(CatalogueFileDialogTest, StartsInMyCabsAndAddsTheExtension) {
     ASSERT_TRUE(QDir(folder.root()).mkdir("MyCabs"));
     const QString typed = folder.path("MyCabs/Home");
     dialog->answers = {typed};
@@ -82,8 +82,8 @@ TEST_F(DbFileDialogTest, StartsInMyCabsAndAddsTheExtension) {
     EXPECT_EQ(dialog->shown.front().initialFolder, state.ProgramFolder + "MyCabs");
 }
 
-TEST_F(DbFileDialogTest, CreateOverTheCurrentFileLetsGoOfIt) {
-    const QString path = testing_support::makeCatalogue(folder.path("cur.vyx"));
+TEST_F(CatalogueFileDialogTest, CreateOverTheCurrentFileLetsGoOfIt) {
+    const QString path = testing_support::MakeCatalogue(folder.path("cur.vyx"));
     ASSERT_NE(GetDatabase(state, path), nullptr);
     state.OpenWindows = 1;
     int cleared = 0;
@@ -97,8 +97,8 @@ TEST_F(DbFileDialogTest, CreateOverTheCurrentFileLetsGoOfIt) {
     EXPECT_TRUE(QFile::exists(path)) << "the old file stays until the new one is complete";
 }
 
-TEST_F(DbFileDialogTest, BackupRefusesTheOpenCatalogueUnderAnySpelling) {
-    const QString path = testing_support::makeCatalogue(folder.path("cur.vyx"));
+TEST_F(CatalogueFileDialogTest, BackupRefusesTheOpenCatalogueUnderAnySpelling) {
+    const QString path = testing_support::MakeCatalogue(folder.path("cur.vyx"));
     ASSERT_TRUE(QDir(folder.root()).mkdir("sub"));
     ASSERT_NE(GetDatabase(state, path), nullptr);
     const QString other = folder.path("sub/../cur.vyx");
@@ -110,14 +110,14 @@ TEST_F(DbFileDialogTest, BackupRefusesTheOpenCatalogueUnderAnySpelling) {
                                                        "Cannot replace open database: " + other}));
 }
 
-TEST_F(DbFileDialogTest, BackupWritesACompleteCopyAndTheCatalogueStaysCurrent) {
-    const QString path = testing_support::makeCatalogue(folder.path("cur.vyx"));
+TEST_F(CatalogueFileDialogTest, BackupWritesACompleteCopyAndTheCatalogueStaysCurrent) {
+    const QString path = testing_support::MakeCatalogue(folder.path("cur.vyx"));
     fillCatalogue(path, 50);
     ASSERT_NE(GetDatabase(state, path), nullptr);
-    const QString target = testing_support::writeFile(folder.path("copy.vyx"), "old backup");
+    const QString target = testing_support::WriteFile(folder.path("copy.vyx"), "old backup");
     dialog->answers = {target};
 
-    mnutool_backupDB(state);
+    BackupCatalogue(state);
     EXPECT_TRUE(fakes.messageBox().shown().empty())
         << fakes.messageBox().texts().join("\n").toStdString();
     EXPECT_EQ(state.CurrentDbPath, path);
@@ -131,12 +131,12 @@ TEST_F(DbFileDialogTest, BackupWritesACompleteCopyAndTheCatalogueStaysCurrent) {
     EXPECT_TRUE(fakes.messageBox().shown().empty()) << "reopened without a message";
 }
 
-TEST_F(DbFileDialogTest, FailedBackupIsReportedAndTheCatalogueStaysUsable) {
-    const QString path = testing_support::makeCatalogue(folder.path("cur.vyx"));
+TEST_F(CatalogueFileDialogTest, FailedBackupIsReportedAndTheCatalogueStaysUsable) {
+    const QString path = testing_support::MakeCatalogue(folder.path("cur.vyx"));
     ASSERT_NE(GetDatabase(state, path), nullptr);
     dialog->answers = {folder.path("no such folder/copy.vyx")};
 
-    mnutool_backupDB(state);
+    BackupCatalogue(state);
     ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
     EXPECT_TRUE(fakes.messageBox().shown()[0].text.startsWith("The backup could not be made.\r\n"));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

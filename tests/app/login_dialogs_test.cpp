@@ -1,9 +1,9 @@
 #include "app/app_state.h"
-#include "catalogue/db_password.h"
-#include "catalogue/engine_database.h"
 #include "app/change_password_dialog.h"
 #include "app/create_login_dialog.h"
 #include "app/login_dialog.h"
+#include "catalogue/db_password.h"
+#include "catalogue/engine_database.h"
 #include "catalogue/login_digest.h"
 #include "catalogue/shared_connection.h"
 #include "support/fake_message_box.h"
@@ -27,7 +27,7 @@ namespace {
 class LoginWindowTest : public ::testing::Test {
   protected:
     LoginWindowTest() {
-        path = testing_support::makeCatalogue(folder.path("home.vyx"));
+        path = testing_support::MakeCatalogue(folder.path("home.vyx"));
         state.hooks.setPasswordMenuCaption = [this](const QString& text) { menuCaption = text; };
     }
 
@@ -70,7 +70,7 @@ class LoginWindowTest : public ::testing::Test {
 TEST_F(LoginWindowTest, LoginWindowEnablesOkOnlyWithBothBoxesFilled) {
     state.CurrentDbPath = path;
     state.CurrentLoginName = "stale";
-    frmLogin window(state);
+    LoginDialog window(state);
     window.show();
     EXPECT_EQ(state.CurrentLoginName, "") << "opening clears the last login";
     QPushButton* ok = button(window, "CmdOk");
@@ -94,7 +94,7 @@ TEST_F(LoginWindowTest, LoginWindowEnablesOkOnlyWithBothBoxesFilled) {
 
 TEST_F(LoginWindowTest, EnterInThePasswordBoxPerformsOkEvenWhenDisabled) {
     state.CurrentDbPath = path;
-    frmLogin window(state);
+    LoginDialog window(state);
     window.show();
     type(box(window, "TxtPassword"), "x");
     ASSERT_FALSE(button(window, "CmdOk")->isEnabled());
@@ -106,7 +106,7 @@ TEST_F(LoginWindowTest, EnterInThePasswordBoxPerformsOkEvenWhenDisabled) {
 
 TEST_F(LoginWindowTest, LoginWindowStaysOpenWithoutACatalogue) {
     state.CurrentDbPath = folder.path("gone.vyx");
-    frmLogin window(state);
+    LoginDialog window(state);
     window.show();
     type(box(window, "TxtLogin"), "Owner");
     type(box(window, "TxtPassword"), "s3cret");
@@ -118,7 +118,7 @@ TEST_F(LoginWindowTest, LoginWindowStaysOpenWithoutACatalogue) {
 
 TEST_F(LoginWindowTest, CreateLoginChangesTheAdminRowAndTheMenuCaption) {
     db().insert("UserTab", {{"LoginName", "admin"}});
-    FrmCreateLogin window(state);
+    CreateLoginDialog window(state);
     window.show();
     QPushButton* ok = button(window, "CmdOk");
     EXPECT_FALSE(ok->isEnabled());
@@ -144,7 +144,7 @@ TEST_F(LoginWindowTest, CreateLoginChangesTheAdminRowAndTheMenuCaption) {
 
 TEST_F(LoginWindowTest, CreateLoginRefusesADifferentConfirmation) {
     state.CurrentDbPath = path;
-    FrmCreateLogin window(state);
+    CreateLoginDialog window(state);
     window.show();
     type(box(window, "TxtLogin"), "Owner");
     type(box(window, "txtPassword"), "one");
@@ -165,7 +165,7 @@ TEST_F(LoginWindowTest, CreateLoginRefusesADifferentConfirmation) {
 
 TEST_F(LoginWindowTest, CreateLoginWithEmptyPasswordWritesNothing) {
     state.CurrentDbPath = path;
-    FrmCreateLogin window(state);
+    CreateLoginDialog window(state);
     window.show();
     type(box(window, "TxtLogin"), "Owner");
     QTest::mouseClick(button(window, "CmdOk"), Qt::LeftButton);
@@ -175,10 +175,10 @@ TEST_F(LoginWindowTest, CreateLoginWithEmptyPasswordWritesNothing) {
 }
 
 TEST_F(LoginWindowTest, CreateLoginWritesIntoTheCatalogueJustCreated) {
-    const QString other = testing_support::makeCatalogue(folder.path("new.vyx"));
+    const QString other = testing_support::MakeCatalogue(folder.path("new.vyx"));
     state.CurrentDbPath = path;
     state.PendingDbPath = other;
-    FrmCreateLogin window(state);
+    CreateLoginDialog window(state);
     window.show();
     type(box(window, "TxtLogin"), "Owner");
     type(box(window, "txtPassword"), "pw");
@@ -190,7 +190,7 @@ TEST_F(LoginWindowTest, CreateLoginWritesIntoTheCatalogueJustCreated) {
 
 TEST_F(LoginWindowTest, CreateLoginWithoutACatalogueStaysOpenWithTheDefaultPointer) {
     state.CurrentDbPath = folder.path("gone.vyx");
-    FrmCreateLogin window(state);
+    CreateLoginDialog window(state);
     window.show();
     type(box(window, "TxtLogin"), "Owner");
     type(box(window, "txtPassword"), "pw");
@@ -207,7 +207,7 @@ class ChangePasswordTest : public LoginWindowTest {
         addLogin("Owner", "old");
         state.CurrentLoginName = "Owner";
     }
-    void fill(FrmChangePwd& window, const QString& old, const QString& fresh,
+    void fill(ChangePasswordDialog& window, const QString& old, const QString& fresh,
               const QString& again) {
         type(box(window, "TxtOldPwd"), old);
         type(box(window, "TxtNewPwd"), fresh);
@@ -216,7 +216,7 @@ class ChangePasswordTest : public LoginWindowTest {
 };
 
 TEST_F(ChangePasswordTest, ShowsTheLoginAndChangesThePassword) {
-    FrmChangePwd window(state);
+    ChangePasswordDialog window(state);
     window.show();
     EXPECT_EQ(box(window, "txtlogin")->text(), "Owner");
     EXPECT_TRUE(box(window, "txtlogin")->isReadOnly());
@@ -233,7 +233,7 @@ TEST_F(ChangePasswordTest, ShowsTheLoginAndChangesThePassword) {
 }
 
 TEST_F(ChangePasswordTest, EmptyNewPasswordRemovesTheLogin) {
-    FrmChangePwd window(state);
+    ChangePasswordDialog window(state);
     window.show();
     fill(window, "old", "", "");
     QTest::mouseClick(button(window, "CmdOk"), Qt::LeftButton);
@@ -256,7 +256,7 @@ TEST_F(ChangePasswordTest, RefusalsEmptyTheBoxesAndKeepTheLogin) {
     };
     for (const auto& c : cases) {
         fakes.messageBox().clear();
-        FrmChangePwd window(state);
+        ChangePasswordDialog window(state);
         window.show();
         fill(window, c.old, c.fresh, c.again);
         QTest::mouseClick(button(window, "CmdOk"), Qt::LeftButton);
@@ -273,9 +273,9 @@ TEST_F(ChangePasswordTest, RefusalsEmptyTheBoxesAndKeepTheLogin) {
 
 TEST_F(LoginWindowTest, WindowsCarryTheirCaptionsAndSizes) {
     state.CurrentDbPath = path;
-    frmLogin login(state);
-    FrmCreateLogin create(state);
-    FrmChangePwd change(state);
+    LoginDialog login(state);
+    CreateLoginDialog create(state);
+    ChangePasswordDialog change(state);
     EXPECT_EQ(login.windowTitle(), "Login");
     EXPECT_EQ(create.windowTitle(), "Login/Password");
     EXPECT_EQ(change.windowTitle(), "Change/Remove Password");

@@ -33,21 +33,21 @@ using testing_support::FakeServices;
 using testing_support::FakeShell;
 using testing_support::TempFolder;
 
-class FrmMainTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
   protected:
-    FrmMainTest() {
-        platform::services().setFileDialog(dialog);
-        window = std::make_unique<FrmMain>(state);
+    MainWindowTest() {
+        platform::CurrentServices().setFileDialog(dialog);
+        window = std::make_unique<MainWindow>(state);
         window->targets().printerCount = [this] { return printers; };
     }
-    ~FrmMainTest() override {
+    ~MainWindowTest() override {
         window.reset();
-        platform::services().setFileDialog(nullptr);
+        platform::CurrentServices().setFileDialog(nullptr);
     }
 
     // A catalogue file; with a cabinet row when `rows`, with a login when `password` is set.
     QString catalogue(const QString& name, bool rows, const char* password = nullptr) {
-        const QString path = testing_support::makeCatalogue(folder.path(name));
+        const QString path = testing_support::MakeCatalogue(folder.path(name));
         auto db = engine::Database::open(path, DatabasePassword());
         if (rows)
             db->insert("Object", {{"ObjectID", 1},
@@ -93,11 +93,11 @@ class FrmMainTest : public ::testing::Test {
     TempFolder folder;
     AppState state;
     std::shared_ptr<FakeFileDialog> dialog = std::make_shared<FakeFileDialog>();
-    std::unique_ptr<FrmMain> window;
+    std::unique_ptr<MainWindow> window;
     int printers = 0;
 };
 
-TEST_F(FrmMainTest, CancelInTheDialogKeepsTheOpenCatalogue) {
+TEST_F(MainWindowTest, CancelInTheDialogKeepsTheOpenCatalogue) {
     const QString path = catalogue("home.vyx", true);
     window->Connect(path);
     ASSERT_TRUE(state.DbConnected);
@@ -111,7 +111,7 @@ TEST_F(FrmMainTest, CancelInTheDialogKeepsTheOpenCatalogue) {
     EXPECT_TRUE(enabled("mnufile_register"));
 }
 
-TEST_F(FrmMainTest, GivenUpLoginLeavesNoCatalogueOnScreenAndOnlyTheAlwaysCommands) {
+TEST_F(MainWindowTest, GivenUpLoginLeavesNoCatalogueOnScreenAndOnlyTheAlwaysCommands) {
     window->Connect(catalogue("first.vyx", true));
     ASSERT_TRUE(window->targets().explorerSnapshot().loaded);
     const QString locked = catalogue("locked.vyx", true, "s3cret");
@@ -145,7 +145,8 @@ void PrintTo(const LoginCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SecurityCaptionTest : public FrmMainTest, public ::testing::WithParamInterface<LoginCase> {};
+class SecurityCaptionTest : public MainWindowTest,
+                            public ::testing::WithParamInterface<LoginCase> {};
 
 TEST_P(SecurityCaptionTest, FollowsWhetherALoginPasswordWasTyped) {
     const LoginCase& c = GetParam();
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LoginCase{"WithLogin", "s3cret", "Change Password", "FrmChangePwd"}),
     [](const ::testing::TestParamInfo<LoginCase>& info) { return info.param.name; });
 
-TEST_F(FrmMainTest, EmptyCatalogueOpensTheNewDialogAfterTheExplorerAndBeforeConnected) {
+TEST_F(MainWindowTest, EmptyCatalogueOpensTheNewDialogAfterTheExplorerAndBeforeConnected) {
     QStringList calls;
     window->targets().showNewFolder = [&](QWidget* owner) {
         calls << QStringLiteral("new owner=%1 connected=%2 explorer=%3")
@@ -187,14 +188,14 @@ TEST_F(FrmMainTest, EmptyCatalogueOpensTheNewDialogAfterTheExplorerAndBeforeConn
     EXPECT_TRUE(calls.isEmpty());
 }
 
-TEST_F(FrmMainTest, ConnectForgetsTheFileMadeEarlierInTheNewDialog) {
+TEST_F(MainWindowTest, ConnectForgetsTheFileMadeEarlierInTheNewDialog) {
     state.PendingDbPath = folder.path("made-earlier.vyx");
     const QString path = catalogue("home.vyx", true);
     window->Connect(path);
     EXPECT_EQ(state.PendingDbPath, "") << "a new login goes into the catalogue now open";
 }
 
-TEST_F(FrmMainTest, VanishedCatalogueFileGivesTheStateForNoCatalogue) {
+TEST_F(MainWindowTest, VanishedCatalogueFileGivesTheStateForNoCatalogue) {
     const QString path = catalogue("home.vyx", true);
     window->Connect(path);
     ASSERT_TRUE(enabled("mnutool_backupDB"));
@@ -221,7 +222,7 @@ void PrintTo(const ConnectErrorCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ConnectErrorTest : public FrmMainTest,
+class ConnectErrorTest : public MainWindowTest,
                          public ::testing::WithParamInterface<ConnectErrorCase> {};
 
 TEST_P(ConnectErrorTest, UnreadableFormatEndsOtherErrorsAreShownAndPassed) {
@@ -247,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        true}),
     [](const ::testing::TestParamInfo<ConnectErrorCase>& info) { return info.param.name; });
 
-TEST_F(FrmMainTest, AFailingCommandShowsTheErrorBoxFromEveryKindOfControl) {
+TEST_F(MainWindowTest, AFailingCommandShowsTheErrorBoxFromEveryKindOfControl) {
     int calls = 0;
     window->targets().cut = [&] {
         ++calls;
@@ -263,7 +264,7 @@ TEST_F(FrmMainTest, AFailingCommandShowsTheErrorBoxFromEveryKindOfControl) {
               QStringList(3, "Error # 0 at line  0 . boom . reported by VYX"));
 }
 
-TEST_F(FrmMainTest, MaskReachesEveryControlAndLeavesTheOthersAsDesigned) {
+TEST_F(MainWindowTest, MaskReachesEveryControlAndLeavesTheOthersAsDesigned) {
     window->ApplyCommandMask(0);
     for (const MaskedControl& control : MaskedControls()) {
         QAction* action = control.kind == MaskedControl::ToolbarButton
@@ -289,7 +290,7 @@ TEST_F(FrmMainTest, MaskReachesEveryControlAndLeavesTheOthersAsDesigned) {
         EXPECT_FALSE(enabled("r1", hidden)) << hidden;
 }
 
-class PrinterRuleTest : public FrmMainTest, public ::testing::WithParamInterface<int> {};
+class PrinterRuleTest : public MainWindowTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PrinterRuleTest, PrintReportMenuButtonAndItemNeedAPrinter) {
     printers = GetParam();
@@ -302,7 +303,7 @@ TEST_P(PrinterRuleTest, PrintReportMenuButtonAndItemNeedAPrinter) {
 
 INSTANTIATE_TEST_SUITE_P(Printers, PrinterRuleTest, ::testing::Values(0, 1));
 
-TEST_F(FrmMainTest, NoTwoActionsShareAShortcut) {
+TEST_F(MainWindowTest, NoTwoActionsShareAShortcut) {
     QSet<QString> seen;
     for (QAction* action : window->findChildren<QAction*>()) {
         for (const QKeySequence& key : action->shortcuts()) {
@@ -314,7 +315,7 @@ TEST_F(FrmMainTest, NoTwoActionsShareAShortcut) {
     EXPECT_TRUE(seen.contains("F5"));
 }
 
-TEST_F(FrmMainTest, RefreshRelistsOnlyWithTheExplorerOpen) {
+TEST_F(MainWindowTest, RefreshRelistsOnlyWithTheExplorerOpen) {
     int relisted = 0;
     window->targets().relistExplorer = [&] { ++relisted; };
     QAction* refresh = window->menuItem("mnurefresh");
@@ -326,14 +327,14 @@ TEST_F(FrmMainTest, RefreshRelistsOnlyWithTheExplorerOpen) {
     EXPECT_EQ(relisted, 1);
 }
 
-TEST_F(FrmMainTest, HelpItemsGoThroughTheShell) {
+TEST_F(MainWindowTest, HelpItemsGoThroughTheShell) {
     auto shell = std::make_shared<FakeShell>();
-    platform::services().setShell(shell);
+    platform::CurrentServices().setShell(shell);
     state.ProgramFolder = "/opt/vyx/";
     window->menuItem("Help")->trigger();
     for (int page : {0, 1, 2})
         window->menuItem("mnuhelp_link", page)->trigger();
-    platform::services().setShell(nullptr);
+    platform::CurrentServices().setShell(nullptr);
 
     EXPECT_EQ(shell->help, QStringList({"/opt/vyx/VYXHelp.hlp|11|0"}));
     EXPECT_EQ(shell->opened, QStringList({"www.tarvel.example/vyx/faqs.html",
@@ -341,7 +342,7 @@ TEST_F(FrmMainTest, HelpItemsGoThroughTheShell) {
                                           "www.tarvel.example/vyx/support.html"}));
 }
 
-TEST_F(FrmMainTest, StatusPanelsOpenTheReminderWindowsOnADoubleClick) {
+TEST_F(MainWindowTest, StatusPanelsOpenTheReminderWindowsOnADoubleClick) {
     QList<int> opened;
     window->targets().reminderWindow = [&](int index, QAction& item) {
         opened << index;
@@ -352,7 +353,7 @@ TEST_F(FrmMainTest, StatusPanelsOpenTheReminderWindowsOnADoubleClick) {
     EXPECT_EQ(opened, QList<int>({1, 2}));
 }
 
-TEST_F(FrmMainTest, ClosingClosesTheOtherWindowsAndThenTheConnection) {
+TEST_F(MainWindowTest, ClosingClosesTheOtherWindowsAndThenTheConnection) {
     window->show();
     window->Connect(catalogue("home.vyx", true));
     ASSERT_NE(state.CurrentDb, nullptr);

@@ -11,13 +11,13 @@
 
 namespace {
 
-class DbClassRowsTest : public ::testing::Test {
+class CatalogueFilesRowsTest : public ::testing::Test {
   protected:
-    DbClassRowsTest() : path(testing_support::makeCatalogue(folder.path("c.vyx"))) {
+    CatalogueFilesRowsTest() : path(testing_support::MakeCatalogue(folder.path("c.vyx"))) {
         state.CurrentLoginName = "Owner";
         platform::SetClock([] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
     }
-    ~DbClassRowsTest() override { platform::SetClock({}); }
+    ~CatalogueFilesRowsTest() override { platform::SetClock({}); }
 
     engine::RowSet row(std::int32_t id) {
         return GetDatabase(state, path)
@@ -29,10 +29,10 @@ class DbClassRowsTest : public ::testing::Test {
     testing_support::TempFolder folder;
     AppState state;
     QString path;
-    dbclass db{state};
+    CatalogueFiles db{state};
 };
 
-TEST_F(DbClassRowsTest, ContainersAreFoundOrAddedUnderTheirParent) {
+TEST_F(CatalogueFilesRowsTest, ContainersAreFoundOrAddedUnderTheirParent) {
     EXPECT_EQ(db.autoCabID(path), 1);
     const auto cab = db.CreateContainer(path, 0, "Cab", "d", "k");
     EXPECT_EQ(cab, 1);
@@ -56,7 +56,7 @@ TEST_F(DbClassRowsTest, ContainersAreFoundOrAddedUnderTheirParent) {
     EXPECT_TRUE(fakes.messageBox().shown().empty());
 }
 
-TEST_F(DbClassRowsTest, ContainerErrorsAreShownWithoutNumberAndGiveZero) {
+TEST_F(CatalogueFilesRowsTest, ContainerErrorsAreShownWithoutNumberAndGiveZero) {
     EXPECT_EQ(db.CreateContainer(path, 99, "Sub", "", ""), 0) << "no parent row";
     EXPECT_EQ(db.CreateContainer(path, 0, "", "", ""), 0) << "an empty name is refused";
     EXPECT_EQ(db.CreateContainer(path, 0, QString(), QString(), QString()), 0)
@@ -67,7 +67,7 @@ TEST_F(DbClassRowsTest, ContainerErrorsAreShownWithoutNumberAndGiveZero) {
     EXPECT_EQ(rows(), 0);
 }
 
-TEST_F(DbClassRowsTest, MemoItemsKeepPlaceOrRescheduleByType) {
+TEST_F(CatalogueFilesRowsTest, MemoItemsKeepPlaceOrRescheduleByType) {
     const auto cab = db.CreateContainer(path, 0, "Cab", "", "");
     const QDateTime start(QDate(2026, 1, 1), QTime(9, 0));
     const QDateTime end(QDate(2026, 1, 2), QTime(17, 30));
@@ -93,7 +93,7 @@ TEST_F(DbClassRowsTest, MemoItemsKeepPlaceOrRescheduleByType) {
                  engine::DbError);
 }
 
-TEST_F(DbClassRowsTest, LocateByNameTypeAndSubType) {
+TEST_F(CatalogueFilesRowsTest, LocateByNameTypeAndSubType) {
     const auto cab = db.CreateContainer(path, 0, "Cab", "", "");
     const QDateTime when(QDate(2026, 1, 1), QTime(9, 0));
     db.CreateMiscObject(path, cab, "Plan", "", "", "TODO", when, when, 0, "");
@@ -105,7 +105,7 @@ TEST_F(DbClassRowsTest, LocateByNameTypeAndSubType) {
     EXPECT_EQ(db.LocateObjectByNameAndType(path, "Plan", "Folder", "", ""), 0);
 }
 
-TEST_F(DbClassRowsTest, RemoveRecordDeletesOneRowOnly) {
+TEST_F(CatalogueFilesRowsTest, RemoveRecordDeletesOneRowOnly) {
     const auto cab = db.CreateContainer(path, 0, "Cab", "", "");
     const auto sub = db.CreateContainer(path, cab, "Sub", "", "");
     db.CreateContainer(path, sub, "Inner", "", "");

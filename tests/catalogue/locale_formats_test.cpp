@@ -16,24 +16,24 @@ class FakeLocale : public platform::LocaleService {
     QHash<int, QString> items;
 };
 
-class LocaleObjTest : public ::testing::Test {
+class LocaleFormatsTest : public ::testing::Test {
   protected:
-    LocaleObjTest() : locale(std::make_shared<FakeLocale>()) {
-        platform::services().setLocale(locale);
+    LocaleFormatsTest() : locale(std::make_shared<FakeLocale>()) {
+        platform::CurrentServices().setLocale(locale);
     }
     testing_support::FakeServices fakes;  // restores the real locale service afterwards
     std::shared_ptr<FakeLocale> locale;
-    LocaleObj obj;
+    LocaleFormats obj;
 };
 
-TEST_F(LocaleObjTest, TextEndsAtItsFirstNul) {
+TEST_F(LocaleFormatsTest, TextEndsAtItsFirstNul) {
     locale->items[item::ShortDate] = QString::fromUtf16(u"dd/MM/yy\0\0\0", 11);
     locale->items[item::LongDate] = QStringLiteral("dddd, d MMMM yyyy");
     EXPECT_EQ(obj.GetShortDateFormat(), "dd/MM/yy");
     EXPECT_EQ(obj.GetLongDateFormat(), "dddd, d MMMM yyyy");
 }
 
-TEST_F(LocaleObjTest, DateTimeFormatJoinsWithOneBlankEvenWhenAPartIsUnknown) {
+TEST_F(LocaleFormatsTest, DateTimeFormatJoinsWithOneBlankEvenWhenAPartIsUnknown) {
     locale->items[item::ShortDate] = QStringLiteral("M/d/yyyy");
     locale->items[item::TimeFormat] = QStringLiteral("h:mm:ss AP");
     EXPECT_EQ(obj.GetDateTimeFormat(), "M/d/yyyy h:mm:ss AP");
@@ -43,7 +43,7 @@ TEST_F(LocaleObjTest, DateTimeFormatJoinsWithOneBlankEvenWhenAPartIsUnknown) {
     EXPECT_EQ(obj.GetDateTimeFormat(), " h:mm:ss AP");
 }
 
-TEST_F(LocaleObjTest, EveryCallAsksTheServiceAfresh) {
+TEST_F(LocaleFormatsTest, EveryCallAsksTheServiceAfresh) {
     locale->items[item::CurrencySymbol] = QStringLiteral("$");
     EXPECT_EQ(obj.GetCurrencySymbol(), "$");
     locale->items[item::CurrencySymbol] = QStringLiteral("€");
