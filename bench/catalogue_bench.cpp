@@ -3,9 +3,9 @@
 // program's own file creation and filled through the engine, then every benchmark works on it.
 
 #include "app/app_state.h"
+#include "catalogue/catalogue_files.h"
 #include "catalogue/date_value.h"
 #include "catalogue/db_password.h"
-#include "catalogue/dbclass.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/object_row.h"
@@ -128,7 +128,7 @@ class Catalogue {
         path_ = dir_.filePath(QStringLiteral("catalogue.vyx"));
         {
             AppState state;
-            dbclass(state).createDB(path_);
+            CatalogueFiles(state).createDB(path_);
             // createDB leaves the file open as the shared connection.
             state.CurrentDb.reset();
         }
@@ -339,10 +339,10 @@ void BM_ReadFolder_DatesOnly(benchmark::State& state) {
     std::vector<QString> stored;
     const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
     for (int i = 0; i < 2 * kItemsPerFolder; ++i)
-        stored.push_back(engine::toStoredDate(start.addSecs(qint64(i) * 86400)));
+        stored.push_back(engine::ToStoredDate(start.addSecs(qint64(i) * 86400)));
     for (auto _ : state) {
         for (const QString& text : stored)
-            benchmark::DoNotOptimize(engine::fromStoredDate(text).isValid());
+            benchmark::DoNotOptimize(engine::FromStoredDate(text).isValid());
     }
 }
 BENCHMARK(BM_ReadFolder_DatesOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();

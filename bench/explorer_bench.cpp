@@ -1,12 +1,12 @@
 // The explorer on generated catalogues: building the tree of 5,000 folders, and listing a folder
 // of 10,000 items of which half are copies shown with their master's data, widget included.
 #include "app/app_state.h"
+#include "catalogue/catalogue_files.h"
 #include "catalogue/db_password.h"
-#include "catalogue/dbclass.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/shared_connection.h"
 #include "views/explorer_entry.h"
-#include "views/form1.h"
+#include "views/explorer_window.h"
 #include "views/keyed_list.h"
 
 #include <QApplication>
@@ -31,7 +31,7 @@ struct Catalogue {
 
     Catalogue() {
         path = dir.filePath(QStringLiteral("bench.vyx"));
-        dbclass(state).createDB(path);
+        CatalogueFiles(state).createDB(path);
         if (!QFile::exists(path)) {
             std::fprintf(stderr, "cannot create the catalogue\n");
             std::exit(1);
@@ -99,7 +99,7 @@ void BM_BuildTree5000Folders(benchmark::State& state) {
     Catalogue& c = catalogue();
     c.state.CurrentDbPath = c.path;
     InitDisplay(c.state);
-    Form1* form = LoadedExplorer();
+    ExplorerWindow* form = LoadedExplorer();
     for (auto _ : state) {
         form->InitDisplay();
         benchmark::DoNotOptimize(form->tree()->topLevelItemCount());
@@ -117,10 +117,10 @@ void BM_ListFolderOf10000Items(benchmark::State& state) {
     Catalogue& c = catalogue();
     c.state.CurrentDbPath = c.path;
     InitDisplay(c.state);
-    Form1* form = LoadedExplorer();
+    ExplorerWindow* form = LoadedExplorer();
     QTreeWidgetItem* big = form->node(QStringLiteral("Cabinet 0\\Folder 00\\"));
     for (auto _ : state) {
-        form->treeclick(big);
+        form->listNode(big);
         benchmark::DoNotOptimize(form->list()->topLevelItemCount());
     }
     if (form->list()->topLevelItemCount() != kItems + 9)

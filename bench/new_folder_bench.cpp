@@ -2,14 +2,14 @@
 // rows: adding a folder there (row, tree node and the re-listing of that folder in the explorer),
 // and switching to the Folder tab. Each beside the bare SQL of the same work.
 #include "app/app_state.h"
-#include "catalogue/dbclass.h"
+#include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/shared_connection.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
 #include "registration/new_folder_dialog.h"
 #include "views/explorer_entry.h"
-#include "views/form1.h"
+#include "views/explorer_window.h"
 #include "views/keyed_list.h"
 
 #include <QApplication>
@@ -51,7 +51,7 @@ struct Catalogue {
 
     Catalogue() {
         path = dir.filePath(QStringLiteral("bench.vyx"));
-        if (!dbclass(state).createDB(path)) {
+        if (!CatalogueFiles(state).createDB(path)) {
             std::fprintf(stderr, "cannot create the catalogue\n");
             std::exit(1);
         }
@@ -105,12 +105,12 @@ Catalogue& catalogue() {
 struct Open {
     Catalogue& c = catalogue();
     std::unique_ptr<NewFolderDialog> dialog;
-    Form1* form = nullptr;
+    ExplorerWindow* form = nullptr;
 
     Open() {
         InitDisplay(c.state);
         form = LoadedExplorer();
-        listExplorerContainer(kBigFolder);
+        ListExplorerContainer(kBigFolder);
         dialog = std::make_unique<NewFolderDialog>(c.state);
         dialog->show();
         QCoreApplication::processEvents();
@@ -155,7 +155,7 @@ void BM_AddFolderWithNodeAndRelisting_ListingOnly(benchmark::State& state) {
     Open open;
     QTreeWidgetItem* big = open.form->node(kBigFolder);
     for (auto _ : state)
-        open.form->treeclick(big);
+        open.form->listNode(big);
     if (open.form->list()->topLevelItemCount() < kInBigFolder)
         state.SkipWithError("the folder was not listed whole");
 }
@@ -257,7 +257,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    platform::services().setMessageBox(boxes);
+    platform::CurrentServices().setMessageBox(boxes);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

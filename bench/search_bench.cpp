@@ -2,11 +2,11 @@
 // rows, a date-range search, and a search limited to a folder with 10,000 rows beneath it,
 // each with its result list filled.
 #include "app/app_state.h"
-#include "catalogue/dbclass.h"
+#include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/shared_connection.h"
-#include "views/frm_options.h"
 #include "views/keyed_list.h"
+#include "views/search_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,7 +34,7 @@ struct Catalogue {
 
     Catalogue() {
         path = dir.filePath(QStringLiteral("bench.vyx"));
-        dbclass(state).createDB(path);
+        CatalogueFiles(state).createDB(path);
         if (!QFile::exists(path)) {
             std::fprintf(stderr, "cannot create the catalogue\n");
             std::exit(1);
@@ -96,13 +96,13 @@ Catalogue& catalogue() {
     return c;
 }
 
-void search(benchmark::State& state, const std::function<void(frmOptions&)>& prepare,
+void search(benchmark::State& state, const std::function<void(SearchWindow&)>& prepare,
             int expected) {
     Catalogue& c = catalogue();
-    frmOptions window(c.state);
+    SearchWindow window(c.state);
     prepare(window);
     for (auto _ : state) {
-        window.Command2_Click();
+        window.onFindNowClicked();
         benchmark::DoNotOptimize(window.list()->topLevelItemCount());
     }
     if (window.list()->topLevelItemCount() != expected) {
@@ -114,14 +114,14 @@ void search(benchmark::State& state, const std::function<void(frmOptions&)>& pre
 
 void BM_NameSearchReport(benchmark::State& state) {
     search(
-        state, [](frmOptions& w) { w.findChild<QLineEdit*>("Text1")->setText("report"); }, 1000);
+        state, [](SearchWindow& w) { w.findChild<QLineEdit*>("Text1")->setText("report"); }, 1000);
 }
 BENCHMARK(BM_NameSearchReport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DateRangeSearch(benchmark::State& state) {
     search(
         state,
-        [](frmOptions& w) {
+        [](SearchWindow& w) {
             w.findChild<QTabBar*>("TabStrip1")->setCurrentIndex(1);
             // Items are ten minutes apart from 2020-01-01: one week holds 1,008 of them.
             w.findChild<QDateEdit*>("DTPickerFromDate")->setDate(QDate(2020, 1, 1));
@@ -137,7 +137,7 @@ BENCHMARK(BM_DateRangeSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_SearchLimitedToFolder(benchmark::State& state) {
     search(
         state,
-        [](frmOptions& w) {
+        [](SearchWindow& w) {
             w.findChild<QLabel*>("SearchLoc")->setText("Cabinet 0\\Folder 0\\");
             w.findChild<QLineEdit*>("Text1")->setText("report");
         },

@@ -19,8 +19,8 @@
 
 // Bits of AppState::OpenWindows.
 namespace open_window {
-constexpr std::int16_t Explorer = 1;  // Form1 is loaded
-constexpr std::int16_t Search = 2;    // frmOptions is loaded
+constexpr std::int16_t Explorer = 1;  // ExplorerWindow is loaded
+constexpr std::int16_t Search = 2;    // SearchWindow is loaded
 }  // namespace open_window
 
 // Where the file-selection dialog was last: the drive last chosen, the folder it showed, and
@@ -37,7 +37,7 @@ struct AppHooks {
     std::function<void()> closeExplorer;        // unload the explorer window if it is loaded
     std::function<void()> clearExplorer;        // empty the explorer's tree and list
     std::function<void()> refreshCommandState;  // recompute and apply the command states
-    std::function<void(const QString&)> setMainCaption;          // FrmMain's caption
+    std::function<void(const QString&)> setMainCaption;          // MainWindow's caption
     std::function<void(const QString&)> setPasswordMenuCaption;  // the Security item's caption
     // Windows of the main window that the explorer and the lists call on.
     std::function<void()> showProperties;   // the Properties dialog on SelectedObjectIDs

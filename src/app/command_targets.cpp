@@ -2,16 +2,17 @@
 
 #include "app/installed_printers.h"
 #include "app/list_selection_reader.h"
+#include "app/login_dialog.h"
 #include "operations/operations_entry.h"
 #include "properties/properties_entry.h"
 #include "registration/new_folder_entry.h"
 #include "registration/register_entry.h"
 #include "reminders/reminders_entry.h"
-#include "views/addtofav.h"
-#include "views/frm_options.h"
 #include "views/item_opener.h"
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
+#include "views/quick_links_window.h"
+#include "views/search_window.h"
 
 CommandTargets DefaultCommandTargets(AppState& state) {
     AppState* s = &state;
@@ -20,7 +21,7 @@ CommandTargets DefaultCommandTargets(AppState& state) {
     t.showRegister = [s](QWidget* owner) { ShowRegister(*s, owner); };
     t.showSearch = [s](QWidget* owner) { ShowSearchWindow(*s, owner); };
     t.showQuickLinks = [s](QWidget* owner, bool modal) { ShowQuickLinks(*s, owner, modal); };
-    t.properties = [s](bool annotateOnly) { Properties_click(*s, annotateOnly); };
+    t.properties = [s](bool annotateOnly) { ShowSelectionProperties(*s, annotateOnly); };
     t.showProperties = [s] { ShowProperties(*s); };
 
     t.initDisplay = [s] { InitDisplay(*s); };
@@ -32,19 +33,19 @@ CommandTargets DefaultCommandTargets(AppState& state) {
         return ReadListSelection(StatusList(windowBit));
     };
 
-    t.openDoc = [s] { OpenDoc_click(*s); };
-    t.addFav = [s] { Add_fav_Click(*s); };
-    t.addToFavourites = [s] { AddToFavourites_click(*s); };
-    t.cut = [s] { Cut_click(*s); };
-    t.copy = [s] { Copy_click(*s); };
-    t.paste = [s] { Paste_click(*s); };
-    t.deleteItems = [s] { Delete_click(*s); };
-    t.collectSelection = [s](bool validate) { Array_Selecteditems_Edit(*s, validate); };
+    t.openDoc = [s] { OpenActiveSelection(*s); };
+    t.addFav = [s] { AddRowsToQuickLinks(*s); };
+    t.addToFavourites = [s] { AddMastersToQuickLinks(*s); };
+    t.cut = [s] { CutSelection(*s); };
+    t.copy = [s] { CopySelection(*s); };
+    t.paste = [s] { PasteClipboard(*s); };
+    t.deleteItems = [s] { DeleteSelection(*s); };
+    t.collectSelection = [s](bool validate) { CollectSelection(*s, validate); };
     t.deleteKey = [s](bool fromList) { DeleteKey(*s, fromList); };
 
-    t.reminderWindow = [s](int index, QAction& item) { mnuReminder_Click(*s, index, item); };
+    t.reminderWindow = [s](int index, QAction& item) { ShowReminderWindow(*s, index, item); };
     t.refreshReminders = [s](QTimer& timer) { RefreshReminders(*s, timer); };
-    t.wakeupTick = [s](QTimer& timer, QStatusBar& bar) { WakeupTimer_Timer(*s, timer, bar); };
+    t.wakeupTick = [s](QTimer& timer, QStatusBar& bar) { WakeupTick(*s, timer, bar); };
 
     t.printerCount = [] { return InstalledPrinterCount(); };
     t.loginPrompt = ShowLoginWindow;

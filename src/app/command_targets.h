@@ -29,7 +29,7 @@ struct CommandTargets {
     // The explorer.
     std::function<void()> initDisplay;
     std::function<void()> showExplorer;
-    std::function<void()> relistExplorer;  // its Node_refresh
+    std::function<void()> relistExplorer;  // its relistSelectedNode
     std::function<QString()> explorerCurrentFolder;
     std::function<ExplorerSnapshot()> explorerSnapshot;  // what the tree shows
     // The selection in the list of a window (open_window::Explorer or Search).

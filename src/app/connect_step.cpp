@@ -1,10 +1,10 @@
 #include "app/connect_step.h"
 
 #include "app/app_state.h"
+#include "app/catalogue_file_dialog.h"
 #include "app/command_state.h"
 #include "app/command_targets.h"
 #include "app/guarded.h"
-#include "catalogue/db_file_dialog.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/open_with_login.h"
@@ -51,7 +51,7 @@ void connectSteps(AppState& state, const CommandTargets& targets, QString path) 
 
     if (path.isEmpty()) {
         if (!step(2, [&] {
-                frmdlgconnectDB dialog(state);
+                CatalogueFileDialog dialog(state);
                 dialog.DlgCallType = QStringLiteral("Open Database");
                 dialog.showModal();
                 path = dialog.NewDbPath;

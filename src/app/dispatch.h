@@ -14,7 +14,7 @@ struct DispatchSteps {
     std::function<void()> processEvents;                       // lets pending events run
     std::function<QString()> currentFolder;                    // the explorer's current folder
     std::function<void()> refreshCommandState;                 // recompute and apply the mask
-    std::function<void(const QString&)> relistExplorerFolder;  // the explorer's Node_refresh
+    std::function<void(const QString&)> relistExplorerFolder;  // the explorer's relistSelectedNode
 };
 
 // What a dispatcher does after its command when the command asked for a refresh

@@ -1,5 +1,5 @@
 #include "app/app_state.h"
-#include "app/frm_main.h"
+#include "app/main_window.h"
 #include "app/start_up.h"
 
 #include <QApplication>
@@ -9,6 +9,6 @@ int main(int argc, char** argv) {
     NameApplication();
 
     AppState state;
-    const std::unique_ptr<FrmMain> window = Main(state, QApplication::arguments());
+    const std::unique_ptr<MainWindow> window = Main(state, QApplication::arguments());
     return application.exec();
 }

@@ -2,9 +2,9 @@
 
 #include "app/app_settings.h"
 #include "app/app_state.h"
-#include "app/frm_main.h"
-#include "app/frm_splash_a.h"
-#include "catalogue/locale_obj.h"
+#include "app/main_window.h"
+#include "app/splash_window.h"
+#include "catalogue/locale_formats.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -60,25 +60,25 @@ void WaitElapsed(int ms, const StartUpClock& clock) {
     }
 }
 
-std::unique_ptr<FrmMain> Main(AppState& state, const QStringList& arguments,
-                              const StartUpClock& clock) {
+std::unique_ptr<MainWindow> Main(AppState& state, const QStringList& arguments,
+                                 const StartUpClock& clock) {
     const QString commandLine = CommandLineText(arguments);
     state.StartingUp = true;
     state.ProgramFolder = WithTrailingSeparator(QCoreApplication::applicationDirPath());
     const QString path = CataloguePathOf(commandLine);
 
-    const LocaleObj locale;
+    const LocaleFormats locale;
     state.ShortDateFormat = locale.GetShortDateFormat();
     state.LongDateFormat = locale.GetLongDateFormat();
     state.DateTimeFormat = locale.GetDateTimeFormat();
 
-    auto splash = std::make_unique<frmSplashA>();
+    auto splash = std::make_unique<SplashWindow>();
     splash->show();
     splash->activateWindow();
     // The full time, also when the splash window closed itself earlier.
     WaitElapsed(app_settings::kSplashMilliseconds, clock);
 
-    auto window = std::make_unique<FrmMain>(state);
+    auto window = std::make_unique<MainWindow>(state);
     // Also the size to come back to, and the size where no window manager maximises.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window->setGeometry(screen->availableGeometry());

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class FrmMain;
+class MainWindow;
 struct AppState;
 
 // Names the program to Qt. No display name is given: Qt would append it to every window
@@ -39,5 +39,5 @@ void WaitElapsed(int ms, const StartUpClock& clock);
 // The program's start: reads the command line, the program folder and the locale formats,
 // shows the splash window for its full time, shows the main window, disables every command
 // under the mask and connects. Returns the main window, which then lives in the event loop.
-std::unique_ptr<FrmMain> Main(AppState& state, const QStringList& arguments,
-                              const StartUpClock& clock = RealStartUpClock());
+std::unique_ptr<MainWindow> Main(AppState& state, const QStringList& arguments,
+                                 const StartUpClock& clock = RealStartUpClock());

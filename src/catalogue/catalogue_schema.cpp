@@ -134,7 +134,7 @@ void EnsureSpeedIndexes(engine::Database& db) {
                         "\"ObjectID\", \"MasterID\""}};
         for (const auto& index : indexes) {
             db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"Object\" (%2)")
-                           .arg(engine::quoteIdentifier(prefix + QStringLiteral("Object.") +
+                           .arg(engine::QuoteIdentifier(prefix + QStringLiteral("Object.") +
                                                         QString::fromLatin1(index.name)),
                                 QString::fromLatin1(index.fields)));
         }

@@ -46,16 +46,16 @@ bool storable(const QDate& date) {
 
 }  // namespace
 
-QString toStoredDate(const QDateTime& value) {
+QString ToStoredDate(const QDateTime& value) {
     return value.isValid() && storable(value.date()) ? formatted(value.date(), value.time())
                                                      : QString();
 }
 
-QString toStoredDate(const QDate& value) {
+QString ToStoredDate(const QDate& value) {
     return storable(value) ? formatted(value, QTime(0, 0)) : QString();
 }
 
-QDateTime fromStoredDate(const QString& text) {
+QDateTime FromStoredDate(const QString& text) {
     if (text.size() != 19)
         return {};
     const QChar* in = text.constData();
@@ -74,12 +74,12 @@ QDateTime fromStoredDate(const QString& text) {
     return QDateTime(date, time);
 }
 
-QVariant storedFormOf(const QVariant& value) {
+QVariant StoredFormOf(const QVariant& value) {
     switch (value.typeId()) {
         case QMetaType::QDateTime:
-            return toStoredDate(value.toDateTime());
+            return ToStoredDate(value.toDateTime());
         case QMetaType::QDate:
-            return toStoredDate(value.toDate());
+            return ToStoredDate(value.toDate());
         default:
             return value;
     }

@@ -8,13 +8,13 @@ namespace engine {
 
 // Dates are kept in the file as fixed-width text "YYYY-MM-DD HH:MM:SS" so that stored values
 // compare in time order and never depend on the user's date format; a bare date is midnight.
-QString toStoredDate(const QDateTime& value);
-QString toStoredDate(const QDate& value);
+QString ToStoredDate(const QDateTime& value);
+QString ToStoredDate(const QDate& value);
 
 // The stored text back as a date and time; an invalid QDateTime when the text is not one.
-QDateTime fromStoredDate(const QString& text);
+QDateTime FromStoredDate(const QString& text);
 
 // A date-like QVariant (QDate, QDateTime) as its stored text; anything else unchanged.
-QVariant storedFormOf(const QVariant& value);
+QVariant StoredFormOf(const QVariant& value);
 
 }  // namespace engine

@@ -29,7 +29,7 @@ void keyHandle(sqlite3* db, const QString& password) {
     const QByteArray key = password.toUtf8();
     const int rc = sqlite3_key(db, key.constData(), int(key.size()));
     if (rc != SQLITE_OK)
-        throw errorFromSqlite(db, rc, kEngineSource);
+        throw ErrorFromSqlite(db, rc, kEngineSource);
 }
 
 qint64 pragmaNumber(sqlite3* db, const char* sql) {
@@ -45,7 +45,7 @@ qint64 pragmaNumber(sqlite3* db, const char* sql) {
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
-        throw errorFromSqlite(db, rc, kEngineSource);
+        throw ErrorFromSqlite(db, rc, kEngineSource);
     return value;
 }
 
@@ -79,7 +79,7 @@ sqlite3* Database::openHandle(const QString& path, int flags) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const DbError error = errorFromSqlite(db, rc, kEngineSource, path);
+        const DbError error = ErrorFromSqlite(db, rc, kEngineSource, path);
         sqlite3_close(db);
         throw error;
     }
@@ -147,7 +147,7 @@ void Database::configure() {
     // searches then decrypt the file once, and one operation's writes stay in memory until
     // they are committed.
     exec(QStringLiteral("PRAGMA cache_size = -65536"));
-    registerPatternFunction(db_);
+    RegisterPatternFunction(db_);
 }
 
 void Database::close() {
@@ -168,7 +168,7 @@ void Database::exec(const QString& sql) {
     checkOpen();
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        throw errorFromSqlite(db_, rc, kDatabaseSource);
+        throw ErrorFromSqlite(db_, rc, kDatabaseSource);
 }
 
 Statement& Database::prepared(const QString& sql) {
@@ -188,13 +188,13 @@ void Database::changePassword(const QString& newPassword) {
         const QByteArray key = newPassword.toUtf8();
         const int rc = sqlite3_rekey(db_, key.constData(), int(key.size()));
         if (rc != SQLITE_OK)
-            throw errorFromSqlite(db_, rc, kDatabaseSource);
+            throw ErrorFromSqlite(db_, rc, kDatabaseSource);
         password_ = newPassword;
         return;
     }
     // SQLCipher cannot switch encryption on or off in place: write an exported copy under
     // the new key and put it in the file's place once it is complete.
-    const QString copy = temporaryPathBeside(path_);
+    const QString copy = TemporaryPathBeside(path_);
     try {
         makeEmptyFile(copy, kDatabaseSource);
         Statement attach(db_, QStringLiteral("ATTACH DATABASE ? AS rekeyed KEY ?"),
@@ -215,7 +215,7 @@ void Database::changePassword(const QString& newPassword) {
     }
     const QString path = path_;
     close();
-    replaceFile(copy, path);
+    ReplaceFile(copy, path);
     db_ = openHandle(path, SQLITE_OPEN_READWRITE);
     path_ = path;
     password_ = newPassword;
@@ -225,11 +225,11 @@ void Database::changePassword(const QString& newPassword) {
 
 void Database::compact(const QString& sourcePath, const QString& sourcePassword,
                        const QString& targetPath, const QString& targetPassword) {
-    if (sameFile(sourcePath, targetPath))
+    if (SameFile(sourcePath, targetPath))
         throw DbError(errc::General, QStringLiteral("A database can't be compacted into itself."),
                       kEngineSource);
     std::unique_ptr<Database> source = open(sourcePath, sourcePassword);
-    const QString copy = temporaryPathBeside(targetPath);
+    const QString copy = TemporaryPathBeside(targetPath);
     try {
         makeEmptyFile(copy, kEngineSource);
         Statement attach(source->db_, QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"),
@@ -244,24 +244,24 @@ void Database::compact(const QString& sourcePath, const QString& sourcePassword,
         throw;
     }
     source->close();
-    replaceFile(copy, targetPath);
+    ReplaceFile(copy, targetPath);
 }
 
 void Database::appendTable(const TableDef& table) {
     Transaction transaction(*this);
-    exec(createTableSql(table));
+    exec(CreateTableSql(table));
     for (const IndexDef& index : table.indexes)
-        exec(createIndexSql(table.name, index));
+        exec(CreateIndexSql(table.name, index));
     transaction.commit();
 }
 
 void Database::appendField(const QString& table, const FieldDef& field) {
     exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-             .arg(quoteIdentifier(table), columnSql(field, false)));
+             .arg(QuoteIdentifier(table), ColumnSql(field, false)));
 }
 
 void Database::appendIndex(const QString& table, const IndexDef& index) {
-    exec(createIndexSql(table, index));
+    exec(CreateIndexSql(table, index));
 }
 
 int Database::tableCount() {
@@ -282,17 +282,17 @@ std::vector<TableInfo> Database::tableDefs() {
         // Table names come from the file's own catalogue and are quoted; PRAGMA takes no
         // bound parameters.
         const RowSet columns =
-            openRecordset(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(info.name)));
+            openRecordset(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteIdentifier(info.name)));
         for (int i = 0, name = columns.fieldIndex(QStringLiteral("name")),
                  type = columns.fieldIndex(QStringLiteral("type"));
              i < columns.recordCount(); ++i) {
             const auto& column = columns.rows()[size_t(i)];
-            info.fields.push_back(fieldFromDeclaration(column[size_t(name)].toString(),
+            info.fields.push_back(FieldFromDeclaration(column[size_t(name)].toString(),
                                                        column[size_t(type)].toString(), tableSql));
         }
         const QString prefix = info.name + QLatin1Char('.');
         const RowSet indexes =
-            openRecordset(QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdentifier(info.name)));
+            openRecordset(QStringLiteral("PRAGMA index_list(%1)").arg(QuoteIdentifier(info.name)));
         const int nameField = indexes.fieldIndex(QStringLiteral("name"));
         const int uniqueField = indexes.fieldIndex(QStringLiteral("unique"));
         for (const auto& index : indexes.rows()) {
@@ -303,7 +303,7 @@ std::vector<TableInfo> Database::tableDefs() {
             def.name = stored.mid(prefix.size());
             def.unique = index[size_t(uniqueField)].toInt() != 0;
             const RowSet fields =
-                openRecordset(QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdentifier(stored)));
+                openRecordset(QStringLiteral("PRAGMA index_info(%1)").arg(QuoteIdentifier(stored)));
             const int fieldName = fields.fieldIndex(QStringLiteral("name"));
             for (const auto& field : fields.rows())
                 def.fields << field[size_t(fieldName)].toString();
@@ -385,12 +385,12 @@ void Database::insert(const QString& table, const FieldValues& values) {
     QStringList marks;
     QVariantList params;
     for (const auto& [name, value] : values) {
-        names << quoteIdentifier(name);
+        names << QuoteIdentifier(name);
         marks << QStringLiteral("?");
         params << value;
     }
     execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(quoteIdentifier(table), names.join(QLatin1Char(',')),
+                .arg(QuoteIdentifier(table), names.join(QLatin1Char(',')),
                      marks.join(QLatin1Char(','))),
             params);
 }
@@ -400,12 +400,12 @@ int Database::update(const QString& table, const FieldValues& values, const QStr
     QStringList sets;
     QVariantList params;
     for (const auto& [name, value] : values) {
-        sets << quoteIdentifier(name) + QStringLiteral(" = ?");
+        sets << QuoteIdentifier(name) + QStringLiteral(" = ?");
         params << value;
     }
     params << whereParams;
     return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                       .arg(quoteIdentifier(table), sets.join(QLatin1Char(',')), where),
+                       .arg(QuoteIdentifier(table), sets.join(QLatin1Char(',')), where),
                    params);
 }
 

@@ -23,9 +23,9 @@ DbError fromConstraint(const QString& message, const QString& source) {
     const QString name = colon >= 0 ? message.mid(colon + 2) : QString();
     const QString field = name.section(QLatin1Char(':'), 1);
     if (name.startsWith(QLatin1String("zl:")))
-        return zeroLengthError(field, source);
+        return ZeroLengthError(field, source);
     if (name.startsWith(QLatin1String("sz:")))
-        return tooLongError(field, source);
+        return TooLongError(field, source);
     if (name.startsWith(QLatin1String("rg:")))
         return DbError(errc::OutOfRange,
                        QStringLiteral("The value is out of range for field '%1'.").arg(field),
@@ -56,12 +56,12 @@ bool inReadOnlyFolder(const QString& file) {
 
 }  // namespace
 
-DbError zeroLengthError(const QString& field, const QString& source) {
+DbError ZeroLengthError(const QString& field, const QString& source) {
     return DbError(errc::ZeroLength,
                    QStringLiteral("Field '%1' can't be a zero-length string.").arg(field), source);
 }
 
-DbError tooLongError(const QString& field, const QString& source) {
+DbError TooLongError(const QString& field, const QString& source) {
     return DbError(errc::TooLong,
                    QStringLiteral("The field '%1' is too small to accept the amount of data you "
                                   "attempted to add.")
@@ -69,8 +69,7 @@ DbError tooLongError(const QString& field, const QString& source) {
                    source);
 }
 
-DbError errorFromSqlite(sqlite3* db, int rc, const QString& source, const QString& path) {
-
+DbError ErrorFromSqlite(sqlite3* db, int rc, const QString& source, const QString& path) {
     const QString message =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     switch (rc & 0xff) {

@@ -51,13 +51,13 @@ class DbError : public std::exception {
 
 // Turns the last failure of an SQLite call into a DbError with our number and wording. `path` is
 // the file being opened where the handle cannot tell it (a failed open).
-DbError errorFromSqlite(sqlite3* db, int rc, const QString& source, const QString& path = {});
+DbError ErrorFromSqlite(sqlite3* db, int rc, const QString& source, const QString& path = {});
 
 // What a write that breaks a text field's rule is refused with. Code that checks a row before
 // writing it refuses it with the same number and words.
-DbError zeroLengthError(const QString& field,
+DbError ZeroLengthError(const QString& field,
                         const QString& source = QStringLiteral("Engine.Database"));
-DbError tooLongError(const QString& field,
+DbError TooLongError(const QString& field,
                      const QString& source = QStringLiteral("Engine.Database"));
 
 }  // namespace engine

@@ -16,7 +16,7 @@
 
 namespace engine {
 
-QString temporaryPathBeside(const QString& target) {
+QString TemporaryPathBeside(const QString& target) {
     const QFileInfo info(target);
     for (;;) {
         const QString candidate = info.absoluteDir().filePath(
@@ -28,7 +28,7 @@ QString temporaryPathBeside(const QString& target) {
     }
 }
 
-void replaceFile(const QString& source, const QString& target) {
+void ReplaceFile(const QString& source, const QString& target) {
     const QByteArray from = QFile::encodeName(source);
     const QByteArray to = QFile::encodeName(target);
     if (std::rename(from.constData(), to.constData()) != 0) {
@@ -48,7 +48,7 @@ void replaceFile(const QString& source, const QString& target) {
     }
 }
 
-bool sameFile(const QString& a, const QString& b) {
+bool SameFile(const QString& a, const QString& b) {
     struct stat sa {};
     struct stat sb {};
     if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
@@ -57,7 +57,7 @@ bool sameFile(const QString& a, const QString& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-QString keptAsidePath(const QString& path) {
+QString KeptAsidePath(const QString& path) {
     QString candidate = path + QStringLiteral(".damaged");
     for (int n = 2; QFileInfo::exists(candidate); ++n)
         candidate = path + QStringLiteral(".damaged%1").arg(n);

@@ -5,16 +5,16 @@
 namespace engine {
 
 // A name beside `target` (same folder, so a rename is atomic) that no file has yet.
-QString temporaryPathBeside(const QString& target);
+QString TemporaryPathBeside(const QString& target);
 
 // Puts `source` in the place of `target` in one step, replacing any file there, and makes the
 // change durable. Throws DbError when the rename fails; `source` is then removed.
-void replaceFile(const QString& source, const QString& target);
+void ReplaceFile(const QString& source, const QString& target);
 
 // True when both names reach one file (symbolic links, "..", doubled separators).
-bool sameFile(const QString& a, const QString& b);
+bool SameFile(const QString& a, const QString& b);
 
 // A name beside `path`, not taken, under which a damaged original is kept.
-QString keptAsidePath(const QString& path);
+QString KeptAsidePath(const QString& path);
 
 }  // namespace engine

@@ -199,7 +199,7 @@ void likePattern(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 }  // namespace
 
-void registerPatternFunction(sqlite3* db) {
+void RegisterPatternFunction(sqlite3* db) {
     sqlite3_create_function_v2(db, "like_pattern", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                likePattern, nullptr, nullptr, nullptr);
 }

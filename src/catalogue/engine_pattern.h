@@ -39,6 +39,6 @@ class Pattern {
 
 // The SQL function like_pattern(value, pattern): 1 when the value matches, 0 when not, Null
 // when either is Null. Only searches on what the user typed use it.
-void registerPatternFunction(sqlite3* db);
+void RegisterPatternFunction(sqlite3* db);
 
 }  // namespace engine

@@ -229,7 +229,7 @@ int salvageTable(sqlite3* from, sqlite3* to, const QString& table) {
 
 void execOrThrow(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw errorFromSqlite(db, sqlite3_errcode(db), kSource);
+        throw ErrorFromSqlite(db, sqlite3_errcode(db), kSource);
 }
 
 }  // namespace
@@ -258,7 +258,7 @@ RepairReport Database::repair(const QString& path, const QString& password) {
         throw nothingSalvaged(path);
 
     RepairReport report;
-    const QString fresh = temporaryPathBeside(path);
+    const QString fresh = TemporaryPathBeside(path);
     try {
         HandleGuard to;
         to.db = openHandle(fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -293,7 +293,7 @@ RepairReport Database::repair(const QString& path, const QString& password) {
     from.db = nullptr;
 
     // Keep the damaged original, and any journal of it, beside the repaired file.
-    const QString kept = keptAsidePath(path);
+    const QString kept = KeptAsidePath(path);
     const QString journal = path + QStringLiteral("-journal");
     if (!QFile::rename(path, kept)) {
         QFile::remove(fresh);
@@ -306,7 +306,7 @@ RepairReport Database::repair(const QString& path, const QString& password) {
     if (QFileInfo::exists(journal))
         QFile::rename(journal, kept + QStringLiteral("-journal"));
     try {
-        replaceFile(fresh, path);
+        ReplaceFile(fresh, path);
     } catch (...) {
         QFile::rename(kept, path);
         throw;

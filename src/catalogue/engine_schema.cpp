@@ -18,7 +18,7 @@ bool FieldDef::zeroLengthAllowed() const {
     return allowZeroLength.value_or(false);
 }
 
-QString quoteIdentifier(const QString& name) {
+QString QuoteIdentifier(const QString& name) {
     QString quoted = name;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
@@ -27,10 +27,10 @@ QString quoteIdentifier(const QString& name) {
 namespace {
 
 // Constraint names carry the rule and the field, so that a refused write reports which rule
-// of which field it broke (see errorFromSqlite).
+// of which field it broke (see ErrorFromSqlite).
 QString constraint(const char* rule, const QString& field, const QString& check) {
     return QStringLiteral(" CONSTRAINT %1 CHECK (%2)")
-        .arg(quoteIdentifier(QString::fromLatin1(rule) + QLatin1Char(':') + field), check);
+        .arg(QuoteIdentifier(QString::fromLatin1(rule) + QLatin1Char(':') + field), check);
 }
 
 QString rangeChecks(const QString& field, const QString& q, qint64 low, qint64 high) {
@@ -41,8 +41,8 @@ QString rangeChecks(const QString& field, const QString& q, qint64 low, qint64 h
 
 }  // namespace
 
-QString columnSql(const FieldDef& field, bool notNull) {
-    const QString q = quoteIdentifier(field.name);
+QString ColumnSql(const FieldDef& field, bool notNull) {
+    const QString q = QuoteIdentifier(field.name);
     QString sql = q;
     switch (field.kind) {
         case FieldKind::Long:
@@ -96,7 +96,7 @@ QString columnSql(const FieldDef& field, bool notNull) {
     return sql;
 }
 
-QString createTableSql(const TableDef& table) {
+QString CreateTableSql(const TableDef& table) {
     QStringList keyFields;
     for (const IndexDef& index : table.indexes) {
         if (index.primary)
@@ -105,27 +105,27 @@ QString createTableSql(const TableDef& table) {
     QStringList columns;
     for (const FieldDef& field : table.fields) {
         const bool key = keyFields.contains(field.name, Qt::CaseInsensitive);
-        columns << columnSql(field, key);
+        columns << ColumnSql(field, key);
     }
     return QStringLiteral("CREATE TABLE %1 (%2)")
-        .arg(quoteIdentifier(table.name), columns.join(QStringLiteral(", ")));
+        .arg(QuoteIdentifier(table.name), columns.join(QStringLiteral(", ")));
 }
 
-QString storedIndexName(const QString& table, const QString& index) {
+QString StoredIndexName(const QString& table, const QString& index) {
     return table + QLatin1Char('.') + index;
 }
 
-QString createIndexSql(const QString& table, const IndexDef& index) {
+QString CreateIndexSql(const QString& table, const IndexDef& index) {
     QStringList fields;
     for (const QString& field : index.fields)
-        fields << quoteIdentifier(field);
+        fields << QuoteIdentifier(field);
     return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
         .arg(index.unique || index.primary ? QStringLiteral("UNIQUE ") : QString(),
-             quoteIdentifier(storedIndexName(table, index.name)), quoteIdentifier(table),
+             QuoteIdentifier(StoredIndexName(table, index.name)), QuoteIdentifier(table),
              fields.join(QStringLiteral(", ")));
 }
 
-FieldDef fieldFromDeclaration(const QString& name, const QString& declaredType,
+FieldDef FieldFromDeclaration(const QString& name, const QString& declaredType,
                               const QString& tableSql) {
     FieldDef field;
     field.name = name;
@@ -147,7 +147,7 @@ FieldDef fieldFromDeclaration(const QString& name, const QString& declaredType,
         field.kind = FieldKind::Memo;
     }
     if (field.kind == FieldKind::Text || field.kind == FieldKind::Memo) {
-        const QString marker = quoteIdentifier(QStringLiteral("zl:") + name);
+        const QString marker = QuoteIdentifier(QStringLiteral("zl:") + name);
         field.allowZeroLength = !tableSql.contains(marker, Qt::CaseInsensitive);
     }
     return field;

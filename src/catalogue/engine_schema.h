@@ -45,21 +45,21 @@ struct TableInfo {
 };
 
 // SQL for a field as it stands in CREATE TABLE or ALTER TABLE ADD COLUMN.
-QString columnSql(const FieldDef& field, bool notNull);
-QString createTableSql(const TableDef& table);
-QString createIndexSql(const QString& table, const IndexDef& index);
+QString ColumnSql(const FieldDef& field, bool notNull);
+QString CreateTableSql(const TableDef& table);
+QString CreateIndexSql(const QString& table, const IndexDef& index);
 
 // The kind, size and zero-length rule of a stored column, read back from its declaration.
-FieldDef fieldFromDeclaration(const QString& name, const QString& declaredType,
+FieldDef FieldFromDeclaration(const QString& name, const QString& declaredType,
                               const QString& columnSql);
 
 // Index names are kept per table, as the catalogue declares them; in the file they are
 // prefixed with the table so that two tables may use one name.
-QString storedIndexName(const QString& table, const QString& index);
+QString StoredIndexName(const QString& table, const QString& index);
 
 // Indexes that the engine keeps for speed carry this prefix and are not shown by the walk.
 extern const QString kSpeedIndexPrefix;
 
-QString quoteIdentifier(const QString& name);
+QString QuoteIdentifier(const QString& name);
 
 }  // namespace engine

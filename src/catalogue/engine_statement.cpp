@@ -38,7 +38,7 @@ Statement::Statement(sqlite3* db, const QString& sql, const QString& source)
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        throw errorFromSqlite(db_, rc, source_);
+        throw ErrorFromSqlite(db_, rc, source_);
     }
 }
 
@@ -56,7 +56,7 @@ void Statement::bind(const QVariantList& params) {
             QStringLiteral("Expected %1 parameters, got %2.").arg(expected).arg(params.size()),
             source_);
     for (int i = 0; i < params.size(); ++i) {
-        const QVariant value = storedFormOf(params[i]);
+        const QVariant value = StoredFormOf(params[i]);
         const int pos = i + 1;
         int rc = SQLITE_OK;
         if (isNullValue(params[i])) {
@@ -87,7 +87,7 @@ void Statement::bind(const QVariantList& params) {
             }
         }
         if (rc != SQLITE_OK)
-            throw errorFromSqlite(db_, rc, source_);
+            throw ErrorFromSqlite(db_, rc, source_);
     }
 }
 
@@ -97,7 +97,7 @@ bool Statement::step() {
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    const DbError error = errorFromSqlite(db_, rc, source_);
+    const DbError error = ErrorFromSqlite(db_, rc, source_);
     sqlite3_reset(stmt_);
     throw error;
 }
@@ -134,7 +134,7 @@ QVariant Statement::column(int i) const {
             const QString value = QString::fromUtf8(text, sqlite3_column_bytes(stmt_, i));
             const char* decl = sqlite3_column_decltype(stmt_, i);
             if (decl && std::strcmp(decl, "DATETIME") == 0) {
-                const QDateTime when = fromStoredDate(value);
+                const QDateTime when = FromStoredDate(value);
                 if (when.isValid())
                     return QVariant(when);
             }

@@ -1,8 +1,8 @@
 #include "catalogue/open_with_login.h"
 
 #include "app/app_state.h"
+#include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_schema.h"
-#include "catalogue/dbclass.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/error_box.h"
 #include "catalogue/login_digest.h"
@@ -58,7 +58,7 @@ engine::Database* OpenWithLogin(AppState& state, const QString& path, const QStr
         platform::RestoreDefaultPointer();
         return nullptr;
     };
-    dbclass checker(state);
+    CatalogueFiles checker(state);
     const auto versionAccepted = [&] {
         return guarded(
             [&] {

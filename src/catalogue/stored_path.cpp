@@ -12,7 +12,7 @@ bool holds(const QString& text, const QString& part) {
 }
 
 const platform::PathPlatform& current() {
-    return platform::services().paths();
+    return platform::CurrentServices().paths();
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 // Cut, copy, paste and delete are not built yet: they have nothing to act on.
 
-void Cut_click(AppState&) {}
-void Copy_click(AppState&) {}
-void Paste_click(AppState&) {}
-void Delete_click(AppState&) {}
-void Array_Selecteditems_Edit(AppState&, bool) {}
+void CutSelection(AppState&) {}
+void CopySelection(AppState&) {}
+void PasteClipboard(AppState&) {}
+void DeleteSelection(AppState&) {}
+void CollectSelection(AppState&, bool) {}
 void DeleteKey(AppState&, bool) {}

@@ -50,7 +50,7 @@ QString GetFileIconKey(const QString& filePath, const QString& windowName) {
         return kElectronic;
     if (list->contains(key))
         return key;
-    QIcon icon = services().icons().smallIconForKey(key);
+    QIcon icon = CurrentServices().icons().smallIconForKey(key);
     if (icon.isNull())
         icon = list->icon(kElectronic);
     list->add(key, icon);

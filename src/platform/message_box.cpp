@@ -5,7 +5,7 @@
 namespace platform {
 
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
-    return services().messageBox().show({text, buttons, icon, title});
+    return CurrentServices().messageBox().show({text, buttons, icon, title});
 }
 
 }  // namespace platform

@@ -58,7 +58,7 @@ void Services::setIcons(std::shared_ptr<IconProvider> s) {
     icons_ = std::move(s);
 }
 
-Services& services() {
+Services& CurrentServices() {
     static Services instance;
     return instance;
 }

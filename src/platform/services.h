@@ -43,6 +43,6 @@ class Services {
     std::shared_ptr<IconProvider> icons_;
 };
 
-Services& services();
+Services& CurrentServices();
 
 }  // namespace platform

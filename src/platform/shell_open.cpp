@@ -54,7 +54,7 @@ QString GetFileExtension(const QString& text) {
 }
 
 QString GetAssociatedProgram(const QString& path) {
-    ShellService& shell = services().shell();
+    ShellService& shell = CurrentServices().shell();
     const QString type = shell.fileTypeOfExtension(GetFileExtension(path)).trimmed();
     if (type.isEmpty())
         return QString();
@@ -65,7 +65,7 @@ QString GetAssociatedProgram(const QString& path) {
 
 int ShellOpenFile(const QString& target, bool& refreshNeeded) {
     try {
-        ShellService& shell = services().shell();
+        ShellService& shell = CurrentServices().shell();
         const int result = shell.open(target);
         refreshNeeded = true;
         if (result > 32)
@@ -95,8 +95,8 @@ int ShellOpenFile(const QString& target, bool& refreshNeeded) {
 
 void ShowHelp(const QString& programFolder, int command, int data) {
     Q_UNUSED(data);  // the help viewer is always given 0
-    services().shell().showHelp(programFolder + QStringLiteral("VYXHelp.hlp"),
-                                command == 0 ? kHelpFinder : command, 0);
+    CurrentServices().shell().showHelp(programFolder + QStringLiteral("VYXHelp.hlp"),
+                                       command == 0 ? kHelpFinder : command, 0);
 }
 
 }  // namespace platform

@@ -2,6 +2,6 @@
 
 // The Properties dialog is not built yet: there is nothing to show.
 
-void Properties_click(AppState&, bool) {}
+void ShowSelectionProperties(AppState&, bool) {}
 
 void ShowProperties(AppState&) {}

@@ -4,8 +4,8 @@ struct AppState;
 
 // Collects the identifiers of the items selected in the active list, or of the explorer
 // tree's selected node, into SelectedObjectIDs and shows the Properties dialog on them;
-// with AnnotateOnly only their annotations.
-void Properties_click(AppState& state, bool AnnotateOnly);
+// with annotateOnly only their annotations.
+void ShowSelectionProperties(AppState& state, bool annotateOnly);
 
 // Shows the Properties dialog on the identifiers already in SelectedObjectIDs.
 void ShowProperties(AppState& state);

@@ -36,7 +36,7 @@ bool askToMount(const QString& drive, const QString& label, const QString& volum
 }  // namespace
 
 QString GetDriveTypeName(const AppState& state, const QString& path) {
-    platform::Services& services = platform::services();
+    platform::Services& services = platform::CurrentServices();
     const QString resolved = ResolveItemPath(state.CurrentDbPath, path);
     const auto volume = services.volumes().volume(services.paths().driveName(resolved));
     return volume ? platform::DriveTypeText(int(volume->type)) : QStringLiteral("Unknown");
@@ -44,7 +44,7 @@ QString GetDriveTypeName(const AppState& state, const QString& path) {
 
 bool CheckMediaLabel(const QString& drivePath, const QString& wantedVolumeName,
                      const QString& wantedMediaLabel) {
-    platform::Services& services = platform::services();
+    platform::Services& services = platform::CurrentServices();
     const QString drive = services.paths().driveName(drivePath);
     const auto volume = services.volumes().volume(drive);
     if (!volume || !volume->ready || !QFileInfo(volume->root).isDir())
@@ -88,7 +88,7 @@ QString MountPromptText(const QString& drive, const QString& wantedMediaLabel,
 
 bool LocateMedia(const QString& filePath, const QString& wantedMediaLabel,
                  const QString& wantedVolumeName) {
-    platform::Services& services = platform::services();
+    platform::Services& services = platform::CurrentServices();
     const QString ownDrive = services.paths().driveName(filePath);
     QString current = ownDrive;
     if (CheckMediaLabel(current, wantedVolumeName, wantedMediaLabel) || fileIsThere(filePath))

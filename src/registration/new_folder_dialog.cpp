@@ -1,12 +1,12 @@
 #include "registration/new_folder_dialog.h"
 
 #include "app/app_state.h"
+#include "app/catalogue_file_dialog.h"
 #include "app/guarded.h"
-#include "catalogue/db_file_dialog.h"
-#include "catalogue/dbclass.h"
+#include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
-#include "catalogue/locale_obj.h"
+#include "catalogue/locale_formats.h"
 #include "catalogue/object_row.h"
 #include "catalogue/open_with_login.h"
 #include "catalogue/shared_connection.h"
@@ -17,7 +17,7 @@
 #include "platform/pointer.h"
 #include "registration/container_rows.h"
 #include "views/explorer_entry.h"
-#include "views/select_folder.h"
+#include "views/folder_picker.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -106,8 +106,8 @@ QString pathTooLongText(const QString& name) {
 
 // The text written into the date boxes, in the user's short date format.
 QString shortDateText(const AppState& state, const QDate& day) {
-    const QString format =
-        state.ShortDateFormat.isEmpty() ? LocaleObj().GetShortDateFormat() : state.ShortDateFormat;
+    const QString format = state.ShortDateFormat.isEmpty() ? LocaleFormats().GetShortDateFormat()
+                                                           : state.ShortDateFormat;
     return day.toString(format);
 }
 
@@ -390,7 +390,7 @@ void NewFolderDialog::createCatalogueFile() {
 
     QString chosen;
     {
-        frmdlgconnectDB dialog(state_);
+        CatalogueFileDialog dialog(state_);
         dialog.DlgCallType = QStringLiteral("Create Database");
         RunGuarded([&] { dialog.showModal(); });
         chosen = dialog.NewDbPath;
@@ -422,7 +422,7 @@ void NewFolderDialog::createCatalogueFile() {
     } creating(*this);
     const QString previous = state_.CurrentDbPath;
     bool created = false;
-    RunGuarded([&] { created = dbclass(state_).createDB(chosen); });
+    RunGuarded([&] { created = CatalogueFiles(state_).createDB(chosen); });
     platform::ProcessPendingEvents();
     wait.reset();
 
@@ -539,8 +539,8 @@ void NewFolderDialog::addCabinet() {
     if (state_.OpenWindows & open_window::Explorer) {
         // The new cabinet becomes the current folder and is listed (empty), so that what the
         // explorer lists is what its current folder says.
-        addExplorerNode(QString(), key, name);
-        listExplorerContainer(key);
+        AddExplorerNode(QString(), key, name);
+        ListExplorerContainer(key);
         state_.TreeHasFocus = false;
     }
     state_.refreshCommandState();
@@ -604,11 +604,11 @@ void NewFolderDialog::addFolder() {
         return;  // no node for a row that is not there, and the entry stays for another try
 
     if (state_.OpenWindows & open_window::Explorer) {
-        if (!addExplorerNode(location, key, name))
+        if (!AddExplorerNode(location, key, name))
             platform::ShowErrorBox(
                 {35601, 3, QStringLiteral("Element not found"), QStringLiteral("VYX")});
         state_.TreeHasFocus = false;
-        listExplorerContainer(location);
+        ListExplorerContainer(location);
     }
     state_.refreshCommandState();
     if (going_)

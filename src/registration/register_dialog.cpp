@@ -13,7 +13,7 @@
 #include "registration/memo_page.h"
 #include "registration/register_rows.h"
 #include "views/explorer_entry.h"
-#include "views/select_folder.h"
+#include "views/folder_picker.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -116,7 +116,7 @@ void RegisterDialog::GetDefaultLocation(const QString& fallback) {
 void RegisterDialog::SelectLocation() {
     bool picked = false;
     try {
-        SelectFolder picker(state_);
+        FolderPicker picker(state_);
         picked = picker.exec() == QDialog::Accepted;
     } catch (const engine::DbError& error) {
         // The tree could not be read: nothing was picked and the location stays.

@@ -37,10 +37,10 @@ std::optional<engine::DbError> ObjectRowFault(const engine::FieldValues& values)
             continue;
         const QString text = value.toString();
         if (text.isEmpty() && !field.zeroLengthAllowed())
-            return engine::zeroLengthError(field.name);
+            return engine::ZeroLengthError(field.name);
         // The engine counts characters, not the halves of a surrogate pair.
         if (field.kind == engine::FieldKind::Text && text.toUcs4().size() > field.effectiveSize())
-            return engine::tooLongError(field.name);
+            return engine::TooLongError(field.name);
     }
     return std::nullopt;
 }

@@ -45,7 +45,7 @@ bool readLabel(const QByteArray& path, QByteArray& content) {
 }  // namespace
 
 QString LabelFilePath(const QString& drivePath) {
-    const platform::PathPlatform& paths = platform::services().paths();
+    const platform::PathPlatform& paths = platform::CurrentServices().paths();
     return paths.joinBelowDrive(paths.driveName(drivePath), kLabelFileName);
 }
 
@@ -97,8 +97,8 @@ bool VolNameAndLabel::WriteLabelFile(const QString& drivePath) {
 
 bool VolNameAndLabel::SetVyxVolAndlabel(const QString& drivePath, const QString& wantedVolumeName,
                                         const QString& wantedMediaLabel) {
-    platform::VolumeService& volumes = platform::services().volumes();
-    const QString drive = platform::services().paths().driveName(drivePath);
+    platform::VolumeService& volumes = platform::CurrentServices().volumes();
+    const QString drive = platform::CurrentServices().paths().driveName(drivePath);
     bool result = false;
 
     if (InitializeVYXLabel(drivePath)) {

@@ -404,7 +404,7 @@ ReminderWindow* OpenReminderWindow(const AppState& state, ReminderKind kind) {
         (kind == ReminderKind::Reminders ? state.ReminderWindow : state.ToDoWindow).data());
 }
 
-void ShowReminderWindow(AppState& state, ReminderKind kind, QAction* item, QWidget* parent) {
+void OpenOrShowReminderWindow(AppState& state, ReminderKind kind, QAction* item, QWidget* parent) {
     if (OpenReminderWindow(state, kind))
         return;
     QPointer<ReminderWindow> window = new ReminderWindow(state, kind, parent);

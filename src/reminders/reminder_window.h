@@ -86,4 +86,4 @@ ReminderWindow* OpenReminderWindow(const AppState& state, ReminderKind kind);
 
 // Opens the window of that kind unless it is open: its statuses are brought up to date, its
 // list loaded, and `item` disabled while it is open. `parent` is the main window.
-void ShowReminderWindow(AppState& state, ReminderKind kind, QAction* item, QWidget* parent);
+void OpenOrShowReminderWindow(AppState& state, ReminderKind kind, QAction* item, QWidget* parent);

@@ -25,14 +25,14 @@ QWidget* mainWindowOf(const QAction& item) {
 
 }  // namespace
 
-void mnuReminder_Click(AppState& state, int index, QAction& item) {
+void ShowReminderWindow(AppState& state, int index, QAction& item) {
     if (index != 1 && index != 2)
         return;
-    ShowReminderWindow(state, index == 1 ? ReminderKind::Reminders : ReminderKind::ToDoList, &item,
-                       mainWindowOf(item));
+    OpenOrShowReminderWindow(state, index == 1 ? ReminderKind::Reminders : ReminderKind::ToDoList,
+                             &item, mainWindowOf(item));
 }
 
-void RefreshReminders(AppState& state, QTimer& WakeupTimer) {
+void RefreshReminders(AppState& state, QTimer& wakeupTimer) {
     if (state.CurrentDbPath.isEmpty())
         return;
     UpdateReminderStatus(state, memo_type::Reminder);
@@ -41,10 +41,10 @@ void RefreshReminders(AppState& state, QTimer& WakeupTimer) {
         if (ReminderWindow* window = OpenReminderWindow(state, kind))
             window->LoadReminderList();
     }
-    WakeupTimer.setInterval(kTickIntervalMs);
-    WakeupTimer.start();
+    wakeupTimer.setInterval(kTickIntervalMs);
+    wakeupTimer.start();
 }
 
-void WakeupTimer_Timer(AppState& state, QTimer& WakeupTimer, QStatusBar& StatusBar1) {
-    ReminderTicker::of(state, WakeupTimer).tick(StatusBar1);
+void WakeupTick(AppState& state, QTimer& wakeupTimer, QStatusBar& statusBar) {
+    ReminderTicker::of(state, wakeupTimer).tick(statusBar);
 }

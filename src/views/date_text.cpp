@@ -1,6 +1,6 @@
 #include "views/date_text.h"
 
-#include "catalogue/locale_obj.h"
+#include "catalogue/locale_formats.h"
 
 #include <QDateTime>
 
@@ -9,8 +9,8 @@ QString DateText(const QVariant& value) {
     if (value.isNull() || !when.isValid())
         return QString();
     // The formats are read once; a list of many rows would otherwise ask for them per row.
-    static const QString dateFormat = LocaleObj().GetShortDateFormat();
-    static const QString timeFormat = LocaleObj().GetTimeFormat();
+    static const QString dateFormat = LocaleFormats().GetShortDateFormat();
+    static const QString timeFormat = LocaleFormats().GetTimeFormat();
     QString text = when.date().toString(dateFormat);
     if (when.time() != QTime(0, 0))
         text += QLatin1Char(' ') + when.time().toString(timeFormat);

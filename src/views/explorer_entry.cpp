@@ -1,7 +1,7 @@
 #include "views/explorer_entry.h"
 
 #include "app/app_state.h"
-#include "views/form1.h"
+#include "views/explorer_window.h"
 #include "views/keyed_list.h"
 
 #include <QMdiArea>
@@ -17,16 +17,16 @@ QPointer<QMdiArea>& host() {
     return area;
 }
 
-Form1*& loaded() {
-    static Form1* form = nullptr;
+ExplorerWindow*& loaded() {
+    static ExplorerWindow* form = nullptr;
     return form;
 }
 
 // Loads the explorer into the work area (or as a window of its own without one).
-Form1* load(AppState& state) {
+ExplorerWindow* load(AppState& state) {
     if (loaded())
         return loaded();
-    auto* form = new Form1(state);
+    auto* form = new ExplorerWindow(state);
     loaded() = form;
     if (host()) {
         QMdiSubWindow* sub = host()->addSubWindow(form);
@@ -41,12 +41,12 @@ Form1* load(AppState& state) {
 
 }  // namespace
 
-void ExplorerUnloading(Form1* form) {
+void ExplorerUnloading(ExplorerWindow* form) {
     if (loaded() == form)
         loaded() = nullptr;
 }
 
-Form1* LoadedExplorer() {
+ExplorerWindow* LoadedExplorer() {
     return loaded();
 }
 
@@ -58,7 +58,7 @@ void SetExplorerHost(QMdiArea* area, AppState* state) {
     state->hooks.clearExplorer = [state] { ClearExplorer(*state); };
     if (area) {
         QObject::connect(area, &QMdiArea::subWindowActivated, area, [](QMdiSubWindow* active) {
-            if (Form1* form = loaded())
+            if (ExplorerWindow* form = loaded())
                 form->setWindowActive(active && active->widget() == form);
         });
     }
@@ -69,18 +69,18 @@ void InitDisplay(AppState& state) {
 }
 
 void ClearExplorer(AppState&) {
-    if (Form1* form = loaded())
-        form->Clear();
+    if (ExplorerWindow* form = loaded())
+        form->clear();
 }
 
 void NodeRefresh(AppState&) {
-    if (Form1* form = loaded())
-        form->Node_refresh();
+    if (ExplorerWindow* form = loaded())
+        form->relistSelectedNode();
 }
 
 void ShowExplorer(AppState& state) {
     const bool loading = !loaded();
-    Form1* form = load(state);
+    ExplorerWindow* form = load(state);
     if (QWidget* frame = form->parentWidget(); frame && host()) {
         frame->showMaximized();
         host()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(frame));
@@ -90,17 +90,17 @@ void ShowExplorer(AppState& state) {
     }
     // A newly loaded explorer shows the contents of its current folder, not an empty list.
     if (loading)
-        form->ListCurrentFolder();
+        form->listCurrentFolder();
 }
 
 void CloseExplorer(AppState&) {
-    Form1* form = loaded();
+    ExplorerWindow* form = loaded();
     if (!form)
         return;
     // This may run inside one of the explorer's own handlers (a lost catalogue file is found
     // when a click asks for the database): the program is told at once that the explorer is
     // gone, and the window is deleted once that handler has ended.
-    form->Unload();
+    form->unload();
     QWidget* window = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     if (!window)
         window = form;
@@ -113,17 +113,17 @@ QString ExplorerCurrentFolder() {
 }
 
 void SetExplorerCurrentFolder(const QString& key) {
-    if (Form1* form = loaded())
+    if (ExplorerWindow* form = loaded())
         form->setCurrentFolder(key);
 }
 
-bool addExplorerNode(const QString& parentKey, const QString& key, const QString& text) {
-    Form1* form = loaded();
+bool AddExplorerNode(const QString& parentKey, const QString& key, const QString& text) {
+    ExplorerWindow* form = loaded();
     return form && form->addContainerNode(parentKey, key, text);
 }
 
-bool listExplorerContainer(const QString& key) {
-    Form1* form = loaded();
+bool ListExplorerContainer(const QString& key) {
+    ExplorerWindow* form = loaded();
     return form && form->listContainer(key);
 }
 
@@ -133,7 +133,7 @@ ExplorerSnapshot CurrentExplorerSnapshot() {
 
 ExplorerPlace CurrentExplorerPlace() {
     ExplorerPlace place;
-    Form1* form = loaded();
+    ExplorerWindow* form = loaded();
     if (!form)
         return place;
     place.loaded = true;

@@ -8,8 +8,8 @@ class QMdiArea;
 class QPoint;
 struct AppState;
 
-// What the main window and the command states need of the explorer window (Form1). Each call
-// loads the window into the main window's work area when it needs it and is not loaded yet;
+// What the main window and the command states need of the explorer window (ExplorerWindow). Each
+// call loads the window into the main window's work area when it needs it and is not loaded yet;
 // the calls that only act on a loaded window do nothing otherwise.
 
 // The work area that holds the explorer and the program state it works on; the main window
@@ -34,10 +34,10 @@ void SetExplorerCurrentFolder(const QString& key);
 // Adds a new container's node to the loaded explorer's tree: a cabinet's (parentKey "") or a
 // folder's under the node keyed parentKey. False when the explorer is not loaded or has no
 // node keyed parentKey.
-bool addExplorerNode(const QString& parentKey, const QString& key, const QString& text);
+bool AddExplorerNode(const QString& parentKey, const QString& key, const QString& text);
 // Lists the container keyed `key` in the loaded explorer and makes it the current folder, its
 // node selected. False when the explorer is not loaded or has no such node.
-bool listExplorerContainer(const QString& key);
+bool ListExplorerContainer(const QString& key);
 
 // What the command states read of the explorer.
 struct ExplorerSnapshot {

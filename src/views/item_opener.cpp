@@ -140,7 +140,7 @@ void OpenSelectedObjects(AppState& state, QTreeWidget& list, int idColumn) {
     state.showProperties();
 }
 
-void OpenDoc_click(AppState& state) {
+void OpenActiveSelection(AppState& state) {
     KeyedList* list = nullptr;
     if (state.OpenWindows & open_window::Search)
         list = StatusList(open_window::Search);

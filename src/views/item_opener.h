@@ -21,4 +21,4 @@ int OpenObject(AppState& state, std::int32_t objectId);
 void OpenSelectedObjects(AppState& state, QTreeWidget& list, int idColumn);
 
 // The right-click "Open": the Search window's list while it is open, else the explorer's.
-void OpenDoc_click(AppState& state);
+void OpenActiveSelection(AppState& state);

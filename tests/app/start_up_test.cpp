@@ -1,8 +1,8 @@
 #include "app/start_up.h"
-#include "app/about_zq.h"
+#include "app/about_box.h"
 #include "app/app_state.h"
-#include "app/frm_main.h"
-#include "app/frm_splash_a.h"
+#include "app/main_window.h"
+#include "app/splash_window.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "platform/qt_message_box.h"
@@ -53,8 +53,8 @@ class CommandLinePathTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(CommandLinePathTest, TakesTheWholeTextOnlyWhenSuchAFileExists) {
     TempFolder folder;
-    testing_support::writeFile(folder.path("home.vyx"), "x");
-    testing_support::writeFile(folder.path("my home.vyx"), "x");
+    testing_support::WriteFile(folder.path("home.vyx"), "x");
+    testing_support::WriteFile(folder.path("my home.vyx"), "x");
     QDir(folder.root()).mkdir("cabs.vyx");
 
     QStringList arguments = {"vyx"};
@@ -104,14 +104,14 @@ TEST(StartUpTest, TitlesAreTheCaptionsAlone) {
 }
 
 TEST(StartUpTest, AboutBoxTellsTheVersion) {
-    AboutZQ about;
+    AboutBox about;
     EXPECT_EQ(about.findChild<QLabel*>("Label1")->text(), "VYX Ver.1.33.33 - ");
     EXPECT_EQ(about.windowTitle(), "About - VYX Ver.1.33.33");
     EXPECT_FALSE(about.findChild<QLabel*>("Label2")->text().isEmpty());
 }
 
 TEST(StartUpTest, SplashClosesWhenAnotherWindowBecomesActive) {
-    frmSplashA splash;
+    SplashWindow splash;
     splash.show();
     splash.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&splash));
@@ -125,10 +125,10 @@ TEST(StartUpTest, SplashClosesWhenAnotherWindowBecomesActive) {
 // Start-up with a clock that the test moves: each time events are let run, 500 ms pass.
 class MainTest : public ::testing::Test {
   protected:
-    MainTest() { platform::services().setFileDialog(dialog); }
-    ~MainTest() override { platform::services().setFileDialog(nullptr); }
+    MainTest() { platform::CurrentServices().setFileDialog(dialog); }
+    ~MainTest() override { platform::CurrentServices().setFileDialog(nullptr); }
 
-    std::unique_ptr<FrmMain> start(const QStringList& arguments) {
+    std::unique_ptr<MainWindow> start(const QStringList& arguments) {
         StartUpClock clock;
         clock.milliseconds = [this] { return now; };
         clock.letEventsRun = [this](int) {
@@ -159,7 +159,7 @@ class MainTest : public ::testing::Test {
 };
 
 TEST_F(MainTest, SplashLastsTheFullTimeAfterAKeyClosedItAndTheCatalogueOpensWithoutDialog) {
-    const QString path = testing_support::makeCatalogue(folder.path("home.vyx"));
+    const QString path = testing_support::MakeCatalogue(folder.path("home.vyx"));
     // A catalogue with a cabinet: an empty one would open the New dialog.
     testing_support::AddObjectRow(*engine::Database::open(path, DatabasePassword()), 1, "Cabinet",
                                   "Home", {});
@@ -198,7 +198,7 @@ class ClosingFileDialog : public platform::FileDialogService {
 
 TEST_F(MainTest, WithoutACatalogueOnlyTheAlwaysCommandsAreEnabledAndClosingWasRefused) {
     auto closing = std::make_shared<ClosingFileDialog>();
-    platform::services().setFileDialog(closing);
+    platform::CurrentServices().setFileDialog(closing);
     const auto window = start({"vyx", "\"" + folder.path("home.vyx") + "\""});
 
     EXPECT_EQ(closing->title, "Open Database");

@@ -16,7 +16,7 @@
 using engine::Database;
 using engine::FieldKind;
 using testing_support::FakeServices;
-using testing_support::makeCatalogue;
+using testing_support::MakeCatalogue;
 using testing_support::TempFolder;
 
 namespace {
@@ -131,7 +131,7 @@ const std::vector<ExpectedTable>& expectedTables() {
 
 class CatalogueSchemaTest : public ::testing::Test {
   protected:
-    void SetUp() override { path = makeCatalogue(folder.path("catalogue.vyx")); }
+    void SetUp() override { path = MakeCatalogue(folder.path("catalogue.vyx")); }
 
     FakeServices fakes;
     TempFolder folder;

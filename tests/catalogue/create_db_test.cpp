@@ -1,7 +1,7 @@
 #include "app/app_state.h"
+#include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/db_password.h"
-#include "catalogue/dbclass.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/shared_connection.h"
@@ -44,7 +44,7 @@ class CreateDbTest : public ::testing::Test {
 
 TEST_F(CreateDbTest, NewFileHasTheFiveTablesAndTheVersionRow) {
     const QString path = folder.path("new.vyx");
-    EXPECT_TRUE(dbclass(state).createDB(path));
+    EXPECT_TRUE(CatalogueFiles(state).createDB(path));
 
     EXPECT_TRUE(fakes.messageBox().shown().empty())
         << fakes.messageBox().texts().join("\n").toStdString();
@@ -65,7 +65,7 @@ TEST_F(CreateDbTest, NewFileHasTheFiveTablesAndTheVersionRow) {
 
 TEST_F(CreateDbTest, NewFileDoesNotOpenWithoutThePassword) {
     const QString path = folder.path("new.vyx");
-    dbclass(state).createDB(path);
+    CatalogueFiles(state).createDB(path);
     state.CurrentDb.reset();
     for (const QString& password : {QString(), QStringLiteral("not the one")}) {
         try {
@@ -79,10 +79,10 @@ TEST_F(CreateDbTest, NewFileDoesNotOpenWithoutThePassword) {
 }
 
 TEST_F(CreateDbTest, CreatingWhileAnotherIsCurrentLeavesThatOneCurrent) {
-    const QString a = testing_support::makeCatalogue(folder.path("a.vyx"));
+    const QString a = testing_support::MakeCatalogue(folder.path("a.vyx"));
     ASSERT_NE(GetDatabase(state, a), nullptr);
     const QString b = folder.path("b.vyx");
-    dbclass(state).createDB(b);
+    CatalogueFiles(state).createDB(b);
     EXPECT_EQ(state.CurrentDbPath, a);
     ASSERT_NE(state.CurrentDb, nullptr);
     EXPECT_EQ(state.CurrentDb->path(), a);
@@ -92,7 +92,7 @@ TEST_F(CreateDbTest, CreatingWhileAnotherIsCurrentLeavesThatOneCurrent) {
 
 TEST_F(CreateDbTest, ErrorIsShownOnceAndLeavesNoFile) {
     const QString path = folder.path("no such folder/new.vyx");
-    EXPECT_FALSE(dbclass(state).createDB(path));
+    EXPECT_FALSE(CatalogueFiles(state).createDB(path));
     ASSERT_EQ(fakes.messageBox().shown().size(), 1u)
         << fakes.messageBox().texts().join("\n").toStdString();
     const auto& box = fakes.messageBox().shown().front();
@@ -109,7 +109,7 @@ TEST_F(CreateDbTest, ErrorIsShownOnceAndLeavesNoFile) {
 TEST_F(CreateDbTest, CreatingInAReadOnlyFolderFailsSaysWhyAndLeavesTheOldFile) {
     const QString sub = folder.path("locked");
     ASSERT_TRUE(QDir().mkdir(sub));
-    const QString path = testing_support::makeCatalogue(sub + "/old.vyx");
+    const QString path = testing_support::MakeCatalogue(sub + "/old.vyx");
     const QByteArray before = bytesOf(path);
     ASSERT_TRUE(QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner));
     struct Restore {
@@ -121,7 +121,7 @@ TEST_F(CreateDbTest, CreatingInAReadOnlyFolderFailsSaysWhyAndLeavesTheOldFile) {
     if (::access(QFile::encodeName(sub).constData(), W_OK) == 0)
         GTEST_SKIP() << "this user writes into any folder";
 
-    EXPECT_FALSE(dbclass(state).createDB(path));
+    EXPECT_FALSE(CatalogueFiles(state).createDB(path));
     EXPECT_EQ(fakes.messageBox().texts(),
               QStringList({"Error # 3051 at line  . The database can't be written: the folder '" +
                            sub + "' is read-only. . reported by Engine.DBEngine"}));
@@ -130,14 +130,14 @@ TEST_F(CreateDbTest, CreatingInAReadOnlyFolderFailsSaysWhyAndLeavesTheOldFile) {
 }
 
 TEST_F(CreateDbTest, CreatingOverTheCurrentFileReplacesItAndKeepsItCurrent) {
-    const QString path = testing_support::makeCatalogue(folder.path("cur.vyx"));
+    const QString path = testing_support::MakeCatalogue(folder.path("cur.vyx"));
     Database* db = GetDatabase(state, path);
     ASSERT_NE(db, nullptr);
     db->insert(
         "Object",
         {{"ObjectID", 1}, {"MasterID", 1}, {"ObjectType", "Cabinet"}, {"ObjectName", "Old"}});
 
-    dbclass(state).createDB(path);
+    CatalogueFiles(state).createDB(path);
     EXPECT_TRUE(fakes.messageBox().shown().empty())
         << fakes.messageBox().texts().join("\n").toStdString();
     ASSERT_NE(state.CurrentDb, nullptr);
@@ -166,7 +166,7 @@ class VersionCheckTest : public CreateDbTest {
     }
 
     bool check(const QString& path) {
-        return dbclass(state).ValidateDbVersion(path, DbConnectString(), "1.0");
+        return CatalogueFiles(state).ValidateDbVersion(path, DbConnectString(), "1.0");
     }
 };
 
@@ -215,7 +215,7 @@ TEST_F(VersionCheckTest, OtherVersionAnswersTrueAndChangesNothing) {
 // The check lets events run before it appends Custom; what runs there may switch the shared
 // connection to another file or release it, which frees the handle the check began with.
 TEST_F(VersionCheckTest, ConnectionSwitchedWhileTheCheckLetsEventsRunIsAskedForAgain) {
-    const QString other = testing_support::makeCatalogue(folder.path("other.vyx"));
+    const QString other = testing_support::MakeCatalogue(folder.path("other.vyx"));
     const struct {
         const char* label;
         QString switchTo;

@@ -29,9 +29,9 @@ using platform::MsgButtons;
 using platform::MsgIcon;
 using testing_support::FakeServices;
 using testing_support::kCataloguePageSize;
-using testing_support::makeCatalogue;
+using testing_support::MakeCatalogue;
 using testing_support::TempFolder;
-using testing_support::writeFile;
+using testing_support::WriteFile;
 namespace errc = engine::errc;
 
 namespace {
@@ -87,7 +87,7 @@ QList<int> objectIds(Database& db) {
 class BadFileTest : public ::testing::Test {
   protected:
     QString grownCatalogue(const QString& name) {
-        const QString path = makeCatalogue(folder.path(name));
+        const QString path = MakeCatalogue(folder.path(name));
         addRows(path, 1, 60);
         return path;
     }
@@ -108,7 +108,7 @@ TEST_F(BadFileTest, OpeningAFileThatIsNotOurCatalogueIsUnreadableAndLeavesItAlon
         std::function<QString()> make;
         QString password;
     } cases[] = {
-        {"zero-length file", [&] { return writeFile(folder.path("empty.vyx"), {}); }, password},
+        {"zero-length file", [&] { return WriteFile(folder.path("empty.vyx"), {}); }, password},
         {"plain file",
          [&] {
              const QString path = folder.path("plain.vyx");
@@ -128,9 +128,9 @@ TEST_F(BadFileTest, OpeningAFileThatIsNotOurCatalogueIsUnreadableAndLeavesItAlon
          },
          password},
         {"catalogue opened with another password",
-         [&] { return makeCatalogue(folder.path("catalogue.vyx")); }, "not the password"},
+         [&] { return MakeCatalogue(folder.path("catalogue.vyx")); }, "not the password"},
         {"catalogue opened without a password",
-         [&] { return makeCatalogue(folder.path("catalogue2.vyx")); }, QString()},
+         [&] { return MakeCatalogue(folder.path("catalogue2.vyx")); }, QString()},
         {"catalogue cut to half its size",
          [&] {
              const QString path = grownCatalogue("half.vyx");
@@ -152,7 +152,7 @@ TEST_F(BadFileTest, OpeningAFileThatIsNotOurCatalogueIsUnreadableAndLeavesItAlon
              return path;
          },
          password},
-        {"random bytes", [&] { return writeFile(folder.path("random.vyx"), randomBytes(8192, 7)); },
+        {"random bytes", [&] { return WriteFile(folder.path("random.vyx"), randomBytes(8192, 7)); },
          password},
     };
     for (const auto& c : cases) {
@@ -185,7 +185,7 @@ TEST_F(BadFileTest, OpeningWhatIsNoFileFindsNothingAndCreatesNothing) {
 
 TEST_F(BadFileTest, RepairSalvagesTheRowsAroundADamagedPageAndKeepsTheOriginal) {
     // Two sessions of writing: the rows of the first lie wholly before the page damaged later.
-    const QString path = makeCatalogue(folder.path("catalogue.vyx"));
+    const QString path = MakeCatalogue(folder.path("catalogue.vyx"));
     addRows(path, 1, 40);
     const qint64 firstSize = QFileInfo(path).size();
     addRows(path, 41, 120);
@@ -260,7 +260,7 @@ QList<qint64> schemaPages(const QString& path) {
 // repair tells how many rows of each table it kept and where the original is.
 TEST_F(BadFileTest, DamagedCatalogueIsOfferedTheRepairAndToldWhatWasKept) {
     constexpr int kRows = 20000;
-    const QString base = testing_support::makeForeignCatalogue(folder.path("base.vyx"), kRows);
+    const QString base = testing_support::MakeForeignCatalogue(folder.path("base.vyx"), kRows);
     const qint64 pages = QFileInfo(base).size() / kCataloguePageSize;
     const QList<qint64> schema = schemaPages(base);
     ASSERT_GT(schema.size(), 1) << "the schema must reach over more than its first page";
@@ -277,10 +277,10 @@ TEST_F(BadFileTest, DamagedCatalogueIsOfferedTheRepairAndToldWhatWasKept) {
         // A file of another tool has none of the speed indexes yet: building them at opening
         // reads the whole table and meets the damage.
         {"four pages in the middle overwritten",
-         [&](const QString& path) { testing_support::overwritePages(path, pages / 2, 4); },
+         [&](const QString& path) { testing_support::OverwritePages(path, pages / 2, 4); },
          kRows * 99 / 100, kRows - 1},
         {"the last page of its schema overwritten",
-         [&](const QString& path) { testing_support::overwritePages(path, schema.last() - 1, 1); },
+         [&](const QString& path) { testing_support::OverwritePages(path, schema.last() - 1, 1); },
          kRows, kRows},
     };
     int n = 0;
@@ -305,7 +305,7 @@ TEST_F(BadFileTest, DamagedCatalogueIsOfferedTheRepairAndToldWhatWasKept) {
         QStringList kept;
         for (const auto& table : db->tableDefs())
             kept << table.name + " " +
-                        db->scalar("SELECT count(*) FROM " + engine::quoteIdentifier(table.name))
+                        db->scalar("SELECT count(*) FROM " + engine::QuoteIdentifier(table.name))
                             .toString();
         EXPECT_EQ(shown[1].text, "The database was repaired.\r\nRows kept: " + kept.join(", ") +
                                      ".\r\nThe damaged original was kept as " + path + ".damaged.");
@@ -325,11 +325,11 @@ TEST_F(BadFileTest, RepairOfWhatCannotBeReadFailsAndLeavesTheFileAsItWas) {
         std::function<QString()> make;
     } cases[] = {
         {"random bytes",
-         [&] { return writeFile(folder.path("random.vyx"), randomBytes(8192, 3)); }},
-        {"zero-length file", [&] { return writeFile(folder.path("empty.vyx"), {}); }},
+         [&] { return WriteFile(folder.path("random.vyx"), randomBytes(8192, 3)); }},
+        {"zero-length file", [&] { return WriteFile(folder.path("empty.vyx"), {}); }},
         {"catalogue keyed with another password",
          [&] {
-             const QString path = makeCatalogue(folder.path("other-key.vyx"));
+             const QString path = MakeCatalogue(folder.path("other-key.vyx"));
              Database::open(path, DatabasePassword())->changePassword("other password");
              return path;
          }},
@@ -346,7 +346,7 @@ TEST_F(BadFileTest, RepairOfWhatCannotBeReadFailsAndLeavesTheFileAsItWas) {
 }
 
 TEST_F(BadFileTest, CompactCopyOpensWithThePasswordAndHoldsTheSameRows) {
-    const QString source = makeCatalogue(folder.path("source.vyx"));
+    const QString source = MakeCatalogue(folder.path("source.vyx"));
     addRows(source, 1, 30);
     {
         auto db = Database::open(source, DatabasePassword());
@@ -355,7 +355,7 @@ TEST_F(BadFileTest, CompactCopyOpensWithThePasswordAndHoldsTheSameRows) {
     const QByteArray sourceBytes = bytesOf(source);
     // One target is new; the other is a catalogue with rows of its own that the copy replaces.
     const QString fresh = folder.path("fresh.vyx");
-    const QString existing = makeCatalogue(folder.path("existing.vyx"));
+    const QString existing = MakeCatalogue(folder.path("existing.vyx"));
     addRows(existing, 100, 105);
 
     for (const QString& target : {fresh, existing}) {
@@ -398,7 +398,7 @@ TEST_F(BadFileTest, PasswordChangeOfAnOpenedFileKeysItWithTheNewPasswordOnly) {
 }
 
 TEST_F(BadFileTest, CompactIntoTheSourceItselfIsRefused) {
-    const QString source = makeCatalogue(folder.path("source.vyx"));
+    const QString source = MakeCatalogue(folder.path("source.vyx"));
     addRows(source, 1, 5);
     ASSERT_TRUE(QDir(folder.root()).mkdir("sub"));
     ASSERT_TRUE(QFile::link(source, folder.path("link.vyx")));

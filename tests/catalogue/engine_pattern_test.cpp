@@ -13,7 +13,7 @@
 using engine::Database;
 using engine::Pattern;
 using testing_support::FakeServices;
-using testing_support::makeCatalogue;
+using testing_support::MakeCatalogue;
 using testing_support::TempFolder;
 
 namespace {
@@ -80,7 +80,7 @@ TEST(PatternTest, MatchesAsTheUserMeantIt) {
 class PatternQueryTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        path = makeCatalogue(folder.path("catalogue.vyx"));
+        path = MakeCatalogue(folder.path("catalogue.vyx"));
         db = Database::open(path, DatabasePassword());
         const QVariant names[] = {"Report 2023", "report 2024", "Budget 2024",
                                   "Été 2024",    "50% off",     QVariant()};

@@ -23,7 +23,7 @@
 using engine::Database;
 using engine::Transaction;
 using testing_support::FakeServices;
-using testing_support::makeCatalogue;
+using testing_support::MakeCatalogue;
 using testing_support::TempFolder;
 namespace errc = engine::errc;
 
@@ -37,7 +37,7 @@ int errorOf(Call&& call) {
 class RowsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        path = makeCatalogue(folder.path("catalogue.vyx"));
+        path = MakeCatalogue(folder.path("catalogue.vyx"));
         db = Database::open(path, DatabasePassword());
     }
 

@@ -22,7 +22,7 @@ using engine::IndexDef;
 using engine::TableDef;
 using engine::Transaction;
 using testing_support::FakeServices;
-using testing_support::makeCatalogue;
+using testing_support::MakeCatalogue;
 using testing_support::TempFolder;
 namespace errc = engine::errc;
 
@@ -75,7 +75,7 @@ const FieldValues kAnnotationRow = {{"ObjectID", 1}, {"AnnoID", 1}, {"Annotation
 class CatalogueFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        path = makeCatalogue(folder.path("catalogue.vyx"));
+        path = MakeCatalogue(folder.path("catalogue.vyx"));
         db = Database::open(path, DatabasePassword());
     }
 

@@ -12,7 +12,7 @@ namespace {
 class ObjectRowTest : public ::testing::Test {
   protected:
     ObjectRowTest()
-        : db(engine::Database::open(testing_support::makeCatalogue(folder.path("c.vyx")),
+        : db(engine::Database::open(testing_support::MakeCatalogue(folder.path("c.vyx")),
                                     DatabasePassword())) {}
 
     void add(int id) {

@@ -31,7 +31,7 @@ class OpenWithLoginTest : public ::testing::Test {
   protected:
     // A catalogue whose UserTab holds one row; a login when password is not null.
     QString makeWithLogin(const QString& file, const QString& name, const char* password) {
-        const QString path = testing_support::makeCatalogue(folder.path(file));
+        const QString path = testing_support::MakeCatalogue(folder.path(file));
         auto db = engine::Database::open(path, DatabasePassword());
         engine::FieldValues row = {{"LoginName", name}};
         if (password)
@@ -76,8 +76,8 @@ TEST_F(OpenWithLoginTest, AdminWithoutPasswordOpensWithoutTheLoginWindow) {
 // The connect step's way in: a file damaged in the middle, as another tool left it, is offered
 // the repair, told what was kept, and opened repaired.
 TEST_F(OpenWithLoginTest, DamagedFileIsOfferedTheRepairAndOpensRepaired) {
-    const QString path = testing_support::makeForeignCatalogue(folder.path("damaged.vyx"), 5000);
-    testing_support::overwritePages(
+    const QString path = testing_support::MakeForeignCatalogue(folder.path("damaged.vyx"), 5000);
+    testing_support::OverwritePages(
         path, QFileInfo(path).size() / testing_support::kCataloguePageSize / 2, 4);
 
     engine::Database* db = open(path);

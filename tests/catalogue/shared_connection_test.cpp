@@ -23,8 +23,8 @@ namespace {
 class SharedConnectionTest : public ::testing::Test {
   protected:
     SharedConnectionTest() {
-        p = testing_support::makeCatalogue(folder.path("p.vyx"));
-        q = testing_support::makeCatalogue(folder.path("q.vyx"));
+        p = testing_support::MakeCatalogue(folder.path("p.vyx"));
+        q = testing_support::MakeCatalogue(folder.path("q.vyx"));
         state.hooks.closeExplorer = [this] { ++explorerClosed; };
         state.hooks.refreshCommandState = [this] { ++commandStatesRefreshed; };
     }
@@ -232,7 +232,7 @@ class DamagedFileTest : public SharedConnectionTest {
     // A catalogue whose last pages were cut off: it no longer opens, yet most of its rows are
     // still there to be salvaged.
     QString makeTruncated() {
-        const QString path = testing_support::makeCatalogue(folder.path("damaged.vyx"));
+        const QString path = testing_support::MakeCatalogue(folder.path("damaged.vyx"));
         {
             auto db = engine::Database::open(path, DatabasePassword());
             engine::Transaction transaction(*db);
@@ -299,7 +299,7 @@ TEST_F(DamagedFileTest, RepairThatSalvagesNothingLeavesTheFileAndNoConnection) {
     QByteArray noise(64 * 1024, '\0');
     for (int i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 7919 + 13) % 251);
-    const QString junk = testing_support::writeFile(folder.path("junk.vyx"), noise);
+    const QString junk = testing_support::WriteFile(folder.path("junk.vyx"), noise);
     fakes.messageBox().answer(MsgAnswer::OK);
 
     EXPECT_EQ(GetDatabase(state, junk), nullptr);

@@ -102,7 +102,7 @@ class StoredPathPosixTest : public ::testing::Test {
             " rw - cifs //PC/CDisk rw\n"
             "41 22 0:51 / " +
             data.toUtf8() + " rw - nfs srv:/srv/data rw\n";
-        mountinfo = testing_support::writeFile(folder.path("mountinfo"), table);
+        mountinfo = testing_support::WriteFile(folder.path("mountinfo"), table);
     }
 
     platform::LinuxPathPlatform on(const char* host) const {
@@ -117,8 +117,8 @@ class StoredPathPosixTest : public ::testing::Test {
 };
 
 TEST_F(StoredPathPosixTest, ResolvesOwnAndOtherComputersPaths) {
-    testing_support::writeFile(share + "/Docs/a.txt", "a");
-    testing_support::writeFile(data + "/reports/r.txt", "r");
+    testing_support::WriteFile(share + "/Docs/a.txt", "a");
+    testing_support::WriteFile(data + "/reports/r.txt", "r");
     const auto host = on("HOST");
     EXPECT_EQ(MakeNetworkPath(host, "/home/u/a.txt"), "\\\\HOST\\/home/u/a.txt");
 

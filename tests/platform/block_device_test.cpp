@@ -17,10 +17,10 @@ TEST(BlockDeviceTest, PartitionTakesRemovableFlagOfItsDisk) {
     ASSERT_TRUE(root.mkpath("devices/pci/block/sda/sda1"));
     ASSERT_TRUE(root.mkpath("class/block"));
     ASSERT_TRUE(root.mkpath("block"));
-    testing_support::writeFile(sys.path("devices/usb1/block/sdb/removable"), "1\n");
-    testing_support::writeFile(sys.path("devices/pci/block/sda/removable"), "0\n");
+    testing_support::WriteFile(sys.path("devices/usb1/block/sdb/removable"), "1\n");
+    testing_support::WriteFile(sys.path("devices/pci/block/sda/removable"), "0\n");
     for (const char* part : {"usb1/block/sdb/sdb1", "pci/block/sda/sda1"})
-        testing_support::writeFile(sys.path(QStringLiteral("devices/%1/partition").arg(part)),
+        testing_support::WriteFile(sys.path(QStringLiteral("devices/%1/partition").arg(part)),
                                    "1\n");
     const struct {
         const char* name;

@@ -16,7 +16,7 @@ class LinuxPathPlatformTest : public ::testing::Test {
   protected:
     testing_support::TempFolder folder;
     QString mountInfo =
-        testing_support::writeFile(folder.path("mountinfo"), testing_support::kMountInfoFixture);
+        testing_support::WriteFile(folder.path("mountinfo"), testing_support::kMountInfoFixture);
     LinuxPathPlatform paths{mountInfo, [] { return QStringLiteral("  deskpc\n"); }};
 };
 
@@ -42,7 +42,7 @@ TEST_F(LinuxPathPlatformTest, NetworkMountsBecomeResourcesInTableOrder) {
 
 TEST_F(LinuxPathPlatformTest, MountTableIsReadOnEveryCall) {
     ASSERT_EQ(paths.connectedResources()->size(), 3u);
-    testing_support::writeFile(mountInfo,
+    testing_support::WriteFile(mountInfo,
                                "22 1 254:1 / / rw - ext4 /dev/sda1 rw\n"
                                "60 22 0:70 / /mnt/new rw - smb3 //Other/Share rw\n");
     const auto resources = paths.connectedResources();

@@ -15,7 +15,7 @@ namespace {
 TEST(LinuxVolumesTest, FixtureMountsAreListedByRootWithoutPseudoOrHiddenOnes) {
     testing_support::TempFolder folder;
     const QString mountInfo =
-        testing_support::writeFile(folder.path("mountinfo"),
+        testing_support::WriteFile(folder.path("mountinfo"),
                                    "22 1 254:1 / / rw - ext4 /dev/sda1 rw\n"
                                    "24 22 0:21 / /proc rw - proc proc rw\n"
                                    "30 22 8:17 / /media/usb rw - vfat /dev/sdb1 rw\n"

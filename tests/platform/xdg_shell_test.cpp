@@ -56,7 +56,7 @@ TEST(XdgShellTest, HelpFileThatCannotBeOpenedIsReportedWithItsPath) {
 
 TEST(XdgShellTest, UnreadableFile) {
     testing_support::TempFolder folder;
-    const QString path = testing_support::writeFile(folder.path("secret.txt"), "x");
+    const QString path = testing_support::WriteFile(folder.path("secret.txt"), "x");
     ASSERT_TRUE(QFile::setPermissions(path, QFile::Permissions()));
     QFile probe(path);
     if (probe.open(QIODevice::ReadOnly))

@@ -24,7 +24,7 @@ TEST(ContainerNameTest, BlankOrBackslashNamesAreRefused) {
 
 class ContainerRowsTest : public ::testing::Test {
   protected:
-    ContainerRowsTest() : path(testing_support::makeCatalogue(folder.path("c.vyx"))) {}
+    ContainerRowsTest() : path(testing_support::MakeCatalogue(folder.path("c.vyx"))) {}
     engine::Database& db() { return *GetDatabase(state, path); }
 
     testing_support::FakeServices fakes;

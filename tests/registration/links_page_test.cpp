@@ -123,7 +123,7 @@ TEST_F(LinksPageTest, ConsecutiveAddsTakeTheNextIdsAndTheTabsTime) {
 TEST_F(LinksPageTest, NewLinkIsListedInTheExplorer) {
     int recomputed = 0;
     state.hooks.refreshCommandState = [&] { ++recomputed; };
-    Form1& form = explorer();
+    ExplorerWindow& form = explorer();
     open();
     selectTab(kLinksTab);
     typeLink("site", "https://x.test/");

@@ -63,7 +63,7 @@ TEST_F(MediaTest, CheckMediaLabelByDriveAndNames) {
 
 TEST_F(MediaTest, DifferingLabelFileAsksAndCancelRefuses) {
     const QString e = addDrive("e", DriveType::Removable, "DATA");
-    testing_support::writeFile(e + "/vyx.lbl", "DATA:Taxes");
+    testing_support::WriteFile(e + "/vyx.lbl", "DATA:Taxes");
     fakes.messageBox().answer(MsgAnswer::Cancel);
     EXPECT_FALSE(CheckMediaLabel(e, "DATA", "Letters"));
     ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
@@ -122,14 +122,14 @@ TEST_F(MediaTest, RetryAfterTheMediumArrivedFindsTheFile) {
       public:
         QString file;
         MsgAnswer show(const platform::MessageBoxRequest& request) override {
-            testing_support::writeFile(file, "x");
+            testing_support::WriteFile(file, "x");
             FakeMessageBox::show(request);
             return MsgAnswer::Retry;
         }
     };
     auto box = std::make_shared<InsertOnPrompt>();
     box->file = file;
-    platform::services().setMessageBox(box);
+    platform::CurrentServices().setMessageBox(box);
     EXPECT_TRUE(LocateMedia(file, "", "DISK1"));
     EXPECT_EQ(box->shown().size(), 1u);
 }
@@ -149,12 +149,12 @@ TEST(MediaSearchTest, ReadsNoDriveItCannotOffer) {
     FakeServices fakes;
     TempFolder folder;
     const QString mountInfo =
-        testing_support::writeFile(folder.path("mountinfo"), testing_support::kMountInfoFixture);
+        testing_support::WriteFile(folder.path("mountinfo"), testing_support::kMountInfoFixture);
     const QString sys = folder.path("sys");
     QDir().mkpath(sys + "/block/sdb1");
     QDir().mkpath(sys + "/block/sdc1");
-    testing_support::writeFile(sys + "/block/sdb1/removable", "1\n");
-    testing_support::writeFile(sys + "/block/sdc1/removable", "0\n");
+    testing_support::WriteFile(sys + "/block/sdb1/removable", "1\n");
+    testing_support::WriteFile(sys + "/block/sdc1/removable", "0\n");
     QStringList read;
     auto volumes = std::make_shared<platform::LinuxVolumeService>(
         mountInfo, sys, [&](const QString& mountPoint) {
@@ -231,7 +231,7 @@ TEST_F(LabelFileTest, DecisionByTheDrivesNameAndType) {
 
 TEST_F(LabelFileTest, ExistingLabelFileIsComparedNeverRewritten) {
     const QString e = addDrive("e", DriveType::Removable, "REAL");
-    testing_support::writeFile(e + "/vyx.lbl", "BACKUP:Tax 2003");
+    testing_support::WriteFile(e + "/vyx.lbl", "BACKUP:Tax 2003");
     VolNameAndLabel label;
     EXPECT_TRUE(label.SetVyxVolAndlabel(e, "backup", "TAX 2003"));
     EXPECT_EQ(label.MediaLabel, "Tax 2003");
@@ -260,7 +260,7 @@ TEST_F(LabelFileTest, ReadingSplitsAtTheFirstColon) {
     };
     for (const auto& c : cases) {
         QFile::remove(e + "/vyx.lbl");
-        testing_support::writeFile(e + "/vyx.lbl", c.content);
+        testing_support::WriteFile(e + "/vyx.lbl", c.content);
         VolNameAndLabel label;
         EXPECT_TRUE(label.InitializeVYXLabel(e));
         EXPECT_EQ(label.VolumeName, QString::fromUtf8(c.volume)) << c.content.toStdString();
@@ -273,7 +273,7 @@ TEST_F(LabelFileTest, ReadingSplitsAtTheFirstColon) {
 
 TEST_F(LabelFileTest, LinkInPlaceOfTheLabelFileIsNotFollowed) {
     const QString e = addDrive("e", DriveType::Fixed, "");
-    const QString target = testing_support::writeFile(folder.path("outside.txt"), "keep");
+    const QString target = testing_support::WriteFile(folder.path("outside.txt"), "keep");
     ASSERT_TRUE(QFile::link(target, e + "/vyx.lbl"));
     VolNameAndLabel label;
     EXPECT_FALSE(label.SetVyxVolAndlabel(e, "", "Lbl"));

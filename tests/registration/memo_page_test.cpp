@@ -154,7 +154,7 @@ TEST_F(MemoPageTest, AnOverlongEntryIsRefusedBeforeWritingAndKept) {
 
 TEST_F(MemoPageTest, AReminderThatHasBegunReloadsTheOpenRemindersWindow) {
     state.DbConnected = true;
-    ShowReminderWindow(state, ReminderKind::Reminders, nullptr, nullptr);
+    OpenOrShowReminderWindow(state, ReminderKind::Reminders, nullptr, nullptr);
     ReminderWindow* window = OpenReminderWindow(state, ReminderKind::Reminders);
     ASSERT_NE(window, nullptr);
     page().setLocation("Cab\\");

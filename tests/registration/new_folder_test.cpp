@@ -10,7 +10,7 @@
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
 #include "views/explorer_entry.h"
-#include "views/form1.h"
+#include "views/explorer_window.h"
 #include "views/keyed_list.h"
 
 #include <QApplication>
@@ -50,13 +50,13 @@ using testing_support::FakeServices;
 
 class NewFolderTest : public ::testing::Test {
   protected:
-    NewFolderTest() : path(testing_support::makeCatalogue(folder.path("c.vyx"))) {
+    NewFolderTest() : path(testing_support::MakeCatalogue(folder.path("c.vyx"))) {
         state.CurrentDbPath = path;
         state.CurrentLoginName = "alice";
         // A format that does not read back as a date: the rows must not depend on it.
         state.ShortDateFormat = "d MMMM yyyy";
         platform::SetClock([] { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); });
-        platform::services().setFileDialog(files);
+        platform::CurrentServices().setFileDialog(files);
         state.hooks.clearExplorer = [this] { ClearExplorer(state); };
         state.hooks.closeExplorer = [this] { CloseExplorer(state); };
         state.hooks.setMainCaption = [this](const QString& text) { mainCaption = text; };
@@ -68,7 +68,7 @@ class NewFolderTest : public ::testing::Test {
         dialog.reset();
         CloseExplorer(state);
         platform::SetClock({});
-        platform::services().setFileDialog(nullptr);
+        platform::CurrentServices().setFileDialog(nullptr);
     }
 
     engine::Database& db() { return *GetDatabase(state, path); }
@@ -79,7 +79,7 @@ class NewFolderTest : public ::testing::Test {
         QCoreApplication::processEvents();
         return *dialog;
     }
-    Form1& explorer() {
+    ExplorerWindow& explorer() {
         InitDisplay(state);
         return *LoadedExplorer();
     }
@@ -294,7 +294,7 @@ TEST_F(NewFolderTest, AddsAppearInTheExplorerWhoseListFollowsItsCurrentFolder) {
     AddObjectRow(db(), 1, "Cabinet", "A", {});
     AddObjectRow(db(), 2, "Folder", "Zulu", "A\\");
     AddObjectRow(db(), 3, "Memo", "note", "A\\", {{"Type", "Notes"}});
-    Form1& form = explorer();
+    ExplorerWindow& form = explorer();
     open();
     clickTab(1);
     EXPECT_EQ(location(), "A\\") << "the explorer's current folder";
@@ -327,7 +327,7 @@ TEST_F(NewFolderTest, FolderAddsThatCannotBeWrittenLeaveTheTreeAndTheEntryAsThey
     const QString deep = "A\\" + QString(100, 'd') + "\\";
     AddObjectRow(db(), 2, "Folder", QString(100, 'd'), "A\\");
     AddObjectRow(db(), 3, "Folder", QString(100, 'e'), deep);
-    Form1& form = explorer();
+    ExplorerWindow& form = explorer();
     open();
 
     // A path longer than its field is refused, naming the folder.
@@ -434,7 +434,7 @@ TEST_F(NewCatalogueTest, NoKeepsTheCatalogueInUseWithItsOwnSecurityItem) {
 
 TEST_F(NewCatalogueTest, YesMakesTheNewFileCurrentAndWaitsForItsFirstCabinet) {
     AddObjectRow(db(), 1, "Cabinet", "Old", {});
-    Form1& form = explorer();
+    ExplorerWindow& form = explorer();
     createWith(newPath, MsgAnswer::Yes);
     ASSERT_TRUE(asked());
     EXPECT_TRUE(dialog->isVisible());
@@ -493,7 +493,7 @@ class ReselectingFileDialog : public FakeFileDialog {
 TEST_F(NewCatalogueTest, WithoutACatalogueEveryTabLeadsToOneFileDialog) {
     auto reselecting = std::make_shared<ReselectingFileDialog>();
     reselecting->answers.push_back(newPath);
-    platform::services().setFileDialog(reselecting);
+    platform::CurrentServices().setFileDialog(reselecting);
     GetDatabase(state, "");
     fakes.messageBox().answer(MsgAnswer::Yes);
     dialog = std::make_unique<NewFolderDialog>(state);

@@ -15,7 +15,7 @@ const QString kLinksPending =
 class RegisterDialogTest : public RegisterTest {
   protected:
     // Clicks the explorer's list row of that name, as the user does.
-    void clickRow(Form1& form, const QString& name) {
+    void clickRow(ExplorerWindow& form, const QString& name) {
         const auto rows = form.list()->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(rows.size(), 1) << name.toStdString();
         QTest::mouseClick(form.list()->viewport(), Qt::LeftButton, {},
@@ -34,7 +34,7 @@ TEST_F(RegisterDialogTest, DefaultLocationComesFromTheExplorersSelection) {
         {"explorer closed", [] {}, ""},
         {"only a tree node",
          [this] {
-             Form1& form = explorer();
+             ExplorerWindow& form = explorer();
              form.tree()->setCurrentItem(form.node("Cab\\Sub\\"));
          },
          "Cab\\Sub\\"},
@@ -128,7 +128,7 @@ TEST_F(RegisterDialogTest, CancelInThePickerEmptiesEveryLocation) {
     EXPECT_EQ(dialog->defaultLocation(), "Cab\\Sub\\");
 
     typeLink("site", "https://x.test/");
-    whenPickerShows([](SelectFolder& p) { p.findChild<QPushButton*>("Cancel")->click(); });
+    whenPickerShows([](FolderPicker& p) { p.findChild<QPushButton*>("Cancel")->click(); });
     child<QPushButton>("Command17")->click();
     EXPECT_EQ(locations(), QStringList(3, ""));
     EXPECT_FALSE(child<QPushButton>("Command13")->isEnabled());
@@ -155,7 +155,7 @@ TEST_F(RegisterDialogTest, APickMadeInAnotherWindowNeverBecomesTheLocation) {
     EXPECT_EQ(locations(), QStringList(3, "Cab\\"));
 
     // The picker's close box picks nothing: the other window's path stays unused.
-    whenPickerShows([](SelectFolder& p) { p.reject(); });
+    whenPickerShows([](FolderPicker& p) { p.reject(); });
     child<QPushButton>("Command17")->click();
     EXPECT_EQ(state.PickedFolderPath, "Cab2\\");
     EXPECT_EQ(locations(), QStringList(3, "Cab\\"));

@@ -9,8 +9,8 @@
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
 #include "views/explorer_entry.h"
-#include "views/form1.h"
-#include "views/select_folder.h"
+#include "views/explorer_window.h"
+#include "views/folder_picker.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,7 +35,7 @@ class RegisterTest : public ::testing::Test {
     static constexpr int kFilesTab = 1;
     static constexpr int kLinksTab = 2;
 
-    RegisterTest() : path(makeCatalogue(folder.path("c.vyx"))) {
+    RegisterTest() : path(MakeCatalogue(folder.path("c.vyx"))) {
         state.CurrentDbPath = path;
         platform::SetClock([this] { return now; });
         add("Cabinet", "Cab", {});
@@ -56,7 +56,7 @@ class RegisterTest : public ::testing::Test {
     }
     int rowCount() { return db().scalar("SELECT count(*) FROM Object").toInt(); }
 
-    Form1& explorer() {
+    ExplorerWindow& explorer() {
         InitDisplay(state);
         return *LoadedExplorer();
     }
@@ -84,11 +84,11 @@ class RegisterTest : public ::testing::Test {
     void pressAdd() { child<QPushButton>("Command13")->click(); }
 
     // Answers the folder picker with `act` once it shows; the picker is modal.
-    static void whenPickerShows(std::function<void(SelectFolder&)> act) {
+    static void whenPickerShows(std::function<void(FolderPicker&)> act) {
         auto* poll = new QTimer;
         QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
             for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (auto* picker = qobject_cast<SelectFolder*>(top);
+                if (auto* picker = qobject_cast<FolderPicker*>(top);
                     picker && picker->isVisible()) {
                     poll->stop();
                     poll->deleteLater();
@@ -99,8 +99,8 @@ class RegisterTest : public ::testing::Test {
         });
         poll->start(5);
     }
-    static std::function<void(SelectFolder&)> okOn(const QString& key) {
-        return [key](SelectFolder& picker) {
+    static std::function<void(FolderPicker&)> okOn(const QString& key) {
+        return [key](FolderPicker& picker) {
             picker.selectNode(picker.node(key));
             picker.findChild<QPushButton*>("OK")->click();
         };

@@ -11,7 +11,7 @@
 
 namespace testing_support {
 
-QString makeForeignCatalogue(const QString& path, int rows) {
+QString MakeForeignCatalogue(const QString& path, int rows) {
     auto db = engine::Database::create(path);
     for (const engine::TableDef& table : {ObjectTableDef(), MigrationTableDef(), UserTabTableDef(),
                                           AnnotationTableDef(), CustomTableDef()})
@@ -33,7 +33,7 @@ QString makeForeignCatalogue(const QString& path, int rows) {
     return path;
 }
 
-void overwritePages(const QString& path, qint64 first, int count, quint32 seed) {
+void OverwritePages(const QString& path, qint64 first, int count, quint32 seed) {
     QRandomGenerator random(seed);
     QByteArray noise(int(count * kCataloguePageSize), '\0');
     for (char& byte : noise)

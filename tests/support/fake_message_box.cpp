@@ -41,12 +41,12 @@ QStringList FakeMessageBox::texts() const {
 }
 
 FakeServices::FakeServices() : messageBox_(std::make_shared<FakeMessageBox>()) {
-    platform::services().setMessageBox(messageBox_);
+    platform::CurrentServices().setMessageBox(messageBox_);
 }
 
 FakeServices::~FakeServices() {
-    platform::services().setMessageBox(nullptr);
-    platform::services().setLocale(nullptr);
+    platform::CurrentServices().setMessageBox(nullptr);
+    platform::CurrentServices().setLocale(nullptr);
 }
 
 }  // namespace testing_support

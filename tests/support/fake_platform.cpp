@@ -83,7 +83,7 @@ ScopedPlatform::ScopedPlatform(std::shared_ptr<platform::PathPlatform> paths,
                                std::shared_ptr<platform::VolumeService> volumes,
                                std::shared_ptr<platform::ShellService> shell,
                                std::shared_ptr<platform::IconProvider> icons) {
-    platform::Services& s = platform::services();
+    platform::Services& s = platform::CurrentServices();
     s.setPaths(std::move(paths));
     s.setVolumes(std::move(volumes));
     s.setShell(std::move(shell));
@@ -91,7 +91,7 @@ ScopedPlatform::ScopedPlatform(std::shared_ptr<platform::PathPlatform> paths,
 }
 
 ScopedPlatform::~ScopedPlatform() {
-    platform::Services& s = platform::services();
+    platform::Services& s = platform::CurrentServices();
     s.setPaths(nullptr);
     s.setVolumes(nullptr);
     s.setShell(nullptr);

@@ -1,7 +1,7 @@
 #include "support/temp_folder.h"
 
 #include "app/app_state.h"
-#include "catalogue/dbclass.h"
+#include "catalogue/catalogue_files.h"
 
 #include <QFile>
 
@@ -18,16 +18,16 @@ QString TempFolder::path(const QString& name) const {
     return dir_.filePath(name);
 }
 
-QString writeFile(const QString& path, const QByteArray& bytes) {
+QString WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         throw std::runtime_error("cannot write test file");
     return path;
 }
 
-QString makeCatalogue(const QString& path) {
+QString MakeCatalogue(const QString& path) {
     AppState state;
-    if (!dbclass(state).createDB(path) || !QFile::exists(path))
+    if (!CatalogueFiles(state).createDB(path) || !QFile::exists(path))
         throw std::runtime_error("catalogue was not created");
     return path;
 }

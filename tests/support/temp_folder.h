@@ -19,10 +19,10 @@ class TempFolder {
 };
 
 // Writes `bytes` into a new file and returns its path.
-QString writeFile(const QString& path, const QByteArray& bytes);
+QString WriteFile(const QString& path, const QByteArray& bytes);
 
 // A new, complete catalogue file made as the program makes it, with no catalogue left
 // current in `state` afterwards.
-QString makeCatalogue(const QString& path);
+QString MakeCatalogue(const QString& path);
 
 }  // namespace testing_support

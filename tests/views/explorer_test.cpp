@@ -9,7 +9,7 @@
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
 #include "views/explorer_entry.h"
-#include "views/form1.h"
+#include "views/explorer_window.h"
 #include "views/item_opener.h"
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
@@ -36,7 +36,7 @@ using testing_support::ScopedPlatform;
 
 class ExplorerTest : public ::testing::Test {
   protected:
-    ExplorerTest() : path(testing_support::makeCatalogue(folder.path("c.vyx"))) {
+    ExplorerTest() : path(testing_support::MakeCatalogue(folder.path("c.vyx"))) {
         state.CurrentDbPath = path;
         platform::SetClock([] { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); });
         // The program's own close and clear of the explorer, as the main window installs them.
@@ -63,9 +63,9 @@ class ExplorerTest : public ::testing::Test {
         return lastId;
     }
 
-    Form1& explorer() {
+    ExplorerWindow& explorer() {
         InitDisplay(state);
-        Form1* form = LoadedExplorer();
+        ExplorerWindow* form = LoadedExplorer();
         EXPECT_NE(form, nullptr);
         return *form;
     }
@@ -85,9 +85,9 @@ class ExplorerTest : public ::testing::Test {
     static QString image(QTreeWidgetItem* item) {
         return item->data(0, Qt::UserRole + 1).toString();
     }
-    static QLabel* label2(Form1& form) { return form.findChild<QLabel*>("Label2"); }
+    static QLabel* label2(ExplorerWindow& form) { return form.findChild<QLabel*>("Label2"); }
 
-    void click(Form1& form, const QString& key) {
+    void click(ExplorerWindow& form, const QString& key) {
         QTreeWidgetItem* item = form.node(key);
         ASSERT_NE(item, nullptr) << key.toStdString();
         form.tree()->setCurrentItem(item);
@@ -111,7 +111,7 @@ TEST_F(ExplorerTest, TreeListsCabinetsAndFoldersInNameOrder) {
     add("Folder", "b", "Home\\");
     add("Folder", "A", "Home\\");
     add("Folder", "Inner", "Home\\b\\");
-    Form1& form = explorer();
+    ExplorerWindow& form = explorer();
     EXPECT_EQ(state.OpenWindows & open_window::Explorer, open_window::Explorer);
     EXPECT_EQ(treeKeys(form.tree()),
               QStringList({"Home\\", "Home\\A\\", "Home\\b\\", "Home\\b\\Inner\\", "taxes\\"}));
@@ -128,7 +128,7 @@ TEST_F(ExplorerTest, NodeClicksSwapThePicturesAndListOnce) {
     add("Folder", "F1", "Cab\\");
     add("Folder", "F2", "Cab\\");
     add("Memo", "note", "Cab\\F2\\", {{"Type", "Notes"}});
-    Form1& form = explorer();
+    ExplorerWindow& form = explorer();
     click(form, "Cab\\F1\\");
     EXPECT_EQ(image(form.node("Cab\\F1\\")), "ofolder");
     EXPECT_EQ(label2(form)->text(), "Cab\\F1\\");
@@ -155,7 +155,7 @@ TEST_F(ExplorerTest, ColumnClicksFollowTheSortSequence) {
         {{"Type", "Notes"}, {"RegisteredOn", QDateTime(QDate(2020, 1, 2), QTime(0, 0))}});
     add("Memo", "Yankee", "Cab\\",
         {{"Type", "Notes"}, {"RegisteredOn", QDateTime(QDate(2020, 1, 4), QTime(0, 0))}});
-    Form1& form = explorer();
+    ExplorerWindow& form = explorer();
     EXPECT_EQ(names(form.list()), QStringList({"Alpha", "Zulu", "Beta", "Yankee"}));
 
     QHeaderView* header = form.list()->header();
@@ -176,7 +176,7 @@ TEST_F(ExplorerTest, ColumnClicksFollowTheSortSequence) {
     EXPECT_EQ(names(form.list()).mid(2, 2), QStringList({"Alpha", "Zulu"}));
     clickColumn(0);
     EXPECT_EQ(names(form.list()), QStringList({"Alpha", "Beta", "Yankee", "Zulu"}));
-    EXPECT_FALSE(form.Sorted);
+    EXPECT_FALSE(form.sorted());
 }
 
 TEST_F(ExplorerTest, CopyShowsItsMastersTextsUnderItsOwnKey) {
@@ -188,7 +188,7 @@ TEST_F(ExplorerTest, CopyShowsItsMastersTextsUnderItsOwnKey) {
                             {"Description", "the plan"},
                             {"ObjDate1", QDateTime(QDate(2026, 2, 3), QTime(9, 30))}});
     const int copy = add("Memo", "Plan copy", "B\\", {{"MasterID", master}, {"Type", "ToDo"}});
-    Form1& form = explorer();
+    ExplorerWindow& form = explorer();
     click(form, "B\\");
     QTreeWidgetItem* row = form.list()->row(QString("O:%1").arg(copy));
     ASSERT_NE(row, nullptr);
@@ -209,7 +209,7 @@ TEST_F(ExplorerTest, DoubleClickOnAFolderGoesIntoIt) {
     add("Cabinet", "Cab", {});
     const int sub = add("Folder", "Sub", "Cab\\");
     add("Memo", "inside", "Cab\\Sub\\", {{"Type", "Notes"}});
-    Form1& form = explorer();
+    ExplorerWindow& form = explorer();
     QTreeWidgetItem* row = form.list()->row(QString("O:%1").arg(sub));
     ASSERT_NE(row, nullptr);
     form.list()->setCurrentItem(row);
@@ -222,7 +222,7 @@ TEST_F(ExplorerTest, DoubleClickOnAFolderGoesIntoIt) {
 }
 
 TEST_F(ExplorerTest, SplitterKeepsBothPanesUsable) {
-    Form1& form = explorer();
+    ExplorerWindow& form = explorer();
     using platform::Twips;
     const struct {
         int windowWidth;
@@ -246,7 +246,7 @@ TEST_F(ExplorerTest, SelectionSurvivesFocusGoingToAPopupButNotToTheTree) {
     add("Cabinet", "Cab", {});
     add("Memo", "one", "Cab\\", {{"Type", "Notes"}});
     add("Memo", "two", "Cab\\", {{"Type", "Notes"}});
-    Form1& form = explorer();
+    ExplorerWindow& form = explorer();
     form.window()->activateWindow();
     form.list()->setFocus();
     form.list()->selectAll();
@@ -275,10 +275,10 @@ TEST_F(ExplorerTest, ListingOvertakenWhileEventsRunShowsOnlyTheLaterOne) {
     add("Cabinet", "B", {});
     add("Memo", "in a", "A\\", {{"Type", "Notes"}});
     add("Memo", "in b", "B\\", {{"Type", "Notes"}});
-    Form1& form = explorer();
+    ExplorerWindow& form = explorer();
     // The user clicks B while A's listing lets events run.
-    QTimer::singleShot(0, &form, [&form] { form.treeclick(form.node("B\\")); });
-    form.treeclick(form.node("A\\"));
+    QTimer::singleShot(0, &form, [&form] { form.listNode(form.node("B\\")); });
+    form.listNode(form.node("A\\"));
     EXPECT_EQ(names(form.list()), QStringList({"in b"}));
 }
 
@@ -288,10 +288,10 @@ TEST_F(ExplorerTest, OvertakenListingLeavesLabelListAndPicturesToTheLaterClick) 
     add("Folder", "F2", "Cab\\");
     add("Memo", "in f1", "Cab\\F1\\", {{"Type", "Notes"}});
     add("Memo", "in f2", "Cab\\F2\\", {{"Type", "Notes"}});
-    Form1& form = explorer();
+    ExplorerWindow& form = explorer();
     const auto select = [&form](const char* key) {
         form.tree()->setCurrentItem(form.node(key));
-        form.NodeClick();
+        form.onNodeClicked();
     };
     const struct {
         const char* name;
@@ -317,7 +317,7 @@ TEST_F(ExplorerTest, EnterOnANodeMakesItTheCurrentFolder) {
     add("Cabinet", "Cab", {});
     add("Folder", "F", "Cab\\");
     add("Memo", "inside", "Cab\\F\\", {{"Type", "Notes"}});
-    Form1& form = explorer();
+    ExplorerWindow& form = explorer();
     form.tree()->setCurrentItem(form.node("Cab\\F\\"));
     QTest::keyClick(form.tree(), Qt::Key_Return);
     QCoreApplication::processEvents();
@@ -328,7 +328,7 @@ TEST_F(ExplorerTest, EnterOnANodeMakesItTheCurrentFolder) {
 
 TEST_F(ExplorerTest, RightClickShowsTheMenuOnlyOnANode) {
     add("Cabinet", "Cab", {});
-    Form1& form = explorer();
+    ExplorerWindow& form = explorer();
     QWidget* area = form.tree()->viewport();
     QTreeWidgetItem* cab = form.node("Cab\\");
     const QPoint empty(5, area->height() - 5);
@@ -356,7 +356,7 @@ TEST_F(ExplorerTest, ReopenedExplorerListsItsCurrentFolder) {
     flushDeletes();
 
     ShowExplorer(state);
-    Form1* form = LoadedExplorer();
+    ExplorerWindow* form = LoadedExplorer();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(label2(*form)->text(), "Home\\");
     EXPECT_EQ(names(form->list()), QStringList({"note"}));
@@ -366,7 +366,7 @@ TEST_F(ExplorerTest, ReopenedExplorerListsItsCurrentFolder) {
 TEST_F(ExplorerTest, ReadErrorsOfTheTreeAndTheListAreShown) {
     add("Cabinet", "Cab", {});
     add("Memo", "note", "Cab\\", {{"Type", "Notes"}});
-    Form1& form = explorer();
+    ExplorerWindow& form = explorer();
     ASSERT_TRUE(fakes.messageBox().texts().isEmpty());
     db().execute("ALTER TABLE Object RENAME TO Elsewhere");  // nothing can be read any more
 
@@ -374,7 +374,7 @@ TEST_F(ExplorerTest, ReadErrorsOfTheTreeAndTheListAreShown) {
         const char* name;
         std::function<void()> read;
     } cases[] = {
-        {"the list", [&] { form.Node_refresh(); }},
+        {"the list", [&] { form.relistSelectedNode(); }},
         {"the tree", [&] { form.InitDisplay(); }},
     };
     for (const auto& c : cases) {
@@ -394,29 +394,29 @@ TEST_F(ExplorerTest, ClosesUnderItsOwnHandlerWhenTheCatalogueFileIsGone) {
     state.hooks.refreshCommandState = [this] { GetDatabase(state, state.CurrentDbPath); };
     const struct {
         const char* name;
-        std::function<void(Form1&)> act;
+        std::function<void(ExplorerWindow&)> act;
     } cases[] = {
-        {"click on a folder", [this](Form1& form) { click(form, "Cab\\F\\"); }},
+        {"click on a folder", [this](ExplorerWindow& form) { click(form, "Cab\\F\\"); }},
         {"Enter on a folder",
-         [](Form1& form) {
+         [](ExplorerWindow& form) {
              form.tree()->setCurrentItem(form.node("Cab\\F\\"));
              QTest::keyClick(form.tree(), Qt::Key_Return);
              QCoreApplication::processEvents();
          }},
         {"right press in the list",
-         [](Form1& form) {
+         [](ExplorerWindow& form) {
              QTest::mousePress(form.list()->viewport(), Qt::RightButton, {}, QPoint(5, 5));
              QCoreApplication::processEvents();
          }},
         {"double click on a folder row",
-         [](Form1& form) {
+         [](ExplorerWindow& form) {
              QTreeWidgetItem* row = form.list()->topLevelItem(0);
              form.list()->setCurrentItem(row);
              emit form.list()->itemDoubleClicked(row, 0);
              QCoreApplication::processEvents();
          }},
         {"opening the selected rows",
-         [this](Form1& form) {
+         [this](ExplorerWindow& form) {
              form.list()->selectAll();
              OpenSelectedObjects(state, *form.list(), 6);
          }},
@@ -424,13 +424,13 @@ TEST_F(ExplorerTest, ClosesUnderItsOwnHandlerWhenTheCatalogueFileIsGone) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        path = testing_support::makeCatalogue(folder.path(QString("gone%1.vyx").arg(++n)));
+        path = testing_support::MakeCatalogue(folder.path(QString("gone%1.vyx").arg(++n)));
         state.CurrentDbPath = path;
         lastId = 0;
         add("Cabinet", "Cab", {});
         add("Folder", "F", "Cab\\");
         add("Memo", "note", "Cab\\", {{"Type", "Notes"}});
-        const QPointer<Form1> form = &explorer();
+        const QPointer<ExplorerWindow> form = &explorer();
         ASSERT_EQ(form->list()->topLevelItemCount(), 2);
         fakes.messageBox().clear();
         ASSERT_TRUE(QFile::remove(path));
@@ -452,7 +452,7 @@ TEST_F(ExplorerTest, WildcardNamesShowOnlyTheirOwnContents) {
     add("Cabinet", "Cx", {});
     add("Memo", "in star", "C*\\", {{"Type", "Notes"}});
     add("Memo", "in x", "Cx\\", {{"Type", "Notes"}});
-    Form1& form = explorer();
+    ExplorerWindow& form = explorer();
     EXPECT_EQ(label2(form)->text(), "C*\\");
     EXPECT_EQ(names(form.list()), QStringList({"in star"}));
 }
@@ -473,13 +473,13 @@ class OpenerTest : public ExplorerTest {
 };
 
 TEST_F(OpenerTest, FilesOpenInOrderAndNotesGoToProperties) {
-    const QString a = testing_support::writeFile(folder.path("a.txt"), "a");
-    const QString b = testing_support::writeFile(folder.path("b.txt"), "b");
+    const QString a = testing_support::WriteFile(folder.path("a.txt"), "a");
+    const QString b = testing_support::WriteFile(folder.path("b.txt"), "b");
     add("Cabinet", "Cab", {});
     const int fa = add("Electronic Files", "a.txt", "Cab\\", {{"FilePath", "\\\\PC\\" + a}});
     const int note = add("Memo", "b note", "Cab\\", {{"Type", "Notes"}});
     const int fb = add("Electronic Files", "c.txt", "Cab\\", {{"FilePath", "\\\\PC\\" + b}});
-    Form1& form = explorer();
+    ExplorerWindow& form = explorer();
     form.list()->selectAll();
     OpenSelectedObjects(state, *form.list(), 6);
     EXPECT_EQ(shell->opened, QStringList({a, b}));
@@ -515,7 +515,7 @@ TEST_F(OpenerTest, UnreachableFileIsToldAndNotStamped) {
 }
 
 TEST_F(OpenerTest, OpenUsesTheSearchListWhileTheSearchWindowIsOpen) {
-    const QString a = testing_support::writeFile(folder.path("a.txt"), "a");
+    const QString a = testing_support::WriteFile(folder.path("a.txt"), "a");
     add("Cabinet", "Cab", {});
     const int file = add("Electronic Files", "a.txt", "Cab\\", {{"FilePath", a}});
     const int note = add("Memo", "n", "Cab\\", {{"Type", "Notes"}});
@@ -528,7 +528,7 @@ TEST_F(OpenerTest, OpenUsesTheSearchListWhileTheSearchWindowIsOpen) {
     search.addRows({row});
     row->setSelected(true);
     state.OpenWindows |= open_window::Search;
-    OpenDoc_click(state);
+    OpenActiveSelection(state);
     UnregisterStatusList(open_window::Search, &search);
     EXPECT_EQ(shell->opened, QStringList({a}));
     EXPECT_TRUE(propertiesShown.empty()) << "the note " << note << " was not selected there";

@@ -13,7 +13,7 @@ namespace {
 class CatalogueRowsTest : public ::testing::Test {
   protected:
     CatalogueRowsTest()
-        : db(engine::Database::open(testing_support::makeCatalogue(folder.path("c.vyx")),
+        : db(engine::Database::open(testing_support::MakeCatalogue(folder.path("c.vyx")),
                                     DatabasePassword())) {}
 
     int add(const QString& type, const QString& name, const QVariant& container,

@@ -7,12 +7,12 @@
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
-#include "views/addtofav.h"
 #include "views/explorer_entry.h"
-#include "views/form1.h"
-#include "views/frm_options.h"
+#include "views/explorer_window.h"
+#include "views/folder_picker.h"
 #include "views/keyed_list.h"
-#include "views/select_folder.h"
+#include "views/quick_links_window.h"
+#include "views/search_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,7 +34,7 @@ const QDateTime kNow(QDate(2026, 6, 1), QTime(12, 0));
 
 class SearchTest : public ::testing::Test {
   protected:
-    SearchTest() : path(testing_support::makeCatalogue(folder.path("c.vyx"))) {
+    SearchTest() : path(testing_support::MakeCatalogue(folder.path("c.vyx"))) {
         state.CurrentDbPath = path;
         platform::SetClock([] { return kNow; });
         add("Cabinet", "Cab", {});
@@ -54,7 +54,7 @@ class SearchTest : public ::testing::Test {
         return lastId;
     }
 
-    QStringList found(frmOptions& window) {
+    QStringList found(SearchWindow& window) {
         QStringList names;
         for (int i = 0; i < window.list()->topLevelItemCount(); ++i)
             names << window.list()->topLevelItem(i)->text(0);
@@ -62,10 +62,10 @@ class SearchTest : public ::testing::Test {
         return names;
     }
 
-    QStringList byName(frmOptions& window, const QString& text, const QString& limit = {}) {
+    QStringList byName(SearchWindow& window, const QString& text, const QString& limit = {}) {
         window.findChild<QLabel*>("SearchLoc")->setText(limit);
         window.findChild<QLineEdit*>("Text1")->setText(text);
-        window.Command2_Click();
+        window.onFindNowClicked();
         return found(window);
     }
 
@@ -83,7 +83,7 @@ TEST_F(SearchTest, NameSearchKeepsTheUsersWildcardsAndNothingElse) {
     add("Memo", "100%_done", "Cab\\", {{"Type", "Notes"}});
     const int master = add("Memo", "master", "Cab\\", {{"Type", "Notes"}});
     add("Memo", "copy only name", "Cab2\\", {{"MasterID", master}, {"Type", "Notes"}});
-    frmOptions window(state);
+    SearchWindow window(state);
     EXPECT_EQ(state.OpenWindows & open_window::Search, open_window::Search);
 
     EXPECT_EQ(byName(window, "REPORT"), QStringList({"Report 2024", "report A"}));
@@ -104,7 +104,7 @@ TEST_F(SearchTest, FolderLimitTakesInSubfoldersOnly) {
     add("Memo", "item cab2", "Cab2\\", {{"Type", "Notes"}});
     add("Folder", "Sub*", "Cab\\");
     add("Memo", "item star", "Cab\\Sub*\\", {{"Type", "Notes"}});
-    frmOptions window(state);
+    SearchWindow window(state);
     EXPECT_EQ(byName(window, "item", "Cab\\Sub\\"), QStringList({"item deep", "item sub"}));
     EXPECT_EQ(byName(window, "e", "Cab\\Sub\\"), QStringList({"Deep", "item deep", "item sub"}))
         << "the folder itself is not found";
@@ -121,23 +121,23 @@ TEST_F(SearchTest, DateSearchIsInclusiveAndFindsNoContainers) {
     add("Memo", "memo at end", "Cab\\", {{"RegisteredOn", to}, {"Type", "Notes"}});
     add("Internet Links", "link after", "Cab\\", {{"RegisteredOn", to.addSecs(1)}});
     add("Folder", "dated folder", "Cab\\", {{"RegisteredOn", from}});
-    frmOptions window(state);
+    SearchWindow window(state);
     window.findChild<QTabBar*>("TabStrip1")->setCurrentIndex(1);
     window.findChild<QDateEdit*>("DTPickerFromDate")->setDate(from.date());
     window.findChild<QTimeEdit*>("DTPickerFromTime")->setTime(from.time());
     window.findChild<QDateEdit*>("DTPickerToDate")->setDate(to.date());
     window.findChild<QTimeEdit*>("DTPickerToTime")->setTime(to.time());
-    window.Command2_Click();
+    window.onFindNowClicked();
     EXPECT_EQ(found(window), QStringList({"file at start.txt", "memo at end"}));
 
     window.findChild<QComboBox*>("Combo2")->setCurrentText("Memo");
-    window.Command2_Click();
+    window.onFindNowClicked();
     EXPECT_EQ(found(window), QStringList({"memo at end"}));
 }
 
 TEST_F(SearchTest, HeightsFollowLoadSearchAndClear) {
     add("Memo", "something", "Cab\\", {{"Type", "Notes"}});
-    frmOptions window(state);
+    SearchWindow window(state);
     const int collapsed = window.height();
     EXPECT_EQ(collapsed, window.fullHeight() - platform::Twips(3360));
 
@@ -149,7 +149,7 @@ TEST_F(SearchTest, HeightsFollowLoadSearchAndClear) {
     EXPECT_EQ(window.height(), window.fullHeight());
 
     window.findChild<QLabel*>("SearchLoc")->setText("Cab\\");
-    window.Command3_Click();
+    window.onClearClicked();
     EXPECT_EQ(window.height(), window.fullHeight() - platform::Twips(3015));
     EXPECT_EQ(window.list()->topLevelItemCount(), 0);
     EXPECT_EQ(window.findChild<QLabel*>("SearchLoc")->text(), "");
@@ -159,17 +159,17 @@ TEST_F(SearchTest, HeightsFollowLoadSearchAndClear) {
 TEST_F(SearchTest, ClosingClearsTheOpenWindowsBitAndRecomputes) {
     int refreshed = 0;
     state.hooks.refreshCommandState = [&] { ++refreshed; };
-    { frmOptions window(state); }
+    { SearchWindow window(state); }
     EXPECT_EQ(state.OpenWindows & open_window::Search, 0);
     EXPECT_EQ(refreshed, 1);
 }
 
 // Runs the picker modally and answers it with `act` once it is on the screen.
-QString pick(AppState& state, std::function<void(SelectFolder&)> act) {
+QString pick(AppState& state, std::function<void(FolderPicker&)> act) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* picker = qobject_cast<SelectFolder*>(top); picker && picker->isVisible()) {
+            if (auto* picker = qobject_cast<FolderPicker*>(top); picker && picker->isVisible()) {
                 poll->stop();
                 poll->deleteLater();
                 act(*picker);
@@ -183,25 +183,25 @@ QString pick(AppState& state, std::function<void(SelectFolder&)> act) {
 
 TEST_F(SearchTest, PickerReturnsTheChosenKey) {
     InitDisplay(state);
-    Form1* explorer = LoadedExplorer();
+    ExplorerWindow* explorer = LoadedExplorer();
     explorer->tree()->setCurrentItem(explorer->node("Cab\\Sub\\"));
-    EXPECT_EQ(pick(state, [](SelectFolder& p) { p.findChild<QPushButton*>("OK")->click(); }),
+    EXPECT_EQ(pick(state, [](FolderPicker& p) { p.findChild<QPushButton*>("OK")->click(); }),
               "Cab\\Sub\\")
         << "the explorer's node, without a click";
     EXPECT_EQ(pick(state,
-                   [](SelectFolder& p) {
+                   [](FolderPicker& p) {
                        p.selectNode(p.node("Cab\\Sub\\Deep\\"));
                        p.findChild<QPushButton*>("OK")->click();
                    }),
               "Cab\\Sub\\Deep\\");
-    EXPECT_EQ(pick(state, [](SelectFolder& p) { p.findChild<QPushButton*>("Cancel")->click(); }),
+    EXPECT_EQ(pick(state, [](FolderPicker& p) { p.findChild<QPushButton*>("Cancel")->click(); }),
               "");
     state.PickedFolderPath = "kept\\";
-    EXPECT_EQ(pick(state, [](SelectFolder& p) { p.reject(); }), "kept\\") << "the close box";
+    EXPECT_EQ(pick(state, [](FolderPicker& p) { p.reject(); }), "kept\\") << "the close box";
 }
 
 TEST_F(SearchTest, SelectFolderUnderAHeldLockShowsTheErrorAndKeepsTheLimit) {
-    frmOptions window(state);
+    SearchWindow window(state);
     auto* limit = window.findChild<QLabel*>("SearchLoc");
     limit->setText("Cab\\");
     // Another program writes to the file and keeps it past our wait for the lock.
@@ -209,7 +209,7 @@ TEST_F(SearchTest, SelectFolderUnderAHeldLockShowsTheErrorAndKeepsTheLimit) {
     const auto writer = engine::Database::open(path, DatabasePassword());
     writer->execute("BEGIN EXCLUSIVE");
 
-    window.Command1_Click();
+    window.onSelectFolderClicked();
     writer->execute("ROLLBACK");
     ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
     EXPECT_TRUE(fakes.messageBox().shown()[0].text.startsWith("Error # 3260 at line "))
@@ -219,7 +219,7 @@ TEST_F(SearchTest, SelectFolderUnderAHeldLockShowsTheErrorAndKeepsTheLimit) {
 }
 
 TEST_F(SearchTest, PickerNeverLoadsAClosedExplorer) {
-    EXPECT_EQ(pick(state, [](SelectFolder& p) { p.findChild<QPushButton*>("OK")->click(); }),
+    EXPECT_EQ(pick(state, [](FolderPicker& p) { p.findChild<QPushButton*>("OK")->click(); }),
               "Cab\\");
     EXPECT_EQ(LoadedExplorer(), nullptr);
     EXPECT_EQ(state.OpenWindows, 0);
@@ -232,31 +232,31 @@ TEST_F(SearchTest, QuickLinksListMarkAndRemove) {
     const int master = add("Internet Links", "site", "Cab\\", {{"FilePath", "https://x.test/"}});
     const int copy = add("Internet Links", "site copy", "Cab\\Sub\\", {{"MasterID", master}});
     {
-        addtofav window(state);
+        QuickLinksWindow window(state);
         ASSERT_EQ(window.list()->topLevelItemCount(), 1);
         EXPECT_EQ(window.list()->topLevelItem(0)->text(1), "Memo") << "no Type shows Memo";
         EXPECT_FALSE(window.findChild<QPushButton*>("Command1")->isEnabled());
     }
 
     InitDisplay(state);
-    Form1* explorer = LoadedExplorer();
+    ExplorerWindow* explorer = LoadedExplorer();
     explorer->tree()->setCurrentItem(explorer->node("Cab\\Sub\\"));
-    explorer->NodeClick();
+    explorer->onNodeClicked();
     explorer->list()->selectAll();
-    AddToFavourites_click(state);  // the right-click marks the master
+    AddMastersToQuickLinks(state);  // the right-click marks the master
     engine::Database* db = GetDatabase(state, path);
     EXPECT_EQ(db->scalar("SELECT Favourite FROM Object WHERE ObjectID = ?", {master}).toString(),
               "Yes");
     EXPECT_TRUE(db->scalar("SELECT Favourite FROM Object WHERE ObjectID = ?", {copy}).isNull());
-    Add_fav_Click(state);  // the Edit menu marks the row's own record
+    AddRowsToQuickLinks(state);  // the Edit menu marks the row's own record
     EXPECT_EQ(db->scalar("SELECT Favourite FROM Object WHERE ObjectID = ?", {copy}).toString(),
               "Yes");
 
-    addtofav window(state);
+    QuickLinksWindow window(state);
     EXPECT_EQ(window.list()->topLevelItemCount(), 3);
     window.list()->row(QString("O:%1").arg(note))->setSelected(true);
     window.list()->row(QString("O:%1").arg(copy))->setSelected(true);
-    window.Remove();
+    window.removeSelected();
     EXPECT_EQ(window.list()->topLevelItemCount(), 1);
     EXPECT_EQ(db->scalar("SELECT Favourite FROM Object WHERE ObjectID = ?", {note}).toString(), "");
     EXPECT_FALSE(db->scalar("SELECT Favourite FROM Object WHERE ObjectID = ?", {note}).isNull());

@@ -1,0 +1,160 @@
+// The object-row procedures of CatalogueFiles.
+#include "app/app_state.h"
+#include "catalogue/catalogue_files.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/object_row.h"
+#include "catalogue/shared_connection.h"
+#include "platform/clock.h"
+#include "platform/error_text.h"
+
+namespace {
+
+// The container path of the row Parent; throws when there is no such row.
+QString containerPathOfRow(engine::Database& db, std::int32_t parent) {
+    const engine::RowSet row = db.openRecordset(
+        QStringLiteral("SELECT ObjectType, ObjectName, ObjectContainer FROM Object "
+                       "WHERE ObjectID = ?"),
+        {parent});
+    return ContainerPathOf(row[QStringLiteral("ObjectType")].toString(),
+                           row[QStringLiteral("ObjectName")].toString(),
+                           row[QStringLiteral("ObjectContainer")].toString());
+}
+
+// The texts these procedures write are the callers' texts, where "nothing" is the empty text: a
+// null QString, which would be stored as Null, is written as the empty text too, so that a field
+// refusing it (ObjectName) still refuses it and the others hold the empty text.
+QString asText(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+}  // namespace
+
+std::int32_t CatalogueFiles::CreateContainer(const QString& dbPath, std::int32_t Parent,
+                                             const QString& Name, const QString& Description,
+                                             const QString& Keywords) {
+    try {
+        engine::Database* db = GetDatabase(state_, dbPath);
+        if (!db)
+            return 0;
+        const bool cabinet = Parent == 0;
+        const QString type = cabinet ? object_type::Cabinet : object_type::Folder;
+        const QString container = cabinet ? QString() : containerPathOfRow(*db, Parent);
+
+        const engine::RowSet found =
+            cabinet ? db->openRecordset(QStringLiteral("SELECT ObjectID FROM Object WHERE "
+                                                       "ObjectName = ? AND ObjectType = ?"),
+                                        {Name, type})
+                    : db->openRecordset(QStringLiteral("SELECT ObjectID FROM Object WHERE "
+                                                       "ObjectName = ? AND ObjectType = ? AND "
+                                                       "ObjectContainer = ?"),
+                                        {Name, type, container});
+        if (found.recordCount() > 0)
+            return found.value(0).toInt();
+
+        const std::int32_t id = autoCabID(dbPath);
+        const QDateTime now = platform::Now();
+        engine::FieldValues row = {{QStringLiteral("ObjectID"), id},
+                                   {QStringLiteral("MasterID"), id},
+                                   {QStringLiteral("ObjectName"), asText(Name)},
+                                   {QStringLiteral("Creator"), asText(state_.CurrentLoginName)},
+                                   {QStringLiteral("RegisteredOn"), now},
+                                   {QStringLiteral("Modified"), now},
+                                   {QStringLiteral("Description"), asText(Description)},
+                                   {QStringLiteral("Keywords"), asText(Keywords)},
+                                   {QStringLiteral("ObjectType"), type}};
+        if (!cabinet)
+            row.push_back({QStringLiteral("ObjectContainer"), container});
+        db->insert(QStringLiteral("Object"), row);
+        return id;
+    } catch (const engine::DbError& error) {
+        platform::ShowErrorBox({std::nullopt, std::nullopt, error.description(), error.source()});
+        return 0;
+    }
+}
+
+std::int32_t CatalogueFiles::autoCabID(const QString& dbPath) {
+    engine::Database* db = GetDatabase(state_, dbPath);
+    return db ? NextObjectID(*db) : 0;
+}
+
+std::int32_t CatalogueFiles::CreateMiscObject(const QString& dbPath, std::int32_t Parent,
+                                              const QString& Name, const QString& Description,
+                                              const QString& Keywords, const QString& MiscObjType,
+                                              const QDateTime& Date1, const QDateTime& Date2,
+                                              std::int32_t RescheduleValue,
+                                              const QString& PlaceAt) {
+    engine::Database* db = GetDatabase(state_, dbPath);
+    if (!db || Parent == 0)
+        return 0;
+    const QString container = containerPathOfRow(*db, Parent);
+    const std::int32_t id = autoCabID(dbPath);
+    const QDateTime now = platform::Now();
+    const QString no = kFlagNo;
+    engine::FieldValues row = {{QStringLiteral("ObjectID"), id},
+                               {QStringLiteral("MasterID"), id},
+                               {QStringLiteral("ObjectName"), asText(Name)},
+                               {QStringLiteral("ObjectContainer"), container},
+                               {QStringLiteral("RegisteredOn"), now},
+                               {QStringLiteral("Modified"), now},
+                               {QStringLiteral("LastAccessed"), now},
+                               {QStringLiteral("ObjDate1"), Date1},
+                               {QStringLiteral("ObjDate2"), Date2},
+                               {QStringLiteral("Keywords"), asText(Keywords)},
+                               {QStringLiteral("Description"), asText(Description)},
+                               {QStringLiteral("ObjectType"), object_type::Memo},
+                               {QStringLiteral("Migrated"), no},
+                               {QStringLiteral("Archived"), no},
+                               {QStringLiteral("Restored"), no},
+                               {QStringLiteral("Published"), no},
+                               {QStringLiteral("VolName"), QString("")},
+                               {QStringLiteral("Label"), QString("")},
+                               {QStringLiteral("Arguments"), QString("")},
+                               {QStringLiteral("Type"), asText(MiscObjType)}};
+    if (MiscObjType == memo_type::Reminder || MiscObjType == memo_type::ToDo) {
+        row.push_back({QStringLiteral("FilePath"), QString("")});
+        row.push_back({QStringLiteral("Status"), RescheduleValue});
+    } else {
+        row.push_back({QStringLiteral("FilePath"), asText(PlaceAt)});
+    }
+    db->insert(QStringLiteral("Object"), row);
+    return 0;
+}
+
+std::int32_t CatalogueFiles::LocateObjectByNameAndType(const QString& dbPath, const QString& Name,
+                                                       const QString& objType,
+                                                       const QString& objSubType,
+                                                       const QString& objParentContainer) {
+    engine::Database* db = GetDatabase(state_, dbPath);
+    if (!db)
+        return 0;
+    QString sql = QStringLiteral(
+        "SELECT ObjectID, Type FROM Object WHERE ObjectName = ? AND "
+        "ObjectType = ?");
+    QVariantList params = {Name, objType};
+    if (!objSubType.isEmpty()) {
+        sql += QStringLiteral(" AND Type = ?");
+        params << objSubType;
+    }
+    if (!objParentContainer.isEmpty()) {
+        sql += QStringLiteral(" AND ObjectContainer = ?");
+        params << objParentContainer;
+    }
+    const engine::RowSet rows = db->openRecordset(sql, params);
+    if (rows.recordCount() == 0)
+        return 0;
+    if (!objSubType.isEmpty()) {
+        for (const auto& row : rows.rows()) {
+            if (row[1].toString() == objSubType)
+                return row[0].toInt();
+        }
+    }
+    return rows.rows().front()[0].toInt();
+}
+
+void CatalogueFiles::RemoveRecord(const QString& dbPath, std::int32_t objectID) {
+    engine::Database* db = GetDatabase(state_, dbPath);
+    if (!db)
+        return;
+    db->execute(QStringLiteral("DELETE FROM Object WHERE ObjectID = ?"), {objectID});
+}

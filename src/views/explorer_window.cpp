@@ -1,0 +1,777 @@
+#include "views/explorer_window.h"
+
+#include "app/app_state.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
+#include "catalogue/shared_connection.h"
+#include "catalogue/stored_path.h"
+#include "platform/error_text.h"
+#include "platform/fixed_form.h"
+#include "platform/pointer.h"
+#include "views/container_keys.h"
+#include "views/date_text.h"
+#include "views/explorer_rows.h"
+#include "views/image_keys_icons.h"
+#include "views/item_opener.h"
+#include "views/item_rows.h"
+#include "views/item_status_lists.h"
+#include "views/keyed_list.h"
+#include "views/tree_nodes.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+using platform::Twips;
+
+namespace {
+
+bool leftForAnotherWindow(const QFocusEvent* event) {
+    return event->reason() == Qt::PopupFocusReason ||
+           event->reason() == Qt::ActiveWindowFocusReason;
+}
+
+constexpr int kNodeKeyRole = Qt::UserRole;
+constexpr int kNodeImageRole = Qt::UserRole + 1;
+constexpr int kNodeTagRole = Qt::UserRole + 2;
+const char* const kWindowName = "Form1";
+
+QString keyOf(const QTreeWidgetItem* node) {
+    return node ? node->data(0, kNodeKeyRole).toString() : QString();
+}
+
+// True when the window was deleted or is going: a handler that let events run, showed a box or
+// asked for the database (which closes the explorer when the file has gone) stops there.
+bool stopped(const QPointer<ExplorerWindow>& form) {
+    return !form || form->isGoing();
+}
+
+// Tree nodes sort by their text without regard to letter case, as the catalogue orders names.
+class Node : public QTreeWidgetItem {
+  public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override {
+        return text(0).compare(other.text(0), Qt::CaseInsensitive) < 0;
+    }
+};
+
+const struct {
+    const char* title;
+    int width;  // twips
+} kColumns[] = {{"Name", 2000},        {"Status", 1000}, {"Date", 1500}, {"Type", 1250},
+                {"Description", 6000}, {"", 0},          {"ID", 0}};
+
+}  // namespace
+
+ExplorerWindow::ExplorerWindow(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+    setObjectName(QString::fromLatin1(kWindowName));
+    setWindowTitle(QStringLiteral("Scrivory"));
+    resize(Twips(11400), Twips(7560));
+
+    cabinetsLabel_ = new QLabel(QStringLiteral("All Cabinets"), this);
+    cabinetsLabel_->setObjectName(QStringLiteral("Label1"));
+    cabinetsLabel_->setGeometry(platform::TwipsRect(120, 120, 1695, 255));
+    currentFolderLabel_ = new QLabel(this);
+    currentFolderLabel_->setObjectName(QStringLiteral("Label2"));
+    currentFolderLabel_->setGeometry(platform::TwipsRect(2400, 120, 3855, 255));
+
+    tree_ = new QTreeWidget(this);
+    tree_->setObjectName(QStringLiteral("TreeView1"));
+    tree_->setHeaderHidden(true);
+    tree_->setColumnCount(1);
+    tree_->setGeometry(platform::TwipsRect(0, 360, 2055, 3735));
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setDragDropMode(QAbstractItemView::NoDragDrop);
+    tree_->setAcceptDrops(false);
+
+    splitter_ = new QWidget(this);
+    splitter_->setObjectName(QStringLiteral("ImgSplitter"));
+    splitter_->setGeometry(platform::TwipsRect(2040, 120, 135, 3615));
+    splitter_->setCursor(Qt::SplitHCursor);
+    splitter_->setToolTip(QStringLiteral("Resize the controls"));
+
+    list_ = new KeyedList(this);
+    list_->setObjectName(QStringLiteral("List1"));
+    list_->setGeometry(platform::TwipsRect(2160, 360, 4215, 3735));
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    splitterBar_ = new QWidget(this);
+    splitterBar_->setObjectName(QStringLiteral("Picsplitter"));
+    splitterBar_->setGeometry(platform::TwipsRect(6240, 120, 135, 3735));
+    splitterBar_->setAutoFillBackground(true);
+    splitterBar_->setBackgroundRole(QPalette::Dark);
+    splitterBar_->hide();
+
+    AddImageKeyPictures(images_);
+    platform::RegisterImageList(QString::fromLatin1(kWindowName), &images_);
+
+    for (QObject* watched : {static_cast<QObject*>(tree_), static_cast<QObject*>(tree_->viewport()),
+                             static_cast<QObject*>(list_), static_cast<QObject*>(list_->viewport()),
+                             static_cast<QObject*>(splitter_)})
+        watched->installEventFilter(this);
+    // These handlers list, ask for the database or show boxes, any of which may close the
+    // window; they run from the event loop, not inside the control's own handling of the event.
+    connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+        QMetaObject::invokeMethod(
+            this, [this, key = keyOf(item)] { onNodeCollapsed(key); }, Qt::QueuedConnection);
+    });
+    connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        QMetaObject::invokeMethod(
+            this, [this, key = keyOf(item)] { onNodeExpanded(key); }, Qt::QueuedConnection);
+    });
+    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { onListDoubleClicked(); }, Qt::QueuedConnection);
+    });
+    connect(list_->header(), &QHeaderView::sectionClicked, this,
+            &ExplorerWindow::onListColumnClicked, Qt::QueuedConnection);
+
+    // Load: the explorer is open from here on.
+    state_.OpenWindows |= open_window::Explorer;
+    windowActive_ = true;
+    tree_->setSortingEnabled(true);
+    tree_->sortByColumn(0, Qt::AscendingOrder);
+    list_->setColumnCount(int(std::size(kColumns)));
+    QStringList titles;
+    for (const auto& column : kColumns)
+        titles << QString::fromLatin1(column.title);
+    list_->setHeaderLabels(titles);
+    for (int i = 0; i < int(std::size(kColumns)); ++i) {
+        list_->setColumnWidth(i, Twips(kColumns[i].width));
+        list_->setColumnHidden(i, kColumns[i].width == 0);
+    }
+    RegisterStatusList(open_window::Explorer, list_, {1, 4, 2});
+
+    if (!state_.CurrentDbPath.isEmpty()) {
+        if (!buildTree(true))
+            return;
+        state_.refreshCommandState();
+        if (tree_->topLevelItemCount() > 0)
+            currentFolderLabel_->setText(tree_->topLevelItem(0)->text(0) + QLatin1Char('\\'));
+    }
+}
+
+ExplorerWindow::~ExplorerWindow() {
+    unload();
+}
+
+void ExplorerWindow::unload() {
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    ++listing_;  // a listing still running ends without filling the list
+    // The program is told first that the explorer is gone, then recomputes.
+    ExplorerUnloading(this);
+    UnregisterStatusList(open_window::Explorer, list_);
+    platform::UnregisterImageList(QString::fromLatin1(kWindowName), &images_);
+    tree_->clear();
+    list_->clearRows();
+    state_.OpenWindows &= std::int16_t(~open_window::Explorer);
+    state_.refreshCommandState();
+}
+
+void ExplorerWindow::closeEvent(QCloseEvent* event) {
+    unload();
+    QWidget::closeEvent(event);
+}
+
+QString ExplorerWindow::currentFolder() const {
+    return currentFolderLabel_->text();
+}
+void ExplorerWindow::setCurrentFolder(const QString& key) {
+    currentFolderLabel_->setText(key);
+}
+
+QTreeWidgetItem* ExplorerWindow::node(const QString& key) const {
+    if (key.isEmpty())
+        return nullptr;
+    QTreeWidgetItemIterator it(tree_);
+    for (; *it; ++it) {
+        if ((*it)->data(0, kNodeKeyRole).toString() == key)
+            return *it;
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* ExplorerWindow::addContainerNode(const QString& parentKey, const QString& key,
+                                                  const QString& text) {
+    QTreeWidgetItem* parent = nullptr;
+    if (!parentKey.isEmpty()) {
+        parent = node(parentKey);
+        if (!parent)
+            return nullptr;
+    }
+    auto* item = parent ? new Node(parent) : new Node(tree_);
+    item->setText(0, text);
+    item->setData(0, kNodeKeyRole, key);
+    item->setData(0, kNodeTagRole, parent ? QStringLiteral("Folder") : QStringLiteral("Cabinet"));
+    setImage(item, parent ? image_key::Folder : image_key::Cabinet);
+    return item;
+}
+
+bool ExplorerWindow::listContainer(const QString& key) {
+    if (unloaded_)
+        return false;
+    QTreeWidgetItem* item = node(key);
+    if (!item)
+        return false;
+    if (key == currentFolderLabel_->text()) {
+        listNode(item);
+        return true;
+    }
+    tree_->setCurrentItem(item);
+    item->setSelected(true);
+    const Listing listing = listAsCurrent(item);
+    if (listing == Listing::Overtaken || listing == Listing::Gone)
+        return true;  // the later listing, or nothing, decides
+    sorted_ = false;
+    list_->header()->setSortIndicatorShown(false);
+    return true;
+}
+
+QString ExplorerWindow::imageOf(QTreeWidgetItem* item) const {
+    return item ? item->data(0, kNodeImageRole).toString() : QString();
+}
+
+void ExplorerWindow::setImage(QTreeWidgetItem* item, const QString& imageKey) {
+    if (!item)
+        return;
+    item->setData(0, kNodeImageRole, imageKey);
+    item->setIcon(0, images_.icon(imageKey));
+}
+
+bool ExplorerWindow::buildTree(bool letEventsRun) {
+    if (state_.CurrentDbPath.isEmpty())
+        return false;
+    const QPointer<ExplorerWindow> self(this);
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (stopped(self) || !db)
+        return false;
+    std::vector<TreeNodeRow> rows;
+    try {
+        rows = ReadTreeNodes(*db);
+    } catch (const engine::DbError& error) {
+        // The tree stays empty, but not silently: an empty tree would pass for an empty
+        // catalogue.
+        ShowDbError(error);
+        return !stopped(self);
+    }
+    if (letEventsRun && !rows.empty()) {
+        platform::ProcessPendingEvents();
+        if (stopped(self))
+            return false;
+    }
+    tree_->setSortingEnabled(false);
+    QHash<QString, QTreeWidgetItem*> byKey;
+    for (const TreeNodeRow& row : rows) {
+        QTreeWidgetItem* parent = row.cabinet ? nullptr : byKey.value(row.parentKey);
+        if (!row.cabinet && !parent)
+            continue;
+        auto* item = parent ? new Node(parent) : new Node(tree_);
+        item->setText(0, row.text);
+        item->setData(0, kNodeKeyRole, row.key);
+        item->setData(0, kNodeTagRole,
+                      row.cabinet ? QStringLiteral("Cabinet") : QStringLiteral("Folder"));
+        setImage(item, row.cabinet ? image_key::Cabinet : image_key::Folder);
+        byKey.insert(row.key, item);
+    }
+    tree_->setSortingEnabled(true);
+    tree_->sortByColumn(0, Qt::AscendingOrder);
+    return true;
+}
+
+void ExplorerWindow::clear() {
+    ++listing_;
+    list_->clearRows();
+    tree_->clear();
+}
+
+void ExplorerWindow::InitDisplay() {
+    if (unloaded_)
+        return;
+    clear();
+    if (state_.CurrentDbPath.isEmpty()) {
+        state_.refreshCommandState();
+        return;
+    }
+    const QPointer<ExplorerWindow> self(this);
+    if (!buildTree(false) || stopped(self))
+        return;
+    if (QTreeWidgetItem* first = tree_->topLevelItem(0)) {
+        if (!selectAndList(first))
+            return;
+    }
+    if (state_.hooks.refreshReminders)
+        state_.hooks.refreshReminders();
+    if (stopped(self))
+        return;
+    state_.refreshCommandState();
+}
+
+void ExplorerWindow::listCurrentFolder() {
+    if (unloaded_)
+        return;
+    QTreeWidgetItem* current = node(currentFolderLabel_->text());
+    if (!current)
+        current = tree_->topLevelItem(0);
+    if (!current)
+        return;
+    const QPointer<ExplorerWindow> self(this);
+    if (!selectAndList(current) || stopped(self))
+        return;
+    state_.refreshCommandState();
+}
+
+bool ExplorerWindow::selectAndList(QTreeWidgetItem* item) {
+    const QString key = keyOf(item);
+    const Listing listing = listAsCurrent(item);
+    if (listing == Listing::Gone)
+        return false;
+    if (listing == Listing::Overtaken)
+        return true;  // the later listing chose the node
+    if (QTreeWidgetItem* listed = node(key)) {
+        tree_->setCurrentItem(listed);
+        listed->setSelected(true);
+    }
+    state_.TreeHasFocus = true;
+    return true;
+}
+
+ExplorerWindow::Listing ExplorerWindow::listAsCurrent(QTreeWidgetItem* item) {
+    const QString key = keyOf(item);
+    const Listing listing = listNode(item);
+    // An overtaken listing leaves the current folder and the pictures to the one that
+    // overtook it, so that the label, the list and the open-folder picture name one node.
+    if (listing == Listing::Overtaken || listing == Listing::Gone)
+        return listing;
+    previousNodeFix(key);
+    // Events ran while listing: the node is found again by its key.
+    if (QTreeWidgetItem* listed = node(key); listed && imageOf(listed) != image_key::Cabinet)
+        setImage(listed, image_key::OpenFolder);
+    currentFolderLabel_->setText(key);
+    return listing;
+}
+
+ExplorerWindow::Listing ExplorerWindow::listNode(QTreeWidgetItem* item) {
+    if (unloaded_)
+        return Listing::Gone;
+    if (!item)
+        return Listing::Failed;
+    // Read before events run: the node may be gone afterwards.
+    const QString key = keyOf(item);
+    const int listing = ++listing_;
+    list_->clearRows();
+    platform::WaitPointer wait;
+    const QPointer<ExplorerWindow> self(this);
+    platform::ProcessPendingEvents();
+    if (stopped(self))
+        return Listing::Gone;
+    // Another listing began while events ran: that one fills the list.
+    if (listing != listing_)
+        return Listing::Overtaken;
+
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (stopped(self))
+        return Listing::Gone;
+    if (!db)
+        return Listing::Failed;
+    if (sortDescending_)
+        sorted_ = false;
+    std::vector<ItemRow> rows;
+    try {
+        const QString catalogue = state_.CurrentDbPath;
+        rows = ReadContainerRows(*db, key, sortDescending_, [&catalogue](const QString& stored) {
+            return !ExistingFilePath(ResolveItemPath(catalogue, stored)).isEmpty();
+        });
+    } catch (const engine::DbError& error) {
+        // The list stays empty, and says why: it would pass for an empty container.
+        ShowDbError(error);
+        return stopped(self) ? Listing::Gone : Listing::Failed;
+    }
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(rows.size()));
+    for (const ItemRow& row : rows)
+        items << MakeExplorerRow(row, images_);
+    list_->addRows(items);
+    if (sorted_)
+        list_->sortItems(sortKey_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    list_->header()->setSortIndicatorShown(sorted_);
+    return Listing::Done;
+}
+
+void ExplorerWindow::previousNodeFix(const QString& selectedPath) {
+    QTreeWidgetItem* previous = node(currentFolderLabel_->text());
+    if (!previous || imageOf(previous) == image_key::Cabinet)
+        return;
+    if (selectedPath == currentFolderLabel_->text())
+        setImage(previous, image_key::OpenFolder);
+    else if (imageOf(previous) == image_key::OpenFolder)
+        setImage(previous, image_key::Folder);
+}
+
+void ExplorerWindow::onNodeClicked() {
+    if (unloaded_)
+        return;
+    state_.TreeHasFocus = true;
+    QTreeWidgetItem* selected = tree_->currentItem();
+    const QString selectedPath = keyOf(selected);
+    if (selected && selectedPath != currentFolderLabel_->text()) {
+        const Listing listing = listAsCurrent(selected);
+        if (listing == Listing::Overtaken || listing == Listing::Gone)
+            return;  // the later listing, or nothing, decides
+        sorted_ = false;
+        list_->header()->setSortIndicatorShown(false);
+    } else {
+        previousNodeFix(selectedPath);
+    }
+    state_.refreshCommandState();
+}
+
+void ExplorerWindow::relistSelectedNode(const QString&) {
+    if (unloaded_)
+        return;
+    list_->clearRows();
+    if (tree_->topLevelItemCount() == 0)
+        return;
+    if (!tree_->currentItem())
+        tree_->setCurrentItem(tree_->topLevelItem(0));
+    listNode(tree_->currentItem());
+}
+
+void ExplorerWindow::onTreeMouseReleased(Qt::MouseButton button, bool onNode,
+                                         const QPoint& global) {
+    if (unloaded_)
+        return;
+    // The right-click menu is for a node that is selected (highlighted) when the button comes
+    // up, not for the empty area beside or below the nodes.
+    QTreeWidgetItem* selected = tree_->currentItem();
+    const bool menu = onNode && selected && selected->isSelected();
+    const QPointer<ExplorerWindow> self(this);
+    onTreeClicked();
+    if (stopped(self))
+        return;
+    if (button == Qt::RightButton) {
+        if (menu && state_.hooks.popupRightMenu)
+            state_.hooks.popupRightMenu(global);
+    } else {
+        onNodeClicked();
+    }
+}
+
+void ExplorerWindow::onTreeClicked() {
+    if (QTreeWidgetItem* selected = tree_->currentItem())
+        selected->setSelected(true);
+    state_.TreeHasFocus = true;
+    state_.refreshCommandState();
+}
+
+void ExplorerWindow::onNodeCollapsed(const QString& collapsedKey) {
+    if (unloaded_)
+        return;
+    QTreeWidgetItem* collapsed = node(collapsedKey);
+    if (!collapsed)
+        return;
+    const QString selectedPath = keyOf(tree_->currentItem());
+    if (currentFolderLabel_->text() != selectedPath) {
+        list_->clearRows();
+        const Listing listing = listNode(collapsed);
+        if (listing == Listing::Overtaken || listing == Listing::Gone)
+            return;
+        collapsed = node(collapsedKey);
+    }
+    previousNodeFix(selectedPath);
+    if (collapsed && imageOf(collapsed) != image_key::Cabinet)
+        setImage(collapsed,
+                 collapsedKey == selectedPath ? image_key::OpenFolder : image_key::Folder);
+    currentFolderLabel_->setText(selectedPath);
+}
+
+void ExplorerWindow::onNodeExpanded(const QString& expandedKey) {
+    if (unloaded_)
+        return;
+    QTreeWidgetItem* expanded = node(expandedKey);
+    QTreeWidgetItem* selected = tree_->currentItem();
+    if (state_.TreeHasFocus && selected && expanded && expanded->text(0) == selected->text(0))
+        state_.refreshCommandState();
+}
+
+void ExplorerWindow::onTreeFocusLost() {
+    if (unloaded_)
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != tree_ && isAncestorOf(focus) && tree_->currentItem())
+        tree_->currentItem()->setSelected(false);
+}
+
+void ExplorerWindow::onListClicked(bool onRow) {
+    if (unloaded_)
+        return;
+    state_.TreeHasFocus = false;
+    if (!onRow && list_->currentItem())
+        list_->currentItem()->setSelected(false);
+    state_.refreshCommandState();
+}
+
+void ExplorerWindow::onListMousePressed(Qt::MouseButton button, const QPoint& global) {
+    if (unloaded_)
+        return;
+    if (QTreeWidgetItem* selected = tree_->currentItem())
+        selected->setSelected(false);
+    state_.TreeHasFocus = false;
+    const QPointer<ExplorerWindow> self(this);
+    state_.refreshCommandState();
+    if (stopped(self))
+        return;
+    if (button == Qt::RightButton && state_.hooks.popupRightMenu)
+        state_.hooks.popupRightMenu(global);
+}
+
+void ExplorerWindow::onListFocusLost(bool toAnotherWindow) {
+    if (unloaded_)
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (!toAnotherWindow && focus && focus != list_ && isAncestorOf(focus))
+        list_->clearSelection();
+    state_.refreshCommandState();
+}
+
+void ExplorerWindow::onListDoubleClicked() {
+    if (unloaded_)
+        return;
+    platform::WaitPointer wait;
+    const QPointer<ExplorerWindow> self(this);
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (stopped(self) || !db)
+        return;
+    QTreeWidgetItem* current = list_->currentItem();
+    if (list_->topLevelItemCount() > 0 && current) {
+        if (IsContainerImage(current->data(0, KeyedList::ImageKeyRole).toString())) {
+            try {
+                const engine::RowSet folder = db->openRecordset(
+                    QStringLiteral(
+                        "SELECT ObjectContainer, ObjectName FROM Object WHERE ObjectID = ?"),
+                    {current->text(ObjectIdColumn).toInt()});
+                const QString key = folder[QStringLiteral("ObjectContainer")].toString() +
+                                    folder[QStringLiteral("ObjectName")].toString() +
+                                    QLatin1Char('\\');
+                const auto noNode = [] {
+                    return engine::DbError(
+                        91, QStringLiteral("Object variable or With block variable not set"),
+                        QStringLiteral("VYX"));
+                };
+                QTreeWidgetItem* target = node(key);
+                if (!target)
+                    throw noNode();
+                const Listing listing = listNode(target);
+                if (listing == Listing::Overtaken || listing == Listing::Gone)
+                    return;
+                currentFolderLabel_->setText(key);
+                target = node(key);  // events ran while listing
+                if (!target)
+                    throw noNode();
+                if (QTreeWidgetItem* parent = target->parent()) {
+                    parent->setExpanded(true);
+                    if (imageOf(parent) == image_key::OpenFolder)
+                        setImage(parent, image_key::Folder);
+                }
+                target->setExpanded(true);
+                setImage(target, image_key::OpenFolder);
+                tree_->setCurrentItem(target);
+            } catch (const engine::DbError& error) {
+                platform::RestoreDefaultPointer();
+                platform::ShowErrorBox(
+                    {error.number(), std::nullopt, error.description(), error.source()});
+            }
+        } else {
+            OpenSelectedObjects(state_, *list_, ObjectIdColumn);
+        }
+    }
+    if (stopped(self))
+        return;
+    state_.refreshCommandState();
+}
+
+void ExplorerWindow::onListColumnClicked(int column) {
+    if (unloaded_)
+        return;
+    if (column == sortKey_ && sorted_)
+        sortDescending_ = !sortDescending_;
+    sortKey_ = column;
+    if (column == 0) {
+        sortDescending_ = !sortDescending_;
+        if (listNode(tree_->currentItem()) == Listing::Gone)
+            return;
+        sorted_ = false;
+    } else {
+        sorted_ = true;
+        list_->sortItems(sortKey_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+    list_->header()->setSortIndicatorShown(sorted_);
+    list_->header()->setSortIndicator(sortKey_,
+                                      sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+ExplorerSnapshot ExplorerWindow::snapshot() const {
+    ExplorerSnapshot snap;
+    snap.loaded = true;
+    snap.hasRows = list_->topLevelItemCount() > 0;
+    for (QTreeWidgetItem* row : list_->selectedItems()) {
+        ++snap.selectedRows;
+        if (IsContainerImage(row->data(0, KeyedList::ImageKeyRole).toString()))
+            snap.selectionHasFolder = true;
+        else
+            snap.selectionHasItem = true;
+    }
+    QTreeWidgetItem* selected = tree_->currentItem();
+    snap.nodeSelected = selected && selected->isSelected();
+    snap.nodeIsCabinet = selected && imageOf(selected) == image_key::Cabinet;
+    if (QTreeWidgetItem* current = list_->currentItem())
+        snap.currentRowId = current->text(ObjectIdColumn).toInt();
+    return snap;
+}
+
+bool ExplorerWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (unloaded_)
+        return QWidget::eventFilter(watched, event);
+    if (watched == splitter_) {
+        onSplitterEvent(event);
+        return false;
+    }
+    if (watched == tree_->viewport() && type == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool onNode = tree_->itemAt(mouse->position().toPoint()) != nullptr;
+        // Let the tree take the click first, so that the node under the pointer is selected.
+        QMetaObject::invokeMethod(
+            this,
+            [this, button = mouse->button(), onNode, global = mouse->globalPosition().toPoint()] {
+                onTreeMouseReleased(button, onNode, global);
+            },
+            Qt::QueuedConnection);
+    } else if (watched == tree_ && type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete) {
+            state_.SelectionList.clear();
+            if (state_.hooks.deleteSelection)
+                state_.hooks.deleteSelection(false);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // As a click on the node: it becomes the current folder.
+            QMetaObject::invokeMethod(
+                this, [this] { onTreeMouseReleased(Qt::LeftButton, true, QPoint()); },
+                Qt::QueuedConnection);
+            return true;
+        }
+    } else if (watched == tree_ && type == QEvent::FocusOut) {
+        // Focus that goes to a popup (the right-click menu) or another window leaves the
+        // explorer's selection as it is.
+        if (!leftForAnotherWindow(static_cast<QFocusEvent*>(event)))
+            QMetaObject::invokeMethod(
+                this, [this] { onTreeFocusLost(); }, Qt::QueuedConnection);
+    } else if (watched == list_->viewport() && type == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const Qt::MouseButton button = mouse->button();
+        const QPoint global = mouse->globalPosition().toPoint();
+        QMetaObject::invokeMethod(
+            this, [this, button, global] { onListMousePressed(button, global); },
+            Qt::QueuedConnection);
+    } else if (watched == list_->viewport() && type == QEvent::MouseButtonRelease) {
+        const bool onRow =
+            list_->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint()) != nullptr;
+        QMetaObject::invokeMethod(
+            this, [this, onRow] { onListClicked(onRow); }, Qt::QueuedConnection);
+    } else if (watched == list_ && type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete) {
+            state_.SelectionList.clear();
+            if (state_.hooks.deleteSelection)
+                state_.hooks.deleteSelection(true);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            QMetaObject::invokeMethod(
+                this, [this] { onListDoubleClicked(); }, Qt::QueuedConnection);
+            return true;
+        }
+    } else if (watched == list_ && type == QEvent::FocusOut) {
+        const bool elsewhere = leftForAnotherWindow(static_cast<QFocusEvent*>(event));
+        QMetaObject::invokeMethod(
+            this, [this, elsewhere] { onListFocusLost(elsewhere); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ExplorerWindow::onSplitterEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            splitterBar_->setGeometry(splitter_->x(), splitter_->y(), splitter_->width() / 2,
+                                      splitter_->height() - Twips(20));
+            splitterBar_->show();
+            splitterBar_->raise();
+            splitterMoving_ = true;
+            break;
+        case QEvent::MouseMove:
+            if (splitterMoving_) {
+                const int p =
+                    splitter_->x() + int(static_cast<QMouseEvent*>(event)->position().x());
+                const int low = Twips(500);
+                const int high = width() - Twips(500);
+                splitterBar_->move(p < low ? low : (p > high ? high : p), splitterBar_->y());
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (splitterMoving_) {
+                SizeControls(splitterBar_->x());
+                splitterBar_->hide();
+                splitterMoving_ = false;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void ExplorerWindow::SizeControls(int position) {
+    int p = position;
+    if (p < Twips(1500))
+        p = Twips(1500);
+    if (p > width() - Twips(1500))
+        p = width() - Twips(1500);
+    tree_->resize(p, tree_->height());
+    splitter_->move(p, splitter_->y());
+    list_->setGeometry(p + Twips(40), tree_->y(), width() - (p + splitter_->width()),
+                       tree_->height());
+    cabinetsLabel_->resize(p, cabinetsLabel_->height());
+    currentFolderLabel_->setGeometry(list_->x(), currentFolderLabel_->y(),
+                                     list_->width() - Twips(40), currentFolderLabel_->height());
+    splitter_->resize(splitter_->width(), tree_->height());
+    splitter_->lower();
+}
+
+void ExplorerWindow::layout() {
+    splitter_->resize(Twips(135), splitter_->height());
+    tree_->resize(tree_->width(), height() - tree_->y());
+    list_->setGeometry(list_->x(), list_->y(), width() - (tree_->width() + splitter_->width()),
+                       height() - list_->y());
+    splitter_->resize(splitter_->width(), height());
+    splitterBar_->resize(splitterBar_->width(), height());
+    currentFolderLabel_->resize(list_->width() - Twips(40), currentFolderLabel_->height());
+    splitter_->lower();
+    if (state_.hooks.layoutStatusPanels)
+        state_.hooks.layoutStatusPanels(window()->width());
+}
+
+void ExplorerWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isMinimized() || !windowActive_)
+        return;
+    layout();
+}

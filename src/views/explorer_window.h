@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/file_icons.h"
+#include "views/explorer_entry.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class KeyedList;
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+struct AppState;
+
+// The explorer window: the tree of cabinets and folders beside the list of the current
+// container's contents, with a splitter between them.
+class ExplorerWindow : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ExplorerWindow(AppState& state, QWidget* parent = nullptr);
+    ~ExplorerWindow() override;
+
+    // How a listing ended. After Overtaken the list belongs to a later listing; after Gone the
+    // window is going (or gone) and the caller must not touch it.
+    enum class Listing { Done, Failed, Overtaken, Gone };
+
+    void InitDisplay();
+    void clear();
+    void relistSelectedNode(const QString& strpath = QString());
+    void onNodeClicked();
+    // Fills the list with the contents of the node's container.
+    Listing listNode(QTreeWidgetItem* node);
+    // Lists the current folder and makes its node the selected one, as a newly shown explorer
+    // does.
+    void listCurrentFolder();
+    // Tells the program at once that the explorer is gone; the window itself is deleted later,
+    // so that a handler of its own still running on it can end. Runs once.
+    void unload();
+    // True from unload on: handlers stop instead of going on with the window.
+    bool isGoing() const { return unloaded_; }
+    // Lays the window out for a splitter at `position` (pixels from the left).
+    void SizeControls(int position);
+
+    QString currentFolder() const;
+    void setCurrentFolder(const QString& key);
+    ExplorerSnapshot snapshot() const;
+    KeyedList* list() const { return list_; }
+    QTreeWidget* tree() const { return tree_; }
+    void setWindowActive(bool active) { windowActive_ = active; }
+    QTreeWidgetItem* node(const QString& key) const;
+    // Adds the node of a new cabinet (parentKey "") or of a new folder under the node keyed
+    // parentKey; nullptr when there is no such parent node.
+    QTreeWidgetItem* addContainerNode(const QString& parentKey, const QString& key,
+                                      const QString& text);
+    // Lists the container keyed `key`: the current folder is listed again in place, another
+    // container's node is selected and listed as choosing it in the tree does. False when the
+    // tree has no node of that key.
+    bool listContainer(const QString& key);
+
+    // True while the list shows its own column sort rather than the order rows were read in.
+    bool sorted() const { return sorted_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    bool buildTree(bool letEventsRun);
+    QString imageOf(QTreeWidgetItem* node) const;
+    void setImage(QTreeWidgetItem* node, const QString& imageKey);
+    void previousNodeFix(const QString& selectedPath);
+    // Lists the node and, unless another listing overtook it, makes it the current folder.
+    Listing listAsCurrent(QTreeWidgetItem* node);
+    // The same, and selects the node; false when the window is going.
+    bool selectAndList(QTreeWidgetItem* node);
+    void layout();
+
+    void onTreeMouseReleased(Qt::MouseButton button, bool onNode, const QPoint& global);
+    void onTreeClicked();
+    void onNodeCollapsed(const QString& collapsedKey);
+    void onNodeExpanded(const QString& expandedKey);
+    void onTreeFocusLost();
+    void onListClicked(bool onRow);
+    void onListMousePressed(Qt::MouseButton button, const QPoint& global);
+    void onListFocusLost(bool toAnotherWindow);
+    void onListDoubleClicked();
+    void onListColumnClicked(int column);
+    void onSplitterEvent(QEvent* event);
+
+    AppState& state_;
+    QLabel* cabinetsLabel_;
+    QLabel* currentFolderLabel_;
+    QTreeWidget* tree_;
+    KeyedList* list_;
+    QWidget* splitter_;
+    QWidget* splitterBar_;
+    platform::ImageList images_;
+    bool windowActive_ = true;
+    bool splitterMoving_ = false;
+    // The list's sort state: the order in which rows are read, and the list's own column sort.
+    bool sortDescending_ = false;
+    bool sorted_ = false;
+    int sortKey_ = 0;
+    int listing_ = 0;  // counts listings, so that one overtaken by another stops
+    bool unloaded_ = false;
+};
+
+// The loaded explorer, nullptr when it is not loaded; the window tells when it goes.
+ExplorerWindow* LoadedExplorer();
+void ExplorerUnloading(ExplorerWindow* form);

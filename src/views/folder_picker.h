@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/file_icons.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+struct AppState;
+
+// The folder picker: every cabinet and folder of the current catalogue as a tree, starting on
+// the explorer's selected node. OK leaves the chosen container key in PickedFolderPath, Cancel
+// leaves ""; the close box leaves it as it was.
+class FolderPicker : public QDialog {
+    Q_OBJECT
+  public:
+    explicit FolderPicker(AppState& state, QWidget* parent = nullptr);
+    ~FolderPicker() override;
+
+    QTreeWidgetItem* node(const QString& key) const;
+    void selectNode(QTreeWidgetItem* node);
+
+  private:
+    void FillCabinetTree();
+    void onOkClicked();
+    void onCancelClicked();
+
+    AppState& state_;
+    QLabel* locationLabel_;
+    QTreeWidget* tree_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
+    platform::ImageList images_;
+};
+
+// Shows the picker modally, lets pending events run once it closed, and answers what it left
+// in PickedFolderPath.
+QString PickFolder(AppState& state, QWidget* owner = nullptr);

@@ -1,0 +1,302 @@
+#include "views/quick_links_window.h"
+
+#include "app/app_state.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
+#include "catalogue/object_row.h"
+#include "catalogue/shared_connection.h"
+#include "platform/fixed_form.h"
+#include "platform/pointer.h"
+#include "views/container_keys.h"
+#include "views/image_keys_icons.h"
+#include "views/item_opener.h"
+#include "views/item_status_lists.h"
+#include "views/keyed_list.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+
+using platform::Twips;
+using platform::TwipsRect;
+
+namespace {
+
+const char* const kWindowName = "addtofav";
+
+QString text(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString();
+}
+
+void setFavourite(engine::Database& db, std::int32_t objectId, const QString& flag) {
+    db.update(QStringLiteral("Object"), {{QStringLiteral("Favourite"), flag}},
+              QStringLiteral("ObjectID = ?"), {objectId});
+}
+
+// The active list's selected rows other than folder rows; marks each with `mark`.
+template <class Mark>
+void markSelected(AppState& state, Mark mark) {
+    engine::Database* db = GetDatabase(state, state.CurrentDbPath);
+    if (!db)
+        return;
+    KeyedList* list = nullptr;
+    if (state.OpenWindows & open_window::Search)
+        list = StatusList(open_window::Search);
+    else if (state.OpenWindows & open_window::Explorer)
+        list = StatusList(open_window::Explorer);
+    if (!list)
+        return;
+    try {
+        engine::Transaction transaction(*db);
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = list->topLevelItem(i);
+            if (!row->isSelected() ||
+                row->data(0, KeyedList::ImageKeyRole).toString() == image_key::Folder)
+                continue;
+            mark(*db, row->text(ObjectIdColumn).toInt());
+        }
+        transaction.commit();
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+    }
+}
+
+}  // namespace
+
+QuickLinksWindow::QuickLinksWindow(AppState& state, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowMinimizeButtonHint),
+      state_(state) {
+    setObjectName(QString::fromLatin1(kWindowName));
+    setWindowTitle(QStringLiteral("VYX QuickLinks"));
+    resize(Twips(7155), Twips(4020));
+
+    list_ = new KeyedList(this);
+    list_->setObjectName(QStringLiteral("ListView1"));
+    list_->setGeometry(TwipsRect(0, 120, 7095, 3255));
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->viewport()->installEventFilter(this);
+    const struct {
+        const char* name;
+        const char* text;
+        int x;
+        const char* tip;
+    } buttons[] = {{"Command1", "&Open", 1320, "Press to open selected Quicklinks."},
+                   {"Command2", "&Remove", 3026, "Press to remove from Quicklinks list."},
+                   {"Command3", "Refresh", 4680, "Press to refresh Quinklinks list."}};
+    QPushButton* made[3];
+    for (int i = 0; i < 3; ++i) {
+        made[i] = new QPushButton(QString::fromLatin1(buttons[i].text), this);
+        made[i]->setObjectName(QString::fromLatin1(buttons[i].name));
+        made[i]->setGeometry(TwipsRect(buttons[i].x, 3600, 1095, 375));
+        made[i]->setToolTip(QString::fromLatin1(buttons[i].tip));
+        made[i]->setAutoDefault(false);
+    }
+    openButton_ = made[0];
+    removeButton_ = made[1];
+    refreshButton_ = made[2];
+
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("Fav_rt"));
+    openAction_ = menu_->addAction(QStringLiteral("Op&en"));
+    openAction_->setObjectName(QStringLiteral("addFav_open"));
+    annotateAction_ = menu_->addAction(QStringLiteral("&Annotate"));
+    annotateAction_->setObjectName(QStringLiteral("addFav_annotate"));
+    menu_->addSeparator();
+    removeAction_ = menu_->addAction(QStringLiteral("Remo&ve"));
+    removeAction_->setObjectName(QStringLiteral("AddFav_remove"));
+
+    connect(openButton_, &QPushButton::clicked, this, &QuickLinksWindow::OpenSelectedQuickLinks);
+    connect(removeButton_, &QPushButton::clicked, this, &QuickLinksWindow::removeSelected);
+    connect(refreshButton_, &QPushButton::clicked, this, &QuickLinksWindow::LoadQuickLinks);
+    connect(openAction_, &QAction::triggered, this, &QuickLinksWindow::OpenSelectedQuickLinks);
+    connect(annotateAction_, &QAction::triggered, this, &QuickLinksWindow::annotateSelected);
+    connect(removeAction_, &QAction::triggered, this, &QuickLinksWindow::removeSelected);
+    connect(list_, &QTreeWidget::itemDoubleClicked, this,
+            &QuickLinksWindow::OpenSelectedQuickLinks);
+
+    // Load.
+    bottomMargin_ = height() - list_->height() - list_->y();
+    buttonOffset_ = (bottomMargin_ - openButton_->height()) / 2;
+    platform::WaitPointer wait;
+    AddImageKeyPictures(images_);
+    platform::RegisterImageList(QString::fromLatin1(kWindowName), &images_);
+    const struct {
+        const char* title;
+        int width;
+    } columns[] = {{"Name ", 1500}, {"Type", 1500}, {"Description", 3000}, {"", 0}, {"", 0},
+                   {"", 0},         {"ID", 0}};
+    list_->setColumnCount(int(std::size(columns)));
+    QStringList titles;
+    for (const auto& column : columns)
+        titles << QString::fromLatin1(column.title);
+    list_->setHeaderLabels(titles);
+    for (int i = 0; i < int(std::size(columns)); ++i) {
+        list_->setColumnWidth(i, Twips(columns[i].width));
+        list_->setColumnHidden(i, columns[i].width == 0);
+    }
+    LoadQuickLinks();
+}
+
+QuickLinksWindow::~QuickLinksWindow() {
+    platform::UnregisterImageList(QString::fromLatin1(kWindowName), &images_);
+}
+
+void QuickLinksWindow::LoadQuickLinks() {
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!db)
+        return;
+    list_->clearRows();
+    try {
+        const engine::RowSet rows = db->openRecordset(
+            QStringLiteral("SELECT ObjectID, ObjectType, ObjectName, Type, Description, FilePath "
+                           "FROM Object WHERE Favourite = 'Yes' COLLATE BINARY"));
+        QList<QTreeWidgetItem*> items;
+        for (const auto& row : rows.rows()) {
+            const QString type = text(row[1]);
+            QString picture;
+            QString typeText;
+            if (type == object_type::InternetLinks) {
+                picture = image_key::Internet;
+                typeText = object_type::InternetLinks;
+            } else if (type == object_type::ElectronicFiles) {
+                picture = platform::GetFileIconKey(text(row[5]), QString::fromLatin1(kWindowName));
+                typeText = text(row[3]);
+            } else if (type == object_type::Memo) {
+                picture = image_key::Memo;
+                typeText = text(row[3]).isEmpty() ? object_type::Memo : text(row[3]);
+            } else {
+                continue;  // a cabinet or folder is no QuickLink
+            }
+            QTreeWidgetItem* item = KeyedList::makeRow(ListRowKey(row[0].toInt()), picture);
+            item->setIcon(0, images_.icon(picture));
+            item->setText(0, text(row[2]));
+            item->setText(1, typeText);
+            item->setText(2, text(row[4]));
+            item->setText(ObjectIdColumn, QString::number(row[0].toInt()));
+            items << item;
+        }
+        list_->addRows(items);
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+    }
+    openButton_->setEnabled(false);
+    removeButton_->setEnabled(false);
+}
+
+void QuickLinksWindow::OpenSelectedQuickLinks() {
+    OpenSelectedObjects(state_, *list_, ObjectIdColumn);
+}
+
+void QuickLinksWindow::removeSelected() {
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!db)
+        return;
+    QStringList removed;
+    try {
+        engine::Transaction transaction(*db);
+        for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = list_->topLevelItem(i);
+            if (!row->isSelected())
+                continue;
+            setFavourite(*db, row->text(ObjectIdColumn).toInt(), QString(""));
+            removed << row->data(0, KeyedList::KeyRole).toString();
+        }
+        transaction.commit();
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+        return;
+    }
+    for (const QString& key : removed)
+        list_->removeRow(key);
+}
+
+void QuickLinksWindow::annotateSelected() {
+    state_.SelectedObjectIDs.clear();
+    if (!GetDatabase(state_, state_.CurrentDbPath))
+        return;
+    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+        if (list_->topLevelItem(i)->isSelected())
+            state_.SelectedObjectIDs.push_back(
+                list_->topLevelItem(i)->text(ObjectIdColumn).toInt());
+    }
+    if (state_.hooks.showAnnotations)
+        state_.hooks.showAnnotations();
+}
+
+void QuickLinksWindow::onListClicked() {
+    QTreeWidgetItem* current = list_->currentItem();
+    const bool enabled = list_->topLevelItemCount() > 0 && current && current->isSelected();
+    for (QAction* action : {openAction_, removeAction_, annotateAction_})
+        action->setEnabled(enabled);
+    openButton_->setEnabled(enabled);
+    removeButton_->setEnabled(enabled);
+}
+
+bool QuickLinksWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && (event->type() == QEvent::MouseButtonRelease ||
+                                         event->type() == QEvent::MouseButtonPress)) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool right = mouse->button() == Qt::RightButton;
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        // A left click counts once the list took it; the right button acts on its press.
+        if ((right && press) || (!right && !press)) {
+            const QPoint global = mouse->globalPosition().toPoint();
+            QMetaObject::invokeMethod(
+                this,
+                [this, right, global] {
+                    onListClicked();
+                    if (right)
+                        menu_->popup(global);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void QuickLinksWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    list_->resize(width() - Twips(100), height() - bottomMargin_);
+    const int top = height() - bottomMargin_ + buttonOffset_ + buttonOffset_ / 2;
+    const int spare =
+        (width() - (openButton_->width() + removeButton_->width() + refreshButton_->width())) / 3;
+    openButton_->move(spare / 3, top);
+    removeButton_->move(width() / 3 + spare / 3, top);
+    refreshButton_->move(2 * width() / 3 + spare / 3, top);
+}
+
+void AddRowsToQuickLinks(AppState& state) {
+    markSelected(state,
+                 [](engine::Database& db, std::int32_t id) { setFavourite(db, id, kFlagYes); });
+}
+
+void AddMastersToQuickLinks(AppState& state) {
+    markSelected(state, [](engine::Database& db, std::int32_t id) {
+        const engine::RowSet row = db.openRecordset(
+            QStringLiteral("SELECT MasterID FROM Object WHERE ObjectID = ?"), {id});
+        if (row.recordCount() > 0 && !row.value(0).isNull())
+            setFavourite(db, row.value(0).toInt(), kFlagYes);
+    });
+}
+
+void ShowQuickLinks(AppState& state, QWidget* owner, bool modal) {
+    static QPointer<QuickLinksWindow> open;
+    if (open) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    if (modal) {
+        QuickLinksWindow window(state, owner);
+        open = &window;
+        window.exec();
+        return;
+    }
+    auto* window = new QuickLinksWindow(state, owner);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    open = window;
+    window->show();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/file_icons.h"
+
+#include <QDialog>
+
+class KeyedList;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabBar;
+class QTimeEdit;
+struct AppState;
+struct SearchResult;
+
+// The Search window: finds items by name, dates, keywords or description, optionally below a
+// picked folder, and lists the masters found.
+class SearchWindow : public QDialog {
+    Q_OBJECT
+  public:
+    explicit SearchWindow(AppState& state, QWidget* parent = nullptr);
+    ~SearchWindow() override;
+
+    void onSelectFolderClicked();
+    void onFindNowClicked();
+    void onClearClicked();
+    void resetList();
+
+    KeyedList* list() const { return list_; }
+    int fullHeight() const { return fullHeight_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void showFrame(int tab);
+    void resetDates();
+    void findObject(const QString& searchBy, const QString& searchFor, const QString& filterBy);
+    void findObjectByDate(const QDateTime& from, const QDateTime& to, const QString& filterBy);
+    void showResult(const SearchResult& result);
+    void onListColumnClicked(int column);
+
+    AppState& state_;
+    QPushButton* selectFolderButton_;
+    QLabel* searchLocationLabel_;
+    QTabBar* tabStrip_;
+    QGroupBox* pages_[4];
+    QComboBox* typeBoxes_[4];
+    QLineEdit* nameBox_;
+    QDateEdit* fromDateBox_;
+    QTimeEdit* fromTimeBox_;
+    QDateEdit* toDateBox_;
+    QTimeEdit* toTimeBox_;
+    QPlainTextEdit* keywordsBox_;
+    QPlainTextEdit* descriptionBox_;
+    QPushButton* findNowButton_;
+    QPushButton* clearButton_;
+    KeyedList* list_;
+    platform::ImageList images_;
+    int fullHeight_ = 0;
+    bool findNowOnEscape_ = false;
+    bool sorted_ = false;
+    int sortColumn_ = 0;
+    bool descending_ = false;
+};
+
+// Shows the Search window modally over the main window.
+void ShowSearchWindow(AppState& state, QWidget* owner = nullptr);

@@ -1,0 +1,148 @@
+#include "app/catalogue_file_dialog.h"
+#include "app/app_state.h"
+#include "catalogue/db_password.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/shared_connection.h"
+#include "support/fake_file_dialog.h"
+#include "support/fake_message_box.h"
+#include "support/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+using platform::FileDialogRequest;
+using testing_support::FakeFileDialog;
+using testing_support::FakeServices;
+using testing_support::TempFolder;
+
+namespace {
+
+class CatalogueFileDialogTest : public ::testing::Test {
+  protected:
+    CatalogueFileDialogTest() : dialog(std::make_shared<FakeFileDialog>()) {
+        platform::CurrentServices().setFileDialog(dialog);
+        state.ProgramFolder = folder.root() + "/";
+    }
+    ~CatalogueFileDialogTest() override { platform::CurrentServices().setFileDialog(nullptr); }
+
+    void fillCatalogue(const QString& path, int rows) {
+        auto db = engine::Database::open(path, DatabasePassword());
+        engine::Transaction transaction(*db);
+        for (int id = 1; id <= rows; ++id)
+            db->insert("Object", {{"ObjectID", id},
+                                  {"MasterID", id},
+                                  {"ObjectType", "Cabinet"},
+                                  {"ObjectName", QString("Cabinet %1").arg(id)}});
+        transaction.commit();
+    }
+
+    FakeServices fakes;
+    TempFolder folder;
+    AppState state;
+    std::shared_ptr<FakeFileDialog> dialog;
+};
+
+TEST_F(CatalogueFileDialogTest, EachCallTypeGetsItsDialog) {
+    const struct {
+        const char* callType;
+        const char* title;
+        FileDialogRequest::Mode mode;
+    } cases[] = {
+        {"Open Database", "Open Database", FileDialogRequest::Mode::Open},
+        {"Create Database", "Create Database", FileDialogRequest::Mode::Save},
+        {"Backup Database", "Backup Database", FileDialogRequest::Mode::Save},
+        {"", "Open DataBase", FileDialogRequest::Mode::Open},
+    };
+    for (const auto& c : cases) {
+        dialog->shown.clear();
+        CatalogueFileDialog window(state);
+        window.DlgCallType = c.callType;
+        window.showModal();
+        EXPECT_EQ(window.NewDbPath, "") << "Cancel gives no file";
+        ASSERT_EQ(dialog->shown.size(), 1u);
+        const FileDialogRequest& request = dialog->shown.front();
+        EXPECT_EQ(request.title, c.title);
+        EXPECT_EQ(request.mode, c.mode);
+        EXPECT_EQ(request.defaultExtension, "vyx");
+        EXPECT_EQ(request.filter, "Scrivory Database (*.VYX)|*.vyx");
+        EXPECT_TRUE(request.confirmOverwrite);
+        EXPECT_EQ(request.initialFolder, state.ProgramFolder) << "no MyCabs folder";
+    }
+}
+
+TEST_F(CatalogueFileDialogTest, StartsInMyCabsAndAddsTheExtension) {
+    ASSERT_TRUE(QDir(folder.root()).mkdir("MyCabs"));
+    const QString typed = folder.path("MyCabs/Home");
+    dialog->answers = {typed};
+    EXPECT_EQ(GetdbName(state, "Open Database"), typed + ".vyx")
+        << "a typed name of a file that does not exist is returned";
+    EXPECT_EQ(dialog->shown.front().initialFolder, state.ProgramFolder + "MyCabs");
+}
+
+TEST_F(CatalogueFileDialogTest, CreateOverTheCurrentFileLetsGoOfIt) {
+    const QString path = testing_support::MakeCatalogue(folder.path("cur.vyx"));
+    ASSERT_NE(GetDatabase(state, path), nullptr);
+    state.OpenWindows = 1;
+    int cleared = 0;
+    state.hooks.clearExplorer = [&] { ++cleared; };
+    dialog->answers = {path};
+
+    EXPECT_EQ(GetdbName(state, "Create Database"), path);
+    EXPECT_EQ(state.CurrentDbPath, "");
+    EXPECT_EQ(state.CurrentDb, nullptr);
+    EXPECT_EQ(cleared, 1);
+    EXPECT_TRUE(QFile::exists(path)) << "the old file stays until the new one is complete";
+}
+
+TEST_F(CatalogueFileDialogTest, BackupRefusesTheOpenCatalogueUnderAnySpelling) {
+    const QString path = testing_support::MakeCatalogue(folder.path("cur.vyx"));
+    ASSERT_TRUE(QDir(folder.root()).mkdir("sub"));
+    ASSERT_NE(GetDatabase(state, path), nullptr);
+    const QString other = folder.path("sub/../cur.vyx");
+    dialog->answers = {path, other};
+
+    EXPECT_EQ(GetdbName(state, "Backup Database"), "");
+    EXPECT_EQ(dialog->shown.size(), 3u) << "asked again after each refusal, Cancel ends it";
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({"Cannot replace open database: " + path,
+                                                       "Cannot replace open database: " + other}));
+}
+
+TEST_F(CatalogueFileDialogTest, BackupWritesACompleteCopyAndTheCatalogueStaysCurrent) {
+    const QString path = testing_support::MakeCatalogue(folder.path("cur.vyx"));
+    fillCatalogue(path, 50);
+    ASSERT_NE(GetDatabase(state, path), nullptr);
+    const QString target = testing_support::WriteFile(folder.path("copy.vyx"), "old backup");
+    dialog->answers = {target};
+
+    BackupCatalogue(state);
+    EXPECT_TRUE(fakes.messageBox().shown().empty())
+        << fakes.messageBox().texts().join("\n").toStdString();
+    EXPECT_EQ(state.CurrentDbPath, path);
+    auto copy = engine::Database::open(target, DatabasePassword());
+    EXPECT_EQ(copy->scalar("SELECT count(*) FROM Object").toInt(), 50);
+    EXPECT_EQ(copy->tableDefs().size(), 5u);
+
+    engine::Database* db = GetDatabase(state, path);
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Object").toInt(), 50);
+    EXPECT_TRUE(fakes.messageBox().shown().empty()) << "reopened without a message";
+}
+
+TEST_F(CatalogueFileDialogTest, FailedBackupIsReportedAndTheCatalogueStaysUsable) {
+    const QString path = testing_support::MakeCatalogue(folder.path("cur.vyx"));
+    ASSERT_NE(GetDatabase(state, path), nullptr);
+    dialog->answers = {folder.path("no such folder/copy.vyx")};
+
+    BackupCatalogue(state);
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    EXPECT_TRUE(fakes.messageBox().shown()[0].text.startsWith("The backup could not be made.\r\n"));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(state.CurrentDbPath, path);
+    EXPECT_NE(GetDatabase(state, path), nullptr);
+    EXPECT_EQ(QDir(folder.root()).entryList(QDir::Files | QDir::Hidden), QStringList({"cur.vyx"}));
+}
+
+}  // namespace

@@ -1,0 +1,396 @@
+#include "app/main_window.h"
+#include "app/app_state.h"
+#include "app/command_mask.h"
+#include "catalogue/db_password.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/login_digest.h"
+#include "support/fake_file_dialog.h"
+#include "support/fake_message_box.h"
+#include "support/fake_platform.h"
+#include "support/temp_folder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using platform::MsgAnswer;
+using testing_support::FakeFileDialog;
+using testing_support::FakeServices;
+using testing_support::FakeShell;
+using testing_support::TempFolder;
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    MainWindowTest() {
+        platform::CurrentServices().setFileDialog(dialog);
+        window = std::make_unique<MainWindow>(state);
+        window->targets().printerCount = [this] { return printers; };
+    }
+    ~MainWindowTest() override {
+        window.reset();
+        platform::CurrentServices().setFileDialog(nullptr);
+    }
+
+    // A catalogue file; with a cabinet row when `rows`, with a login when `password` is set.
+    QString catalogue(const QString& name, bool rows, const char* password = nullptr) {
+        const QString path = testing_support::MakeCatalogue(folder.path(name));
+        auto db = engine::Database::open(path, DatabasePassword());
+        if (rows)
+            db->insert("Object", {{"ObjectID", 1},
+                                  {"MasterID", 1},
+                                  {"ObjectType", "Cabinet"},
+                                  {"ObjectName", "Home"}});
+        if (password)
+            db->insert("UserTab",
+                       {{"LoginName", "Owner"},
+                        {"LoginPassword", DigestLoginPassword(QString::fromLatin1(password))}});
+        return path;
+    }
+
+    // The login window, typing the given password ("" closes it without typing).
+    void typeAtLogin(const QString& password) {
+        window->targets().loginPrompt = [password](AppState& s, const QString&) {
+            s.CurrentLoginName = password.isEmpty() ? QString() : QStringLiteral("Owner");
+            s.CurrentLoginPassword = password;
+        };
+    }
+
+    bool enabled(const char* name, int index = -1) const {
+        QAction* item = window->menuItem(QString::fromLatin1(name), index);
+        EXPECT_NE(item, nullptr) << name;
+        return item && item->isEnabled();
+    }
+
+    // Triggers a menu item and answers the modal window it opens by closing it; returns that
+    // window's name.
+    QString modalOpenedBy(QAction* item) {
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = modal->objectName();
+                modal->close();
+            }
+        });
+        item->trigger();
+        return opened;
+    }
+
+    FakeServices fakes;
+    TempFolder folder;
+    AppState state;
+    std::shared_ptr<FakeFileDialog> dialog = std::make_shared<FakeFileDialog>();
+    std::unique_ptr<MainWindow> window;
+    int printers = 0;
+};
+
+TEST_F(MainWindowTest, CancelInTheDialogKeepsTheOpenCatalogue) {
+    const QString path = catalogue("home.vyx", true);
+    window->Connect(path);
+    ASSERT_TRUE(state.DbConnected);
+
+    window->menuItem("mnufile_connect")->trigger();  // the dialog answers Cancel
+    ASSERT_EQ(dialog->shown.size(), 1u);
+    EXPECT_EQ(dialog->shown[0].title, "Open Database");
+    EXPECT_EQ(state.CurrentDbPath, path);
+    EXPECT_TRUE(state.DbConnected);
+    EXPECT_TRUE(state.OpenWindows & open_window::Explorer) << "the explorer keeps showing it";
+    EXPECT_TRUE(enabled("mnufile_register"));
+}
+
+TEST_F(MainWindowTest, GivenUpLoginLeavesNoCatalogueOnScreenAndOnlyTheAlwaysCommands) {
+    window->Connect(catalogue("first.vyx", true));
+    ASSERT_TRUE(window->targets().explorerSnapshot().loaded);
+    const QString locked = catalogue("locked.vyx", true, "s3cret");
+    typeAtLogin("");
+    fakes.messageBox().answer(MsgAnswer::Cancel);  // "Invalid Login Name or Password."
+
+    window->Connect(locked);
+    EXPECT_EQ(state.CurrentDbPath, "");
+    EXPECT_FALSE(state.DbConnected);
+    // Nothing of the catalogue that was open before stays on screen.
+    EXPECT_FALSE(window->targets().explorerSnapshot().loaded) << "its tree is gone";
+    EXPECT_EQ(state.OpenWindows & open_window::Explorer, 0);
+    EXPECT_TRUE(window->windowTitle().startsWith("Tarvel VYX"))
+        << window->windowTitle().toStdString();
+    EXPECT_FALSE(window->windowTitle().contains("first"));
+    for (const char* name : {"mnufile_create", "mnufile_connect", "mnuexplore", "mnutool_adSearch"})
+        EXPECT_TRUE(enabled(name)) << name;
+    for (const char* name : {"mnufile_register", "mnulogin", "mnutool_backupDB", "mnufile_search"})
+        EXPECT_FALSE(enabled(name)) << name;
+}
+
+struct LoginCase {
+    std::string name;
+    const char* password;  // of the catalogue; nullptr for none
+    const char* caption;
+    const char* window;  // what the Security item opens
+};
+
+// Names the case in test listings (the default prints its bytes, addresses included).
+void PrintTo(const LoginCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SecurityCaptionTest : public MainWindowTest,
+                            public ::testing::WithParamInterface<LoginCase> {};
+
+TEST_P(SecurityCaptionTest, FollowsWhetherALoginPasswordWasTyped) {
+    const LoginCase& c = GetParam();
+    if (c.password)
+        typeAtLogin(QString::fromLatin1(c.password));
+    window->Connect(catalogue("home.vyx", true, c.password));
+    ASSERT_TRUE(state.DbConnected);
+    QAction* security = window->menuItem("mnupassword");
+    EXPECT_EQ(security->text(), c.caption);
+    EXPECT_TRUE(enabled("mnulogin"));
+    EXPECT_EQ(modalOpenedBy(security), c.window);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logins, SecurityCaptionTest,
+    ::testing::Values(LoginCase{"WithoutLogin", nullptr, "Add Login/Password", "FrmCreateLogin"},
+                      LoginCase{"WithLogin", "s3cret", "Change Password", "FrmChangePwd"}),
+    [](const ::testing::TestParamInfo<LoginCase>& info) { return info.param.name; });
+
+TEST_F(MainWindowTest, EmptyCatalogueOpensTheNewDialogAfterTheExplorerAndBeforeConnected) {
+    QStringList calls;
+    window->targets().showNewFolder = [&](QWidget* owner) {
+        calls << QStringLiteral("new owner=%1 connected=%2 explorer=%3")
+                     .arg(owner != nullptr)
+                     .arg(state.DbConnected)
+                     .arg(bool(state.OpenWindows & open_window::Explorer));
+    };
+    window->Connect(catalogue("empty.vyx", false));
+    EXPECT_EQ(calls, QStringList({"new owner=0 connected=0 explorer=1"}));
+    EXPECT_TRUE(state.DbConnected);
+    // An empty catalogue enables Security and Backup but not Search or Register.
+    EXPECT_TRUE(enabled("mnulogin"));
+    EXPECT_TRUE(enabled("mnutool_backupDB"));
+    EXPECT_FALSE(enabled("mnufile_search"));
+    EXPECT_FALSE(enabled("mnufile_register"));
+
+    calls.clear();
+    window->Connect(catalogue("full.vyx", true));
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(MainWindowTest, ConnectForgetsTheFileMadeEarlierInTheNewDialog) {
+    state.PendingDbPath = folder.path("made-earlier.vyx");
+    const QString path = catalogue("home.vyx", true);
+    window->Connect(path);
+    EXPECT_EQ(state.PendingDbPath, "") << "a new login goes into the catalogue now open";
+}
+
+TEST_F(MainWindowTest, VanishedCatalogueFileGivesTheStateForNoCatalogue) {
+    const QString path = catalogue("home.vyx", true);
+    window->Connect(path);
+    ASSERT_TRUE(enabled("mnutool_backupDB"));
+    ASSERT_TRUE(QFile::remove(path));
+
+    window->RefreshCommandState();
+    EXPECT_TRUE(fakes.messageBox().texts().contains(path + " is no longer accessible."));
+    EXPECT_EQ(state.CurrentDbPath, "");
+    EXPECT_FALSE(enabled("mnutool_backupDB"));
+    EXPECT_FALSE(enabled("mnulogin"));
+    EXPECT_FALSE(enabled("mnufile_printRemTodo"));
+    EXPECT_TRUE(enabled("mnufile_create"));
+}
+
+struct ConnectErrorCase {
+    std::string name;
+    int number;
+    const char* box;  // "@" stands for the catalogue's path
+    bool connected;   // whether the connect step went on to its end
+};
+
+// Names the case in test listings (the default prints its bytes, addresses included).
+void PrintTo(const ConnectErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConnectErrorTest : public MainWindowTest,
+                         public ::testing::WithParamInterface<ConnectErrorCase> {};
+
+TEST_P(ConnectErrorTest, UnreadableFormatEndsOtherErrorsAreShownAndPassed) {
+    const ConnectErrorCase& c = GetParam();
+    const QString path = catalogue("empty.vyx", false);
+    bool newDialog = false;
+    window->targets().initDisplay = [&] { throw engine::DbError(c.number, "boom"); };
+    window->targets().showNewFolder = [&](QWidget*) { newDialog = true; };
+
+    window->Connect(path);
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({QString(c.box).replace("@", path)}));
+    EXPECT_EQ(state.DbConnected, c.connected);
+    EXPECT_EQ(newDialog, c.connected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, ConnectErrorTest,
+    ::testing::Values(ConnectErrorCase{"UnreadableFormat", 3343, "Invalid Database Version. - @",
+                                       false},
+                      ConnectErrorCase{"OtherError", 3000,
+                                       "Error # 3000 at line  10 . boom . reported by "
+                                       "Engine.Database",
+                                       true}),
+    [](const ::testing::TestParamInfo<ConnectErrorCase>& info) { return info.param.name; });
+
+TEST_F(MainWindowTest, AFailingCommandShowsTheErrorBoxFromEveryKindOfControl) {
+    int calls = 0;
+    window->targets().cut = [&] {
+        ++calls;
+        throw std::runtime_error("boom");
+    };
+    for (QAction* control : {window->menuItem("mnuedit_move"), window->toolbarButton("Cut"),
+                             window->menuItem("r1", 11)}) {
+        control->setEnabled(true);
+        control->trigger();
+    }
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(fakes.messageBox().texts(),
+              QStringList(3, "Error # 0 at line  0 . boom . reported by VYX"));
+}
+
+TEST_F(MainWindowTest, MaskReachesEveryControlAndLeavesTheOthersAsDesigned) {
+    window->ApplyCommandMask(0);
+    for (const MaskedControl& control : MaskedControls()) {
+        QAction* action = control.kind == MaskedControl::ToolbarButton
+                              ? window->toolbarButton(control.name)
+                              : window->menuItem(control.name, control.index);
+        ASSERT_NE(action, nullptr) << control.name << " " << control.index;
+        EXPECT_FALSE(action->isEnabled()) << control.name << " " << control.index;
+    }
+    for (const char* name :
+         {"mnufile_printsetup", "mnufile_exit", "Help", "About", "mnupassword", "mnurefresh"})
+        EXPECT_TRUE(enabled(name)) << name;
+    for (int page : {0, 1, 2})
+        EXPECT_TRUE(enabled("mnuhelp_link", page));
+    EXPECT_TRUE(window->toolbarButton("Restore")->isEnabled());
+    EXPECT_TRUE(window->toolbarButton("Help")->isEnabled());
+
+    window->ApplyCommandMask(~CommandMask(0));
+    for (const char* name : {"mnufile_unregisternew", "mnutool_merging", "mnutool_Uninstall"}) {
+        EXPECT_FALSE(enabled(name)) << name;
+        EXPECT_FALSE(window->menuItem(name)->isVisible()) << name;
+    }
+    for (int hidden : {9, 15, 18, 19})
+        EXPECT_FALSE(enabled("r1", hidden)) << hidden;
+}
+
+class PrinterRuleTest : public MainWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PrinterRuleTest, PrintReportMenuButtonAndItemNeedAPrinter) {
+    printers = GetParam();
+    window->ApplyCommandMask(MaskOf(mask_bit::PrintReport));
+    EXPECT_TRUE(enabled("mnufileprint")) << "follows its bit alone";
+    EXPECT_EQ(enabled("mnufileprintreport"), printers > 0);
+    EXPECT_EQ(enabled("r1", 24), printers > 0);
+    EXPECT_EQ(window->toolbarButton("Print Report")->isEnabled(), printers > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Printers, PrinterRuleTest, ::testing::Values(0, 1));
+
+TEST_F(MainWindowTest, NoTwoActionsShareAShortcut) {
+    QSet<QString> seen;
+    for (QAction* action : window->findChildren<QAction*>()) {
+        for (const QKeySequence& key : action->shortcuts()) {
+            const QString text = key.toString();
+            EXPECT_FALSE(seen.contains(text)) << text.toStdString();
+            seen.insert(text);
+        }
+    }
+    EXPECT_TRUE(seen.contains("F5"));
+}
+
+TEST_F(MainWindowTest, RefreshRelistsOnlyWithTheExplorerOpen) {
+    int relisted = 0;
+    window->targets().relistExplorer = [&] { ++relisted; };
+    QAction* refresh = window->menuItem("mnurefresh");
+    refresh->trigger();
+    EXPECT_EQ(relisted, 0);
+
+    window->Connect(catalogue("home.vyx", true));
+    refresh->trigger();
+    EXPECT_EQ(relisted, 1);
+}
+
+TEST_F(MainWindowTest, HelpItemsGoThroughTheShell) {
+    auto shell = std::make_shared<FakeShell>();
+    platform::CurrentServices().setShell(shell);
+    state.ProgramFolder = "/opt/vyx/";
+    window->menuItem("Help")->trigger();
+    for (int page : {0, 1, 2})
+        window->menuItem("mnuhelp_link", page)->trigger();
+    platform::CurrentServices().setShell(nullptr);
+
+    EXPECT_EQ(shell->help, QStringList({"/opt/vyx/VYXHelp.hlp|11|0"}));
+    EXPECT_EQ(shell->opened, QStringList({"www.tarvel.example/vyx/faqs.html",
+                                          "www.tarvel.example/vyx/feedback.html",
+                                          "www.tarvel.example/vyx/support.html"}));
+}
+
+TEST_F(MainWindowTest, StatusPanelsOpenTheReminderWindowsOnADoubleClick) {
+    QList<int> opened;
+    window->targets().reminderWindow = [&](int index, QAction& item) {
+        opened << index;
+        EXPECT_EQ(&item, window->menuItem("mnuReminder", index));
+    };
+    for (const char* panel : {"Date", "Reminder", "ToDo"})
+        QTest::mouseDClick(window->statusPanel(panel), Qt::LeftButton);
+    EXPECT_EQ(opened, QList<int>({1, 2}));
+}
+
+TEST_F(MainWindowTest, ClosingClosesTheOtherWindowsAndThenTheConnection) {
+    window->show();
+    window->Connect(catalogue("home.vyx", true));
+    ASSERT_NE(state.CurrentDb, nullptr);
+    auto* reminders = new QWidget;
+    reminders->setAttribute(Qt::WA_DeleteOnClose);
+    reminders->show();
+    state.ReminderWindow = reminders;
+    QWidget changePassword;
+    changePassword.setObjectName("FrmChangePwd");
+    changePassword.show();
+
+    state.StartingUp = true;
+    EXPECT_FALSE(window->close());
+    EXPECT_NE(state.CurrentDb, nullptr);
+
+    state.StartingUp = false;
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(state.ReminderWindow.isNull());
+    EXPECT_FALSE(changePassword.isVisible());
+    EXPECT_EQ(state.OpenWindows & open_window::Explorer, 0);
+    EXPECT_EQ(state.CurrentDb, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, AReminderWindowsItemStaysDisabledWhileItIsOpen) {
+    state.CurrentDbPath = catalogue("r.vyx", true);
+    window->menuItem("mnuReminder", 1)->trigger();
+    ASSERT_NE(state.ReminderWindow, nullptr);
+    window->ApplyCommandMask(~CommandMask(0));
+    EXPECT_FALSE(enabled("mnuReminder", 1));
+    EXPECT_TRUE(enabled("mnuReminder", 2));
+    qobject_cast<QWidget*>(state.ReminderWindow.data())->close();
+    EXPECT_TRUE(enabled("mnuReminder", 1));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
