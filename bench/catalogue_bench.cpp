@@ -9,6 +9,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/object_row.h"
+#include "platform/clock.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
@@ -361,6 +362,7 @@ BENCHMARK(BM_PatternSearch_ScanOnly)->Unit(benchmark::kMillisecond)->UseRealTime
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ReadTimeZoneOnce();  // as the program does at start
     // The engine needs no application object; with one, the event processing that file
     // creation does between its tables runs as it does in the program.
     QCoreApplication application(argc, argv);

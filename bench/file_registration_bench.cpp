@@ -6,6 +6,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/shared_connection.h"
 #include "catalogue/stored_path.h"
+#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
 #include "registration/file_rows.h"
@@ -328,6 +329,7 @@ BENCHMARK(BM_ListFolderOfTenThousandFiles_BareSql)->Unit(benchmark::kMillisecond
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ReadTimeZoneOnce();  // as the program does at start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

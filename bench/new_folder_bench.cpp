@@ -5,6 +5,7 @@
 #include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/shared_connection.h"
+#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
 #include "registration/new_folder_dialog.h"
@@ -254,6 +255,7 @@ BENCHMARK(BM_SwitchToFolderTab_BareSql)->Unit(benchmark::kMicrosecond)->UseRealT
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ReadTimeZoneOnce();  // as the program does at start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -5,6 +5,7 @@
 #include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/shared_connection.h"
+#include "platform/clock.h"
 #include "views/keyed_list.h"
 #include "views/search_window.h"
 
@@ -148,6 +149,7 @@ BENCHMARK(BM_SearchLimitedToFolder)->Unit(benchmark::kMillisecond)->UseRealTime(
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ReadTimeZoneOnce();  // as the program does at start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

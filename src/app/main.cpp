@@ -1,10 +1,12 @@
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "app/start_up.h"
+#include "platform/clock.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    platform::ReadTimeZoneOnce();
     QApplication application(argc, argv);
     NameApplication();
 

@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include <QFileInfo>
+
 namespace platform {
 
 namespace {
@@ -17,6 +19,14 @@ QDateTime Now() {
 
 void SetClock(std::function<QDateTime()> clockFunction) {
     clock() = std::move(clockFunction);
+}
+
+void ReadTimeZoneOnce() {
+    static const char* const zoneFile = "/etc/localtime";
+    if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(QString::fromLatin1(zoneFile)))
+        return;
+    // ":" followed by a path names a zone file; with TZ set the library reads it once.
+    qputenv("TZ", QByteArray(":") + zoneFile);
 }
 
 }  // namespace platform

@@ -127,8 +127,3 @@ void AddAdminLoginRow(engine::Database& db) {
         return;
     db.insert(QStringLiteral("UserTab"), {{QStringLiteral("LoginName"), QStringLiteral("admin")}});
 }
-
-bool CatalogueHasLogin(engine::Database& db) {
-    return anyRow(db, QStringLiteral("SELECT LoginPassword FROM UserTab WHERE LoginPassword "
-                                     "IS NOT NULL AND LoginPassword <> '' LIMIT 1"));
-}

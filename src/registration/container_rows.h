@@ -61,5 +61,3 @@ std::int32_t AddFolderRow(engine::Database& db, const QString& location,
 // Gives a new catalogue file's empty UserTab its one row without a login: "admin" and no
 // password. A table that has rows is left as it is.
 void AddAdminLoginRow(engine::Database& db);
-// The catalogue asks for a login: a UserTab row holds a password.
-bool CatalogueHasLogin(engine::Database& db);

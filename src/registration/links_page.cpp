@@ -1,6 +1,7 @@
 #include "registration/links_page.h"
 
 #include "app/app_state.h"
+#include "app/guarded.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "catalogue/shared_connection.h"
@@ -129,12 +130,14 @@ LinkEntry LinksPage::entry() const {
 }
 
 void LinksPage::addEntry() {
-    try {
-        addLink();
-    } catch (const engine::DbError& error) {
-        // Nothing was written; the page keeps the entry for another try.
-        ShowDbError(error);
-    }
+    RunGuarded([this] {
+        try {
+            addLink();
+        } catch (const engine::DbError& error) {
+            // Nothing was written; the page keeps the entry for another try.
+            ShowDbError(error);
+        }
+    });
 }
 
 void LinksPage::addLink() {

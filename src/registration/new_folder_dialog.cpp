@@ -471,10 +471,10 @@ void NewFolderDialog::reopenPrevious(const QString& previous) {
     engine::Database* db = GetDatabase(state_, previous);
     if (!db)
         return;
-    // The catalogue in use shows its own Security item again.
-    bool login = false;
-    if (RunGuarded([&] { login = CatalogueHasLogin(*db); }))
-        state_.setPasswordMenuCaption(login ? kChangePassword : kAddLogin);
+    // The catalogue in use shows its own Security item again, chosen as at connecting: by
+    // whether a login password was typed for it.
+    state_.setPasswordMenuCaption(state_.CurrentLoginPassword.isEmpty() ? kAddLogin
+                                                                        : kChangePassword);
 }
 
 // Adding cabinets and folders.
@@ -510,6 +510,9 @@ void NewFolderDialog::onCabinetAddClicked() {
 }
 
 void NewFolderDialog::addCabinet() {
+    // The add is made from the cabinet page, so the identifier prepared next is the cabinet
+    // page's, even after the folder tab was chosen in a catalogue without cabinets.
+    folderPageActive_ = false;
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (!db)
         return;

@@ -1,6 +1,7 @@
 #include "registration/register_dialog.h"
 
 #include "app/app_state.h"
+#include "app/guarded.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "catalogue/shared_connection.h"
@@ -60,10 +61,11 @@ RegisterDialog::RegisterDialog(AppState& state, QWidget* parent)
     for (RegisterPage* page : tabPages_) {
         page->hide();
         connect(page, &RegisterPage::selectLocationRequested, this,
-                &RegisterDialog::SelectLocation);
+                [this] { RunGuarded([this] { SelectLocation(); }); });
         connect(page, &RegisterPage::closeRequested, this, &RegisterDialog::reject);
     }
-    connect(tabStrip_, &QTabBar::currentChanged, this, &RegisterDialog::onTabSelected);
+    connect(tabStrip_, &QTabBar::currentChanged, this,
+            [this](int index) { RunGuarded([this, index] { onTabSelected(index); }); });
     // While files are being registered the page stays as it is and the dialog stays open.
     connect(filesPage_, &FilesPage::registeringChanged, tabStrip_,
             [this](bool registering) { tabStrip_->setEnabled(!registering); });
@@ -114,23 +116,21 @@ void RegisterDialog::GetDefaultLocation(const QString& fallback) {
 }
 
 void RegisterDialog::SelectLocation() {
-    bool picked = false;
+    // The picked path is shared with every window that shows the picker. It starts as this
+    // dialog's location, so OK leaves the pick, Cancel leaves "", and the close box leaves the
+    // location as it was, never another window's pick.
+    state_.PickedFolderPath = defaultLocation_;
     try {
         FolderPicker picker(state_);
-        picked = picker.exec() == QDialog::Accepted;
+        picker.exec();
     } catch (const engine::DbError& error) {
         // The tree could not be read: nothing was picked and the location stays.
         ShowDbError(error);
         return;
     }
+    const QString picked = state_.PickedFolderPath;
     platform::ProcessPendingEvents();
-    // The picked path is shared with every window that shows the picker, so only what this
-    // picker has just left there counts: OK's pick, or Cancel's "". The close box leaves the
-    // path as it was, maybe another window's pick; then nothing was picked here and the
-    // location stays.
-    if (!picked && !state_.PickedFolderPath.isEmpty())
-        return;
-    defaultLocation_ = picked ? state_.PickedFolderPath : QString();
+    defaultLocation_ = picked;
     for (RegisterPage* page : tabPages_)
         page->setLocation(defaultLocation_);
 }

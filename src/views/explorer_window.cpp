@@ -223,6 +223,12 @@ bool ExplorerWindow::listContainer(const QString& key) {
     if (!item)
         return false;
     if (key == currentFolderLabel_->text()) {
+        // The label may still name a node of a tree built afresh; the node is made the
+        // selected one all the same.
+        if (tree_->currentItem() != item) {
+            tree_->setCurrentItem(item);
+            item->setSelected(true);
+        }
         listNode(item);
         return true;
     }

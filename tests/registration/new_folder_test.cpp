@@ -188,6 +188,21 @@ TEST_F(NewFolderTest, FirstCabinetIsItsOwnMasterWithCreatorAndTodayAndNoFlags) {
     EXPECT_EQ(rowOf(2)["ObjectName"].toString(), "Work");
 }
 
+// In a catalogue without cabinets the Folder tab leaves the cabinet page in view; a cabinet
+// added from it prepares the cabinet page for the next one, so its Add can be enabled again.
+TEST_F(NewFolderTest, ACabinetAddedAfterTheFolderTabWasChosenLeavesThePageReady) {
+    open();
+    clickTab(1);
+    type("Text3", "Home");
+    click("Command1");
+    ASSERT_EQ(rowOf(1)["ObjectName"].toString(), "Home");
+    EXPECT_EQ(child<QLineEdit>("Text5")->text(), "1 June 2026");
+    type("Text3", "Work");
+    EXPECT_TRUE(child<QPushButton>("Command1")->isEnabled());
+    click("Command1");
+    EXPECT_EQ(rowOf(2)["ObjectName"].toString(), "Work");
+}
+
 TEST_F(NewFolderTest, CabinetNamesThatClashOrCannotBePathsAreRefusedWithTheCriticalIcon) {
     AddObjectRow(db(), 1, "Cabinet", "Home", {});
     const QString longName(100, 'x');
@@ -373,9 +388,10 @@ class NewCatalogueTest : public NewFolderTest {
   protected:
     NewCatalogueTest() {
         newPath = folder.path("new.vyx");
-        // The catalogue in use has a login.
+        // The catalogue in use has a login, and its password was typed at connecting.
         db().insert("UserTab",
                     {{"LoginName", "alice"}, {"LoginPassword", DigestLoginPassword("secret")}});
+        state.CurrentLoginPassword = "secret";
         state.catalogueChanged.listen([this] {
             notices << state.CurrentDbPath;
             if (state.operationInProgress())

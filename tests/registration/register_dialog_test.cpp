@@ -154,10 +154,11 @@ TEST_F(RegisterDialogTest, APickMadeInAnotherWindowNeverBecomesTheLocation) {
     selectTab(kLinksTab);
     EXPECT_EQ(locations(), QStringList(3, "Cab\\"));
 
-    // The picker's close box picks nothing: the other window's path stays unused.
+    // The picker's close box picks nothing: the other window's path is not taken, and the
+    // location stays.
     whenPickerShows([](FolderPicker& p) { p.reject(); });
     child<QPushButton>("Command17")->click();
-    EXPECT_EQ(state.PickedFolderPath, "Cab2\\");
+    EXPECT_NE(state.PickedFolderPath, "Cab2\\");
     EXPECT_EQ(locations(), QStringList(3, "Cab\\"));
 }
 
