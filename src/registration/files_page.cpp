@@ -23,8 +23,6 @@ using namespace register_layout;
 
 namespace {
 
-constexpr int kFieldWidth = 5280;
-
 QLineEdit* lineBox(QWidget* page, const char* name, const char* tip, QRect where) {
     auto* box = new QLineEdit(page);
     box->setObjectName(QString::fromLatin1(name));
@@ -36,26 +34,6 @@ QLineEdit* lineBox(QWidget* page, const char* name, const char* tip, QRect where
 QLineEdit* shownBox(QWidget* page, const char* name, const char* tip, QRect where) {
     QLineEdit* box = lineBox(page, name, tip, where);
     box->setReadOnly(true);
-    return box;
-}
-
-// A multi-line box; with a limit, typing or pasting past it is cut off at the limit.
-QPlainTextEdit* textBox(QWidget* page, const char* name, const char* tip, int y, int height,
-                        int limit) {
-    auto* box = new QPlainTextEdit(page);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(TwipsRect(kFieldLeft, y, kFieldWidth, height));
-    box->setToolTip(QString::fromUtf8(tip));
-    box->setTabChangesFocus(true);
-    if (limit > 0) {
-        QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
-            const QString text = box->toPlainText();
-            if (text.size() > limit) {
-                box->setPlainText(text.left(limit));
-                box->moveCursor(QTextCursor::End);
-            }
-        });
-    }
     return box;
 }
 
@@ -113,11 +91,11 @@ FilesPage::FilesPage(AppState& state, QWidget* parent)
     showMediumLines(false);
 
     addLabel(QStringLiteral("Keywords:"), 240, 3210, kFieldLeft - 300);
-    keywordsBox_ = textBox(this, "txtEKeyword", "Enter keywords to be assigned.", 3180, 615,
-                           ObjectFieldSize(QStringLiteral("Keywords")));
+    keywordsBox_ = LimitedTextBox(this, "txtEKeyword", "Enter keywords to be assigned.", 3180, 615,
+                                  ObjectFieldSize(QStringLiteral("Keywords")));
     addLabel(QStringLiteral("Description:"), 240, 3870, kFieldLeft - 300);
-    descriptionBox_ =
-        textBox(this, "txtEComment", "Enter description/title to be assigned.", 3840, 855, 0);
+    descriptionBox_ = LimitedTextBox(this, "txtEComment", "Enter description/title to be assigned.",
+                                     3840, 855, 0);
 
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("registrationProgress"));

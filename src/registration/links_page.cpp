@@ -23,8 +23,6 @@ using namespace register_layout;
 
 namespace {
 
-constexpr int kFieldWidth = 5280;
-
 QLineEdit* lineBox(QWidget* page, const char* name, const char* tip, int y, int width, int limit) {
     auto* box = new QLineEdit(page);
     box->setObjectName(QString::fromLatin1(name));
@@ -33,26 +31,6 @@ QLineEdit* lineBox(QWidget* page, const char* name, const char* tip, int y, int 
         box->setToolTip(QString::fromUtf8(tip));
     if (limit > 0)
         box->setMaxLength(limit);
-    return box;
-}
-
-// A multi-line box; with a limit, typing or pasting past it is cut off at the limit.
-QPlainTextEdit* textBox(QWidget* page, const char* name, const char* tip, int y, int height,
-                        int limit) {
-    auto* box = new QPlainTextEdit(page);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(TwipsRect(kFieldLeft, y, kFieldWidth, height));
-    box->setToolTip(QString::fromUtf8(tip));
-    box->setTabChangesFocus(true);
-    if (limit > 0) {
-        QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
-            const QString text = box->toPlainText();
-            if (text.size() > limit) {
-                box->setPlainText(text.left(limit));
-                box->moveCursor(QTextCursor::End);
-            }
-        });
-    }
     return box;
 }
 
@@ -84,11 +62,11 @@ LinksPage::LinksPage(AppState& state, QWidget* parent)
         1980);
 
     addLabel(QStringLiteral("Keywords:"), 240, 2490, kFieldLeft - 300);
-    keywordsBox_ = textBox(this, "Text18", "Enter keywords to be assigned.", 2460, 855,
-                           ObjectFieldSize(QStringLiteral("Keywords")));
+    keywordsBox_ = LimitedTextBox(this, "Text18", "Enter keywords to be assigned.", 2460, 855,
+                                  ObjectFieldSize(QStringLiteral("Keywords")));
     addLabel(QStringLiteral("Description:"), 240, 3450, kFieldLeft - 300);
     descriptionBox_ =
-        textBox(this, "Text17", "Enter description/title to be assigned.", 3420, 1215, 0);
+        LimitedTextBox(this, "Text17", "Enter description/title to be assigned.", 3420, 1215, 0);
 
     connect(urlBox_, &QLineEdit::textChanged, this, &LinksPage::UpdateLinkAddButton);
     connect(locationBox_, &QLineEdit::textChanged, this, &LinksPage::UpdateLinkAddButton);

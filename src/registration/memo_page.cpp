@@ -29,34 +29,12 @@ using namespace register_layout;
 
 namespace {
 
-constexpr int kFieldWidth = 5280;
-
 QRadioButton* option(QWidget* parent, const char* name, const char* caption, int x, int y,
                      int width) {
     auto* made = new QRadioButton(QString::fromLatin1(caption), parent);
     made->setObjectName(QString::fromLatin1(name));
     made->setGeometry(TwipsRect(x, y, width, 255));
     return made;
-}
-
-// A multi-line box; with a limit, typing or pasting past it is cut off at the limit.
-QPlainTextEdit* textBox(QWidget* page, const char* name, const char* tip, int y, int height,
-                        int limit) {
-    auto* box = new QPlainTextEdit(page);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(TwipsRect(kFieldLeft, y, kFieldWidth, height));
-    box->setToolTip(QString::fromUtf8(tip));
-    box->setTabChangesFocus(true);
-    if (limit > 0) {
-        QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
-            const QString text = box->toPlainText();
-            if (text.size() > limit) {
-                box->setPlainText(text.left(limit));
-                box->moveCursor(QTextCursor::End);
-            }
-        });
-    }
-    return box;
 }
 
 // The text of a box, never a missing value: an empty box stores the empty text.
@@ -170,12 +148,12 @@ MemoPage::MemoPage(AppState& state, QWidget* parent)
     secondTime_ = timePicker("DTPicker2Time", 3060);
 
     addLabel(QStringLiteral("Keywords:"), 240, 3510, kFieldLeft - 300);
-    keywordsBox_ = textBox(this, "Text9", "Enter keywords to be assigned.", 3480, 540,
-                           ObjectFieldSize(QStringLiteral("Keywords")));
+    keywordsBox_ = LimitedTextBox(this, "Text9", "Enter keywords to be assigned.", 3480, 540,
+                                  ObjectFieldSize(QStringLiteral("Keywords")));
     descriptionLabel_ = addLabel(QStringLiteral("Description:"), 240, 4110, kFieldLeft - 300);
     descriptionLabel_->setObjectName(QStringLiteral("Label19"));
     descriptionBox_ =
-        textBox(this, "Text8", "Enter description/title to be assigned.", 4080, 720, 0);
+        LimitedTextBox(this, "Text8", "Enter description/title to be assigned.", 4080, 720, 0);
 
     for (QRadioButton* kindOption :
          {notesOption_, toDoOption_, reminderOption_, paperDocOption_, miscItemsOption_}) {

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 using platform::TwipsRect;
@@ -66,4 +67,24 @@ void RegisterPage::onCancelClicked() {
     clearEntry();
     addButton_->setEnabled(false);
     emit closeRequested();
+}
+
+QPlainTextEdit* LimitedTextBox(QWidget* page, const char* name, const char* tip, int y, int height,
+                               int limit) {
+    auto* box = new QPlainTextEdit(page);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(
+        platform::TwipsRect(register_layout::kFieldLeft, y, register_layout::kFieldWidth, height));
+    box->setToolTip(QString::fromUtf8(tip));
+    box->setTabChangesFocus(true);
+    if (limit > 0) {
+        QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
+            const QString text = box->toPlainText();
+            if (text.size() > limit) {
+                box->setPlainText(text.left(limit));
+                box->moveCursor(QTextCursor::End);
+            }
+        });
+    }
+    return box;
 }

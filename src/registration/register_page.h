@@ -65,4 +65,12 @@ constexpr int kPageTop = 600;
 constexpr int kPageWidth = 7320;
 constexpr int kPageHeight = 5640;
 constexpr int kFieldLeft = 1800;
+constexpr int kFieldWidth = 5280;
 }  // namespace register_layout
+
+class QPlainTextEdit;
+
+// A page's multi-line box at the field column, `y` and `height` in twips; with a limit, typing
+// or pasting past it is cut off at the limit.
+QPlainTextEdit* LimitedTextBox(QWidget* page, const char* name, const char* tip, int y, int height,
+                               int limit);
