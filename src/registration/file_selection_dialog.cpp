@@ -255,7 +255,8 @@ void FileSelectionDialog::onFilesClicked() {
 void FileSelectionDialog::GoToSpecialFolder(int code) {
     const QString path = GetSpecialFolderPath(code, state_.ProgramFolder);
     guarded([&] {
-        const int entry = DriveEntryOf(drives_, platform::CurrentServices().paths().driveName(path));
+        const int entry =
+            DriveEntryOf(drives_, platform::CurrentServices().paths().driveName(path));
         if (entry >= 0)
             drives_->setCurrentIndex(entry);
         folders_->setPath(path);

@@ -30,7 +30,7 @@ class ReminderWindowTest : public ReminderTest {
 
     ReminderWindow* open(ReminderKind kind = ReminderKind::Reminders) {
         ShowReminderWindow(state, kind == ReminderKind::Reminders ? 1 : 2,
-                          kind == ReminderKind::Reminders ? reminderItem : toDoItem);
+                           kind == ReminderKind::Reminders ? reminderItem : toDoItem);
         return OpenReminderWindow(state, kind);
     }
     static QStringList names(ReminderWindow* window) {
