@@ -9,6 +9,7 @@
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
 #include "views/keyed_list.h"
+#include "window_bench_main.h"
 
 #include <QApplication>
 #include <QFile>
@@ -133,12 +134,5 @@ BENCHMARK(BM_ListFolderOf10000Items)->Unit(benchmark::kMillisecond)->UseRealTime
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::ReadTimeZoneOnce();  // as the program does at start
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::RunWindowBenchmarks(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include "registration/file_selection_dialog.h"
 #include "registration/files_page.h"
 #include "registration/register_files.h"
+#include "window_bench_main.h"
 
 #include <QApplication>
 #include <QDir>
@@ -329,15 +330,9 @@ BENCHMARK(BM_ListFolderOfTenThousandFiles_BareSql)->Unit(benchmark::kMillisecond
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::ReadTimeZoneOnce();  // as the program does at start
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    platform::CurrentServices().setMessageBox(boxes);
-    platform::CurrentServices().setPaths(drive);
-    platform::CurrentServices().setVolumes(drive);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::RunWindowBenchmarks(argc, argv, [] {
+        platform::CurrentServices().setMessageBox(boxes);
+        platform::CurrentServices().setPaths(drive);
+        platform::CurrentServices().setVolumes(drive);
+    });
 }

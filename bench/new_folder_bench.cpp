@@ -12,6 +12,7 @@
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
 #include "views/keyed_list.h"
+#include "window_bench_main.h"
 
 #include <QApplication>
 #include <QFile>
@@ -33,16 +34,8 @@ constexpr int kItems = 100000;
 constexpr int kInBigFolder = 10000;
 const QString kBigFolder = QStringLiteral("Cabinet 0\\Folder 000\\");
 
-// Any box would mean that an add was refused; none may wait for a click here.
-class CountingBoxes : public platform::MessageBoxService {
-  public:
-    platform::MsgAnswer show(const platform::MessageBoxRequest&) override {
-        ++shown;
-        return platform::MsgAnswer::OK;
-    }
-    int shown = 0;
-};
-std::shared_ptr<CountingBoxes> boxes = std::make_shared<CountingBoxes>();
+std::shared_ptr<bench_support::CountingBoxes> boxes =
+    std::make_shared<bench_support::CountingBoxes>();
 
 struct Catalogue {
     QTemporaryDir dir;
@@ -255,13 +248,6 @@ BENCHMARK(BM_SwitchToFolderTab_BareSql)->Unit(benchmark::kMicrosecond)->UseRealT
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::ReadTimeZoneOnce();  // as the program does at start
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    platform::CurrentServices().setMessageBox(boxes);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::RunWindowBenchmarks(
+        argc, argv, [] { platform::CurrentServices().setMessageBox(boxes); });
 }

@@ -9,6 +9,7 @@
 #include "platform/message_box.h"
 #include "platform/services.h"
 #include "reminders/reminders_entry.h"
+#include "window_bench_main.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -29,15 +30,8 @@ constexpr int kExpired = 10000;
 constexpr int kCurrent = 100;  // current reminders, and as many begun to-dos
 const QDateTime kNow(QDate(2026, 6, 1), QTime(9, 30));
 
-class CountingBoxes : public platform::MessageBoxService {
-  public:
-    platform::MsgAnswer show(const platform::MessageBoxRequest&) override {
-        ++shown;
-        return platform::MsgAnswer::OK;
-    }
-    int shown = 0;
-};
-std::shared_ptr<CountingBoxes> boxes = std::make_shared<CountingBoxes>();
+std::shared_ptr<bench_support::CountingBoxes> boxes =
+    std::make_shared<bench_support::CountingBoxes>();
 
 struct Catalogue {
     QTemporaryDir dir;
@@ -218,14 +212,8 @@ BENCHMARK(BM_Tick_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::ReadTimeZoneOnce();  // as the program does at start
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    platform::CurrentServices().setMessageBox(boxes);
-    platform::SetClock([] { return kNow; });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::RunWindowBenchmarks(argc, argv, [] {
+        platform::CurrentServices().setMessageBox(boxes);
+        platform::SetClock([] { return kNow; });
+    });
 }

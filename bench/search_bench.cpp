@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "views/keyed_list.h"
 #include "views/search_window.h"
+#include "window_bench_main.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -149,12 +150,5 @@ BENCHMARK(BM_SearchLimitedToFolder)->Unit(benchmark::kMillisecond)->UseRealTime(
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::ReadTimeZoneOnce();  // as the program does at start
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::RunWindowBenchmarks(argc, argv);
 }
