@@ -16,6 +16,7 @@
 
 CommandTargets DefaultCommandTargets(AppState& state) {
     AppState* s = &state;
+    KeepClipboardToCatalogue(state);
     CommandTargets t;
     t.showNewFolder = [s](QWidget* owner) { ShowNewFolder(*s, owner); };
     t.showRegister = [s](QWidget* owner) { ShowRegister(*s, owner); };

@@ -42,6 +42,11 @@ bool DeleteItem(AppState& state, std::int32_t objectId) {
         case ItemDeleteOutcome::Result::Deleted:
             break;
     }
+    ForgetDeletedItem(state, objectId);
+    return true;
+}
+
+void ForgetDeletedItem(AppState& state, std::int32_t objectId) {
     removeFromReminderWindow(state, ReminderKind::Reminders, objectId);
     removeFromReminderWindow(state, ReminderKind::ToDoList, objectId);
     const QString key = QStringLiteral("O:") + QString::number(objectId);
@@ -53,5 +58,4 @@ bool DeleteItem(AppState& state, std::int32_t objectId) {
         if (KeyedList* list = StatusList(open_window::Explorer))
             list->removeRow(key);
     }
-    return true;
 }

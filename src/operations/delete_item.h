@@ -9,3 +9,7 @@ struct AppState;
 // copies still refer to is refused with a message; a failure is shown in the common error box.
 // True when the item was deleted.
 bool DeleteItem(AppState& state, std::int32_t objectId);
+
+// Takes a deleted item's (or container's) rows out of the open reminder windows, the Search
+// window's list and the explorer's list.
+void ForgetDeletedItem(AppState& state, std::int32_t objectId);

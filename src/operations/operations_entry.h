@@ -15,3 +15,6 @@ void CollectSelection(AppState& state, bool validateObjectEmpty);
 
 // The Delete key in the explorer's list (fromList) or tree.
 void DeleteKey(AppState& state, bool fromList);
+
+// Empties the clipboard whenever the current catalogue changes or closes.
+void KeepClipboardToCatalogue(AppState& state);

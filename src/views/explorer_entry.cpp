@@ -154,3 +154,18 @@ ExplorerPlace CurrentExplorerPlace() {
     }
     return place;
 }
+
+bool TreeNodeExists(const QString& key) {
+    ExplorerWindow* form = loaded();
+    return form && form->node(key);
+}
+
+bool RemoveExplorerNode(const QString& key) {
+    ExplorerWindow* form = loaded();
+    return form && form->removeContainerNode(key);
+}
+
+bool MoveExplorerNode(const QString& oldKey, const QString& newParentKey, const QString& newKey) {
+    ExplorerWindow* form = loaded();
+    return form && form->moveContainerNode(oldKey, newParentKey, newKey);
+}

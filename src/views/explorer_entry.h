@@ -62,3 +62,13 @@ struct ExplorerPlace {
     QString selectedNodePath;         // the tree's selected node's full path and "", "" for none
 };
 ExplorerPlace CurrentExplorerPlace();
+
+// What the item operations change of the loaded explorer's tree; each does nothing (false)
+// while the explorer is not loaded.
+// True when the tree has a node keyed `key`.
+bool TreeNodeExists(const QString& key);
+// Removes the node keyed `key` with the nodes beneath it.
+bool RemoveExplorerNode(const QString& key);
+// Moves the node keyed oldKey, with the nodes beneath it, under the node keyed newParentKey
+// as newKey.
+bool MoveExplorerNode(const QString& oldKey, const QString& newParentKey, const QString& newKey);

@@ -216,6 +216,44 @@ QTreeWidgetItem* ExplorerWindow::addContainerNode(const QString& parentKey, cons
     return item;
 }
 
+bool ExplorerWindow::removeContainerNode(const QString& key) {
+    QTreeWidgetItem* item = node(key);
+    if (!item)
+        return false;
+    delete item;
+    return true;
+}
+
+bool ExplorerWindow::moveContainerNode(const QString& oldKey, const QString& newParentKey,
+                                       const QString& newKey) {
+    QTreeWidgetItem* item = node(oldKey);
+    QTreeWidgetItem* newParent = node(newParentKey);
+    if (!item || !newParent || !item->parent())
+        return false;
+    // Taking a node out of the tree forgets what the view knew of it.
+    QTreeWidgetItem* current = tree_->currentItem();
+    const bool currentSelected = current && current->isSelected();
+    QList<QTreeWidgetItem*> expanded;
+    const auto rekey = [&](auto& self, QTreeWidgetItem* at) -> void {
+        if (at->isExpanded())
+            expanded << at;
+        at->setData(0, kNodeKeyRole, newKey + keyOf(at).mid(oldKey.size()));
+        for (int i = 0; i < at->childCount(); ++i)
+            self(self, at->child(i));
+    };
+    rekey(rekey, item);
+    item->parent()->removeChild(item);
+    newParent->addChild(item);
+    newParent->sortChildren(0, Qt::AscendingOrder);
+    for (QTreeWidgetItem* open : expanded)
+        open->setExpanded(true);
+    if (current && tree_->currentItem() != current) {
+        tree_->setCurrentItem(current);
+        current->setSelected(currentSelected);
+    }
+    return true;
+}
+
 bool ExplorerWindow::listContainer(const QString& key) {
     if (unloaded_)
         return false;

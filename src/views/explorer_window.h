@@ -52,6 +52,13 @@ class ExplorerWindow : public QWidget {
     // parentKey; nullptr when there is no such parent node.
     QTreeWidgetItem* addContainerNode(const QString& parentKey, const QString& key,
                                       const QString& text);
+    // Removes the node keyed `key` with the nodes beneath it; false when there is none.
+    bool removeContainerNode(const QString& key);
+    // Puts the node keyed oldKey, with the nodes beneath it, under the node keyed newParentKey
+    // as newKey; the keys beneath take the new beginning, and what was expanded or selected
+    // stays so. False when either node is missing.
+    bool moveContainerNode(const QString& oldKey, const QString& newParentKey,
+                           const QString& newKey);
     // Lists the container keyed `key`: the current folder is listed again in place, another
     // container's node is selected and listed as choosing it in the tree does. False when the
     // tree has no node of that key.

@@ -1,0 +1,135 @@
+// Collecting the selection of the active list, or of the explorer tree's selected node, into
+// SelectionList.
+#include "app/app_state.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/error_box.h"
+#include "catalogue/object_row.h"
+#include "catalogue/shared_connection.h"
+#include "operations/explorer_follow.h"
+#include "operations/operations_entry.h"
+#include "platform/message_box.h"
+#include "views/container_keys.h"
+#include "views/item_status_lists.h"
+#include "views/keyed_list.h"
+
+#include <QTreeWidget>
+
+#include <optional>
+
+using platform::MsgAnswer;
+using platform::MsgBox;
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+namespace {
+
+struct ListedRow {
+    std::int32_t id;
+    bool container;
+};
+
+bool anythingBeneath(engine::Database& db, const QString& key) {
+    return db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Object WHERE %1 LIMIT 1)")
+                         .arg(BeneathCondition(QStringLiteral("ObjectContainer"))),
+                     BeneathParameters(key))
+               .toInt() > 0;
+}
+
+bool confirmNotEmpty(const QString& text) {
+    return MsgBox(text, MsgButtons::OKCancel, MsgIcon::Question) != MsgAnswer::Cancel;
+}
+
+void append(AppState& state, std::int32_t id, const QString& type, const QString& container) {
+    state.SelectionList.push_back({id, type, container});
+}
+
+void collectRows(AppState& state, engine::Database& db, const KeyedList& list,
+                 bool validateObjectEmpty) {
+    // What the rows say is read first: a prompt lets events run, which may change the list.
+    std::vector<ListedRow> selected;
+    const int count = list.topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        const QTreeWidgetItem* row = list.topLevelItem(i);
+        if (row && row->isSelected())
+            selected.push_back(
+                {row->text(ObjectIdColumn).toInt(),
+                 IsContainerImage(row->data(0, KeyedList::ImageKeyRole).toString())});
+    }
+    for (const ListedRow& row : selected) {
+        const engine::RowSet found = db.openRecordset(
+            QStringLiteral(
+                "SELECT ObjectType, ObjectName, ObjectContainer FROM Object WHERE ObjectID = ?"),
+            {row.id});
+        if (found.recordCount() == 0)
+            continue;
+        const QString type = found[QStringLiteral("ObjectType")].toString();
+        const QString name = found[QStringLiteral("ObjectName")].toString();
+        const QString container = found[QStringLiteral("ObjectContainer")].toString();
+        if (row.container && validateObjectEmpty &&
+            anythingBeneath(db, ContainerPathOf(type, name, container)) &&
+            !confirmNotEmpty(QStringLiteral("Folder: ") + name +
+                             QStringLiteral(" is not empty.  Delete it anyways?")))
+            continue;
+        append(state, row.id, type, container);
+    }
+}
+
+void collectNode(AppState& state, engine::Database& db, bool validateObjectEmpty) {
+    const QTreeWidgetItem* node = SelectedExplorerNode();
+    if (!node)
+        return;
+    const QString name = node->text(0);
+    if (!node->parent()) {
+        const QVariant id = db.scalar(
+            QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectType = ? AND ObjectName = ? "
+                           "ORDER BY ObjectID LIMIT 1"),
+            {object_type::Cabinet, name});
+        if (id.isNull())
+            return;
+        if (validateObjectEmpty && anythingBeneath(db, name + QLatin1Char('\\')) &&
+            !confirmNotEmpty(QStringLiteral("Cabinet is not empty.  Delete it anyways?")))
+            return;
+        append(state, id.toInt(), object_type::Cabinet, QString());
+        return;
+    }
+    const QString container = NodePathKey(node->parent());
+    const engine::RowSet found = db.openRecordset(
+        QStringLiteral("SELECT ObjectID, ObjectType, ObjectContainer FROM Object WHERE "
+                       "ObjectType = ? AND ObjectName = ? AND ObjectContainer = ? "
+                       "ORDER BY ObjectID LIMIT 1"),
+        {object_type::Folder, name, container});
+    if (found.recordCount() == 0)
+        return;
+    const QString stored = found[QStringLiteral("ObjectContainer")].toString();
+    if (validateObjectEmpty &&
+        anythingBeneath(db, ContainerPathOf(object_type::Folder, name, stored)) &&
+        !confirmNotEmpty(QStringLiteral("Folder is not empty.  Delete it anyways?")))
+        return;
+    append(state, found[QStringLiteral("ObjectID")].toInt(),
+           found[QStringLiteral("ObjectType")].toString(), stored);
+}
+
+}  // namespace
+
+void CollectSelection(AppState& state, bool validateObjectEmpty) {
+    state.SelectionList.clear();
+    state.ClipboardFull = false;
+    engine::Database* db = GetDatabase(state, state.CurrentDbPath);
+    if (!db)
+        return;
+    try {
+        if (!state.TreeHasFocus) {
+            const std::int16_t source =
+                (state.OpenWindows & open_window::Search)     ? open_window::Search
+                : (state.OpenWindows & open_window::Explorer) ? open_window::Explorer
+                                                              : 0;
+            if (const KeyedList* list = source ? StatusList(source) : nullptr)
+                collectRows(state, *db, *list, validateObjectEmpty);
+        } else if (state.OpenWindows & open_window::Explorer) {
+            collectNode(state, *db, validateObjectEmpty);
+        }
+    } catch (const engine::DbError& error) {
+        state.SelectionList.clear();
+        ShowDbError(error);
+    }
+}

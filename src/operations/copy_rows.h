@@ -1,0 +1,38 @@
+#pragma once
+
+#include "operations/selected_object.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+namespace engine {
+class Database;
+}
+
+// A container node that a paste adds to, or moves within, the explorer tree.
+struct ContainerNode {
+    QString parentKey;
+    QString key;
+    QString text;
+};
+
+// What copying a paste list came to.
+struct CopyOutcome {
+    // A container path would not fit its field: nothing was written, and this says which
+    // entry.
+    QString refusal;
+    std::vector<ContainerNode> newFolders;  // parents before their sub-folders
+    int rowsAdded = 0;
+    // An entry got as far as being copied (the explorer is listed again).
+    bool refreshNeeded = false;
+};
+
+// Copies every entry still there whose name is free in the destination (compared as the
+// catalogue compares texts) into it, in one transaction: an item as one row of the same
+// family, a folder as a new master with a copy of everything beneath it. New identifiers rise
+// in the order folder, its sub-folders each with its subtree, its items. A failure leaves the
+// catalogue as it was and is thrown on.
+CopyOutcome CopyRows(engine::Database& db, const std::vector<SelectedObject>& pasteList,
+                     const QString& destination, const QDate& today);

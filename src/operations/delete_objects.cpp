@@ -1,0 +1,99 @@
+#include "operations/delete_objects.h"
+
+#include "app/app_state.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/error_box.h"
+#include "catalogue/object_row.h"
+#include "catalogue/shared_connection.h"
+#include "operations/delete_files.h"
+#include "operations/delete_item.h"
+#include "operations/delete_plan.h"
+#include "operations/explorer_follow.h"
+#include "platform/message_box.h"
+#include "views/explorer_entry.h"
+
+#include <QTreeWidgetItem>
+
+#include <QStringList>
+
+using platform::MsgAnswer;
+using platform::MsgBox;
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+namespace {
+
+// The container the explorer is to show afterwards: the parent of the tree's selected node
+// when the tree was used last, else the listed container.
+QString containerToShow(const AppState& state) {
+    if (!(state.OpenWindows & open_window::Explorer))
+        return QString();
+    if (state.TreeHasFocus) {
+        const auto* node = SelectedExplorerNode();
+        return node && node->parent() ? NodePathKey(node->parent()) : QString();
+    }
+    return ExplorerCurrentFolder();
+}
+
+}  // namespace
+
+void DeleteObjects(AppState& state, const std::vector<SelectedObject>& selection,
+                   bool deleteFiles) {
+    OperationInProgress busy(state);
+    const QString shown = containerToShow(state);
+    const QString listed = ExplorerCurrentFolder();
+    engine::Database* db = GetDatabase(state, state.CurrentDbPath);
+    if (!db)
+        return;
+    QStringList reports;
+    DeleteQuestions questions;
+    questions.deleteNonEmptyCabinet = [] {
+        return MsgBox(QStringLiteral("Cabinet is not empty.  Do you wish to delete it anyways?"),
+                      MsgButtons::YesNo, MsgIcon::None) == MsgAnswer::Yes;
+    };
+    questions.reachFile = [&](const SubtreeRow& item) {
+        return ReachRegisteredFile(state, item, reports);
+    };
+    questions.refused = [](const QString& text) {
+        MsgBox(text, MsgButtons::OK, MsgIcon::Information);
+    };
+    DeleteOutcome outcome;
+    try {
+        // Every question is asked, and every file looked for, before anything is written.
+        const DeletePlan plan = PlanDelete(*db, selection, deleteFiles, questions);
+        if (!plan.empty()) {
+            // A prompt lets events run: the connection is asked for again.
+            db = GetDatabase(state, state.CurrentDbPath);
+            if (!db)
+                return;
+            outcome = CarryOutDelete(
+                *db, plan, [](const QString& path) { return DeleteFileForced(path, true); });
+        }
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+        return;
+    }
+    for (const PlannedFile& file : outcome.fileKept)
+        reports << FileNotDeletedReport(file.item, file.path);
+
+    for (const SubtreeRow& item : outcome.done.items)
+        ForgetDeletedItem(state, item.id);
+    for (const SubtreeRow& container : outcome.done.containers) {
+        ForgetDeletedItem(state, container.id);
+        RemoveExplorerNode(ContainerPathOf(container.type, container.name, container.container));
+    }
+    if (!reports.isEmpty())
+        MsgBox(reports.join(QStringLiteral("\r\n")), MsgButtons::OK, MsgIcon::Information);
+
+    if (state.OpenWindows & open_window::Explorer) {
+        if (outcome.done.empty()) {
+            state.refreshCommandState();
+            return;
+        }
+        // The listed container is listed again when it, or one above it, went, so that what is
+        // added next never goes to a path that is no longer there.
+        if (state.TreeHasFocus || !TreeNodeExists(listed))
+            ListNearestContainer(state.TreeHasFocus ? shown : listed);
+        state.refreshCommandState();
+    }
+}

@@ -1,0 +1,252 @@
+#include "operations/delete_plan.h"
+
+#include "catalogue/engine_database.h"
+#include "catalogue/object_row.h"
+#include "operations/catalogue_text.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+// Identifiers per statement: well below the engine's limit of bound parameters.
+constexpr int kChunk = 500;
+
+bool isContainerEntry(const QString& type) {
+    return type == object_type::Cabinet || type == object_type::Folder;
+}
+
+QVariant familyKeyOf(const SubtreeRow& row) {
+    return row.masterId.isNull() ? QVariant(row.id) : row.masterId;
+}
+
+class Planner {
+  public:
+    Planner(engine::Database& db, bool deleteFiles, const DeleteQuestions& questions)
+        : db_(db), deleteFiles_(deleteFiles), questions_(questions) {}
+
+    DeletePlan plan;
+
+    void entry(const SelectedObject& selected) {
+        const engine::RowSet found = db_.openRecordset(
+            QStringLiteral("SELECT %1 FROM Object WHERE ObjectID = ?").arg(SubtreeColumns()),
+            {selected.ObjectID});
+        if (found.recordCount() == 0)
+            return;
+        const SubtreeRow row = SubtreeRowAt(found.rows().front());
+        if (gone_.contains(row.id))
+            return;
+        if (isContainerEntry(selected.ObjectType)) {
+            const Subtree subtree(db_, pathOf(row));
+            loadFamilies(subtree);
+            deleteContainer(row, subtree);
+        } else {
+            deleteObject(row);
+        }
+    }
+
+  private:
+    static QString pathOf(const SubtreeRow& row) {
+        return ContainerPathOf(row.type, row.name, row.container);
+    }
+
+    bool anyLeft(const std::vector<SubtreeRow>& rows) const {
+        return std::any_of(rows.begin(), rows.end(),
+                           [this](const SubtreeRow& row) { return !gone_.contains(row.id); });
+    }
+
+    // The family sizes of a subtree's rows in one query; those already known keep what the
+    // plan left of them.
+    void loadFamilies(const Subtree& subtree) {
+        if (subtree.rows().empty())
+            return;
+        const engine::RowSet counts = db_.openRecordset(
+            QStringLiteral("SELECT MasterID, count(*) FROM Object WHERE MasterID IN (SELECT "
+                           "MasterID FROM Object WHERE %1) GROUP BY MasterID")
+                .arg(BeneathCondition(QStringLiteral("ObjectContainer"))),
+            BeneathParameters(subtree.key()));
+        for (const auto& values : counts.rows()) {
+            const qint64 master = values[0].toLongLong();
+            if (!values[0].isNull() && !familyLeft_.contains(master))
+                familyLeft_.insert(master, values[1].toInt());
+        }
+    }
+
+    bool deleteContainer(const SubtreeRow& row, const Subtree& subtree) {
+        const QString path = pathOf(row);
+        const std::vector<SubtreeRow>& children = subtree.childrenOf(path);
+        if (row.type == object_type::Cabinet && anyLeft(children) &&
+            !(questions_.deleteNonEmptyCabinet && questions_.deleteNonEmptyCabinet()))
+            return false;
+        for (const SubtreeRow& child : children) {
+            if (!gone_.contains(child.id) && SameAsCatalogue(child.type, object_type::Folder))
+                deleteContainer(child, subtree);
+        }
+        for (const SubtreeRow& child : children) {
+            if (!gone_.contains(child.id) && !SameAsCatalogue(child.type, object_type::Folder))
+                deleteObject(child);
+        }
+        if (anyLeft(children))
+            return false;
+        gone_.insert(row.id);
+        plan.containers.push_back(row);
+        return true;
+    }
+
+    int familySize(const SubtreeRow& row) {
+        if (row.masterId.isNull())
+            return 1;
+        const qint64 master = row.masterId.toLongLong();
+        auto found = familyLeft_.find(master);
+        if (found == familyLeft_.end())
+            found = familyLeft_.insert(
+                master, db_.scalar(QStringLiteral("SELECT count(*) FROM Object WHERE MasterID = ?"),
+                                   {row.masterId})
+                            .toInt());
+        return *found;
+    }
+
+    bool deleteObject(const SubtreeRow& row) {
+        if (gone_.contains(row.id))
+            return false;
+        const int family = familySize(row);
+        if (!row.masterId.isNull() && row.masterId.toLongLong() == row.id && family >= 2) {
+            if (questions_.refused)
+                questions_.refused(row.container + row.name +
+                                   QStringLiteral(" is referenced and cannot be deleted."));
+            return false;
+        }
+        if (deleteFiles_ && family == 1 && row.type == object_type::ElectronicFiles) {
+            const std::optional<QString> path =
+                questions_.reachFile ? questions_.reachFile(row) : std::nullopt;
+            if (!path)
+                return false;
+            plan.files.push_back({row, *path});
+        }
+        gone_.insert(row.id);
+        plan.items.push_back(row);
+        if (row.masterId.isNull()) {
+            plan.families.push_back(row.id);
+        } else if (--familyLeft_[row.masterId.toLongLong()] <= 0) {
+            plan.families.push_back(row.masterId);
+        }
+        return true;
+    }
+
+    engine::Database& db_;
+    bool deleteFiles_;
+    const DeleteQuestions& questions_;
+    QSet<std::int32_t> gone_;
+    QHash<qint64, int> familyLeft_;
+};
+
+// Runs `sql`, whose "%1" stands for a list of marks, for the values a chunk at a time.
+void executeChunked(engine::Database& db, const QString& sql, const QVariantList& values) {
+    for (qsizetype from = 0; from < values.size(); from += kChunk) {
+        const QVariantList chunk = values.mid(from, kChunk);
+        QStringList marks;
+        marks.reserve(chunk.size());
+        for (qsizetype i = 0; i < chunk.size(); ++i)
+            marks << QStringLiteral("?");
+        db.execute(sql.arg(marks.join(QLatin1Char(','))), chunk);
+    }
+}
+
+}  // namespace
+
+DeletePlan PlanDelete(engine::Database& db, const std::vector<SelectedObject>& selection,
+                      bool deleteFiles, const DeleteQuestions& questions) {
+    Planner planner(db, deleteFiles, questions);
+    for (const SelectedObject& selected : selection)
+        planner.entry(selected);
+    return planner.plan;
+}
+
+DeletePlan WithoutItems(const DeletePlan& plan, const QSet<std::int32_t>& kept) {
+    DeletePlan result;
+    QStringList keptIn;
+    QSet<QString> keptFamilies;
+    for (const SubtreeRow& item : plan.items) {
+        if (kept.contains(item.id)) {
+            keptIn << item.container;
+            keptFamilies.insert(familyKeyOf(item).toString());
+        } else {
+            result.items.push_back(item);
+        }
+    }
+    for (const SubtreeRow& container : plan.containers) {
+        const QString path = ContainerPathOf(container.type, container.name, container.container);
+        if (std::none_of(keptIn.begin(), keptIn.end(), [&path](const QString& itemContainer) {
+                return BeginsAsCatalogue(itemContainer, path);
+            }))
+            result.containers.push_back(container);
+    }
+    for (const QVariant& family : plan.families) {
+        if (!keptFamilies.contains(family.toString()))
+            result.families.push_back(family);
+    }
+    for (const PlannedFile& file : plan.files) {
+        if (!kept.contains(file.item.id))
+            result.files.push_back(file);
+    }
+    return result;
+}
+
+void WriteDelete(engine::Database& db, const DeletePlan& plan) {
+    QVariantList ids;
+    ids.reserve(qsizetype(plan.items.size() + plan.containers.size()));
+    for (const SubtreeRow& item : plan.items)
+        ids << item.id;
+    for (const SubtreeRow& container : plan.containers)
+        ids << container.id;
+    const QVariantList families(plan.families.begin(), plan.families.end());
+    executeChunked(db,
+                   QStringLiteral("DELETE FROM Migration WHERE Type = 'M' AND ObjectID IN (%1)"),
+                   families);
+    executeChunked(db,
+                   QStringLiteral("DELETE FROM Migration WHERE Type = 'A' AND ObjectID IN (%1)"),
+                   families);
+    executeChunked(db, QStringLiteral("DELETE FROM Annotation WHERE ObjectID IN (%1)"), families);
+    executeChunked(db, QStringLiteral("DELETE FROM Object WHERE ObjectID IN (%1)"), ids);
+}
+
+DeleteOutcome CarryOutDelete(engine::Database& db, const DeletePlan& plan,
+                             const std::function<bool(const QString& path)>& deleteFile) {
+    DeleteOutcome outcome;
+    engine::Transaction whole(db);
+    QSet<std::int32_t> kept;
+    {
+        engine::Transaction rows(db);
+        WriteDelete(db, plan);
+        // Every row is written; only the commit is left, so the files may go now.
+        for (const PlannedFile& file : plan.files) {
+            if (!deleteFile(file.path)) {
+                kept.insert(file.item.id);
+                outcome.fileKept.push_back(file);
+            }
+        }
+        if (kept.isEmpty())
+            rows.commit();
+    }
+    outcome.done = kept.isEmpty() ? plan : WithoutItems(plan, kept);
+    if (!kept.isEmpty())
+        WriteDelete(db, outcome.done);
+    whole.commit();
+    return outcome;
+}
+
+bool DeleteFileForced(const QString& path, bool force) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (force) {
+        // Read-only files are deleted too.
+        QFile::setPermissions(
+            path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    }
+    return QFile::remove(path) || !QFileInfo::exists(path);
+}

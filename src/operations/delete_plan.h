@@ -1,0 +1,77 @@
+#pragma once
+
+#include "operations/selected_object.h"
+#include "operations/subtree_rows.h"
+
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace engine {
+class Database;
+}
+
+// What planning a delete asks the user and the disk. Nothing is written while it asks, so no
+// write transaction is open during a prompt.
+struct DeleteQuestions {
+    // "Cabinet is not empty..." answered with Yes.
+    std::function<bool()> deleteNonEmptyCabinet;
+    // The file of an item whose file goes with it: the path to delete, or nullopt to keep the
+    // item (the file cannot be reached).
+    std::function<std::optional<QString>(const SubtreeRow& item)> reachFile;
+    // A master that copies refer to, refused with this text.
+    std::function<void(const QString& text)> refused;
+};
+
+// A registered file to delete from disk with its item.
+struct PlannedFile {
+    SubtreeRow item;
+    QString path;
+};
+
+// The rows a delete removes, decided before anything is written, by the rules of deleting in
+// list order: containers depth first (sub-folders, then items, then the container itself when
+// nothing is left in it), a master only as the last row of its family, an item whose file goes
+// only when the file can be reached.
+struct DeletePlan {
+    std::vector<SubtreeRow> items;       // in the order deleted
+    std::vector<SubtreeRow> containers;  // in the order deleted, beneath ones first
+    // Keys (MasterIDs) of the families whose last row goes: their Annotation and Migration rows
+    // go as well.
+    std::vector<QVariant> families;
+    std::vector<PlannedFile> files;
+
+    bool empty() const { return items.empty() && containers.empty(); }
+};
+
+DeletePlan PlanDelete(engine::Database& db, const std::vector<SelectedObject>& selection,
+                      bool deleteFiles, const DeleteQuestions& questions);
+
+// The plan without the items in `kept` and the containers they lie in.
+DeletePlan WithoutItems(const DeletePlan& plan, const QSet<std::int32_t>& kept);
+
+// Deletes the plan's rows. Call it inside a transaction.
+void WriteDelete(engine::Database& db, const DeletePlan& plan);
+
+// What carrying a delete out came to.
+struct DeleteOutcome {
+    DeletePlan done;                    // what was deleted
+    std::vector<PlannedFile> fileKept;  // a file that could not be deleted, and so its item
+};
+
+// Deletes the plan's rows in one transaction; once they are written and only the commit is
+// left, deletes the planned files (deleteFile answers whether the file is gone). An item whose
+// file stays is kept, with the containers it lies in: the rows are written again without them
+// before the commit. A failure before the files were touched leaves the catalogue as it was
+// and deletes no file; it is thrown on.
+DeleteOutcome CarryOutDelete(engine::Database& db, const DeletePlan& plan,
+                             const std::function<bool(const QString& path)>& deleteFile);
+
+// Deletes a file from disk, with force even when it is read-only. True when no file is left at
+// the path.
+bool DeleteFileForced(const QString& path, bool force);

@@ -1,0 +1,49 @@
+#include "operations/explorer_follow.h"
+
+#include "views/explorer_entry.h"
+#include "views/explorer_window.h"
+#include "views/keyed_list.h"
+
+#include <QStringList>
+#include <QTreeWidget>
+
+QTreeWidgetItem* SelectedExplorerNode() {
+    ExplorerWindow* form = LoadedExplorer();
+    if (!form)
+        return nullptr;
+    QTreeWidgetItem* node = form->tree()->currentItem();
+    return node && node->isSelected() ? node : nullptr;
+}
+
+QString NodePathKey(const QTreeWidgetItem* node) {
+    QStringList texts;
+    for (const QTreeWidgetItem* up = node; up; up = up->parent())
+        texts.prepend(up->text(0));
+    return texts.join(QLatin1Char('\\')) + QLatin1Char('\\');
+}
+
+QString ParentContainerKey(const QString& key) {
+    if (key.size() < 2)
+        return QString();
+    const qsizetype cut = key.lastIndexOf(QLatin1Char('\\'), key.size() - 2);
+    return cut < 0 ? QString() : key.left(cut + 1);
+}
+
+QString ListNearestContainer(const QString& key) {
+    ExplorerWindow* form = LoadedExplorer();
+    if (!form)
+        return QString();
+    QString target = key;
+    while (!target.isEmpty() && !TreeNodeExists(target))
+        target = ParentContainerKey(target);
+    if (target.isEmpty()) {
+        QTreeWidgetItem* first = form->tree()->topLevelItem(0);
+        if (!first) {
+            form->list()->clearRows();
+            form->setCurrentFolder(QString());
+            return QString();
+        }
+        target = NodePathKey(first);
+    }
+    return ListExplorerContainer(target) ? target : QString();
+}

@@ -1,0 +1,78 @@
+#include "operations/move_rows.h"
+
+#include "catalogue/engine_database.h"
+#include "catalogue/engine_schema.h"
+#include "catalogue/object_row.h"
+#include "operations/catalogue_text.h"
+#include "operations/paste_rows.h"
+
+namespace {
+
+QString clashText(const QString& name) {
+    return name + QStringLiteral(" ") + QStringLiteral(" already exists.");
+}
+
+bool nameTaken(engine::Database& db, const QString& container, const QString& name) {
+    return db.scalar(QStringLiteral("SELECT count(*) FROM Object WHERE ObjectContainer = ? AND "
+                                    "ObjectName = ?"),
+                     {container, name})
+               .toInt() > 0;
+}
+
+}  // namespace
+
+MoveOutcome MoveRows(engine::Database& db, const std::vector<SelectedObject>& pasteList,
+                     const QString& destination) {
+    MoveOutcome outcome;
+    engine::Transaction transaction(db);
+    for (const SelectedObject& entry : pasteList) {
+        const engine::RowSet row = db.openRecordset(
+            QStringLiteral("SELECT ObjectName, ObjectContainer FROM Object WHERE ObjectID = ?"),
+            {entry.ObjectID});
+        if (row.recordCount() == 0)
+            continue;
+        const QString name = row[QStringLiteral("ObjectName")].toString();
+        const QString container = row[QStringLiteral("ObjectContainer")].toString();
+        if (entry.ObjectType != object_type::Folder) {
+            if (SameAsCatalogue(destination, container))
+                continue;
+            if (nameTaken(db, destination, name)) {
+                outcome.clashes << clashText(name);
+                continue;
+            }
+            outcome.rowsMoved += db.update(QStringLiteral("Object"),
+                                           {{QStringLiteral("ObjectContainer"), destination}},
+                                           QStringLiteral("ObjectID = ?"), {entry.ObjectID});
+            continue;
+        }
+        if (nameTaken(db, destination, name)) {
+            outcome.clashes << clashText(name);
+            continue;
+        }
+        const QString oldKey = ContainerPathOf(object_type::Folder, name, container);
+        const QString newKey = destination + name + QLatin1Char('\\');
+        const QVariantList beneath = BeneathParameters(oldKey);
+        const QString condition = BeneathCondition(QStringLiteral("ObjectContainer"));
+        const int longestBeneath =
+            db.scalar(QStringLiteral("SELECT max(length(ObjectContainer)) FROM Object WHERE %1")
+                          .arg(condition),
+                      beneath)
+                .toInt();
+        if (CatalogueLength(newKey) > engine::kLargestTextSize ||
+            longestBeneath - CatalogueLength(oldKey) + CatalogueLength(newKey) >
+                engine::kLargestTextSize)
+            return MoveOutcome{TooLongPathRefusal(true, name), {}, {}, 0};
+        outcome.rowsMoved +=
+            db.update(QStringLiteral("Object"), {{QStringLiteral("ObjectContainer"), destination}},
+                      QStringLiteral("ObjectID = ?"), {entry.ObjectID});
+        // Characters, as substr counts them, so that the rewritten part is exactly the old key.
+        outcome.rowsMoved +=
+            db.execute(QStringLiteral("UPDATE Object SET ObjectContainer = ? || "
+                                      "substr(ObjectContainer, ?) WHERE %1")
+                           .arg(condition),
+                       QVariantList{newKey, CatalogueLength(oldKey) + 1} + beneath);
+        outcome.folders.push_back({oldKey, {destination, newKey, name}});
+    }
+    transaction.commit();
+    return outcome;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "operations/copy_rows.h"
+#include "operations/selected_object.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace engine {
+class Database;
+}
+
+// A folder that a move took elsewhere: its path before, and its node's place now.
+struct MovedFolder {
+    QString oldKey;
+    ContainerNode node;
+};
+
+// What moving a paste list came to.
+struct MoveOutcome {
+    // A container path would not fit its field: nothing was written, and this says which
+    // entry.
+    QString refusal;
+    QStringList clashes;  // an entry whose name the destination already holds
+    std::vector<MovedFolder> folders;
+    int rowsMoved = 0;
+};
+
+// Moves every entry still there into the destination, in one transaction. An entry whose name
+// the destination already holds (compared as the catalogue compares texts; a folder moved into
+// its own container finds itself) stays where it is. A folder takes its whole subtree along:
+// the container paths beneath it are rewritten by prefix, so its shape is kept whatever names
+// its rows have. No identifier changes. A failure leaves the catalogue as it was and is thrown
+// on.
+MoveOutcome MoveRows(engine::Database& db, const std::vector<SelectedObject>& pasteList,
+                     const QString& destination);

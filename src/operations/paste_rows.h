@@ -1,0 +1,29 @@
+#pragma once
+
+#include "operations/selected_object.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace engine {
+class Database;
+}
+
+// True when a cabinet or folder row has the container key `key` as its path.
+bool ContainerRowExists(engine::Database& db, const QString& key);
+
+// What may go into a paste's destination.
+struct PasteList {
+    std::vector<SelectedObject> entries;  // in clipboard order
+    QStringList refusals;                 // a folder that would go into its own subtree
+};
+
+// Leaves out cabinets, folders whose row is gone, and folders the destination lies in (the
+// same literal prefix test that finds everything beneath a folder); every other entry stays.
+PasteList PreparePaste(engine::Database& db, const std::vector<SelectedObject>& clipboard,
+                       const QString& destination, bool moving);
+
+// The refusal of an operation that would write a container path longer than the field holds.
+QString TooLongPathRefusal(bool moving, const QString& name);

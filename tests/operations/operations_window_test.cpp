@@ -1,0 +1,277 @@
+#include "operations/delete_confirm_dialog.h"
+#include "operations/delete_objects.h"
+#include "operations/operations_entry.h"
+#include "operations/restore_path_dialog.h"
+#include "operations_fixture.h"
+#include "views/container_keys.h"
+#include "views/explorer_entry.h"
+#include "views/explorer_window.h"
+#include "views/item_status_lists.h"
+#include "views/keyed_list.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+using platform::MsgAnswer;
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+// The explorer on A\ (holding B\, which holds C\ and the item x) and X\, with a Search
+// window's list beside it.
+class OperationsWindowTest : public testing_support::OperationsTest {
+  protected:
+    OperationsWindowTest() {
+        SetExplorerHost(nullptr, &state);
+        KeepClipboardToCatalogue(state);
+        a = cabinet("A");
+        b = folderIn("A\\", "B");
+        c = folderIn("A\\B\\", "C");
+        x = note("A\\B\\", "x");
+        xCab = cabinet("X");
+        InitDisplay(state);
+        form = LoadedExplorer();
+    }
+    ~OperationsWindowTest() override {
+        closeSearch();
+        CloseExplorer(state);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QStringList treeKeys() {
+        QStringList keys;
+        for (QTreeWidgetItemIterator it(form->tree()); *it; ++it)
+            keys << (*it)->data(0, Qt::UserRole).toString();
+        return keys;
+    }
+    QString label2() { return form->findChild<QLabel*>("Label2")->text(); }
+    // Selects a node as the arrow keys do, without listing it.
+    void selectNode(const QString& key) {
+        QTreeWidgetItem* node = form->node(key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        form->tree()->setCurrentItem(node);
+        node->setSelected(true);
+        state.TreeHasFocus = true;
+    }
+    void listNode(const QString& key) {
+        ASSERT_TRUE(ListExplorerContainer(key));
+        state.TreeHasFocus = true;
+    }
+
+    // A Search window's list with one row per identifier, all selected.
+    void openSearch(const std::vector<std::pair<int, QString>>& rows) {
+        search = std::make_unique<KeyedList>();
+        search->setColumnCount(ObjectIdColumn + 1);
+        QList<QTreeWidgetItem*> items;
+        for (const auto& [id, image] : rows) {
+            QTreeWidgetItem* row = KeyedList::makeRow(ListRowKey(id), image);
+            row->setText(ObjectIdColumn, QString::number(id));
+            items << row;
+        }
+        search->addRows(items);
+        for (QTreeWidgetItem* row : items)
+            row->setSelected(true);
+        RegisterStatusList(open_window::Search, search.get(), {-1, -1, -1});
+        state.OpenWindows |= open_window::Search;
+        state.TreeHasFocus = false;
+    }
+    void closeSearch() {
+        if (!search)
+            return;
+        UnregisterStatusList(open_window::Search, search.get());
+        state.OpenWindows &= std::int16_t(~open_window::Search);
+        search.reset();
+    }
+
+    // Presses a button of the delete confirmation once it is up, ticking its box first.
+    void answerDeleteDialog(const char* button, bool files = false) {
+        QTimer::singleShot(0, [this, button, files] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->objectName() != "delete" || !window->isVisible())
+                    continue;
+                dialogShown = true;
+                window->findChild<QCheckBox*>("Check1")->setChecked(files);
+                QTest::mouseClick(window->findChild<QPushButton*>(button), Qt::LeftButton);
+            }
+        });
+    }
+
+    int a, b, c, x, xCab;
+    ExplorerWindow* form = nullptr;
+    std::unique_ptr<KeyedList> search;
+    bool dialogShown = false;
+};
+
+TEST_F(OperationsWindowTest, CutAndPasteOfAFolderMovesItsNodesAndTheCurrentFolderFollows) {
+    listNode("A\\B\\C\\");
+    selectNode("A\\B\\");
+    CutSelection(state);
+    EXPECT_TRUE(state.ClipboardFull);
+    EXPECT_EQ(state.PendingOperation, 2);
+    selectNode("X\\");
+    PasteClipboard(state);
+    EXPECT_FALSE(state.ClipboardFull);
+    EXPECT_TRUE(state.SelectionList.empty());
+    EXPECT_TRUE(state.RefreshNeeded);
+    EXPECT_EQ(treeKeys(), QStringList({"A\\", "X\\", "X\\B\\", "X\\B\\C\\"}));
+    EXPECT_EQ(containerOf(x), "X\\B\\");
+    EXPECT_EQ(label2(), "X\\B\\C\\") << "the listed folder moved with its parent";
+
+    // A second paste does nothing: the clipboard was emptied.
+    PasteClipboard(state);
+    EXPECT_EQ(containerOf(b), "X\\");
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
+TEST_F(OperationsWindowTest, CopyAndPasteAddsTheNewFoldersNodesAndAClashOrSubfolderIsRefused) {
+    selectNode("A\\B\\");
+    CopySelection(state);
+    EXPECT_EQ(state.PendingOperation, 1);
+    listNode("X\\");
+    PasteClipboard(state);
+    EXPECT_EQ(treeKeys(),
+              QStringList({"A\\", "A\\B\\", "A\\B\\C\\", "X\\", "X\\B\\", "X\\B\\C\\"}));
+    EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectContainer = 'X\\B\\' AND "
+                    "ObjectName = 'x' AND MasterID = ?",
+                    {x}),
+              1);
+    EXPECT_EQ(form->list()->topLevelItemCount(), 1) << "the destination is listed again";
+
+    selectNode("A\\B\\");
+    CopySelection(state);
+    selectNode("A\\B\\C\\");
+    PasteClipboard(state);
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    EXPECT_EQ(fakes.messageBox().shown()[0].text,
+              "Can not copy B, the destination folder is a subfolder of the source.");
+    EXPECT_EQ(fakes.messageBox().shown()[0].icon, MsgIcon::Critical);
+    EXPECT_FALSE(state.ClipboardFull) << "emptied also when every entry was refused";
+}
+
+TEST_F(OperationsWindowTest, APasteIntoAFolderThatIsGoneIsRefusedAndKeepsTheClipboard) {
+    selectNode("A\\B\\");
+    CopySelection(state);
+    listNode("X\\");
+    db().execute("DELETE FROM Object WHERE ObjectID = ?", {xCab});
+    const QStringList before = snapshot();
+    PasteClipboard(state);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({"X\\ no longer exists."}));
+    EXPECT_TRUE(state.ClipboardFull);
+}
+
+TEST_F(OperationsWindowTest, DeletingTheListedFolderFromTheSearchListListsTheNearestContainer) {
+    listNode("A\\B\\C\\");
+    openSearch({{b, image_key::Folder}, {x, image_key::Memo}});
+    fakes.messageBox().answer(MsgAnswer::OK);  // "Folder: B is not empty..."
+    answerDeleteDialog("Command1");
+    DeleteSelection(state);
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(fakes.messageBox().texts(),
+              QStringList({"Folder: B is not empty.  Delete it anyways?"}));
+    EXPECT_EQ(fakes.messageBox().shown()[0].buttons, MsgButtons::OKCancel);
+    EXPECT_EQ(fakes.messageBox().shown()[0].icon, MsgIcon::Question);
+    EXPECT_EQ(count("SELECT count(*) FROM Object"), 2);
+    EXPECT_EQ(treeKeys(), QStringList({"A\\", "X\\"}));
+    EXPECT_EQ(search->topLevelItemCount(), 0) << "the deleted rows leave the Search list";
+    EXPECT_EQ(label2(), "A\\") << "later adds go into a container that is there";
+    EXPECT_EQ(state.PendingOperation, 3);
+}
+
+TEST_F(OperationsWindowTest, CancelledPromptsCollectNothingAndShowNoConfirmation) {
+    openSearch({{b, image_key::Folder}, {a, image_key::Cabinet}});
+    fakes.messageBox().answer(MsgAnswer::Cancel);
+    CopySelection(state);
+    ASSERT_EQ(state.SelectionList.size(), 2u) << "a cabinet row is taken like an item, no prompt";
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+    answerDeleteDialog("Command2");
+    DeleteSelection(state);
+    EXPECT_TRUE(dialogShown);
+    EXPECT_FALSE(state.ClipboardFull) << "a delete's collection empties the clipboard";
+    ASSERT_EQ(state.SelectionList.size(), 1u);
+    EXPECT_EQ(state.SelectionList[0].ObjectID, a);
+    closeSearch();
+
+    // Nothing selected: nothing collected, the pending operation kept, Paste not offered.
+    form->list()->clearSelection();
+    state.TreeHasFocus = false;
+    CopySelection(state);
+    EXPECT_FALSE(state.ClipboardFull);
+    EXPECT_EQ(state.PendingOperation, 3);
+}
+
+TEST_F(OperationsWindowTest, TheTreesDeleteKeyAlwaysAsksAndNoDeletesNothing) {
+    // The tree's Delete key collects without the emptiness prompts.
+    selectNode("A\\B\\");
+    answerDeleteDialog("Command2");
+    DeleteKey(state, false);
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+    EXPECT_EQ(state.SelectionList.size(), 1u);
+    EXPECT_EQ(count("SELECT count(*) FROM Object"), 5);
+
+    // With yes the folder goes and the parent of the selected node is listed.
+    dialogShown = false;
+    selectNode("A\\B\\");
+    answerDeleteDialog("Command1");
+    DeleteKey(state, false);
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(treeKeys(), QStringList({"A\\", "X\\"}));
+    EXPECT_EQ(label2(), "A\\");
+
+    // The list's key shows nothing when nothing was collected.
+    dialogShown = false;
+    form->list()->clearSelection();
+    answerDeleteDialog("Command1");
+    DeleteKey(state, true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialogShown);
+}
+
+TEST_F(OperationsWindowTest, TheDeleteDialogReadsAsItShould) {
+    DeleteConfirmDialog dialog(state);
+    EXPECT_EQ(dialog.objectName(), "delete");
+    EXPECT_EQ(dialog.windowTitle(), "Delete");
+    EXPECT_FALSE(dialog.deleteFilesBox()->isChecked());
+    EXPECT_EQ(dialog.deleteFilesBox()->text(),
+              "Check this box if you also wish to permanently delete selected files.  Once "
+              "deleted you will not be able to recover the files.");
+    EXPECT_EQ(dialog.findChild<QLabel*>("Label1")->text(),
+              "Do you wish to delete selected items from the Scrivory Database? ");
+    EXPECT_EQ(dialog.yesButton()->text(), "&Yes");
+    EXPECT_EQ(dialog.yesButton()->toolTip(), "Press to delete.");
+    EXPECT_EQ(dialog.noButton()->text(), "&No");
+    EXPECT_EQ(dialog.noButton()->toolTip(), "Press to exit.");
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(OperationsWindowTest, AnotherCatalogueEmptiesTheClipboard) {
+    selectNode("A\\B\\");
+    CutSelection(state);
+    ASSERT_TRUE(state.ClipboardFull);
+    state.setCurrentDbPath(folder.path("other.vyx"));
+    EXPECT_FALSE(state.ClipboardFull);
+    EXPECT_TRUE(state.SelectionList.empty());
+}
+
+TEST(RestorePathDialogTest, OkHandsTheTextBackAndCancelEmptiesIt) {
+    RestorePathDialog dialog;
+    EXPECT_EQ(dialog.objectName(), "FrmPopupCombo");
+    EXPECT_EQ(dialog.windowTitle(), "Select Path for Restore");
+    dialog.pathBox()->setCurrentText("/restore/here");
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.SelectedRestorePath, "/restore/here");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.SelectedRestorePath, "");
+    EXPECT_EQ(dialog.pathBox()->currentText(), "");
+}
+
+}  // namespace
