@@ -9,6 +9,7 @@
 #include "operations/paste_objects.h"
 #include "operations/paste_rows.h"
 #include "platform/message_box.h"
+#include "registration/register_rows.h"
 #include "views/container_keys.h"
 #include "views/explorer_entry.h"
 

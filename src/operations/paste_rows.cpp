@@ -5,22 +5,6 @@
 #include "catalogue/object_row.h"
 #include "operations/catalogue_text.h"
 
-bool ContainerRowExists(engine::Database& db, const QString& key) {
-    if (!key.endsWith(QLatin1Char('\\')) || key.size() < 2)
-        return false;
-    const qsizetype cut = key.lastIndexOf(QLatin1Char('\\'), key.size() - 2);
-    const QString name = key.mid(cut + 1, key.size() - cut - 2);
-    if (cut < 0)
-        return db.scalar(QStringLiteral(
-                             "SELECT count(*) FROM Object WHERE ObjectName = ? AND ObjectType = ?"),
-                         {name, object_type::Cabinet})
-                   .toInt() > 0;
-    return db.scalar(QStringLiteral("SELECT count(*) FROM Object WHERE ObjectContainer = ? AND "
-                                    "ObjectName = ? AND ObjectType = ?"),
-                     {key.left(cut + 1), name, object_type::Folder})
-               .toInt() > 0;
-}
-
 PasteList PreparePaste(engine::Database& db, const std::vector<SelectedObject>& clipboard,
                        const QString& destination, bool moving) {
     PasteList list;

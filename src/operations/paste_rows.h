@@ -11,9 +11,6 @@ namespace engine {
 class Database;
 }
 
-// True when a cabinet or folder row has the container key `key` as its path.
-bool ContainerRowExists(engine::Database& db, const QString& key);
-
 // What may go into a paste's destination.
 struct PasteList {
     std::vector<SelectedObject> entries;  // in clipboard order

@@ -3,6 +3,7 @@
 #include "operations/copy_rows.h"
 #include "operations/move_rows.h"
 #include "operations_fixture.h"
+#include "registration/register_rows.h"
 
 namespace {
 
