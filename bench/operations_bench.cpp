@@ -88,10 +88,10 @@ struct Catalogue {
                     kTree + name + QLatin1Char('\\'), copy ? masters[nextMaster++] : 0);
             }
         }
-        // The rest of the catalogue, in the other cabinets.
+        // The rest of the catalogue, in cabinets 6 to 8; 1 to 5 are left empty for the copies.
         for (int i = 0; id < kItems; ++i)
             add(QStringLiteral("Memo"), QStringLiteral("other %1").arg(i),
-                QStringLiteral("Cabinet %1\\").arg(1 + i % 8), 0);
+                QStringLiteral("Cabinet %1\\").arg(6 + i % 3), 0);
         transaction.commit();
         state.CurrentDbPath = path;
     }

@@ -8,34 +8,75 @@
 #include "operations/paste_rows.h"
 #include "operations/subtree_rows.h"
 
+#include <QHash>
+#include <QStringList>
+
 #include <algorithm>
 
 namespace {
 
 // The fields an item's copy takes over unchanged; LastAccessed, VersionNo, AddressTo and
 // AddressedBy start empty.
-const QString kItemFields = QStringLiteral(
-    "MasterID, ObjectName, ObjectType, FilePath, Keywords, Description, Creator, Password, "
-    "StoreType, Type, Modified, ObjDate1, ObjDate2, Arguments, VolName, Label, RegisteredOn, "
-    "Published, Migrated, Archived, Restored, Status, CheckedOut, CheckedToWhom, Favourite");
+const QStringList kItemFields = {
+    QStringLiteral("MasterID"), QStringLiteral("ObjectName"),   QStringLiteral("ObjectType"),
+    QStringLiteral("FilePath"), QStringLiteral("Keywords"),     QStringLiteral("Description"),
+    QStringLiteral("Creator"),  QStringLiteral("Password"),     QStringLiteral("StoreType"),
+    QStringLiteral("Type"),     QStringLiteral("Modified"),     QStringLiteral("ObjDate1"),
+    QStringLiteral("ObjDate2"), QStringLiteral("Arguments"),    QStringLiteral("VolName"),
+    QStringLiteral("Label"),    QStringLiteral("RegisteredOn"), QStringLiteral("Published"),
+    QStringLiteral("Migrated"), QStringLiteral("Archived"),     QStringLiteral("Restored"),
+    QStringLiteral("Status"),   QStringLiteral("CheckedOut"),   QStringLiteral("CheckedToWhom"),
+    QStringLiteral("Favourite")};
+const int kDescription = int(kItemFields.indexOf(QStringLiteral("Description")));
+const int kCreator = int(kItemFields.indexOf(QStringLiteral("Creator")));
+const int kStoreType = int(kItemFields.indexOf(QStringLiteral("StoreType")));
+
+// The rows are read and written through plain statements: an INSERT that selects from the
+// table it writes has the engine copy its source aside first, for every row.
+using ValuesById = QHash<std::int32_t, QVariantList>;
+
+ValuesById readValues(engine::Database& db, const QString& where, const QVariantList& params) {
+    const engine::RowSet rows =
+        db.openRecordset(QStringLiteral("SELECT ObjectID, %1 FROM Object WHERE %2")
+                             .arg(kItemFields.join(QStringLiteral(", ")), where),
+                         params);
+    ValuesById values;
+    values.reserve(rows.recordCount());
+    for (const auto& row : rows.rows())
+        values.insert(row[0].toInt(), QVariantList(row.begin() + 1, row.end()));
+    return values;
+}
+
+QString insertSql(const QStringList& fields) {
+    QStringList marks;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO Object (%1) VALUES (%2)")
+        .arg(fields.join(QStringLiteral(", ")), marks.join(QLatin1Char(',')));
+}
 
 class Copier {
   public:
     Copier(engine::Database& db, const QDate& today)
-        : db_(db), today_(engine::ToStoredDate(today)), nextId_(NextObjectID(db)) {}
+        : db_(db),
+          today_(engine::ToStoredDate(today)),
+          nextId_(NextObjectID(db)),
+          itemSql_(
+              insertSql(QStringList{QStringLiteral("ObjectID"), QStringLiteral("ObjectContainer")} +
+                        kItemFields)),
+          folderSql_(insertSql({QStringLiteral("ObjectID"), QStringLiteral("MasterID"),
+                                QStringLiteral("ObjectName"), QStringLiteral("RegisteredOn"),
+                                QStringLiteral("StoreType"), QStringLiteral("Creator"),
+                                QStringLiteral("Description"), QStringLiteral("ObjectType"),
+                                QStringLiteral("ObjectContainer")})) {}
 
     CopyOutcome outcome;
 
-    void copyItem(std::int32_t sourceId, const QString& target) {
-        const int added =
-            db_.execute(QStringLiteral("INSERT INTO Object (ObjectID, ObjectContainer, %1) "
-                                       "SELECT ?, ?, %1 FROM Object WHERE ObjectID = ?")
-                            .arg(kItemFields),
-                        {nextId_, target, sourceId});
-        if (added > 0) {
-            ++nextId_;
-            outcome.rowsAdded += added;
-        }
+    void copyItemEntry(std::int32_t sourceId, const QString& target) {
+        const ValuesById values =
+            readValues(db_, QStringLiteral("ObjectID = ?"), {QVariant(sourceId)});
+        if (!values.isEmpty())
+            copyItem(values.begin().value(), target);
     }
 
     // The source folder's subtree is read once, before anything of its copy is written.
@@ -52,19 +93,30 @@ class Copier {
             outcome.refusal = TooLongPathRefusal(false, source.name);
             return false;
         }
+        values_ = readValues(db_, BeneathCondition(QStringLiteral("ObjectContainer")),
+                             BeneathParameters(sourcePath));
+        values_.insert(source.id,
+                       readValues(db_, QStringLiteral("ObjectID = ?"), {QVariant(source.id)})
+                           .value(source.id));
         copyFolder(subtree, source, target);
+        values_.clear();
         return true;
     }
 
   private:
+    void copyItem(const QVariantList& values, const QString& target) {
+        db_.execute(itemSql_, QVariantList{nextId_++, target} + values);
+        ++outcome.rowsAdded;
+    }
+
     void copyFolder(const Subtree& subtree, const SubtreeRow& source, const QString& target) {
         const std::int32_t id = nextId_++;
-        db_.execute(QStringLiteral(
-                        "INSERT INTO Object (ObjectID, MasterID, ObjectName, RegisteredOn, "
-                        "StoreType, Creator, Description, ObjectType, ObjectContainer) SELECT ?, "
-                        "?, ObjectName, ?, StoreType, Creator, coalesce(Description, ''), ?, ? "
-                        "FROM Object WHERE ObjectID = ?"),
-                    {id, id, today_, object_type::Folder, target, source.id});
+        const QVariantList values = values_.value(source.id);
+        const QVariant description = values.value(kDescription);
+        db_.execute(folderSql_,
+                    {id, id, source.name, today_, values.value(kStoreType), values.value(kCreator),
+                     description.isNull() ? QStringLiteral("") : description.toString(),
+                     object_type::Folder, target});
         ++outcome.rowsAdded;
         const QString copyPath = target + source.name + QLatin1Char('\\');
         outcome.newFolders.push_back({target, copyPath, source.name});
@@ -76,13 +128,16 @@ class Copier {
         }
         for (const SubtreeRow& child : children) {
             if (!SameAsCatalogue(child.type, object_type::Folder))
-                copyItem(child.id, copyPath);
+                copyItem(values_.value(child.id), copyPath);
         }
     }
 
     engine::Database& db_;
     QString today_;
     std::int32_t nextId_;
+    QString itemSql_;
+    QString folderSql_;
+    ValuesById values_;
 };
 
 }  // namespace
@@ -113,7 +168,7 @@ CopyOutcome CopyRows(engine::Database& db, const std::vector<SelectedObject>& pa
             if (!copier.copyFolderEntry(source, destination))
                 return CopyOutcome{copier.outcome.refusal, {}, 0, false};
         } else {
-            copier.copyItem(source.id, destination);
+            copier.copyItemEntry(source.id, destination);
         }
     }
     transaction.commit();
