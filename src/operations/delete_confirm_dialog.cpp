@@ -54,9 +54,13 @@ DeleteConfirmDialog::DeleteConfirmDialog(AppState& state, QWidget* parent)
     connect(yesButton_, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { onYesClicked(); }); });
     connect(noButton_, &QPushButton::clicked, this, [this] { reject(); });
+}
 
+void DeleteConfirmDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Centred on the screen once the layout has given the dialog its size.
     if (const QScreen* screen = QApplication::primaryScreen()) {
-        QRect frame = geometry();
+        QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }

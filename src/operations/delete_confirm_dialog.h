@@ -20,6 +20,9 @@ class DeleteConfirmDialog : public QDialog {
 
     void done(int result) override;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void onYesClicked();
 
