@@ -144,14 +144,16 @@ class Planner {
     QHash<qint64, int> familyLeft_;
 };
 
-// Runs `sql`, whose "%1" stands for a list of marks, for the values a chunk at a time.
-void executeChunked(engine::Database& db, const QString& sql, const QVariantList& values) {
+// Runs `sql`, whose "%1" stands for a list of marks (with `rows`, of one-value rows), for
+// the values a chunk at a time.
+void executeChunked(engine::Database& db, const QString& sql, const QVariantList& values,
+                    bool rows = false) {
     for (qsizetype from = 0; from < values.size(); from += kChunk) {
         const QVariantList chunk = values.mid(from, kChunk);
         QStringList marks;
         marks.reserve(chunk.size());
         for (qsizetype i = 0; i < chunk.size(); ++i)
-            marks << QStringLiteral("?");
+            marks << (rows ? QStringLiteral("(?)") : QStringLiteral("?"));
         db.execute(sql.arg(marks.join(QLatin1Char(','))), chunk);
     }
 }
@@ -203,14 +205,24 @@ void WriteDelete(engine::Database& db, const DeletePlan& plan) {
         ids << item.id;
     for (const SubtreeRow& container : plan.containers)
         ids << container.id;
-    const QVariantList families(plan.families.begin(), plan.families.end());
-    executeChunked(db,
-                   QStringLiteral("DELETE FROM Migration WHERE Type = 'M' AND ObjectID IN (%1)"),
-                   families);
-    executeChunked(db,
-                   QStringLiteral("DELETE FROM Migration WHERE Type = 'A' AND ObjectID IN (%1)"),
-                   families);
-    executeChunked(db, QStringLiteral("DELETE FROM Annotation WHERE ObjectID IN (%1)"), families);
+    if (!plan.families.empty()) {
+        // Annotation and Migration have no index on ObjectID: the families' keys go into a
+        // table of their own, so that each of them is read once however many families go.
+        db.execute(QStringLiteral(
+            "CREATE TEMP TABLE IF NOT EXISTS vyx_gone_families (Family INTEGER PRIMARY KEY)"));
+        db.execute(QStringLiteral("DELETE FROM temp.vyx_gone_families"));
+        executeChunked(db,
+                       QStringLiteral("INSERT OR IGNORE INTO temp.vyx_gone_families (Family) "
+                                      "VALUES %1"),
+                       QVariantList(plan.families.begin(), plan.families.end()), true);
+        const QString gone = QStringLiteral("(SELECT Family FROM temp.vyx_gone_families)");
+        db.execute(
+            QStringLiteral("DELETE FROM Migration WHERE Type = 'M' AND ObjectID IN %1").arg(gone));
+        db.execute(
+            QStringLiteral("DELETE FROM Migration WHERE Type = 'A' AND ObjectID IN %1").arg(gone));
+        db.execute(QStringLiteral("DELETE FROM Annotation WHERE ObjectID IN %1").arg(gone));
+        db.execute(QStringLiteral("DELETE FROM temp.vyx_gone_families"));
+    }
     executeChunked(db, QStringLiteral("DELETE FROM Object WHERE ObjectID IN (%1)"), ids);
 }
 

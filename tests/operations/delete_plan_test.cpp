@@ -75,6 +75,28 @@ TEST_F(DeletePlanTest, AReferencedMasterStaysUntilItsCopyGoesAndItsRowsGoWithThe
     EXPECT_EQ(refusals.size(), 1);
 }
 
+TEST_F(DeletePlanTest, ManyFamiliesTakeAllTheirAnnotationsAndVersionsAlong) {
+    const int f = folderIn("Cab\\", "Many");
+    {
+        engine::Transaction transaction(db());
+        for (int i = 0; i < 1200; ++i) {
+            const int id = note("Cab\\Many\\", QString("n%1").arg(i));
+            db().execute("INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (?, ?, 'a')",
+                         {id, id});
+            db().execute("INSERT INTO Migration (ObjectID, Type, Version) VALUES (?, 'M', '1')",
+                         {id});
+        }
+        transaction.commit();
+    }
+    const int keep = note("Cab\\", "keep");
+    db().execute("INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (?, 1, 'a')",
+                 {keep});
+    remove({entry(f, "Folder")});
+    EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectContainer LIKE 'Cab\\Many%'"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Migration"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Annotation"), 1) << "another item's stays";
+}
+
 TEST_F(DeletePlanTest, AFolderGoesDepthFirstAndStaysWithARefusedMasterInIt) {
     // F holds a master whose copy lies elsewhere, an item and a sub-folder with an item.
     const int f = folderIn("Cab\\", "F");
