@@ -143,6 +143,14 @@ void MainWindow::setHooks() {
             menu->exec(global);
     };
     hooks.layoutStatusPanels = [this](int width) { layoutStatusPanels(width); };
+    hooks.showProgress = [this](const QString& text) {
+        // Painted at once: the work that it tells of keeps the event loop waiting.
+        if (text.isEmpty())
+            statusBar_->clearMessage();
+        else
+            statusBar_->showMessage(text);
+        statusBar_->repaint();
+    };
     hooks.refreshReminders = [this] {
         RunGuarded([this] { targets_.refreshReminders(*wakeupTimer_); });
     };

@@ -152,6 +152,7 @@ ExplorerWindow::ExplorerWindow(AppState& state, QWidget* parent) : QWidget(paren
     if (!state_.CurrentDbPath.isEmpty()) {
         if (!buildTree(true))
             return;
+        treeBuiltFor_ = state_.CurrentDbPath;
         state_.refreshCommandState();
         if (tree_->topLevelItemCount() > 0)
             currentFolderLabel_->setText(tree_->topLevelItem(0)->text(0) + QLatin1Char('\\'));
@@ -266,6 +267,7 @@ bool ExplorerWindow::buildTree(bool letEventsRun) {
     } catch (const engine::DbError& error) {
         // The tree stays empty, but not silently: an empty tree would pass for an empty
         // catalogue.
+        treeBuiltFor_.clear();
         ShowDbError(error);
         return !stopped(self);
     }
@@ -299,16 +301,27 @@ void ExplorerWindow::clear() {
     tree_->clear();
 }
 
-void ExplorerWindow::InitDisplay() {
+void ExplorerWindow::InitDisplay(bool justLoaded) {
     if (unloaded_)
         return;
-    clear();
+    // A window loaded a moment ago for this very catalogue has just read its tree: reading the
+    // whole tree a second time would only give the same nodes.
+    const bool treeIsFresh = justLoaded && !treeBuiltFor_.isEmpty() &&
+                             treeBuiltFor_ == state_.CurrentDbPath &&
+                             tree_->topLevelItemCount() > 0;
+    treeBuiltFor_.clear();
+    if (treeIsFresh) {
+        ++listing_;
+        list_->clearRows();
+    } else {
+        clear();
+    }
     if (state_.CurrentDbPath.isEmpty()) {
         state_.refreshCommandState();
         return;
     }
     const QPointer<ExplorerWindow> self(this);
-    if (!buildTree(false) || stopped(self))
+    if (!treeIsFresh && (!buildTree(false) || stopped(self)))
         return;
     if (QTreeWidgetItem* first = tree_->topLevelItem(0)) {
         if (!selectAndList(first))
