@@ -277,12 +277,18 @@ bool ExplorerWindow::buildTree(bool letEventsRun) {
             return false;
     }
     tree_->setSortingEnabled(false);
+    // The nodes are put together apart from the tree and join it at once: a node added to the
+    // tree itself is announced to its view one by one, which a tree of many folders feels.
     QHash<QString, QTreeWidgetItem*> byKey;
+    byKey.reserve(qsizetype(rows.size()));
+    QList<QTreeWidgetItem*> cabinets;
     for (const TreeNodeRow& row : rows) {
         QTreeWidgetItem* parent = row.cabinet ? nullptr : byKey.value(row.parentKey);
         if (!row.cabinet && !parent)
             continue;
-        auto* item = parent ? new Node(parent) : new Node(tree_);
+        auto* item = parent ? new Node(parent) : new Node();
+        if (!parent)
+            cabinets << item;
         item->setText(0, row.text);
         item->setData(0, kNodeKeyRole, row.key);
         item->setData(0, kNodeTagRole,
@@ -290,6 +296,7 @@ bool ExplorerWindow::buildTree(bool letEventsRun) {
         setImage(item, row.cabinet ? image_key::Cabinet : image_key::Folder);
         byKey.insert(row.key, item);
     }
+    tree_->addTopLevelItems(cabinets);
     tree_->setSortingEnabled(true);
     tree_->sortByColumn(0, Qt::AscendingOrder);
     return true;
