@@ -144,12 +144,13 @@ void MainWindow::setHooks() {
     };
     hooks.layoutStatusPanels = [this](int width) { layoutStatusPanels(width); };
     hooks.showProgress = [this](const QString& text) {
-        // Painted at once: the work that it tells of keeps the event loop waiting.
         if (text.isEmpty())
             statusBar_->clearMessage();
         else
             statusBar_->showMessage(text);
-        statusBar_->repaint();
+        // The work that the note tells of holds the event loop, from before the window was
+        // first painted: the window is shown and painted now, and the user's input waits.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     hooks.refreshReminders = [this] {
         RunGuarded([this] { targets_.refreshReminders(*wakeupTimer_); });

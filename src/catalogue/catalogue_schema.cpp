@@ -3,6 +3,12 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 
+#include <sqlcipher/sqlite3.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using engine::FieldDef;
 using engine::FieldKind;
 using engine::IndexDef;
@@ -190,6 +196,12 @@ void EnsureSpeedIndexes(engine::Database& db, const SpeedIndexProgress& progress
             db.execute(sql);
             ++built;
         }
+        // Building sorted every row in memory: what it took goes back to the system, so that
+        // a large file once indexed is held open in the memory that it needs from then on.
+        sqlite3_db_release_memory(db.handle());
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
         if (progress)
             progress(built, missing);
     } catch (const engine::DbError& error) {
