@@ -53,12 +53,23 @@ bool stopped(const QPointer<ExplorerWindow>& form) {
 }
 
 // Tree nodes sort by their text without regard to letter case, as the catalogue orders names.
+// The text is kept beside the item's data as well, so that sorting a tree of many folders
+// compares texts without reading them out of the item's data each time.
 class Node : public QTreeWidgetItem {
   public:
     using QTreeWidgetItem::QTreeWidgetItem;
-    bool operator<(const QTreeWidgetItem& other) const override {
-        return text(0).compare(other.text(0), Qt::CaseInsensitive) < 0;
+    void setData(int column, int role, const QVariant& value) override {
+        QTreeWidgetItem::setData(column, role, value);
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+            text_ = QTreeWidgetItem::text(0);
     }
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const auto* node = dynamic_cast<const Node*>(&other);
+        return text_.compare(node ? node->text_ : other.text(0), Qt::CaseInsensitive) < 0;
+    }
+
+  private:
+    QString text_;
 };
 
 const struct {
