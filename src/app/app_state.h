@@ -46,6 +46,7 @@ struct AppHooks {
     std::function<void(const QPoint& global)> popupRightMenu;  // the right-click menu
     std::function<void(int width)> layoutStatusPanels;         // widths of "Reminder" and "ToDo"
     std::function<void()> refreshReminders;  // bring reminders up to date, restart the ticker
+    std::function<void(const QString&)> showProgress;  // a passing note of long work, "" ends it
 };
 
 // The notice "the current catalogue changed or closed". Listeners are called in the order they

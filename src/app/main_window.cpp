@@ -143,6 +143,15 @@ void MainWindow::setHooks() {
             menu->exec(global);
     };
     hooks.layoutStatusPanels = [this](int width) { layoutStatusPanels(width); };
+    hooks.showProgress = [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar_->clearMessage();
+        else
+            statusBar_->showMessage(text);
+        // The work that the note tells of holds the event loop, from before the window was
+        // first painted: the window is shown and painted now, and the user's input waits.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     hooks.refreshReminders = [this] {
         RunGuarded([this] { targets_.refreshReminders(*wakeupTimer_); });
     };

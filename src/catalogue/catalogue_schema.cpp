@@ -3,6 +3,12 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 
+#include <sqlcipher/sqlite3.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using engine::FieldDef;
 using engine::FieldKind;
 using engine::IndexDef;
@@ -111,33 +117,93 @@ TableDef CustomTableDef() {
         {IndexDef{QStringLiteral("ParamName"), {QStringLiteral("ParamName")}, false, true}}};
 }
 
-void EnsureSpeedIndexes(engine::Database& db) {
-    const QString prefix = engine::kSpeedIndexPrefix;
-    try {
-        if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                     "AND name = 'Object'"))
+namespace {
+
+struct SpeedIndex {
+    const char* name;
+    const char* fields;
+    const char* rows;  // the rows it holds, nullptr for all
+};
+
+// A folder's contents in name order, a family's rows, the rows of a stored file path compared
+// exactly, as file names are, and the reminders and to-dos that have begun or ended, which the
+// ticker asks for every few seconds: the last two hold what the ticker tests, so that the rows
+// it leaves are never read from the table.
+// The cabinets and the folders of the tree in name order, each read from its index alone; and
+// the dates by which the three kinds of items are searched. These hold only the rows of one
+// type, so that no query that names another type, or none, is led to them.
+// The three searched text columns each on their own, so that a search for a text anywhere in a
+// column reads that column's index instead of decrypting every page of the table.
+const SpeedIndex kSpeedIndexes[] = {
+    {"ContainerName", "\"ObjectContainer\", \"ObjectName\"", nullptr},
+    {"MasterID", "\"MasterID\"", nullptr},
+    {"FilePath", "\"FilePath\" COLLATE BINARY", nullptr},
+    {"TypeStart", "\"Type\", \"ObjDate1\", \"ObjDate2\"", nullptr},
+    {"TypeEnd", "\"Type\", \"ObjDate2\", \"Status\", \"FilePath\", \"ObjectID\", \"MasterID\"",
+     nullptr},
+    {"Cabinets", "\"ObjectName\", \"ObjectType\"", "\"ObjectType\" = 'Cabinet'"},
+    {"Folders", "\"ObjectName\", \"ObjectContainer\", \"ObjectType\"", "\"ObjectType\" = 'Folder'"},
+    {"FileDates", "\"Modified\"", "\"ObjectType\" = 'Electronic Files'"},
+    {"MemoDates", "\"RegisteredOn\"", "\"ObjectType\" = 'Memo'"},
+    {"LinkDates", "\"RegisteredOn\"", "\"ObjectType\" = 'Internet Links'"},
+    {"Name", "\"ObjectName\"", nullptr},
+    {"Keywords", "\"Keywords\"", nullptr},
+    {"Description", "\"Description\"", nullptr},
+};
+
+QString storedSpeedIndexName(const SpeedIndex& index) {
+    return engine::kSpeedIndexPrefix + QStringLiteral("Object.") + QString::fromLatin1(index.name);
+}
+
+}  // namespace
+
+int MissingSpeedIndexes(engine::Database& db) {
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                 "name = 'Object'"))
+            .toInt() == 0)
+        return 0;
+    int missing = 0;
+    for (const SpeedIndex& index : kSpeedIndexes) {
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                     "AND name = ?"),
+                      {storedSpeedIndexName(index)})
                 .toInt() == 0)
+            ++missing;
+    }
+    return missing;
+}
+
+void EnsureSpeedIndexes(engine::Database& db, const SpeedIndexProgress& progress) {
+    try {
+        const int missing = MissingSpeedIndexes(db);
+        if (missing == 0)
             return;
-        // A folder's contents in name order, a family's rows, the rows of a stored file path
-        // compared exactly, as file names are, and the reminders and to-dos that have begun
-        // or ended, which the ticker asks for every few seconds: the last two hold what the
-        // ticker tests, so that the rows it leaves are never read from the table.
-        const struct {
-            const char* name;
-            const char* fields;
-        } indexes[] = {{"ContainerName", "\"ObjectContainer\", \"ObjectName\""},
-                       {"MasterID", "\"MasterID\""},
-                       {"FilePath", "\"FilePath\" COLLATE BINARY"},
-                       {"TypeStart", "\"Type\", \"ObjDate1\", \"ObjDate2\""},
-                       {"TypeEnd",
-                        "\"Type\", \"ObjDate2\", \"Status\", \"FilePath\", "
-                        "\"ObjectID\", \"MasterID\""}};
-        for (const auto& index : indexes) {
-            db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"Object\" (%2)")
-                           .arg(engine::QuoteIdentifier(prefix + QStringLiteral("Object.") +
-                                                        QString::fromLatin1(index.name)),
-                                QString::fromLatin1(index.fields)));
+        int built = 0;
+        for (const SpeedIndex& index : kSpeedIndexes) {
+            const QString name = storedSpeedIndexName(index);
+            if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
+                                         "'index' AND name = ?"),
+                          {name})
+                    .toInt() != 0)
+                continue;
+            if (progress)
+                progress(built, missing);
+            QString sql =
+                QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"Object\" (%2)")
+                    .arg(engine::QuoteIdentifier(name), QString::fromLatin1(index.fields));
+            if (index.rows)
+                sql += QStringLiteral(" WHERE ") + QString::fromLatin1(index.rows);
+            db.execute(sql);
+            ++built;
         }
+        // Building sorted every row in memory: what it took goes back to the system, so that
+        // a large file once indexed is held open in the memory that it needs from then on.
+        sqlite3_db_release_memory(db.handle());
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+        if (progress)
+            progress(built, missing);
     } catch (const engine::DbError& error) {
         // Building an index reads every row of the table, so a damaged page is found here: it
         // must reach the opening, which offers the repair. Anything else (a file that cannot

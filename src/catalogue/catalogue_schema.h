@@ -2,6 +2,8 @@
 
 #include "catalogue/engine_schema.h"
 
+#include <functional>
+
 namespace engine {
 class Database;
 }
@@ -16,10 +18,14 @@ engine::TableDef CustomTableDef();
 // The field that the version check adds to a UserTab made without it.
 engine::FieldDef LoginPasswordFieldDef();
 
-// Indexes the program keeps on Object for speed (a folder's contents, a family's rows). They
-// are not part of the declared schema; a file that cannot take them works without them. A
-// damaged table found while building them is thrown as the unreadable-format error (3343).
-void EnsureSpeedIndexes(engine::Database& db);
+// Indexes the program keeps on Object for speed (a folder's contents, a family's rows, the
+// tree, the searched columns). They are not part of the declared schema; a file that cannot
+// take them works without them. A damaged table found while building them is thrown as the
+// unreadable-format error (3343). `progress` hears (built, missing) before each index is built
+// and once at the end; it is not called when nothing is missing.
+using SpeedIndexProgress = std::function<void(int built, int missing)>;
+int MissingSpeedIndexes(engine::Database& db);
+void EnsureSpeedIndexes(engine::Database& db, const SpeedIndexProgress& progress = {});
 
 // The version tag of a catalogue file.
 inline constexpr const char* kVersionParam = "VersionNo";

@@ -152,6 +152,7 @@ void Database::configure() {
 
 void Database::close() {
     statements_.clear();
+    insertStatements_.clear();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -348,6 +349,20 @@ RowSet Database::openRecordset(const QString& sql, const QVariantList& params) {
     return RowSet(std::move(names), std::move(rows));
 }
 
+void Database::forEachRow(const QString& sql, const QVariantList& params,
+                          const std::function<void(const Statement& row)>& visit) {
+    Statement& stmt = prepared(sql);
+    stmt.bind(params);
+    try {
+        while (stmt.step())
+            visit(stmt);
+    } catch (...) {
+        stmt.reset();
+        throw;
+    }
+    stmt.reset();
+}
+
 QVariant Database::scalar(const QString& sql, const QVariantList& params) {
     Statement& stmt = prepared(sql);
     stmt.bind(params);
@@ -381,18 +396,46 @@ int Database::execute(const QString& sql, const QVariantList& params) {
 }
 
 void Database::insert(const QString& table, const FieldValues& values) {
-    QStringList names;
-    QStringList marks;
-    QVariantList params;
-    for (const auto& [name, value] : values) {
-        names << QuoteIdentifier(name);
-        marks << QStringLiteral("?");
-        params << value;
+    checkOpen();
+    // The statement is found by the table and the field names alone, so that rows written one
+    // after another in a loop reuse one prepared statement without building its text again.
+    QString key = table;
+    key.reserve(table.size() + int(values.size()) * 16);
+    for (const auto& field : values) {
+        key += QChar(u'\x1f');
+        key += field.first;
     }
-    execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+    auto found = insertStatements_.find(key);
+    if (found == insertStatements_.end()) {
+        QStringList names;
+        QStringList marks;
+        for (const auto& field : values) {
+            names << QuoteIdentifier(field.first);
+            marks << QStringLiteral("?");
+        }
+        if (insertStatements_.size() >= kStatementCacheLimit)
+            insertStatements_.clear();
+        auto stmt = std::make_unique<Statement>(
+            db_,
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(QuoteIdentifier(table), names.join(QLatin1Char(',')),
                      marks.join(QLatin1Char(','))),
-            params);
+            kDatabaseSource);
+        found = insertStatements_.emplace(std::move(key), std::move(stmt)).first;
+    }
+    Statement& stmt = *found->second;
+    stmt.clear();
+    try {
+        int pos = 0;
+        for (const auto& field : values)
+            stmt.bindValue(++pos, field.second);
+        while (stmt.step()) {
+        }
+    } catch (...) {
+        stmt.reset();
+        throw;
+    }
+    stmt.reset();
 }
 
 int Database::update(const QString& table, const FieldValues& values, const QString& where,

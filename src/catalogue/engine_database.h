@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -72,6 +73,10 @@ class Database {
 
     // Rows. Values are bound as parameters.
     RowSet openRecordset(const QString& sql, const QVariantList& params = {});
+    // Runs a query and hands each row to `visit` as it is stepped, for readers of many rows
+    // that take only some fields of each; `visit` must not write to the file.
+    void forEachRow(const QString& sql, const QVariantList& params,
+                    const std::function<void(const Statement& row)>& visit);
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     int execute(const QString& sql, const QVariantList& params = {});
     void insert(const QString& table, const FieldValues& values);
@@ -97,6 +102,7 @@ class Database {
     QString path_;
     QString password_;
     std::map<QString, std::unique_ptr<Statement>> statements_;
+    std::map<QString, std::unique_ptr<Statement>> insertStatements_;  // by table and field names
     int savepointDepth_ = 0;
 };
 

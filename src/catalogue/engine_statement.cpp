@@ -19,7 +19,7 @@ bool isNullValue(const QVariant& value) {
         return true;
     switch (value.typeId()) {
         case QMetaType::QString:
-            return value.toString().isNull();
+            return static_cast<const QString*>(value.constData())->isNull();
         case QMetaType::QDateTime:
             return !value.toDateTime().isValid();
         case QMetaType::QDate:
@@ -46,49 +46,72 @@ Statement::~Statement() {
     sqlite3_finalize(stmt_);
 }
 
-void Statement::bind(const QVariantList& params) {
+void Statement::clear() {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
-    const int expected = sqlite3_bind_parameter_count(stmt_);
+}
+
+int Statement::parameterCount() const {
+    return sqlite3_bind_parameter_count(stmt_);
+}
+
+void Statement::bind(const QVariantList& params) {
+    clear();
+    const int expected = parameterCount();
     if (params.size() != expected)
         throw DbError(
             errc::General,
             QStringLiteral("Expected %1 parameters, got %2.").arg(expected).arg(params.size()),
             source_);
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant value = StoredFormOf(params[i]);
-        const int pos = i + 1;
-        int rc = SQLITE_OK;
-        if (isNullValue(params[i])) {
-            rc = sqlite3_bind_null(stmt_, pos);
-        } else {
-            switch (value.typeId()) {
-                case QMetaType::Bool:
-                    rc = sqlite3_bind_int(stmt_, pos, value.toBool() ? 1 : 0);
-                    break;
-                case QMetaType::Int:
-                case QMetaType::UInt:
-                case QMetaType::Short:
-                case QMetaType::UShort:
-                case QMetaType::LongLong:
-                case QMetaType::Long:
-                case QMetaType::ULongLong:
-                    rc = sqlite3_bind_int64(stmt_, pos, value.toLongLong());
-                    break;
-                case QMetaType::Double:
-                case QMetaType::Float:
-                    rc = sqlite3_bind_double(stmt_, pos, value.toDouble());
-                    break;
-                default: {
-                    const QByteArray utf8 = value.toString().toUtf8();
-                    rc = sqlite3_bind_text(stmt_, pos, utf8.constData(), int(utf8.size()),
-                                           SQLITE_TRANSIENT);
-                }
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(i + 1, params[i]);
+}
+
+void Statement::bindValue(int pos, const QVariant& value) {
+    int rc = SQLITE_OK;
+    if (isNullValue(value)) {
+        rc = sqlite3_bind_null(stmt_, pos);
+    } else {
+        switch (value.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt_, pos, value.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::LongLong:
+            case QMetaType::Long:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(stmt_, pos, value.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt_, pos, value.toDouble());
+                break;
+            case QMetaType::QString: {
+                // Converted from the held text itself, without a copy of the variant.
+                const QByteArray utf8 = static_cast<const QString*>(value.constData())->toUtf8();
+                rc = sqlite3_bind_text(stmt_, pos, utf8.constData(), int(utf8.size()),
+                                       SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDateTime:
+            case QMetaType::QDate: {
+                const QByteArray utf8 = StoredFormOf(value).toString().toUtf8();
+                rc = sqlite3_bind_text(stmt_, pos, utf8.constData(), int(utf8.size()),
+                                       SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray utf8 = value.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt_, pos, utf8.constData(), int(utf8.size()),
+                                       SQLITE_TRANSIENT);
             }
         }
-        if (rc != SQLITE_OK)
-            throw ErrorFromSqlite(db_, rc, source_);
     }
+    if (rc != SQLITE_OK)
+        throw ErrorFromSqlite(db_, rc, source_);
 }
 
 bool Statement::step() {

@@ -18,6 +18,11 @@ class Statement {
     Statement& operator=(const Statement&) = delete;
 
     void bind(const QVariantList& params);
+    // Clears the statement for new values, then binds one value at 1-based position `pos`;
+    // for callers that bind from their own containers without building a list.
+    void clear();
+    void bindValue(int pos, const QVariant& value);
+    int parameterCount() const;
     // Runs one step; true while a row is ready.
     bool step();
     void reset();

@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -34,9 +35,40 @@ QString RepairReportText(const engine::RepairReport& report) {
 
 namespace {
 
-std::unique_ptr<engine::Database> openCatalogue(const QString& path) {
+// Building the speed indexes of a large file takes seconds: the hourglass shows from the start,
+// and a note in the status bar counts the indexes once the work has lasted a second, or from
+// the start when the table is large enough for that.
+void buildSpeedIndexes(AppState& state, engine::Database& db) {
+    if (MissingSpeedIndexes(db) == 0)
+        return;
+    platform::WaitPointer wait;
+    constexpr qint64 kLargeTable = 200000;
+    const bool large =
+        db.scalar(QStringLiteral("SELECT max(rowid) FROM \"Object\"")).toLongLong() >= kLargeTable;
+    QElapsedTimer clock;
+    clock.start();
+    bool noted = false;
+    EnsureSpeedIndexes(db, [&](int built, int missing) {
+        if (!state.hooks.showProgress)
+            return;
+        if (built == missing) {
+            if (noted)
+                state.hooks.showProgress(QString());
+            return;
+        }
+        if (!large && clock.elapsed() < 1000)
+            return;
+        noted = true;
+        state.hooks.showProgress(
+            QStringLiteral("Preparing the catalogue for fast access: %1 of %2 indexes built")
+                .arg(built)
+                .arg(missing));
+    });
+}
+
+std::unique_ptr<engine::Database> openCatalogue(AppState& state, const QString& path) {
     auto db = engine::Database::open(path, DatabasePassword());
-    EnsureSpeedIndexes(*db);
+    buildSpeedIndexes(state, *db);
     return db;
 }
 
@@ -56,7 +88,7 @@ bool openShared(AppState& state, const QString& path) {
     bool repaired = false;
     for (;;) {
         try {
-            state.CurrentDb = openCatalogue(path);
+            state.CurrentDb = openCatalogue(state, path);
             return true;
         } catch (const engine::DbError& error) {
             if (error.number() != engine::errc::Unreadable || repaired) {

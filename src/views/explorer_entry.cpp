@@ -65,7 +65,8 @@ void SetExplorerHost(QMdiArea* area, AppState* state) {
 }
 
 void InitDisplay(AppState& state) {
-    load(state)->InitDisplay();
+    const bool loading = !loaded();
+    load(state)->InitDisplay(loading);
 }
 
 void ClearExplorer(AppState&) {

@@ -53,12 +53,23 @@ bool stopped(const QPointer<ExplorerWindow>& form) {
 }
 
 // Tree nodes sort by their text without regard to letter case, as the catalogue orders names.
+// The text is kept beside the item's data as well, so that sorting a tree of many folders
+// compares texts without reading them out of the item's data each time.
 class Node : public QTreeWidgetItem {
   public:
     using QTreeWidgetItem::QTreeWidgetItem;
-    bool operator<(const QTreeWidgetItem& other) const override {
-        return text(0).compare(other.text(0), Qt::CaseInsensitive) < 0;
+    void setData(int column, int role, const QVariant& value) override {
+        QTreeWidgetItem::setData(column, role, value);
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+            text_ = QTreeWidgetItem::text(0);
     }
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const auto* node = dynamic_cast<const Node*>(&other);
+        return text_.compare(node ? node->text_ : other.text(0), Qt::CaseInsensitive) < 0;
+    }
+
+  private:
+    QString text_;
 };
 
 const struct {
@@ -152,6 +163,7 @@ ExplorerWindow::ExplorerWindow(AppState& state, QWidget* parent) : QWidget(paren
     if (!state_.CurrentDbPath.isEmpty()) {
         if (!buildTree(true))
             return;
+        treeBuiltFor_ = state_.CurrentDbPath;
         state_.refreshCommandState();
         if (tree_->topLevelItemCount() > 0)
             currentFolderLabel_->setText(tree_->topLevelItem(0)->text(0) + QLatin1Char('\\'));
@@ -304,6 +316,7 @@ bool ExplorerWindow::buildTree(bool letEventsRun) {
     } catch (const engine::DbError& error) {
         // The tree stays empty, but not silently: an empty tree would pass for an empty
         // catalogue.
+        treeBuiltFor_.clear();
         ShowDbError(error);
         return !stopped(self);
     }
@@ -313,12 +326,18 @@ bool ExplorerWindow::buildTree(bool letEventsRun) {
             return false;
     }
     tree_->setSortingEnabled(false);
+    // The nodes are put together apart from the tree and join it at once: a node added to the
+    // tree itself is announced to its view one by one, which a tree of many folders feels.
     QHash<QString, QTreeWidgetItem*> byKey;
+    byKey.reserve(qsizetype(rows.size()));
+    QList<QTreeWidgetItem*> cabinets;
     for (const TreeNodeRow& row : rows) {
         QTreeWidgetItem* parent = row.cabinet ? nullptr : byKey.value(row.parentKey);
         if (!row.cabinet && !parent)
             continue;
-        auto* item = parent ? new Node(parent) : new Node(tree_);
+        auto* item = parent ? new Node(parent) : new Node();
+        if (!parent)
+            cabinets << item;
         item->setText(0, row.text);
         item->setData(0, kNodeKeyRole, row.key);
         item->setData(0, kNodeTagRole,
@@ -326,6 +345,7 @@ bool ExplorerWindow::buildTree(bool letEventsRun) {
         setImage(item, row.cabinet ? image_key::Cabinet : image_key::Folder);
         byKey.insert(row.key, item);
     }
+    tree_->addTopLevelItems(cabinets);
     tree_->setSortingEnabled(true);
     tree_->sortByColumn(0, Qt::AscendingOrder);
     return true;
@@ -337,16 +357,27 @@ void ExplorerWindow::clear() {
     tree_->clear();
 }
 
-void ExplorerWindow::InitDisplay() {
+void ExplorerWindow::InitDisplay(bool justLoaded) {
     if (unloaded_)
         return;
-    clear();
+    // A window loaded a moment ago for this very catalogue has just read its tree: reading the
+    // whole tree a second time would only give the same nodes.
+    const bool treeIsFresh = justLoaded && !treeBuiltFor_.isEmpty() &&
+                             treeBuiltFor_ == state_.CurrentDbPath &&
+                             tree_->topLevelItemCount() > 0;
+    treeBuiltFor_.clear();
+    if (treeIsFresh) {
+        ++listing_;
+        list_->clearRows();
+    } else {
+        clear();
+    }
     if (state_.CurrentDbPath.isEmpty()) {
         state_.refreshCommandState();
         return;
     }
     const QPointer<ExplorerWindow> self(this);
-    if (!buildTree(false) || stopped(self))
+    if (!treeIsFresh && (!buildTree(false) || stopped(self)))
         return;
     if (QTreeWidgetItem* first = tree_->topLevelItem(0)) {
         if (!selectAndList(first))

@@ -24,7 +24,9 @@ class ExplorerWindow : public QWidget {
     // window is going (or gone) and the caller must not touch it.
     enum class Listing { Done, Failed, Overtaken, Gone };
 
-    void InitDisplay();
+    // Builds the tree afresh and lists the first cabinet. `justLoaded`: the window was loaded
+    // for this call, and the tree it read then is kept.
+    void InitDisplay(bool justLoaded = false);
     void clear();
     void relistSelectedNode(const QString& strpath = QString());
     void onNodeClicked();
@@ -109,7 +111,8 @@ class ExplorerWindow : public QWidget {
     bool sortDescending_ = false;
     bool sorted_ = false;
     int sortKey_ = 0;
-    int listing_ = 0;  // counts listings, so that one overtaken by another stops
+    int listing_ = 0;       // counts listings, so that one overtaken by another stops
+    QString treeBuiltFor_;  // the catalogue whose tree the window read when it was loaded
     bool unloaded_ = false;
 };
 

@@ -1,17 +1,33 @@
 #include "views/item_rows.h"
 
+#include "catalogue/date_value.h"
 #include "catalogue/engine_database.h"
+#include "catalogue/engine_statement.h"
 #include "catalogue/object_row.h"
 #include "views/item_status.h"
 
 namespace {
 
+// The one date a row shows, picked by the row's own type as itemFrom picks it (exact
+// comparisons, as there): a file's Modified, a reminder's or to-do's ObjDate1, else RegisteredOn.
+// Only that date is read and made a local time, not the three of the row and of its master.
+QString shownDate(const char* table) {
+    return QStringLiteral(
+               "CASE WHEN o.ObjectType COLLATE BINARY = 'Electronic Files' THEN %1.Modified "
+               "WHEN o.ObjectType COLLATE BINARY = 'Memo' AND o.Type COLLATE BINARY IN "
+               "('Reminder', 'ToDo') THEN %1.ObjDate1 ELSE %1.RegisteredOn END")
+        .arg(QLatin1String(table));
+}
+
 // The row's own fields come first, its master's (Null when the master is gone) after them.
 const QString kItemFields = QStringLiteral(
-    "o.ObjectID, o.ObjectType, o.Type, o.ObjectName, o.FilePath, o.Status, o.Published, "
-    "o.Restored, o.Modified, o.RegisteredOn, o.ObjDate1, o.Description, m.ObjectID, "
-    "m.ObjectName, m.FilePath, m.Status, m.Published, m.Restored, m.Modified, m.RegisteredOn, "
-    "m.ObjDate1, m.Description");
+                                "o.ObjectID, o.ObjectType, o.Type, o.ObjectName, o.FilePath, "
+                                "o.Status, o.Published, o.Restored, ") +
+                            shownDate("o") +
+                            QStringLiteral(
+                                ", o.Description, m.ObjectID, m.ObjectName, m.FilePath, "
+                                "m.Status, m.Published, m.Restored, ") +
+                            shownDate("m") + QStringLiteral(", m.Description");
 enum Field {
     Id,
     ObjType,
@@ -21,49 +37,56 @@ enum Field {
     Status,
     Published,
     Restored,
-    Modified,
-    Registered,
-    Date1,
+    Date,
     Description,
-    Shown = 12
+    Shown = 10
 };                               // Shown: first of the master's fields
-constexpr int kShownFields = 9;  // ObjectName .. Description, own or master
+constexpr int kShownFields = 7;  // ObjectName .. Description, own or master
+
+// A date read through an expression comes back as its stored text: made a date and time as
+// the engine makes a date column's value.
+QVariant dateValue(const QVariant& value) {
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    const QDateTime when = engine::FromStoredDate(value.toString());
+    return when.isValid() ? QVariant(when) : value;
+}
 
 QString text(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
 
-std::optional<ItemRow> itemFrom(const std::vector<QVariant>& row, const FilePresentTest& present) {
+// `field(i)` gives the row's i-th field; each field is asked for only when it is shown.
+template <class FieldOf>
+std::optional<ItemRow> itemFrom(const FieldOf& field, const FilePresentTest& present) {
     // The master's data when the master exists; a copy whose master is gone shows its own.
-    const int base = row[Shown].isNull() ? int(Name) : Shown + 1;
-    const auto shown = [&](Field field) -> const QVariant& {
-        return row[size_t(base + (field - Name))];
-    };
+    const int base = field(Shown).isNull() ? int(Name) : Shown + 1;
+    const auto shown = [&](Field which) { return field(base + (which - Name)); };
     static_assert(Description - Name + 1 == kShownFields);
 
-    const QString objectType = text(row[ObjType]);
-    const QString ownType = text(row[Type]);
+    const QString objectType = text(field(ObjType));
+    const QString ownType = text(field(Type));
     ItemRow item;
-    item.objectId = row[Id].toInt();
+    item.objectId = field(Id).toInt();
     item.name = text(shown(Name));
     item.description = text(shown(Description));
     if (objectType == object_type::ElectronicFiles) {
         item.kind = ItemRow::Kind::ElectronicFile;
-        item.filePath = text(shown(FilePath));
+        const QVariant filePath = shown(FilePath);
+        item.filePath = text(filePath);
         const StatusFields fields{objectType, shown(Status), shown(Published), shown(Restored),
-                                  shown(FilePath)};
+                                  filePath};
         item.status = StatusText(fields, [&] { return present && present(item.filePath); });
-        item.date = shown(Modified);
+        item.date = dateValue(shown(Date));
         item.type = ownType;
     } else if (objectType == object_type::Memo) {
         item.kind = ItemRow::Kind::Memo;
         item.status = text(shown(FilePath));
-        const bool dated = ownType == memo_type::Reminder || ownType == memo_type::ToDo;
-        item.date = dated ? shown(Date1) : shown(Registered);
+        item.date = dateValue(shown(Date));
         item.type = ownType.isEmpty() ? object_type::Memo : ownType;
     } else if (objectType == object_type::InternetLinks) {
         item.kind = ItemRow::Kind::InternetLink;
-        item.date = shown(Registered);
+        item.date = dateValue(shown(Date));
         item.type = object_type::InternetLinks;
     } else {
         return std::nullopt;
@@ -82,16 +105,20 @@ std::vector<ItemRow> ReadContainerRows(engine::Database& db, const QString& key,
                        "ObjectName") +
             order,
         {key});
-    const engine::RowSet items = db.openRecordset(
+    std::vector<ItemRow> items;
+    db.forEachRow(
         QStringLiteral("SELECT ") + kItemFields +
             QStringLiteral(" FROM Object o LEFT JOIN Object m ON m.ObjectID = o.MasterID WHERE "
                            "o.ObjectContainer = ? AND o.ObjectType IN ('Electronic Files', "
                            "'Memo', 'Internet Links') ORDER BY o.ObjectName") +
             order,
-        {key});
+        {key}, [&](const engine::Statement& row) {
+            if (auto item = itemFrom([&row](int i) { return row.column(i); }, filePresent))
+                items.push_back(std::move(*item));
+        });
 
     std::vector<ItemRow> rows;
-    rows.reserve(size_t(folders.recordCount() + items.recordCount()));
+    rows.reserve(size_t(folders.recordCount()) + items.size());
     const auto addFolders = [&] {
         for (const auto& row : folders.rows()) {
             ItemRow folder;
@@ -104,10 +131,8 @@ std::vector<ItemRow> ReadContainerRows(engine::Database& db, const QString& key,
         }
     };
     const auto addItems = [&] {
-        for (const auto& row : items.rows()) {
-            if (auto item = itemFrom(row, filePresent))
-                rows.push_back(std::move(*item));
-        }
+        for (ItemRow& item : items)
+            rows.push_back(std::move(item));
     };
     if (descending) {
         addItems();
@@ -128,5 +153,6 @@ std::optional<ItemRow> ReadItemRow(engine::Database& db, std::int32_t objectId,
         {objectId});
     if (rows.recordCount() == 0)
         return std::nullopt;
-    return itemFrom(rows.rows().front(), filePresent);
+    const std::vector<QVariant>& row = rows.rows().front();
+    return itemFrom([&row](int i) { return row[size_t(i)]; }, filePresent);
 }

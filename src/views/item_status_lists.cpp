@@ -56,42 +56,48 @@ QString GetObjectStatus(AppState& state, std::int32_t objectId, std::int16_t ope
             {objectId});
         if (row.recordCount() == 0)
             return QString();
-        const QString type = row[QStringLiteral("ObjectType")].toString();
-        const QString catalogue = state.CurrentDbPath;
-        const StatusFields fields{type, row[QStringLiteral("Status")],
-                                  row[QStringLiteral("Published")], row[QStringLiteral("Restored")],
-                                  row[QStringLiteral("FilePath")]};
-        const QString status = StatusText(fields, [&] {
-            return !ExistingFilePath(ResolveItemPath(catalogue, fields.filePath.toString()))
-                        .isEmpty();
-        });
-        if (openWindows == 0)
-            return status;
-
-        const QString key = ListRowKey(row[QStringLiteral("ObjectID")].toInt());
-        const QString memoType = row[QStringLiteral("Type")].toString();
-        const bool dated =
-            type == QLatin1String("Memo") &&
-            (memoType == QLatin1String("Reminder") || memoType == QLatin1String("ToDo"));
-        for (const std::int16_t bit : {open_window::Explorer, open_window::Search}) {
-            if (!(openWindows & bit))
-                continue;
-            const auto found = lists().find(bit);
-            if (found == lists().end())
-                continue;
-            QTreeWidgetItem* shown = found->second.list->row(key);
-            if (!shown)
-                continue;
-            const StatusColumns& columns = found->second.columns;
-            shown->setText(columns.status, status);
-            shown->setText(columns.description, row[QStringLiteral("Description")].toString());
-            shown->setText(0, row[QStringLiteral("ObjectName")].toString());
-            if (dated && columns.reminderDate >= 0)
-                shown->setText(columns.reminderDate, DateText(row[QStringLiteral("ObjDate1")]));
-        }
-        return status;
+        return ShowObjectStatus(
+            state,
+            {row[QStringLiteral("ObjectID")].toInt(), row[QStringLiteral("ObjectType")].toString(),
+             row[QStringLiteral("ObjectName")].toString(), row[QStringLiteral("Status")],
+             row[QStringLiteral("Published")], row[QStringLiteral("Restored")],
+             row[QStringLiteral("FilePath")], row[QStringLiteral("Description")].toString(),
+             row[QStringLiteral("Type")].toString(), row[QStringLiteral("ObjDate1")]},
+            openWindows);
     } catch (const engine::DbError& error) {
         platform::MsgBox(error.description());
         return QString();
     }
+}
+
+QString ShowObjectStatus(AppState& state, const ObjectStatusRow& row, std::int16_t openWindows) {
+    const QString& type = row.objectType;
+    const QString catalogue = state.CurrentDbPath;
+    const StatusFields fields{type, row.status, row.published, row.restored, row.filePath};
+    const QString status = StatusText(fields, [&] {
+        return !ExistingFilePath(ResolveItemPath(catalogue, fields.filePath.toString())).isEmpty();
+    });
+    if (openWindows == 0)
+        return status;
+
+    const QString key = ListRowKey(row.objectId);
+    const bool dated = type == QLatin1String("Memo") &&
+                       (row.type == QLatin1String("Reminder") || row.type == QLatin1String("ToDo"));
+    for (const std::int16_t bit : {open_window::Explorer, open_window::Search}) {
+        if (!(openWindows & bit))
+            continue;
+        const auto found = lists().find(bit);
+        if (found == lists().end())
+            continue;
+        QTreeWidgetItem* shown = found->second.list->row(key);
+        if (!shown)
+            continue;
+        const StatusColumns& columns = found->second.columns;
+        shown->setText(columns.status, status);
+        shown->setText(columns.description, row.description);
+        shown->setText(0, row.objectName);
+        if (dated && columns.reminderDate >= 0)
+            shown->setText(columns.reminderDate, DateText(row.objDate1));
+    }
+    return status;
 }

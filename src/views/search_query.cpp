@@ -6,8 +6,8 @@
 namespace {
 
 const QString kFields = QStringLiteral(
-    "SELECT ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer, Description, FilePath "
-    "FROM Object WHERE ");
+    "SELECT ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer, Description, FilePath, "
+    "Status, Published, Restored, Type, ObjDate1 FROM Object WHERE ");
 
 QString text(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
@@ -23,8 +23,9 @@ SearchResult collect(const engine::RowSet& rows, const QString& filterBy) {
         const QString type = text(row[2]);
         if (filterBy != QLatin1String("All") && type != filterBy)
             continue;
-        result.hits.push_back(
-            {row[0].toInt(), type, text(row[3]), text(row[4]), text(row[5]), text(row[6])});
+        result.hits.push_back({row[0].toInt(), type, text(row[3]), text(row[4]), text(row[5]),
+                               text(row[6]), row[7], row[8], row[9], row[6], row[10].toString(),
+                               row[11]});
     }
     return result;
 }
@@ -42,10 +43,19 @@ QString column(const QString& searchBy) {
 
 SearchResult SearchByText(engine::Database& db, const QString& searchBy, const QString& searchFor,
                           const QString& filterBy, const QString& limit) {
-    QString sql = kFields + QStringLiteral("like_pattern(%1, ?)").arg(column(searchBy));
+    const QString match = QStringLiteral("like_pattern(%1, ?)").arg(column(searchBy));
     QVariantList params{QStringLiteral("*") + searchFor + QStringLiteral("*")};
-    if (!limit.isEmpty()) {
-        sql += QStringLiteral(" AND ") + BeneathCondition(QStringLiteral("ObjectContainer"));
+    QString sql;
+    if (limit.isEmpty()) {
+        // The pattern is tested on the column's own index, which holds only that column: the
+        // whole table is not decrypted for it, only the rows that match are read, in the order
+        // of a walk of the table.
+        sql =
+            kFields + QStringLiteral("rowid IN (SELECT rowid FROM Object WHERE %1) ORDER BY rowid")
+                          .arg(match);
+    } else {
+        sql = kFields + match + QStringLiteral(" AND ") +
+              BeneathCondition(QStringLiteral("ObjectContainer"));
         params << BeneathParameters(limit);
     }
     return collect(db.openRecordset(sql, params), filterBy);
@@ -53,12 +63,18 @@ SearchResult SearchByText(engine::Database& db, const QString& searchBy, const Q
 
 SearchResult SearchByDate(engine::Database& db, const QDateTime& from, const QDateTime& to,
                           const QString& filterBy, const QString& limit) {
+    // Without a folder the dates are found through the engine's indexes of each type's dates
+    // and listed in the order of a walk of the table. Within a folder its own rows are walked,
+    // as ever: "+" keeps those indexes out of it.
+    const QString type =
+        limit.isEmpty() ? QStringLiteral("ObjectType") : QStringLiteral("+ObjectType");
     const QString files =
-        QStringLiteral("(Modified >= ? AND Modified <= ? AND ObjectType = 'Electronic Files')");
+        QStringLiteral("(Modified >= ? AND Modified <= ? AND %1 = 'Electronic Files')").arg(type);
     const QString memos =
-        QStringLiteral("(RegisteredOn >= ? AND RegisteredOn <= ? AND ObjectType = 'Memo')");
-    const QString links = QStringLiteral(
-        "(RegisteredOn >= ? AND RegisteredOn <= ? AND ObjectType = 'Internet Links')");
+        QStringLiteral("(RegisteredOn >= ? AND RegisteredOn <= ? AND %1 = 'Memo')").arg(type);
+    const QString links =
+        QStringLiteral("(RegisteredOn >= ? AND RegisteredOn <= ? AND %1 = 'Internet Links')")
+            .arg(type);
     QString condition;
     int ranges = 1;
     if (filterBy == object_type::ElectronicFiles) {
@@ -79,6 +95,8 @@ SearchResult SearchByDate(engine::Database& db, const QDateTime& from, const QDa
     if (!limit.isEmpty()) {
         sql += QStringLiteral(" AND ") + BeneathCondition(QStringLiteral("ObjectContainer"));
         params << BeneathParameters(limit);
+    } else {
+        sql += QStringLiteral(" ORDER BY rowid");
     }
     return collect(db.openRecordset(sql, params), filterBy);
 }

@@ -19,6 +19,13 @@ struct SearchHit {
     QString container;  // "" for a cabinet
     QString description;
     QString filePath;
+    // Read with the row for its status, so that a search needs no further query per hit.
+    QVariant status;
+    QVariant published;
+    QVariant restored;
+    QVariant storedFilePath;  // FilePath as stored, Null included
+    QString type;
+    QVariant objDate1;
 };
 
 // What a search found: the rows the query returned (before the masters-only and type filters)

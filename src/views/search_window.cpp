@@ -298,6 +298,14 @@ void display(AppState& state, KeyedList& list, const platform::ImageList& pictur
     QList<QTreeWidgetItem*> rows;
     QSet<QString> keys;
     for (const SearchHit& hit : result.hits) {
+        // The status as the item-status routine gives it, from the fields the search read
+        // with the row; the explorer's row of the item is brought up to date with it, and the
+        // new row takes it before it joins the list.
+        const QString status = ShowObjectStatus(
+            state,
+            {hit.objectId, hit.objectType, hit.name, hit.status, hit.published, hit.restored,
+             hit.storedFilePath, hit.description, hit.type, hit.objDate1},
+            std::int16_t(state.OpenWindows & open_window::Explorer));
         const QString key = ListRowKey(hit.objectId);
         if (list.row(key) || keys.contains(key))
             continue;
@@ -316,15 +324,13 @@ void display(AppState& state, KeyedList& list, const platform::ImageList& pictur
         QTreeWidgetItem* row = KeyedList::makeRow(key, picture);
         row->setIcon(0, pictures.icon(picture));
         row->setText(0, hit.name);
+        row->setText(1, status);
         row->setText(2, hit.container);
         row->setText(3, hit.description);
         row->setText(ObjectIdColumn, QString::number(hit.objectId));
         rows << row;
     }
     list.addRows(rows);
-    // The status of each row, read as the item-status routine reads it.
-    for (const SearchHit& hit : result.hits)
-        GetObjectStatus(state, hit.objectId, state.OpenWindows);
 }
 
 }  // namespace

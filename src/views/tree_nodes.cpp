@@ -1,6 +1,7 @@
 #include "views/tree_nodes.h"
 
 #include "catalogue/engine_database.h"
+#include "catalogue/engine_statement.h"
 
 #include <QHash>
 #include <QSet>
@@ -8,20 +9,24 @@
 std::vector<TreeNodeRow> ReadTreeNodes(engine::Database& db) {
     const engine::RowSet cabinets = db.openRecordset(QStringLiteral(
         "SELECT ObjectName FROM Object WHERE ObjectType = 'Cabinet' ORDER BY ObjectName"));
-    const engine::RowSet folders = db.openRecordset(
-        QStringLiteral("SELECT ObjectName, ObjectContainer FROM Object WHERE ObjectType = "
-                       "'Folder' ORDER BY ObjectName"));
-
-    // The folders of each container, in name order. Keys compare exactly, letter case and
-    // blanks included, as they are stored.
+    // The folders of each container, in name order, taken as they are read. Keys compare
+    // exactly, letter case and blanks included, as they are stored.
     QHash<QString, std::vector<QString>> inside;
-    for (const auto& row : folders.rows()) {
-        if (!row[0].isNull() && !row[1].isNull())
-            inside[row[1].toString()].push_back(row[0].toString());
-    }
+    size_t folders = 0;
+    db.forEachRow(
+        QStringLiteral("SELECT ObjectName, ObjectContainer FROM Object WHERE ObjectType = "
+                       "'Folder' ORDER BY ObjectName"),
+        {}, [&](const engine::Statement& row) {
+            const QVariant name = row.column(0);
+            const QVariant container = row.column(1);
+            if (name.isNull() || container.isNull())
+                return;
+            inside[container.toString()].push_back(name.toString());
+            ++folders;
+        });
 
     std::vector<TreeNodeRow> nodes;
-    nodes.reserve(size_t(cabinets.recordCount() + folders.recordCount()));
+    nodes.reserve(size_t(cabinets.recordCount()) + folders);
     QSet<QString> placed;
     // Depth first, without recursion, so that a deep tree cannot exhaust the stack.
     struct Pending {

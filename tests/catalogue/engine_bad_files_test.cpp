@@ -201,7 +201,9 @@ TEST_F(BadFileTest, RepairSalvagesTheRowsAroundADamagedPageAndKeepsTheOriginal) 
     }
     {
         auto damaged = Database::open(path, DatabasePassword());
-        ASSERT_NE(errorOf([&] { damaged->scalar("SELECT sum(length(Description)) FROM Object"); }),
+        ASSERT_NE(errorOf([&] {
+                      damaged->scalar("SELECT sum(length(Description)) FROM Object NOT INDEXED");
+                  }),
                   0)
             << "the damage must fall on a page of Object's rows";
     }

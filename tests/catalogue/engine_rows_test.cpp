@@ -246,6 +246,38 @@ TEST_F(RowsTest, NestedTransactionsUndoTheirOwnPartOrAllOfIt) {
     EXPECT_EQ(countSeenByAnother(), 3);
 }
 
+TEST_F(RowsTest, InsertsOfDifferentFieldsTakeTurnsAndFollowAnAddedField) {
+    // Rows written in turn with two sets of fields, the second in another order.
+    for (int id = 1; id <= 4; ++id) {
+        if (id % 2)
+            db->insert("Object", {{"ObjectID", id}, {"ObjectName", QString("odd %1").arg(id)}});
+        else
+            db->insert(
+                "Object",
+                {{"ObjectName", QString("even %1").arg(id)}, {"Keywords", "k"}, {"ObjectID", id}});
+    }
+    db->appendField("Object", engine::FieldDef{"Extra", engine::FieldKind::Long, 0, {}});
+    db->insert("Object", {{"ObjectID", 5}, {"ObjectName", "odd 5"}});
+    db->insert("Object", {{"ObjectID", 6}, {"ObjectName", "with extra"}, {"Extra", 42}});
+    EXPECT_EQ(errorOf([&] {
+                  db->insert("Object", {{"ObjectID", 7}, {"ObjectName", ""}});
+              }),
+              errc::ZeroLength);
+    db->insert("Object", {{"ObjectID", 8}, {"ObjectName", "after a refused row"}});
+
+    const engine::RowSet rows = db->openRecordset(
+        "SELECT ObjectID, ObjectName, Keywords, Extra FROM Object ORDER BY "
+        "ObjectID");
+    QStringList seen;
+    for (const auto& row : rows.rows())
+        seen << QString("%1 %2 %3 %4")
+                    .arg(row[0].toInt())
+                    .arg(row[1].toString(), row[2].isNull() ? "-" : row[2].toString(),
+                         row[3].isNull() ? "-" : row[3].toString());
+    EXPECT_EQ(seen, QStringList({"1 odd 1 - -", "2 even 2 k -", "3 odd 3 - -", "4 even 4 k -",
+                                 "5 odd 5 - -", "6 with extra - 42", "8 after a refused row - -"}));
+}
+
 TEST_F(RowsTest, WritesReportTheRowsTheyChanged) {
     for (int id = 1; id <= 4; ++id)
         addObject(id, QStringLiteral("Item %1").arg(id));

@@ -204,6 +204,45 @@ TEST_F(SharedConnectionTest, VanishedFileWithNoWindowOpenLeavesTheExplorerAlone)
     EXPECT_EQ(commandStatesRefreshed, 1);
 }
 
+TEST_F(SharedConnectionTest, OpeningMakesTheMissingSpeedIndexesAndAFileWithoutThemWorks) {
+    const auto speedIndexes = [](engine::Database& db) {
+        QStringList names;
+        const engine::RowSet rows = db.openRecordset(
+            "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'speed.%' ORDER "
+            "BY name");
+        for (const auto& row : rows.rows())
+            names << row[0].toString();
+        return names;
+    };
+    QStringList made;
+    {
+        // As another tool leaves it: the declared schema only, none of the engine's indexes.
+        auto db = engine::Database::open(p, DatabasePassword());
+        made = speedIndexes(*db);
+        for (const QString& name : made)
+            db->execute("DROP INDEX \"" + name + "\"");
+        db->insert(
+            "Object",
+            {{"ObjectID", 1}, {"MasterID", 1}, {"ObjectType", "Cabinet"}, {"ObjectName", "Home"}});
+        EXPECT_TRUE(speedIndexes(*db).isEmpty());
+        EXPECT_EQ(
+            db->scalar("SELECT ObjectName FROM Object WHERE ObjectType = 'Cabinet'").toString(),
+            "Home");
+    }
+    ASSERT_GE(made.size(), 9) << "a new catalogue has them from the start";
+    QStringList notes;
+    state.hooks.showProgress = [&notes](const QString& text) { notes << text; };
+    engine::Database* db = GetDatabase(state, p);
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(speedIndexes(*db), made);
+    EXPECT_TRUE(notes.isEmpty()) << "a small file is indexed too quickly for a note";
+    for (const auto& table : db->tableDefs()) {
+        for (const auto& index : table.indexes)
+            EXPECT_FALSE(index.name.contains("speed", Qt::CaseInsensitive));
+    }
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
 TEST_F(SharedConnectionTest, PathInOtherLetterCaseIsAnotherFile) {
     // On this file system the other spelling is made to reach the same file.
     const QString other = folder.path("P.vyx");

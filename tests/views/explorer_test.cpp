@@ -25,6 +25,9 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
+
+#include <cstring>
 
 namespace {
 
@@ -121,6 +124,33 @@ TEST_F(ExplorerTest, TreeListsCabinetsAndFoldersInNameOrder) {
 
     CloseExplorer(state);
     EXPECT_EQ(state.OpenWindows & open_window::Explorer, 0);
+}
+
+// Counts the statements run on a connection that read the tree's folders.
+int gTreeReads = 0;
+int countTreeReads(unsigned, void*, void*, void* sql) {
+    if (std::strstr(static_cast<const char*>(sql),
+                    "SELECT ObjectName, ObjectContainer FROM Object WHERE ObjectType = 'Folder'"))
+        ++gTreeReads;
+    return 0;
+}
+
+TEST_F(ExplorerTest, LoadingReadsTheTreeOnceAndReinitialisingReadsItAgain) {
+    add("Cabinet", "Home", {});
+    add("Folder", "A", "Home\\");
+    gTreeReads = 0;
+    sqlite3_trace_v2(db().handle(), SQLITE_TRACE_STMT, countTreeReads, nullptr);
+    ExplorerWindow& form = explorer();
+    EXPECT_EQ(gTreeReads, 1);
+    EXPECT_EQ(treeKeys(form.tree()), QStringList({"Home\\", "Home\\A\\"}));
+    EXPECT_EQ(names(form.list()), QStringList({"A"}));
+
+    add("Folder", "B", "Home\\");
+    InitDisplay(state);
+    EXPECT_EQ(gTreeReads, 2) << "a loaded explorer builds its tree afresh";
+    EXPECT_EQ(treeKeys(form.tree()), QStringList({"Home\\", "Home\\A\\", "Home\\B\\"}));
+    EXPECT_EQ(names(form.list()), QStringList({"A", "B"}));
+    sqlite3_trace_v2(db().handle(), 0, nullptr, nullptr);
 }
 
 TEST_F(ExplorerTest, NodeClicksSwapThePicturesAndListOnce) {

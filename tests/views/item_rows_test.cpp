@@ -94,6 +94,46 @@ TEST_F(CatalogueRowsTest, CopiesShowTheirMastersDataUnderTheirOwnKey) {
     EXPECT_EQ(asked, QStringList({"\\\\PC\\/x/report.doc"}));
 }
 
+TEST_F(CatalogueRowsTest, EachRowShowsTheOneDateItsOwnTypeNames) {
+    const QDateTime registered(QDate(2026, 1, 2), QTime(8, 0));
+    const QDateTime modified(QDate(2026, 2, 3), QTime(9, 30));
+    const QDateTime start(QDate(2026, 3, 4), QTime(10, 45));
+    const engine::FieldValues dates = {
+        {"RegisteredOn", registered}, {"Modified", modified}, {"ObjDate1", start}};
+    const auto with = [&](engine::FieldValues more) {
+        more.insert(more.end(), dates.begin(), dates.end());
+        return more;
+    };
+    const int master = add("Memo", "master", "M\\", with({{"Type", "Reminder"}}));
+    const struct {
+        const char* name;
+        const char* type;
+        engine::FieldValues more;
+        QDateTime shown;
+    } cases[] = {
+        {"a file", "Electronic Files", with({{"Type", "Word"}}), modified},
+        {"b note", "Memo", with({{"Type", "Notes"}}), registered},
+        {"c reminder", "Memo", with({{"Type", "Reminder"}}), start},
+        {"d to-do", "Memo", with({{"Type", "ToDo"}}), start},
+        {"e reminder in other case", "Memo", with({{"Type", "reminder"}}), registered},
+        {"f link", "Internet Links", with({}), registered},
+        {"g copy as a note", "Memo", {{"MasterID", master}, {"Type", "Notes"}}, registered},
+        {"h copy as a reminder", "Memo", {{"MasterID", master}, {"Type", "ToDo"}}, start},
+    };
+    for (const auto& c : cases)
+        add(c.type, c.name, "B\\", c.more);
+    add("Memo", "i undated", "B\\", {{"Type", "Reminder"}});
+
+    const auto rows = ReadContainerRows(*db, "B\\", false, {});
+    ASSERT_EQ(rows.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(rows[i].date.typeId(), QMetaType::QDateTime);
+        EXPECT_EQ(rows[i].date.toDateTime(), cases[i].shown);
+    }
+    EXPECT_TRUE(rows.back().date.isNull());
+}
+
 TEST_F(CatalogueRowsTest, TreeKeepsExactKeysAndSkipsRepeatedOnes) {
     add("Cabinet", "Taxes", {});
     add("Cabinet", "  Spaced ", {});

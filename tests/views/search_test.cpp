@@ -7,6 +7,8 @@
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
+#include "views/container_keys.h"
+#include "views/date_text.h"
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
 #include "views/folder_picker.h"
@@ -133,6 +135,78 @@ TEST_F(SearchTest, DateSearchIsInclusiveAndFindsNoContainers) {
     window.findChild<QComboBox*>("Combo2")->setCurrentText("Memo");
     window.onFindNowClicked();
     EXPECT_EQ(found(window), QStringList({"memo at end"}));
+}
+
+TEST_F(SearchTest, FindNowShowsEachStatusAndRefreshesTheExplorersRows) {
+    const QDateTime start(QDate(2026, 7, 1), QTime(9, 0));
+    add("Electronic Files", "archived report.txt", "Cab\\",
+        {{"Status", 5}, {"FilePath", "\\\\PC\\/nowhere/archived report.txt"}});
+    const int reminder = add("Memo", "reminder report", "Cab\\",
+                             {{"Type", "Reminder"}, {"FilePath", "Active"}, {"ObjDate1", start}});
+    add("Internet Links", "linked report", "Cab\\");
+    InitDisplay(state);
+    ExplorerWindow* explorer = LoadedExplorer();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(explorer->listContainer("Cab\\"));
+    // Changed behind the explorer's back: the search brings its row up to date.
+    GetDatabase(state, path)
+        ->execute(
+            "UPDATE Object SET FilePath = 'Overdue', ObjDate1 = ?, Description = 'moved on', "
+            "ObjectName = 'reminder report 2' WHERE ObjectID = ?",
+            {start.addDays(1), reminder});
+
+    SearchWindow window(state);
+    byName(window, "report");
+    QStringList statuses;
+    for (int i = 0; i < window.list()->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = window.list()->topLevelItem(i);
+        statuses << row->text(0) + "=" + row->text(1);
+    }
+    EXPECT_EQ(statuses, QStringList({"archived report.txt=A", "reminder report 2=Overdue",
+                                     "linked report="}));
+    QTreeWidgetItem* shown = explorer->list()->row(ListRowKey(reminder));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(0), "reminder report 2");
+    EXPECT_EQ(shown->text(1), "Overdue");
+    EXPECT_EQ(shown->text(4), "moved on");
+    EXPECT_EQ(shown->text(2), DateText(start.addDays(1)));
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
+TEST_F(SearchTest, TextSearchesListInTableOrderWithOrWithoutTheEnginesIndexes) {
+    add("Memo", "zeta report", "Cab\\", {{"Type", "Notes"}, {"Keywords", "tax"}});
+    add("Memo", "alpha report", "Cab\\", {{"Type", "Notes"}, {"Description", "a tax form"}});
+    add("Memo", "mid report", "Cab2\\", {{"Type", "Notes"}, {"Keywords", "taxes"}});
+    SearchWindow window(state);
+    const auto listed = [&](int tab, const char* box, const QString& text) {
+        window.findChild<QTabBar*>("TabStrip1")->setCurrentIndex(tab);
+        if (tab == 0)
+            window.findChild<QLineEdit*>(box)->setText(text);
+        else
+            window.findChild<QPlainTextEdit*>(box)->setPlainText(text);
+        window.onFindNowClicked();
+        QStringList names;
+        for (int i = 0; i < window.list()->topLevelItemCount(); ++i)
+            names << window.list()->topLevelItem(i)->text(0);
+        return names;
+    };
+    const auto all = [&] {
+        return QList<QStringList>{listed(0, "Text1", "report"), listed(2, "Text2", "tax"),
+                                  listed(3, "Text3", "tax")};
+    };
+    const QList<QStringList> expected = {{"zeta report", "alpha report", "mid report"},
+                                         {"zeta report", "mid report"},
+                                         {"alpha report"}};
+    EXPECT_EQ(all(), expected);
+
+    // As a file that another tool wrote, without the indexes the engine keeps for itself.
+    engine::Database& db = *GetDatabase(state, path);
+    const engine::RowSet speed = db.openRecordset(
+        "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'speed.%'");
+    ASSERT_GT(speed.recordCount(), 0);
+    for (const auto& row : speed.rows())
+        db.execute("DROP INDEX \"" + row[0].toString() + "\"");
+    EXPECT_EQ(all(), expected);
 }
 
 TEST_F(SearchTest, HeightsFollowLoadSearchAndClear) {

@@ -1,0 +1,772 @@
+// The program beside the bare SQL on generated catalogues of 100,000 and 1,000,000 items, and
+// one of 50,000 folders: connecting to a filled explorer, the tree, listing folders, each search
+// of the Search window, adding rows, and (once they exist) the operations on a subtree.
+//
+// Each case runs the program's way and the same statements straight on libsqlcipher (keyed and
+// set up with the same pragmas) in turn, round after round in one process, and prints the
+// median of each and their ratio.
+//
+// The catalogues are made once, with the program's own createDB and engine, in the folder
+// VYX_BENCH_CATALOGUES names (by default bench-catalogues beside the build folder) and are
+// reused by later runs; delete a file there to have it made again.
+//
+//   scale_bench [--catalogue 100k|1m|folders50k]... [--case TEXT] [--rounds N]
+
+#include "app/app_state.h"
+#include "app/command_targets.h"
+#include "app/main_window.h"
+#include "catalogue/catalogue_files.h"
+#include "catalogue/date_value.h"
+#include "catalogue/db_password.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/engine_pattern.h"
+#include "catalogue/object_row.h"
+#include "catalogue/shared_connection.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/services.h"
+#include "views/explorer_entry.h"
+#include "views/explorer_window.h"
+#include "views/keyed_list.h"
+#include "views/search_window.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTimeEdit>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifndef VYX_BENCH_CATALOGUES
+#define VYX_BENCH_CATALOGUES "bench-catalogues"
+#endif
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The generated catalogues
+
+// 10 cabinets of 10 folders, each folder with 9 subfolders: 1,000 folders. Three folders have a
+// fixed content; the other items are spread over the remaining folders.
+const QString kBigFolder = QStringLiteral("Cabinet 0\\Folder 0\\");      // 10,000 items
+const QString kHundredFolder = QStringLiteral("Cabinet 0\\Folder 1\\");  // 100 items
+const QString kSubtree = QStringLiteral("Cabinet 9\\Folder 9\\");        // 10,000 rows beneath
+const QString kMastersFolder = QStringLiteral("Cabinet 1\\Folder 0\\");  // masters of the copies
+constexpr int kBigItems = 10000;
+constexpr int kCopies = kBigItems / 2;  // of the big folder's items, the copies
+constexpr int kHundredItems = 100;
+constexpr int kSubtreeRows = 10000;  // its 9 subfolders and the items in them
+constexpr int kHits = 1000;          // what each search finds
+// The search words, each in one column of the same items.
+const QString kNameWord = QStringLiteral("report");
+const QString kKeyword = QStringLiteral("budget");
+const QString kDescriptionWord = QStringLiteral("quarterly summary");
+// Spread items are one minute apart from here; the date search takes kHits minutes of them.
+const QDateTime kFirstDate(QDate(2020, 1, 1), QTime(0, 0));
+constexpr int kDateSearchStart = 20000;  // minutes after kFirstDate
+
+struct CatalogueSpec {
+    const char* name;
+    int items;       // of the item catalogues
+    int folders50k;  // nonzero: the catalogue of 50,000 folders, one item in each
+};
+
+const CatalogueSpec kCatalogues[] = {
+    {"100k", 100000, 0},
+    {"1m", 1000000, 0},
+    {"folders50k", 0, 50000},
+};
+
+class Writer {
+  public:
+    explicit Writer(engine::Database& db) : db_(db) {}
+    int add(const QString& type, const QString& name, const QString& container,
+            const QDateTime& when, int master = 0, const QString& keywords = {},
+            const QString& description = {}) {
+        ++id_;
+        engine::FieldValues row = {{QStringLiteral("ObjectID"), id_},
+                                   {QStringLiteral("MasterID"), master ? master : id_},
+                                   {QStringLiteral("ObjectType"), type},
+                                   {QStringLiteral("ObjectName"), name},
+                                   {QStringLiteral("RegisteredOn"), when},
+                                   {QStringLiteral("Keywords"), keywords},
+                                   {QStringLiteral("Description"), description}};
+        if (!container.isEmpty())
+            row.push_back({QStringLiteral("ObjectContainer"), container});
+        if (type == object_type::ElectronicFiles) {
+            row.push_back({QStringLiteral("Modified"), when});
+            row.push_back({QStringLiteral("FilePath"), QStringLiteral("\\\\BENCH\\/data/") + name});
+            row.push_back({QStringLiteral("Type"), QStringLiteral("Text Document")});
+            row.push_back({QStringLiteral("Status"), file_state::Registered});
+        } else if (type == object_type::Memo) {
+            row.push_back({QStringLiteral("Type"), memo_type::Notes});
+        } else if (type == object_type::InternetLinks) {
+            row.push_back(
+                {QStringLiteral("FilePath"), QStringLiteral("http://example.com/") + name});
+        }
+        db_.insert(QStringLiteral("Object"), row);
+        if (++pending_ == 100000) {
+            transaction_->commit();
+            transaction_.emplace(db_);
+            pending_ = 0;
+            std::fprintf(stderr, "  %d rows\n", id_);
+        }
+        return id_;
+    }
+    void begin() { transaction_.emplace(db_); }
+    void commit() { transaction_->commit(); }
+
+  private:
+    engine::Database& db_;
+    std::optional<engine::Transaction> transaction_;
+    int id_ = 0;
+    int pending_ = 0;
+};
+
+const QString kItemTypes[] = {object_type::ElectronicFiles, object_type::Memo,
+                              object_type::InternetLinks};
+
+void fillItems(Writer& w, int items) {
+    const QDateTime fixed(QDate(2019, 6, 1), QTime(12, 0));
+    QStringList spread;
+    for (int c = 0; c < 10; ++c) {
+        const QString cabinet = QStringLiteral("Cabinet %1").arg(c);
+        w.add(object_type::Cabinet, cabinet, {}, fixed);
+        for (int f = 0; f < 10; ++f) {
+            const QString folder = cabinet + QStringLiteral("\\Folder %1\\").arg(f);
+            w.add(object_type::Folder, QStringLiteral("Folder %1").arg(f), cabinet + '\\', fixed);
+            if (folder != kBigFolder && folder != kHundredFolder && folder != kSubtree)
+                spread << folder;
+            for (int s = 0; s < 9; ++s) {
+                w.add(object_type::Folder, QStringLiteral("Sub %1").arg(s), folder, fixed);
+                if (folder != kSubtree)
+                    spread << folder + QStringLiteral("Sub %1\\").arg(s);
+            }
+        }
+    }
+    const auto type = [](int n) { return kItemTypes[n % 3]; };
+    // The big folder: copies of masters kept elsewhere, shown with the master's data, and items
+    // of its own.
+    for (int i = 0; i < kCopies; ++i) {
+        const QString name = QStringLiteral("master %1.txt").arg(i, 5, 10, QLatin1Char('0'));
+        const int master = w.add(type(i), name, kMastersFolder, fixed, 0, {}, "master");
+        w.add(type(i), QStringLiteral("copy %1.txt").arg(i, 5, 10, QLatin1Char('0')), kBigFolder,
+              fixed, master);
+        w.add(type(i), QStringLiteral("own %1.txt").arg(i, 5, 10, QLatin1Char('0')), kBigFolder,
+              fixed);
+    }
+    for (int i = 0; i < kHundredItems; ++i)
+        w.add(type(i), QStringLiteral("hundred %1.txt").arg(i, 3, 10, QLatin1Char('0')),
+              kHundredFolder, fixed);
+    const int subtreeItems = kSubtreeRows - 9;
+    for (int i = 0; i < subtreeItems; ++i)
+        w.add(type(i), QStringLiteral("subtree %1.txt").arg(i, 5, 10, QLatin1Char('0')),
+              kSubtree + QStringLiteral("Sub %1\\").arg(i % 9), fixed);
+    // The rest, one minute apart; every step-th carries the search words.
+    const int rest = items - kBigItems - kCopies - kHundredItems - subtreeItems;
+    const int step = rest / kHits;
+    for (int r = 0; r < rest; ++r) {
+        const bool hit = r % step == 0 && r / step < kHits;
+        const QString name = QStringLiteral("item %1%2.txt")
+                                 .arg(r, 7, 10, QLatin1Char('0'))
+                                 .arg(hit ? QStringLiteral(" ") + kNameWord : QString());
+        w.add(type(r), name, spread[r % spread.size()], kFirstDate.addSecs(qint64(r) * 60), 0,
+              hit ? QStringLiteral("plans ") + kKeyword : QStringLiteral("plans"),
+              hit ? QStringLiteral("the ") + kDescriptionWord + QStringLiteral(" of item")
+                  : QStringLiteral("about an item"));
+    }
+}
+
+void fillFolders(Writer& w, int folders) {
+    const QDateTime fixed(QDate(2019, 6, 1), QTime(12, 0));
+    int made = 0;
+    for (int c = 0; c < 10 && made < folders; ++c) {
+        const QString cabinet = QStringLiteral("Cabinet %1").arg(c);
+        w.add(object_type::Cabinet, cabinet, {}, fixed);
+        for (int f = 0; f < 50 && made < folders; ++f) {
+            const QString folder = cabinet + QStringLiteral("\\Folder %1\\").arg(f);
+            w.add(object_type::Folder, QStringLiteral("Folder %1").arg(f), cabinet + '\\', fixed);
+            ++made;
+            for (int s = 0; s < 99 && made < folders; ++s) {
+                w.add(object_type::Folder, QStringLiteral("Sub %1").arg(s), folder, fixed);
+                w.add(object_type::Memo, QStringLiteral("note %1").arg(made), folder, fixed);
+                ++made;
+            }
+        }
+    }
+}
+
+QString catalogueFolder() {
+    const QByteArray named = qgetenv("VYX_BENCH_CATALOGUES");
+    return named.isEmpty() ? QString::fromUtf8(VYX_BENCH_CATALOGUES) : QString::fromUtf8(named);
+}
+
+// The catalogue's file, made now when it is not there yet.
+QString catalogueFile(const CatalogueSpec& spec) {
+    QDir().mkpath(catalogueFolder());
+    const QString path = catalogueFolder() + QStringLiteral("/%1.vyx").arg(spec.name);
+    if (QFileInfo::exists(path))
+        return path;
+    std::fprintf(stderr, "making %s (once) ...\n", qPrintable(path));
+    QElapsedTimer clock;
+    clock.start();
+    const QString partial = path + QStringLiteral(".part");
+    QFile::remove(partial);
+    {
+        AppState state;
+        if (!CatalogueFiles(state).createDB(partial)) {
+            std::fprintf(stderr, "cannot create %s\n", qPrintable(partial));
+            std::exit(1);
+        }
+        engine::Database* db = GetDatabase(state, partial);
+        if (!db)
+            std::exit(1);
+        Writer writer(*db);
+        writer.begin();
+        if (spec.folders50k)
+            fillFolders(writer, spec.folders50k);
+        else
+            fillItems(writer, spec.items);
+        writer.commit();
+        state.CurrentDb.reset();
+    }
+    QFile::rename(partial, path);
+    std::fprintf(stderr, "made in %.1f s\n", double(clock.elapsed()) / 1000);
+    return path;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The bare side: the same statements on a connection of its own
+
+class Bare {
+  public:
+    explicit Bare(const QString& path) { open(path); }
+    ~Bare() { close(); }
+
+    void open(const QString& path) {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE,
+                            nullptr) != SQLITE_OK)
+            fail("open");
+        const QByteArray key = DatabasePassword().toUtf8();
+        sqlite3_key(db_, key.constData(), int(key.size()));
+        sqlite3_busy_timeout(db_, 5000);
+        exec("SELECT count(*) FROM sqlite_master");
+        exec("PRAGMA page_size");
+        exec("PRAGMA page_count");
+        exec("PRAGMA journal_mode = DELETE");
+        exec("PRAGMA synchronous = FULL");
+        exec("PRAGMA cache_size = -65536");
+        engine::RegisterPatternFunction(db_);
+    }
+    void close() {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+
+    // Runs the statement with text parameters, reading every column of every row; the rows.
+    int rows(const char* sql, const std::vector<QByteArray>& params = {}) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            fail(sql);
+        for (size_t i = 0; i < params.size(); ++i)
+            sqlite3_bind_text(stmt, int(i) + 1, params[i].constData(), int(params[i].size()),
+                              SQLITE_STATIC);
+        int count = 0;
+        const int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c)
+                sink_ += sqlite3_column_bytes(stmt, c) + (sqlite3_column_text(stmt, c) ? 1 : 0);
+            ++count;
+        }
+        sqlite3_finalize(stmt);
+        return count;
+    }
+    void exec(const char* sql) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(sql);
+    }
+    sqlite3* handle() const { return db_; }
+    [[noreturn]] void fail(const char* what) {
+        std::fprintf(stderr, "bare SQL failed: %s: %s\n", what, sqlite3_errmsg(db_));
+        std::exit(1);
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+    qint64 sink_ = 0;
+};
+
+QByteArray utf8(const QString& text) {
+    return text.toUtf8();
+}
+
+// The statements the program runs, as it writes them.
+const char* const kTreeCabinets =
+    "SELECT ObjectName FROM Object WHERE ObjectType = 'Cabinet' ORDER BY ObjectName";
+const char* const kTreeFolders =
+    "SELECT ObjectName, ObjectContainer FROM Object WHERE ObjectType = 'Folder' ORDER BY "
+    "ObjectName";
+const char* const kListFolders =
+    "SELECT ObjectID, ObjectName, RegisteredOn, ObjectType, Description FROM Object WHERE "
+    "ObjectContainer = ? AND ObjectType = 'Folder' ORDER BY ObjectName";
+#define VYX_SHOWN_DATE(t)                                                                     \
+    "CASE WHEN o.ObjectType COLLATE BINARY = 'Electronic Files' THEN " t                      \
+    ".Modified WHEN "                                                                         \
+    "o.ObjectType COLLATE BINARY = 'Memo' AND o.Type COLLATE BINARY IN ('Reminder', 'ToDo') " \
+    "THEN " t ".ObjDate1 ELSE " t ".RegisteredOn END"
+const char* const kListItems =
+    "SELECT o.ObjectID, o.ObjectType, o.Type, o.ObjectName, o.FilePath, o.Status, o.Published, "
+    "o.Restored, " VYX_SHOWN_DATE("o") ", o.Description, m.ObjectID, m.ObjectName, m.FilePath, "
+    "m.Status, m.Published, m.Restored, " VYX_SHOWN_DATE("m") ", m.Description FROM Object o "
+    "LEFT JOIN Object m ON m.ObjectID = o.MasterID WHERE o.ObjectContainer = ? AND o.ObjectType "
+    "IN ('Electronic Files', 'Memo', 'Internet Links') ORDER BY o.ObjectName";
+#define VYX_SEARCH_FIELDS                                                               \
+    "SELECT ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer, Description, " \
+    "FilePath, Status, Published, Restored, Type, ObjDate1 FROM Object WHERE "
+const char* const kSearchName = VYX_SEARCH_FIELDS
+    "rowid IN (SELECT rowid FROM Object WHERE like_pattern(ObjectName, ?)) ORDER BY rowid";
+const char* const kSearchKeywords = VYX_SEARCH_FIELDS
+    "rowid IN (SELECT rowid FROM Object WHERE like_pattern(Keywords, ?)) ORDER BY rowid";
+const char* const kSearchDescription = VYX_SEARCH_FIELDS
+    "rowid IN (SELECT rowid FROM Object WHERE like_pattern(Description, ?)) ORDER BY rowid";
+const char* const kSearchDate = VYX_SEARCH_FIELDS
+    "((Modified >= ? AND Modified <= ? AND ObjectType = 'Electronic Files') OR (RegisteredOn >= "
+    "? AND RegisteredOn <= ? AND ObjectType = 'Memo') OR (RegisteredOn >= ? AND RegisteredOn <= "
+    "? AND ObjectType = 'Internet Links')) ORDER BY rowid";
+
+void bareListing(Bare& bare, const QString& key) {
+    bare.rows(kListFolders, {utf8(key)});
+    bare.rows(kListItems, {utf8(key)});
+}
+
+// ---------------------------------------------------------------------------------------------
+// The harness
+
+class CountingBoxes : public platform::MessageBoxService {
+  public:
+    platform::MsgAnswer show(const platform::MessageBoxRequest& request) override {
+        std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
+        ++shown;
+        return platform::MsgAnswer::OK;
+    }
+    int shown = 0;
+};
+
+// One measured case: `prepare` runs untimed before each program run, `program` and `bare` are
+// timed; `check` tells after the last round whether the program did the whole work.
+struct Case {
+    std::string name;
+    std::function<void()> prepare;
+    std::function<void()> prepareBare;  // untimed, before each bare run
+    std::function<void()> program;
+    std::function<void()> bare;
+    std::function<std::string()> check;  // "" when right
+};
+
+struct Options {
+    std::vector<std::string> catalogues;
+    std::string filter;
+    int rounds = 5;
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double timed(const std::function<void()>& work) {
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+long residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+void run(const std::string& catalogue, const Case& c, const Options& options) {
+    if (!options.filter.empty() && c.name.find(options.filter) == std::string::npos)
+        return;
+    std::vector<double> program;
+    std::vector<double> bare;
+    // One round of each first, untimed, so that both start from a warm file cache.
+    for (int round = -1; round < options.rounds; ++round) {
+        // The two take turns at going first.
+        const bool programFirst = round % 2 == 0;
+        double p = 0;
+        double b = 0;
+        const auto runBare = [&] {
+            if (c.prepareBare)
+                c.prepareBare();
+            b = timed(c.bare);
+        };
+        if (!programFirst)
+            runBare();
+        if (c.prepare)
+            c.prepare();
+        p = timed(c.program);
+        if (programFirst)
+            runBare();
+        if (round >= 0) {
+            program.push_back(p);
+            bare.push_back(b);
+        }
+    }
+    const std::string wrong = c.check ? c.check() : std::string();
+    const double pm = median(program);
+    const double bm = median(bare);
+    std::printf("%-10s %-34s %10.2f ms %10.2f ms %7.2fx%s%s\n", catalogue.c_str(), c.name.c_str(),
+                pm, bm, bm > 0 ? pm / bm : 0.0, wrong.empty() ? "" : "  WRONG: ", wrong.c_str());
+    std::fflush(stdout);
+}
+
+std::string expectCount(const char* what, int got, int expected) {
+    if (got == expected)
+        return {};
+    return std::string(what) + " " + std::to_string(got) + ", expected " + std::to_string(expected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations on a subtree of 10,000 rows (kSubtree). Each runs on a fresh copy of the
+// catalogue made before it, untimed; add one entry per operation:
+//   {"copy subtree", [](AppState& state, const QString& subtree) { ... the program's copy ... },
+//                    [](sqlite3* db, const QString& subtree) { ... the same statements ... }},
+struct SubtreeOperation {
+    const char* name;
+    std::function<void(AppState& state, const QString& subtreeKey)> program;
+    std::function<void(sqlite3* db, const QString& subtreeKey)> bare;
+};
+
+const std::vector<SubtreeOperation>& subtreeOperations() {
+    static const std::vector<SubtreeOperation> operations = {};
+    return operations;
+}
+
+void runSubtreeOperations(const std::string& catalogue, const QString& path,
+                          const Options& options) {
+    const QString scratch = path + QStringLiteral(".scratch");
+    const auto freshCopy = [&] {
+        QFile::remove(scratch);
+        if (!QFile::copy(path, scratch)) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(path));
+            std::exit(1);
+        }
+    };
+    for (const SubtreeOperation& op : subtreeOperations()) {
+        AppState state;
+        std::unique_ptr<Bare> bare;
+        Case c;
+        c.name = op.name;
+        c.prepare = [&] {
+            // The program's connection goes first: the bare side works on its own copy.
+            state.CurrentDb.reset();
+            state.setCurrentDbPath(QString());
+            freshCopy();
+            GetDatabase(state, scratch);
+        };
+        c.program = [&] { op.program(state, kSubtree); };
+        c.prepareBare = [&] {
+            bare.reset();
+            state.CurrentDb.reset();
+            state.setCurrentDbPath(QString());
+            freshCopy();
+            bare = std::make_unique<Bare>(scratch);
+        };
+        c.bare = [&] { op.bare(bare->handle(), kSubtree); };
+        run(catalogue, c, options);
+        bare.reset();
+        state.CurrentDb.reset();
+    }
+    QFile::remove(scratch);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The cases
+
+void runCatalogue(const CatalogueSpec& spec, const Options& options) {
+    const QString path = catalogueFile(spec);
+    const std::string name = spec.name;
+    AppState state;
+    Bare bare(path);
+    auto window = std::make_unique<MainWindow>(state);
+    window->targets().printerCount = [] { return 0; };
+    window->show();
+
+    const auto explorer = [] { return LoadedExplorer(); };
+    const auto listed = [&] { return explorer() ? explorer()->list()->topLevelItemCount() : -1; };
+    const auto nodes = [&] {
+        int count = 0;
+        if (explorer()) {
+            for (QTreeWidgetItemIterator it(explorer()->tree()); *it; ++it)
+                ++count;
+        }
+        return count;
+    };
+    const int folders = spec.folders50k ? spec.folders50k : 1000;
+
+    // Connecting: the file opened afresh, the tree built and the first cabinet listed.
+    {
+        Case c;
+        c.name = "connect to a filled explorer";
+        c.prepare = [&] {
+            state.closeExplorer();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            state.CurrentDb.reset();
+            state.setCurrentDbPath(QString());
+        };
+        c.program = [&] { window->Connect(path); };
+        c.bare = [&] {
+            bare.close();
+            bare.open(path);
+            bare.rows("SELECT ParamValue FROM Custom WHERE ParamName = 'VersionNo'");
+            bare.rows("SELECT * FROM UserTab");
+            bare.rows(kTreeCabinets);
+            bare.rows(kTreeFolders);
+            bareListing(bare, QStringLiteral("Cabinet 0\\"));
+        };
+        c.check = [&] {
+            std::string wrong = expectCount("nodes", nodes(), folders + 10);
+            return wrong.empty() ? expectCount("rows", listed(), spec.folders50k ? 50 : 10) : wrong;
+        };
+        run(name, c, options);
+        std::printf("%-10s %-34s %10.1f MB\n", name.c_str(), "resident after connect",
+                    double(residentKb()) / 1024);
+    }
+    if (!explorer())
+        window->Connect(path);  // the connect case was left out
+    if (!explorer()) {
+        std::fprintf(stderr, "no explorer after connecting\n");
+        return;
+    }
+
+    {
+        Case c;
+        c.name = "tree, " + std::to_string(folders) + " folders";
+        c.program = [&] { explorer()->InitDisplay(); };
+        c.bare = [&] {
+            bare.rows(kTreeCabinets);
+            bare.rows(kTreeFolders);
+            bareListing(bare, QStringLiteral("Cabinet 0\\"));
+        };
+        c.check = [&] { return expectCount("nodes", nodes(), folders + 10); };
+        run(name, c, options);
+    }
+    if (spec.folders50k) {
+        window.reset();
+        return;
+    }
+
+    for (const auto& [title, key, expected] :
+         {std::tuple{"listing a folder of 100 items", kHundredFolder, kHundredItems},
+          std::tuple{"listing a folder of 10,000 items", kBigFolder, kBigItems}}) {
+        Case c;
+        c.name = title;
+        c.program = [&, key = key] { explorer()->listNode(explorer()->node(key)); };
+        c.bare = [&, key = key] { bareListing(bare, key); };
+        // The folder's 9 subfolders are listed before its items.
+        c.check = [&, expected = expected] { return expectCount("rows", listed(), expected + 9); };
+        run(name, c, options);
+    }
+
+    // The Search window's four searches, each to a filled list of kHits rows.
+    SearchWindow search(state);
+    const auto tab = [&](int index) {
+        search.findChild<QTabBar*>(QStringLiteral("TabStrip1"))->setCurrentIndex(index);
+    };
+    const QByteArray anywhere[] = {
+        utf8(QStringLiteral("*") + kNameWord + QStringLiteral("*")),
+        utf8(QStringLiteral("*") + kKeyword + QStringLiteral("*")),
+        utf8(QStringLiteral("*") + kDescriptionWord + QStringLiteral("*"))};
+    const QDateTime from = kFirstDate.addSecs(qint64(kDateSearchStart) * 60);
+    const QDateTime to = from.addSecs(qint64(kHits - 1) * 60);
+    const struct {
+        const char* title;
+        std::function<void()> set;
+        std::function<void()> bare;
+    } searches[] = {
+        {"search by name *report*",
+         [&] {
+             tab(0);
+             search.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(kNameWord);
+         },
+         [&] { bare.rows(kSearchName, {anywhere[0]}); }},
+        {"search by keywords *budget*",
+         [&] {
+             tab(2);
+             search.findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->setPlainText(kKeyword);
+         },
+         [&] { bare.rows(kSearchKeywords, {anywhere[1]}); }},
+        {"search by description",
+         [&] {
+             tab(3);
+             search.findChild<QPlainTextEdit*>(QStringLiteral("Text3"))
+                 ->setPlainText(kDescriptionWord);
+         },
+         [&] { bare.rows(kSearchDescription, {anywhere[2]}); }},
+        {"search by date, 1,000 hits",
+         [&] {
+             tab(1);
+             search.findChild<QDateEdit*>(QStringLiteral("DTPickerFromDate"))->setDate(from.date());
+             search.findChild<QTimeEdit*>(QStringLiteral("DTPickerFromTime"))->setTime(from.time());
+             search.findChild<QDateEdit*>(QStringLiteral("DTPickerToDate"))->setDate(to.date());
+             search.findChild<QTimeEdit*>(QStringLiteral("DTPickerToTime"))->setTime(to.time());
+         },
+         [&] {
+             const QByteArray a = utf8(engine::ToStoredDate(from));
+             const QByteArray b = utf8(engine::ToStoredDate(to));
+             bare.rows(kSearchDate, {a, b, a, b, a, b});
+         }},
+    };
+    for (const auto& s : searches) {
+        Case c;
+        c.name = s.title;
+        c.prepare = s.set;
+        c.program = [&] { search.onFindNowClicked(); };
+        c.bare = s.bare;
+        c.check = [&] { return expectCount("hits", search.list()->topLevelItemCount(), kHits); };
+        run(name, c, options);
+    }
+
+    // Adding 10,000 rows in one transaction, undone afterwards so that the file stays as made.
+    {
+        constexpr int kAdded = 10000;
+        engine::Database* db = GetDatabase(state, path);
+        const int first = NextObjectID(*db);
+        const QDateTime when(QDate(2024, 5, 1), QTime(9, 30));
+        const QString whenText = engine::ToStoredDate(when);
+        const auto values = [&](int i) {
+            return engine::FieldValues{
+                {QStringLiteral("ObjectID"), first + i},
+                {QStringLiteral("MasterID"), first + i},
+                {QStringLiteral("ObjectType"), object_type::ElectronicFiles},
+                {QStringLiteral("ObjectName"), QStringLiteral("added %1.txt").arg(i)},
+                {QStringLiteral("ObjectContainer"), kHundredFolder},
+                {QStringLiteral("RegisteredOn"), when},
+                {QStringLiteral("Modified"), when},
+                {QStringLiteral("Keywords"), QStringLiteral("added")},
+                {QStringLiteral("Description"), QStringLiteral("an added file")},
+                {QStringLiteral("FilePath"),
+                 QStringLiteral("\\\\BENCH\\/data/added %1.txt").arg(i)},
+                {QStringLiteral("Type"), QStringLiteral("Text Document")},
+                {QStringLiteral("Status"), file_state::Registered}};
+        };
+        Case c;
+        c.name = "adding 10,000 rows";
+        c.program = [&] {
+            engine::Transaction transaction(*db);
+            for (int i = 0; i < kAdded; ++i)
+                db->insert(QStringLiteral("Object"), values(i));
+        };
+        c.bare = [&] {
+            bare.exec("SAVEPOINT bench");
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(
+                    bare.handle(),
+                    "INSERT INTO \"Object\" (\"ObjectID\",\"MasterID\",\"ObjectType\","
+                    "\"ObjectName\",\"ObjectContainer\",\"RegisteredOn\",\"Modified\","
+                    "\"Keywords\",\"Description\",\"FilePath\",\"Type\",\"Status\") VALUES "
+                    "(?,?,?,?,?,?,?,?,?,?,?,?)",
+                    -1, &stmt, nullptr) != SQLITE_OK)
+                bare.fail("insert");
+            const QByteArray type = utf8(object_type::ElectronicFiles);
+            const QByteArray container = utf8(kHundredFolder);
+            const QByteArray date = utf8(whenText);
+            for (int i = 0; i < kAdded; ++i) {
+                const QByteArray name = utf8(QStringLiteral("added %1.txt").arg(i));
+                const QByteArray file =
+                    utf8(QStringLiteral("\\\\BENCH\\/data/added %1.txt").arg(i));
+                sqlite3_bind_int(stmt, 1, first + i);
+                sqlite3_bind_int(stmt, 2, first + i);
+                sqlite3_bind_text(stmt, 3, type.constData(), int(type.size()), SQLITE_STATIC);
+                sqlite3_bind_text(stmt, 4, name.constData(), int(name.size()), SQLITE_STATIC);
+                sqlite3_bind_text(stmt, 5, container.constData(), int(container.size()),
+                                  SQLITE_STATIC);
+                sqlite3_bind_text(stmt, 6, date.constData(), int(date.size()), SQLITE_STATIC);
+                sqlite3_bind_text(stmt, 7, date.constData(), int(date.size()), SQLITE_STATIC);
+                sqlite3_bind_text(stmt, 8, "added", -1, SQLITE_STATIC);
+                sqlite3_bind_text(stmt, 9, "an added file", -1, SQLITE_STATIC);
+                sqlite3_bind_text(stmt, 10, file.constData(), int(file.size()), SQLITE_STATIC);
+                sqlite3_bind_text(stmt, 11, "Text Document", -1, SQLITE_STATIC);
+                sqlite3_bind_int(stmt, 12, file_state::Registered);
+                if (sqlite3_step(stmt) != SQLITE_DONE)
+                    bare.fail("insert step");
+                sqlite3_reset(stmt);
+            }
+            sqlite3_finalize(stmt);
+            bare.exec("ROLLBACK TO bench");
+            bare.exec("RELEASE bench");
+        };
+        c.check = [&] { return expectCount("rows left", NextObjectID(*db), first); };
+        run(name, c, options);
+    }
+
+    window.reset();
+    state.CurrentDb.reset();
+    runSubtreeOperations(name, path, options);
+}
+
+Options parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--catalogue" && i + 1 < argc)
+            options.catalogues.push_back(argv[++i]);
+        else if (arg == "--case" && i + 1 < argc)
+            options.filter = argv[++i];
+        else if (arg == "--rounds" && i + 1 < argc)
+            options.rounds = std::max(1, std::atoi(argv[++i]));
+        else {
+            std::fprintf(stderr,
+                         "usage: scale_bench [--catalogue 100k|1m|folders50k]... [--case TEXT] "
+                         "[--rounds N]\n");
+            std::exit(2);
+        }
+    }
+    if (options.catalogues.empty())
+        options.catalogues = {"100k", "folders50k", "1m"};
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::ReadTimeZoneOnce();  // as the program does at start
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const Options options = parse(argc, argv);
+    auto boxes = std::make_shared<CountingBoxes>();
+    platform::CurrentServices().setMessageBox(boxes);
+    std::printf("%-10s %-34s %13s %13s %8s\n", "catalogue", "case", "program", "bare SQL", "ratio");
+    for (const std::string& wanted : options.catalogues) {
+        for (const CatalogueSpec& spec : kCatalogues) {
+            if (wanted == spec.name)
+                runCatalogue(spec, options);
+        }
+    }
+    return boxes->shown == 0 ? 0 : 1;
+}
