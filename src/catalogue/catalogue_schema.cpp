@@ -138,6 +138,27 @@ void EnsureSpeedIndexes(engine::Database& db) {
                                                         QString::fromLatin1(index.name)),
                                 QString::fromLatin1(index.fields)));
         }
+        // An item's annotations and versions, read each time the Properties dialog shows it,
+        // and the annotation a list row names.
+        const struct {
+            const char* table;
+            const char* name;
+            const char* fields;
+        } others[] = {{"Annotation", "ObjectID", "\"ObjectID\""},
+                      {"Annotation", "AnnoID", "\"AnnoID\""},
+                      {"Migration", "ObjectID", "\"ObjectID\""}};
+        for (const auto& index : others) {
+            const QString table = QString::fromLatin1(index.table);
+            if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
+                                         "'table' AND name = ?"),
+                          {table})
+                    .toInt() == 0)
+                continue;
+            db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                           .arg(engine::QuoteIdentifier(prefix + table + QLatin1Char('.') +
+                                                        QString::fromLatin1(index.name)),
+                                engine::QuoteIdentifier(table), QString::fromLatin1(index.fields)));
+        }
     } catch (const engine::DbError& error) {
         // Building an index reads every row of the table, so a damaged page is found here: it
         // must reach the opening, which offers the repair. Anything else (a file that cannot
