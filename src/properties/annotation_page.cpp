@@ -69,11 +69,11 @@ AnnotationPage::AnnotationPage(AppState& state, QWidget* parent)
     info->setGeometry(TwipsRect(120, 3540, 4200, 1380));
     const auto dateBox = [info](const char* name, const char* caption, const char* tip, int y) {
         auto* label = new QLabel(QString::fromLatin1(caption), info);
-        label->setGeometry(TwipsRect(120, y + 30, 1500, 255));
+        label->setGeometry(TwipsRect(120, y + 30, 1680, 255));
         auto* box = new QLineEdit(info);
         box->setObjectName(QString::fromLatin1(name));
         box->setToolTip(QString::fromLatin1(tip));
-        box->setGeometry(TwipsRect(1680, y, 2400, 315));
+        box->setGeometry(TwipsRect(1860, y, 2220, 315));
         box->setEnabled(false);
         return box;
     };
