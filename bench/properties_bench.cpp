@@ -131,6 +131,11 @@ void BM_RenameCabinet(benchmark::State& state) {
             .toInt();
     if (beneath != kBeneath)
         state.SkipWithError("the rows beneath were not all rewritten");
+    if (renamed) {  // the other benchmarks find the cabinet under its first name
+        PropertyEdits edits;
+        edits.name = QStringLiteral("Cabinet 0");
+        SaveProperties(db, 1, 1, edits, kNow);
+    }
 }
 BENCHMARK(BM_RenameCabinet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -164,6 +169,8 @@ void BM_RenameCabinet_BareSql(benchmark::State& state) {
                      nullptr, nullptr, nullptr);
     }
     sqlite3_finalize(stmt);
+    if (sqlite3_changes(db) == 0)
+        state.SkipWithError("no row was rewritten");
 }
 BENCHMARK(BM_RenameCabinet_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 
