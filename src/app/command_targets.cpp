@@ -24,6 +24,7 @@ CommandTargets DefaultCommandTargets(AppState& state) {
     t.showQuickLinks = [s](QWidget* owner, bool modal) { ShowQuickLinks(*s, owner, modal); };
     t.properties = [s](bool annotateOnly) { ShowSelectionProperties(*s, annotateOnly); };
     t.showProperties = [s] { ShowProperties(*s); };
+    t.showAnnotations = [s] { ShowAnnotations(*s); };
 
     t.initDisplay = [s] { InitDisplay(*s); };
     t.showExplorer = [s] { ShowExplorer(*s); };

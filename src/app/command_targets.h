@@ -25,6 +25,7 @@ struct CommandTargets {
     std::function<void(QWidget* owner, bool modal)> showQuickLinks;
     std::function<void(bool annotateOnly)> properties;  // collect the selection, then show
     std::function<void()> showProperties;               // on SelectedObjectIDs as they are
+    std::function<void()> showAnnotations;              // the same, annotations only
 
     // The explorer.
     std::function<void()> initDisplay;

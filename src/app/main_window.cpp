@@ -135,6 +135,7 @@ void MainWindow::setHooks() {
             item->setText(caption);
     };
     hooks.showProperties = [this] { RunGuarded([this] { targets_.showProperties(); }); };
+    hooks.showAnnotations = [this] { RunGuarded([this] { targets_.showAnnotations(); }); };
     hooks.deleteSelection = [this](bool fromList) {
         RunGuarded([&] { targets_.deleteKey(fromList); });
     };

@@ -120,6 +120,7 @@ TableDef CustomTableDef() {
 namespace {
 
 struct SpeedIndex {
+    const char* table;
     const char* name;
     const char* fields;
     const char* rows;  // the rows it holds, nullptr for all
@@ -134,40 +135,54 @@ struct SpeedIndex {
 // type, so that no query that names another type, or none, is led to them.
 // The three searched text columns each on their own, so that a search for a text anywhere in a
 // column reads that column's index instead of decrypting every page of the table.
+// An item's annotations and versions, read each time the Properties dialog shows it, and the
+// annotation a list row names.
 const SpeedIndex kSpeedIndexes[] = {
-    {"ContainerName", "\"ObjectContainer\", \"ObjectName\"", nullptr},
-    {"MasterID", "\"MasterID\"", nullptr},
-    {"FilePath", "\"FilePath\" COLLATE BINARY", nullptr},
-    {"TypeStart", "\"Type\", \"ObjDate1\", \"ObjDate2\"", nullptr},
-    {"TypeEnd", "\"Type\", \"ObjDate2\", \"Status\", \"FilePath\", \"ObjectID\", \"MasterID\"",
-     nullptr},
-    {"Cabinets", "\"ObjectName\", \"ObjectType\"", "\"ObjectType\" = 'Cabinet'"},
-    {"Folders", "\"ObjectName\", \"ObjectContainer\", \"ObjectType\"", "\"ObjectType\" = 'Folder'"},
-    {"FileDates", "\"Modified\"", "\"ObjectType\" = 'Electronic Files'"},
-    {"MemoDates", "\"RegisteredOn\"", "\"ObjectType\" = 'Memo'"},
-    {"LinkDates", "\"RegisteredOn\"", "\"ObjectType\" = 'Internet Links'"},
-    {"Name", "\"ObjectName\"", nullptr},
-    {"Keywords", "\"Keywords\"", nullptr},
-    {"Description", "\"Description\"", nullptr},
+    {"Object", "ContainerName", "\"ObjectContainer\", \"ObjectName\"", nullptr},
+    {"Object", "MasterID", "\"MasterID\"", nullptr},
+    {"Object", "FilePath", "\"FilePath\" COLLATE BINARY", nullptr},
+    {"Object", "TypeStart", "\"Type\", \"ObjDate1\", \"ObjDate2\"", nullptr},
+    {"Object", "TypeEnd",
+     "\"Type\", \"ObjDate2\", \"Status\", \"FilePath\", \"ObjectID\", \"MasterID\"", nullptr},
+    {"Object", "Cabinets", "\"ObjectName\", \"ObjectType\"", "\"ObjectType\" = 'Cabinet'"},
+    {"Object", "Folders", "\"ObjectName\", \"ObjectContainer\", \"ObjectType\"",
+     "\"ObjectType\" = 'Folder'"},
+    {"Object", "FileDates", "\"Modified\"", "\"ObjectType\" = 'Electronic Files'"},
+    {"Object", "MemoDates", "\"RegisteredOn\"", "\"ObjectType\" = 'Memo'"},
+    {"Object", "LinkDates", "\"RegisteredOn\"", "\"ObjectType\" = 'Internet Links'"},
+    {"Object", "Name", "\"ObjectName\"", nullptr},
+    {"Object", "Keywords", "\"Keywords\"", nullptr},
+    {"Object", "Description", "\"Description\"", nullptr},
+    {"Annotation", "ObjectID", "\"ObjectID\"", nullptr},
+    {"Annotation", "AnnoID", "\"AnnoID\"", nullptr},
+    {"Migration", "ObjectID", "\"ObjectID\"", nullptr},
 };
 
 QString storedSpeedIndexName(const SpeedIndex& index) {
-    return engine::kSpeedIndexPrefix + QStringLiteral("Object.") + QString::fromLatin1(index.name);
+    return engine::kSpeedIndexPrefix + QString::fromLatin1(index.table) + QLatin1Char('.') +
+           QString::fromLatin1(index.name);
+}
+
+bool tableExists(engine::Database& db, const char* table) {
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                    "name = ?"),
+                     {QString::fromLatin1(table)})
+               .toInt() != 0;
+}
+
+bool indexExists(engine::Database& db, const QString& name) {
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                                    "name = ?"),
+                     {name})
+               .toInt() != 0;
 }
 
 }  // namespace
 
 int MissingSpeedIndexes(engine::Database& db) {
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                                 "name = 'Object'"))
-            .toInt() == 0)
-        return 0;
     int missing = 0;
     for (const SpeedIndex& index : kSpeedIndexes) {
-        if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
-                                     "AND name = ?"),
-                      {storedSpeedIndexName(index)})
-                .toInt() == 0)
+        if (tableExists(db, index.table) && !indexExists(db, storedSpeedIndexName(index)))
             ++missing;
     }
     return missing;
@@ -181,16 +196,14 @@ void EnsureSpeedIndexes(engine::Database& db, const SpeedIndexProgress& progress
         int built = 0;
         for (const SpeedIndex& index : kSpeedIndexes) {
             const QString name = storedSpeedIndexName(index);
-            if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
-                                         "'index' AND name = ?"),
-                          {name})
-                    .toInt() != 0)
+            if (!tableExists(db, index.table) || indexExists(db, name))
                 continue;
             if (progress)
                 progress(built, missing);
-            QString sql =
-                QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"Object\" (%2)")
-                    .arg(engine::QuoteIdentifier(name), QString::fromLatin1(index.fields));
+            QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                              .arg(engine::QuoteIdentifier(name),
+                                   engine::QuoteIdentifier(QString::fromLatin1(index.table)),
+                                   QString::fromLatin1(index.fields));
             if (index.rows)
                 sql += QStringLiteral(" WHERE ") + QString::fromLatin1(index.rows);
             db.execute(sql);

@@ -1,7 +1,108 @@
 #include "properties/properties_entry.h"
 
-// The Properties dialog is not built yet: there is nothing to show.
+#include "app/app_state.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
+#include "catalogue/shared_connection.h"
+#include "properties/properties_dialog.h"
+#include "views/container_keys.h"
+#include "views/explorer_window.h"
+#include "views/item_status_lists.h"
+#include "views/keyed_list.h"
 
-void ShowSelectionProperties(AppState&, bool) {}
+#include <QApplication>
+#include <QPointer>
+#include <QStringList>
+#include <QTreeWidget>
 
-void ShowProperties(AppState&) {}
+namespace {
+
+// The ObjectID of the container a tree node stands for, 0 when its row cannot be found.
+std::int32_t nodeObjectId(engine::Database& db, const QTreeWidgetItem* node) {
+    if (!node->parent()) {
+        return db
+            .scalar(QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectType = "
+                                   "'Cabinet' AND ObjectName = ?"),
+                    {node->text(0)})
+            .toInt();
+    }
+    QStringList texts;
+    for (const QTreeWidgetItem* up = node->parent(); up; up = up->parent())
+        texts.prepend(up->text(0));
+    const QString parentKey = texts.join(QLatin1Char('\\')) + QLatin1Char('\\');
+    return db
+        .scalar(QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectType = 'Folder' "
+                               "AND ObjectContainer = ? AND ObjectName = ?"),
+                {parentKey, node->text(0)})
+        .toInt();
+}
+
+void showDialog(AppState& state, bool annotateOnly) {
+    QPointer<PropertiesDialog> dialog = new PropertiesDialog(state, QApplication::activeWindow());
+    if (dialog->load()) {
+        dialog->setAnnotateOnly(annotateOnly);
+        dialog->exec();
+    }
+    delete dialog.data();
+}
+
+}  // namespace
+
+void CollectSelectedObjectIDs(AppState& state) {
+    KeyedList* source = nullptr;
+    bool fromExplorer = false;
+    if (state.OpenWindows & open_window::Search) {
+        source = StatusList(open_window::Search);
+    } else if (state.OpenWindows & open_window::Explorer) {
+        source = StatusList(open_window::Explorer);
+        fromExplorer = true;
+    }
+    state.SelectedObjectIDs.clear();
+    if (!source && !fromExplorer)
+        return;
+    engine::Database* db = GetDatabase(state, state.CurrentDbPath);
+    if (!db)
+        return;
+    try {
+        for (int i = 0; source && i < source->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = source->topLevelItem(i);
+            if (!row->isSelected())
+                continue;
+            const std::int32_t id = row->text(ObjectIdColumn).toInt();
+            if (row->data(0, KeyedList::ImageKeyRole).toString() == image_key::Folder) {
+                state.SelectedObjectIDs.push_back(id);
+                continue;
+            }
+            const QVariant found =
+                db->scalar(QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectID = ?"), {id});
+            if (!found.isNull())
+                state.SelectedObjectIDs.push_back(found.toInt());
+        }
+        if (!state.SelectedObjectIDs.empty() || !fromExplorer)
+            return;
+        const ExplorerWindow* explorer = LoadedExplorer();
+        const QTreeWidgetItem* node = explorer ? explorer->tree()->currentItem() : nullptr;
+        if (node && node->isSelected()) {
+            if (const std::int32_t id = nodeObjectId(*db, node))
+                state.SelectedObjectIDs.push_back(id);
+        }
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+    }
+}
+
+void ShowSelectionProperties(AppState& state, bool annotateOnly) {
+    if (!GetDatabase(state, state.CurrentDbPath))
+        return;
+    CollectSelectedObjectIDs(state);
+    showDialog(state, annotateOnly);
+}
+
+void ShowProperties(AppState& state) {
+    showDialog(state, false);
+}
+
+void ShowAnnotations(AppState& state) {
+    showDialog(state, true);
+}

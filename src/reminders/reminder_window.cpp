@@ -8,7 +8,6 @@
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
 #include "platform/message_box.h"
-#include "properties/properties_entry.h"
 #include "reminders/reminder_automation.h"
 #include "reminders/reminder_status.h"
 #include "views/date_text.h"
@@ -318,7 +317,8 @@ void ReminderWindow::onPropertiesClicked() {
     const std::int32_t id = rowId(row);
     state_.SelectedObjectIDs = {id};
     QPointer<ReminderWindow> self(this);
-    ShowProperties(state_);
+    // Through the main window, which owns the dialog and guards its handlers.
+    state_.showProperties();
     if (!self || closing_)
         return;
     DisplayReminder(id);

@@ -128,6 +128,11 @@ bool ListExplorerContainer(const QString& key) {
     return form && form->listContainer(key);
 }
 
+void RenameExplorerContainer(const QString& oldKey, const QString& newKey, const QString& text) {
+    if (ExplorerWindow* form = loaded())
+        form->renameContainerNode(oldKey, newKey, text);
+}
+
 ExplorerSnapshot CurrentExplorerSnapshot() {
     return loaded() ? loaded()->snapshot() : ExplorerSnapshot{};
 }

@@ -39,6 +39,10 @@ bool AddExplorerNode(const QString& parentKey, const QString& key, const QString
 // node selected. False when the explorer is not loaded or has no such node.
 bool ListExplorerContainer(const QString& key);
 
+// A cabinet or folder took a new name: its node (keyed oldKey) gets the name and newKey, the
+// nodes beneath it keys under newKey, and a current folder at or beneath it follows.
+void RenameExplorerContainer(const QString& oldKey, const QString& newKey, const QString& text);
+
 // What the command states read of the explorer.
 struct ExplorerSnapshot {
     bool loaded = false;

@@ -292,6 +292,33 @@ bool ExplorerWindow::listContainer(const QString& key) {
     return true;
 }
 
+void ExplorerWindow::renameContainerNode(const QString& oldKey, const QString& newKey,
+                                         const QString& text) {
+    if (QTreeWidgetItem* item = node(oldKey)) {
+        item->setText(0, text);
+        item->setData(0, kNodeKeyRole, newKey);
+        // A node's key is its parent's key, its text and a backslash, at every depth.
+        std::vector<QTreeWidgetItem*> pending{item};
+        while (!pending.empty()) {
+            QTreeWidgetItem* parent = pending.back();
+            pending.pop_back();
+            const QString parentKey = keyOf(parent);
+            for (int i = 0; i < parent->childCount(); ++i) {
+                QTreeWidgetItem* child = parent->child(i);
+                child->setData(0, kNodeKeyRole, parentKey + child->text(0) + QLatin1Char('\\'));
+                pending.push_back(child);
+            }
+        }
+        if (QTreeWidgetItem* parent = item->parent())
+            parent->sortChildren(0, Qt::AscendingOrder);
+        else
+            tree_->sortItems(0, Qt::AscendingOrder);
+    }
+    const QString current = currentFolder();
+    if (current.startsWith(oldKey))
+        setCurrentFolder(newKey + current.mid(oldKey.size()));
+}
+
 QString ExplorerWindow::imageOf(QTreeWidgetItem* item) const {
     return item ? item->data(0, kNodeImageRole).toString() : QString();
 }

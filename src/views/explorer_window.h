@@ -65,6 +65,9 @@ class ExplorerWindow : public QWidget {
     // container's node is selected and listed as choosing it in the tree does. False when the
     // tree has no node of that key.
     bool listContainer(const QString& key);
+    // Gives a renamed container's node its new text and key, re-keys the nodes beneath it, and
+    // moves the current folder along when it lies at or beneath it.
+    void renameContainerNode(const QString& oldKey, const QString& newKey, const QString& text);
 
     // True while the list shows its own column sort rather than the order rows were read in.
     bool sorted() const { return sorted_; }

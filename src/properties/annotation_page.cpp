@@ -1,0 +1,287 @@
+#include "properties/annotation_page.h"
+
+#include "app/app_state.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
+#include "catalogue/shared_connection.h"
+#include "platform/clock.h"
+#include "platform/fixed_form.h"
+#include "platform/message_box.h"
+#include "properties/annotation_rows.h"
+#include "properties/details_page.h"
+#include "properties/property_texts.h"
+#include "views/date_text.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using platform::MsgAnswer;
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::TwipsRect;
+
+namespace {
+
+constexpr int kAnnoIdColumn = 1;
+
+QPushButton* button(QWidget* parent, const char* name, const char* text, const char* tip, int x,
+                    int y) {
+    auto* made = new QPushButton(QString::fromLatin1(text), parent);
+    made->setObjectName(QString::fromLatin1(name));
+    made->setToolTip(QString::fromLatin1(tip));
+    made->setAutoDefault(false);
+    made->setGeometry(TwipsRect(x, y, 1080, 375));
+    return made;
+}
+
+std::int32_t annoIdOf(const QTreeWidgetItem* row) {
+    return row ? row->text(kAnnoIdColumn).toInt() : 0;
+}
+
+}  // namespace
+
+AnnotationPage::AnnotationPage(AppState& state, QWidget* parent)
+    : QGroupBox(QStringLiteral("Annotation list and details"), parent), state_(state) {
+    using namespace properties_layout;
+    setObjectName(QStringLiteral("Annotation"));
+    setGeometry(TwipsRect(kPageLeft, kPageTop, kPageWidth, kPageHeight));
+
+    list_ = new QTreeWidget(this);
+    list_->setObjectName(QStringLiteral("AnnotationList"));
+    list_->setRootIsDecorated(false);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setGeometry(TwipsRect(120, 300, kPageWidth - 240, 1500));
+    resetColumns();
+
+    editor_ = new QPlainTextEdit(this);
+    editor_->setObjectName(QStringLiteral("txtAnnotation"));
+    editor_->setToolTip(QStringLiteral("Text of new or selected annotation."));
+    editor_->setGeometry(TwipsRect(120, 1920, kPageWidth - 240, 1560));
+    editor_->setEnabled(false);
+
+    auto* info = new QGroupBox(QStringLiteral("New or Selected Annotation Details"), this);
+    info->setObjectName(QStringLiteral("AnnotationInfo"));
+    info->setGeometry(TwipsRect(120, 3540, 4200, 1380));
+    const auto dateBox = [info](const char* name, const char* caption, const char* tip, int y) {
+        auto* label = new QLabel(QString::fromLatin1(caption), info);
+        label->setGeometry(TwipsRect(120, y + 30, 1680, 255));
+        auto* box = new QLineEdit(info);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setToolTip(QString::fromLatin1(tip));
+        box->setGeometry(TwipsRect(1860, y, 2220, 315));
+        box->setEnabled(false);
+        return box;
+    };
+    created_ = dateBox("AnnoCreation", "Creation Date", "Date annotation was created.", 360);
+    modified_ =
+        dateBox("AnnoModification", "Modification Date", "Date the annotation was modified.", 810);
+
+    new_ = button(this, "AnnotationNew", "&New", "Press to create a new annotation.", 4560, 3600);
+    update_ = button(this, "AnnotationUpdate", "&Update",
+                     "Press to update the selected annotation.", 4560, 4020);
+    delete_ =
+        button(this, "AnnotationDelete", "&Delete", "Press to delete the annotation.", 4560, 4440);
+    update_->setEnabled(false);
+
+    connect(list_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* row) { onListClicked(row); });
+    connect(new_, &QPushButton::clicked, this, &AnnotationPage::onNewClicked);
+    connect(update_, &QPushButton::clicked, this, &AnnotationPage::onUpdateClicked);
+    connect(delete_, &QPushButton::clicked, this, &AnnotationPage::onDeleteClicked);
+    connect(editor_, &QPlainTextEdit::textChanged, this, &AnnotationPage::onTextChanged);
+}
+
+void AnnotationPage::resetColumns() {
+    list_->clear();
+    list_->setColumnCount(2);
+    list_->setHeaderLabels({QStringLiteral("Annotation List"), QString()});
+    list_->header()->setStretchLastSection(false);
+    list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list_->setColumnHidden(kAnnoIdColumn, true);
+}
+
+bool AnnotationPage::isPending() const {
+    return update_->isEnabled();
+}
+
+QTreeWidgetItem* AnnotationPage::rowOf(std::int32_t annoId) const {
+    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+        if (annoIdOf(list_->topLevelItem(i)) == annoId)
+            return list_->topLevelItem(i);
+    }
+    return nullptr;
+}
+
+void AnnotationPage::onTextChanged() {
+    if (showing_)
+        return;
+    update_->setEnabled(!editor_->toPlainText().isEmpty());
+}
+
+void AnnotationPage::LoadAnnotationList(std::int32_t masterId) {
+    masterId_ = masterId;
+    resetColumns();
+    std::vector<AnnotationRow> rows;
+    if (masterId != 0) {
+        if (engine::Database* db = GetDatabase(state_, state_.CurrentDbPath)) {
+            try {
+                rows = ReadAnnotations(*db, masterId);
+            } catch (const engine::DbError& error) {
+                ShowDbError(error);
+            }
+        }
+    }
+    if (rows.empty()) {
+        DisplayAnnotation(0);
+        delete_->setEnabled(false);
+        update_->setEnabled(false);
+        editor_->setEnabled(false);
+        return;
+    }
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(rows.size()));
+    for (const AnnotationRow& row : rows)
+        items << new QTreeWidgetItem(
+            QStringList{AnnotationListText(row.text), QString::number(row.annoId)});
+    list_->addTopLevelItems(items);
+    list_->setCurrentItem(items.front());
+    DisplayAnnotation(rows.front().annoId);
+    delete_->setEnabled(true);
+    update_->setEnabled(false);
+}
+
+void AnnotationPage::DisplayAnnotation(std::int32_t annoId) {
+    showing_ = true;
+    editor_->clear();
+    created_->clear();
+    modified_->clear();
+    editor_->setEnabled(false);
+    editorAnnoId_ = 0;
+    editorCreated_ = QDateTime();
+    showing_ = false;
+    if (annoId == 0)
+        return;
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!db)
+        return;
+    std::optional<AnnotationRow> row;
+    try {
+        row = ReadAnnotation(*db, annoId);
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+        return;
+    }
+    if (!row)
+        return;
+    showing_ = true;
+    editor_->setPlainText(row->text);
+    showing_ = false;
+    editorAnnoId_ = row->annoId;
+    editorCreated_ = row->created;
+    created_->setText(DateText(row->created));
+    modified_->setText(DateText(row->modified));
+    editor_->setEnabled(true);
+}
+
+bool AnnotationPage::SaveAnnotation(bool silent) {
+    if (!update_->isEnabled())
+        return true;
+    if (!silent &&
+        platform::MsgBox(QStringLiteral("Annotation has been modified.") + QStringLiteral("\r\n") +
+                             QStringLiteral("Press \"OK\" to save changes."),
+                         MsgButtons::OKCancel, MsgIcon::Information) != MsgAnswer::OK)
+        return false;
+    const QString text = editor_->toPlainText();
+    if (text.isEmpty() || masterId_ == 0)
+        return true;
+    const QPointer<AnnotationPage> self(this);
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!self || !db)
+        return false;
+    AnnotationRow saved;
+    try {
+        saved =
+            SaveAnnotationRow(*db, masterId_, editorAnnoId_, editorCreated_, text, platform::Now());
+    } catch (const engine::DbError& error) {
+        // Nothing was written; the edit stays pending for another try.
+        ShowDbError(error);
+        return false;
+    }
+    modified_->setText(DateText(saved.modified));
+    if (QTreeWidgetItem* row = editorAnnoId_ != 0 ? rowOf(editorAnnoId_) : nullptr) {
+        row->setText(0, AnnotationListText(text));
+    } else {
+        auto* added = new QTreeWidgetItem(
+            QStringList{AnnotationListText(text), QString::number(saved.annoId)});
+        list_->addTopLevelItem(added);
+        list_->clearSelection();
+        list_->setCurrentItem(added);
+        editorAnnoId_ = saved.annoId;
+    }
+    update_->setEnabled(false);
+    return true;
+}
+
+void AnnotationPage::onListClicked(QTreeWidgetItem* row) {
+    const std::int32_t clicked = annoIdOf(row);
+    // The pending edit belongs to the annotation in the editor, never to the row clicked.
+    SaveAnnotation(false);
+    if (list_->topLevelItemCount() == 0)
+        return;
+    if (QTreeWidgetItem* chosen = rowOf(clicked)) {
+        list_->setCurrentItem(chosen);
+        DisplayAnnotation(clicked);
+    }
+    update_->setEnabled(false);
+    delete_->setEnabled(true);
+}
+
+void AnnotationPage::onNewClicked() {
+    SaveAnnotation(false);
+    list_->clearSelection();
+    list_->setCurrentItem(nullptr);
+    DisplayAnnotation(0);
+    editorCreated_ = platform::Now();
+    created_->setText(DateText(editorCreated_));
+    modified_->setText(DateText(editorCreated_));
+    update_->setEnabled(false);
+    editor_->setEnabled(true);
+    editor_->setFocus();
+    delete_->setEnabled(false);
+}
+
+void AnnotationPage::onUpdateClicked() {
+    SaveAnnotation(true);
+    update_->setEnabled(false);
+    delete_->setEnabled(true);
+}
+
+void AnnotationPage::onDeleteClicked() {
+    QTreeWidgetItem* row = list_->currentItem();
+    if (!row || !row->isSelected())
+        return;
+    const int position = list_->indexOfTopLevelItem(row);
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!db)
+        return;
+    try {
+        DeleteAnnotationRow(*db, annoIdOf(row));
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+        return;
+    }
+    delete list_->takeTopLevelItem(position);
+    if (list_->topLevelItemCount() > 0) {
+        QTreeWidgetItem* next = list_->topLevelItem(std::max(0, position - 1));
+        list_->setCurrentItem(next);
+        DisplayAnnotation(annoIdOf(next));
+    } else {
+        DisplayAnnotation(0);
+    }
+    update_->setEnabled(false);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDateTime>
+#include <QGroupBox>
+
+#include <cstdint>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+struct AppState;
+
+// The Annotation page: the shown item's annotations, an editor for one of them or a new one,
+// and New, Update and Delete. An enabled Update button is the editor's unsaved change.
+class AnnotationPage : public QGroupBox {
+    Q_OBJECT
+  public:
+    explicit AnnotationPage(AppState& state, QWidget* parent = nullptr);
+
+    // Lists the annotations of the master `masterId` (0 for no item) and shows the first.
+    void LoadAnnotationList(std::int32_t masterId);
+    // Shows one annotation in the editor; 0 clears it.
+    void DisplayAnnotation(std::int32_t annoId);
+    // Saves a pending edit, asking first unless silent. False when the user declined.
+    bool SaveAnnotation(bool silent);
+    bool isPending() const;
+
+    QTreeWidget* list() const { return list_; }
+    QPlainTextEdit* editor() const { return editor_; }
+
+  private:
+    void onListClicked(QTreeWidgetItem* row);
+    void onNewClicked();
+    void onUpdateClicked();
+    void onDeleteClicked();
+    void onTextChanged();
+    QTreeWidgetItem* rowOf(std::int32_t annoId) const;
+    void resetColumns();
+
+    AppState& state_;
+    QTreeWidget* list_;
+    QPlainTextEdit* editor_;
+    QLineEdit* created_;
+    QLineEdit* modified_;
+    QPushButton* new_;
+    QPushButton* update_;
+    QPushButton* delete_;
+    std::int32_t masterId_ = 0;
+    // What the editor holds: a stored annotation (its AnnoID), or a new one (0), and when it
+    // was begun, kept as the date value it is.
+    std::int32_t editorAnnoId_ = 0;
+    QDateTime editorCreated_;
+    bool showing_ = false;
+};

@@ -1,0 +1,78 @@
+#include "properties/container_rename.h"
+
+#include "catalogue/engine_database.h"
+#include "catalogue/object_row.h"
+#include "properties/item_record.h"
+#include "registration/register_rows.h"
+
+namespace {
+
+bool isCabinet(const ItemRecord& row) {
+    return row.objectType().compare(object_type::Cabinet, Qt::CaseInsensitive) == 0;
+}
+
+// The longest ObjectContainer beneath the container path, 0 when nothing lies beneath it.
+int longestPathBeneath(engine::Database& db, const QString& path) {
+    const QVariant longest =
+        db.scalar(QStringLiteral("SELECT max(length(ObjectContainer)) FROM Object WHERE ") +
+                      BeneathCondition(QStringLiteral("ObjectContainer")),
+                  BeneathParameters(path));
+    return longest.isNull() ? 0 : longest.toInt();
+}
+
+}  // namespace
+
+QString NameClashText(const QString& newName) {
+    return QStringLiteral("Error Renaming Cabinet/Folder - ") + newName + QStringLiteral(" exists");
+}
+
+QString NameRefusal(engine::Database& db, const ItemRecord& row, const QString& newName) {
+    if (newName.trimmed().isEmpty())
+        return QStringLiteral("The name cannot be empty.");
+    const int nameSize = ObjectFieldSize(QStringLiteral("ObjectName"));
+    if (nameSize > 0 && newName.size() > nameSize)
+        return QStringLiteral("The name cannot be longer than %1 characters.").arg(nameSize);
+    if (!row.isContainer() || newName == row.name())
+        return QString();
+
+    if (newName.contains(QLatin1Char('\\')))
+        return QStringLiteral("A cabinet or folder name cannot contain \"\\\".");
+
+    const engine::RowSet clash =
+        isCabinet(row)
+            ? db.openRecordset(QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectType = "
+                                              "'Cabinet' AND ObjectName = ? AND ObjectID <> ?"),
+                               {newName, row.objectId()})
+            : db.openRecordset(QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectType = "
+                                              "'Folder' AND ObjectName = ? AND ObjectContainer "
+                                              "= ? AND ObjectID <> ?"),
+                               {newName, row.container(), row.objectId()});
+    if (clash.recordCount() > 0)
+        return NameClashText(newName);
+
+    const QString oldPath = row.containerPath();
+    const QString newPath = row.container() + newName + QLatin1Char('\\');
+    const int pathSize = ObjectFieldSize(QStringLiteral("ObjectContainer"));
+    const int longest = std::max(int(oldPath.size()), longestPathBeneath(db, oldPath));
+    if (pathSize > 0 && longest - oldPath.size() + newPath.size() > pathSize)
+        return QStringLiteral("The new name would make a path longer than %1 characters.")
+            .arg(pathSize);
+    return QString();
+}
+
+QString RenameContainerPaths(engine::Database& db, std::int32_t objectId, const QString& newName) {
+    const std::optional<ItemRecord> row = ReadItemRecord(db, objectId);
+    if (!row || row->name().isEmpty() || row->name() == newName)
+        return QString();
+    const QString oldPath = row->containerPath();
+    const QString newPath = row->container() + newName + QLatin1Char('\\');
+    // One statement for the whole subtree: the rest of each path is taken past the old path's
+    // length as the engine counts characters.
+    QVariantList params = {newPath, oldPath};
+    params << BeneathParameters(oldPath);
+    db.execute(QStringLiteral("UPDATE Object SET ObjectContainer = ? || substr(ObjectContainer, "
+                              "length(?) + 1) WHERE ") +
+                   BeneathCondition(QStringLiteral("ObjectContainer")),
+               params);
+    return newPath;
+}

@@ -1,0 +1,158 @@
+#include "properties/details_page.h"
+
+#include "catalogue/object_row.h"
+#include "platform/fixed_form.h"
+#include "registration/register_page.h"
+#include "views/date_text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using platform::TwipsRect;
+
+namespace {
+
+QLabel* label(QWidget* parent, const char* text, int x, int y, int width) {
+    auto* made = new QLabel(QString::fromLatin1(text), parent);
+    made->setGeometry(TwipsRect(x, y, width, 255));
+    return made;
+}
+
+QLineEdit* dateBox(QWidget* parent, const char* name, const char* tip, int y) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setToolTip(QString::fromLatin1(tip));
+    box->setGeometry(TwipsRect(1440, y, 2280, 315));
+    box->setEnabled(false);
+    return box;
+}
+
+QCheckBox* flagBox(QWidget* parent, const char* name, const char* text, const char* tip, int x,
+                   int y) {
+    auto* box = new QCheckBox(QString::fromLatin1(text), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setToolTip(QString::fromLatin1(tip));
+    box->setGeometry(TwipsRect(x, y, 1260, 285));
+    return box;
+}
+
+// A multi-line box inside its frame; with a limit, typing or pasting past it is cut off.
+QPlainTextEdit* frameBox(QGroupBox* frame, const char* name, const char* tip, int limit) {
+    QPlainTextEdit* box = LimitedTextBox(frame, name, tip, 0, 0, limit);
+    box->setGeometry(TwipsRect(120, 300, frame->width() * platform::kTwipsPerPixel - 240,
+                               frame->height() * platform::kTwipsPerPixel - 420));
+    return box;
+}
+
+}  // namespace
+
+DetailsPage::DetailsPage(QWidget* parent) : QGroupBox(QStringLiteral("Details"), parent) {
+    using namespace properties_layout;
+    setObjectName(QStringLiteral("Details"));
+    setGeometry(TwipsRect(kPageLeft, kPageTop, kPageWidth, kPageHeight));
+
+    auto* general = new QGroupBox(QStringLiteral("General"), this);
+    general->setObjectName(QStringLiteral("ObjDetails"));
+    general->setGeometry(TwipsRect(120, 240, kPageWidth - 240, 2100));
+    label(general, "Name", 120, 330, 1260);
+    name_ = new QLineEdit(general);
+    name_->setObjectName(QStringLiteral("ObjectName"));
+    name_->setToolTip(QStringLiteral("Name of the item."));
+    name_->setGeometry(TwipsRect(1440, 300, 4680, 315));
+    name_->setEnabled(false);
+    label(general, "Location", 120, 720, 1260);
+    location_ = new QComboBox(general);
+    location_->setObjectName(QStringLiteral("Location"));
+    location_->setToolTip(QStringLiteral("Assigned cabinet/folder."));
+    location_->setGeometry(TwipsRect(1440, 690, 4680, 315));
+    label(general, "Registered On:", 120, 1110, 1260);
+    registeredOn_ = dateBox(general, "RegisteredOn", "Registration date.", 1080);
+    label(general, "Last Accessed:", 120, 1470, 1260);
+    lastAccessed_ = dateBox(general, "LastAccessed", "Last accessed date.", 1440);
+    label(general, "Modified On:", 120, 1830, 1260);
+    modifiedOn_ = dateBox(general, "ModifiedOn", "Date modified on.", 1800);
+    quickLink_ = flagBox(general, "QuickLink", "QuickLink", "In the Quicklink list.", 3840, 1095);
+    published_ = flagBox(general, "Published", "Published", "Document is published.", 5040, 1095);
+    archived_ = flagBox(general, "Archived", "Archived", "Document is archived.", 3840, 1455);
+    migrated_ = flagBox(general, "Migrated", "Migrated", "Document is migrated.", 3840, 1815);
+    for (QCheckBox* shown : {published_, archived_, migrated_})
+        shown->setEnabled(false);
+
+    descriptionFrame_ = new QGroupBox(QStringLiteral("Description"), this);
+    descriptionFrame_->setObjectName(QStringLiteral("Frame3"));
+    descriptionFrame_->setGeometry(TwipsRect(120, 2400, kPageWidth - 240, 1500));
+    description_ =
+        frameBox(descriptionFrame_, "Description", "Assigned title/description/body.", 0);
+    auto* keywordsFrame = new QGroupBox(QStringLiteral("Keywords"), this);
+    keywordsFrame->setObjectName(QStringLiteral("Frame4"));
+    keywordsFrame->setGeometry(TwipsRect(120, 3960, kPageWidth - 240, 960));
+    keywords_ = frameBox(keywordsFrame, "Keywords", "Assigned keywords.", 255);
+
+    // Every edit counts, whether typed, pasted or deleted: the boxes' change signals say so.
+    connect(name_, &QLineEdit::textChanged, this, [this] {
+        if (name_->isEnabled())
+            emit edited();
+    });
+    connect(description_, &QPlainTextEdit::textChanged, this, &DetailsPage::edited);
+    connect(keywords_, &QPlainTextEdit::textChanged, this, &DetailsPage::edited);
+    connect(quickLink_, &QCheckBox::clicked, this, &DetailsPage::edited);
+}
+
+void DetailsPage::clear() {
+    for (QLineEdit* box : {name_, registeredOn_, lastAccessed_, modifiedOn_})
+        box->clear();
+    name_->setEnabled(false);
+    location_->clear();
+    description_->clear();
+    keywords_->clear();
+    for (QCheckBox* box : {quickLink_, published_, archived_, migrated_})
+        box->setChecked(false);
+}
+
+void DetailsPage::fill(const ItemRecord& record, const std::vector<FamilyPlace>& places) {
+    name_->setText(record.name());
+    name_->setEnabled(true);
+    registeredOn_->setText(DateText(record.value(QStringLiteral("RegisteredOn"))));
+    lastAccessed_->setText(DateText(record.value(QStringLiteral("LastAccessed"))));
+    modifiedOn_->setText(DateText(record.value(QStringLiteral("Modified"))));
+    keywords_->setPlainText(record.text(QStringLiteral("Keywords")));
+    description_->setPlainText(record.text(QStringLiteral("Description")));
+
+    for (QCheckBox* box : {quickLink_, published_, archived_, migrated_})
+        box->setChecked(false);
+    if (!record.isContainer()) {
+        migrated_->setChecked(FlagTicked(record.value(QStringLiteral("Migrated"))));
+        archived_->setChecked(FlagTicked(record.value(QStringLiteral("Archived"))));
+        published_->setChecked(FlagTicked(record.value(QStringLiteral("Published"))));
+        quickLink_->setChecked(FlagIsSet(record.value(QStringLiteral("Favourite"))));
+    }
+
+    location_->clear();
+    for (const FamilyPlace& place : places) {
+        location_->addItem(place.master ? QStringLiteral("*") + place.container : place.container);
+        if (place.master)
+            location_->setCurrentIndex(location_->count() - 1);
+    }
+}
+
+QString DetailsPage::description() const {
+    return description_->toPlainText();
+}
+QString DetailsPage::keywords() const {
+    return keywords_->toPlainText();
+}
+bool DetailsPage::quickLink() const {
+    return quickLink_->isChecked();
+}
+bool DetailsPage::migratedTicked() const {
+    return migrated_->isChecked();
+}
+bool DetailsPage::archivedTicked() const {
+    return archived_->isChecked();
+}
+void DetailsPage::setDescriptionCaption(const QString& caption) {
+    descriptionFrame_->setTitle(caption);
+}

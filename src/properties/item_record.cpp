@@ -1,0 +1,88 @@
+#include "properties/item_record.h"
+
+#include "catalogue/engine_database.h"
+#include "catalogue/object_row.h"
+
+#include <QSet>
+
+QString ItemRecord::text(const QString& field) const {
+    const QVariant value = row_.value(field);
+    return value.isNull() ? QString() : value.toString();
+}
+
+bool ItemRecord::isContainer() const {
+    const QString type = objectType();
+    return type.compare(object_type::Cabinet, Qt::CaseInsensitive) == 0 ||
+           type.compare(object_type::Folder, Qt::CaseInsensitive) == 0;
+}
+
+QString ItemRecord::containerPath() const {
+    const bool cabinet = objectType().compare(object_type::Cabinet, Qt::CaseInsensitive) == 0;
+    return ContainerPathOf(cabinet ? object_type::Cabinet : object_type::Folder, name(),
+                           container());
+}
+
+std::optional<ItemRecord> ReadItemRecord(engine::Database& db, std::int32_t objectId) {
+    engine::RowSet row =
+        db.openRecordset(QStringLiteral("SELECT * FROM Object WHERE ObjectID = ?"), {objectId});
+    if (row.recordCount() == 0)
+        return std::nullopt;
+    return ItemRecord(std::move(row));
+}
+
+std::optional<ItemRecord> ReadShownRecord(engine::Database& db, std::int32_t objectId,
+                                          std::int32_t masterId) {
+    if (std::optional<ItemRecord> master = ReadItemRecord(db, masterId))
+        return master;
+    return ReadItemRecord(db, objectId);
+}
+
+std::vector<ItemEntry> ReadItemEntries(engine::Database& db, const std::vector<std::int32_t>& ids) {
+    static const QStringList kShown = {object_type::ElectronicFiles, object_type::InternetLinks,
+                                       object_type::Memo, object_type::Folder,
+                                       object_type::Cabinet};
+    std::vector<ItemEntry> entries;
+    QSet<std::int32_t> seen;
+    for (const std::int32_t id : ids) {
+        if (seen.contains(id))
+            continue;
+        const engine::RowSet row = db.openRecordset(
+            QStringLiteral("SELECT ObjectID, MasterID, ObjectType, ObjectName, FilePath FROM "
+                           "Object WHERE ObjectID = ?"),
+            {id});
+        if (row.recordCount() == 0)
+            continue;
+        ItemEntry entry;
+        entry.objectId = row.value(0).toInt();
+        entry.masterId = row.value(1).toInt();
+        entry.objectType = row.value(2).toString();
+        entry.name = row.value(3).toString();
+        entry.filePath = row.value(4).toString();
+        if (!kShown.contains(entry.objectType, Qt::CaseInsensitive))
+            continue;
+        seen.insert(id);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::vector<FamilyPlace> ReadFamilyPlaces(engine::Database& db, std::int32_t masterId) {
+    const engine::RowSet rows = db.openRecordset(
+        QStringLiteral("SELECT ObjectID, ObjectContainer FROM Object WHERE MasterID = ?"),
+        {masterId});
+    std::vector<FamilyPlace> places;
+    places.reserve(size_t(rows.recordCount()));
+    for (const auto& row : rows.rows())
+        places.push_back(
+            {row[1].isNull() ? QString() : row[1].toString(), row[0].toInt() == masterId});
+    return places;
+}
+
+bool FlagTicked(const QVariant& value) {
+    return !value.isNull() && value.toString() != kFlagNo;
+}
+
+bool HasVersionFlags(const ItemRecord& record) {
+    return FlagTicked(record.value(QStringLiteral("Migrated"))) ||
+           FlagTicked(record.value(QStringLiteral("Archived")));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "catalogue/engine_rowset.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace engine {
+class Database;
+}
+
+// One Object row read whole, as the Properties dialog shows and saves it.
+class ItemRecord {
+  public:
+    explicit ItemRecord(engine::RowSet row) : row_(std::move(row)) {}
+
+    QVariant value(const QString& field) const { return row_.value(field); }
+    // The field's text; Null reads as the empty text.
+    QString text(const QString& field) const;
+
+    std::int32_t objectId() const { return row_.value(QStringLiteral("ObjectID")).toInt(); }
+    std::int32_t masterId() const { return row_.value(QStringLiteral("MasterID")).toInt(); }
+    QString objectType() const { return text(QStringLiteral("ObjectType")); }
+    QString name() const { return text(QStringLiteral("ObjectName")); }
+    QString container() const { return text(QStringLiteral("ObjectContainer")); }
+    QString memoType() const { return text(QStringLiteral("Type")); }
+    bool isContainer() const;
+    // The container path the row stands for (cabinets and folders).
+    QString containerPath() const;
+
+  private:
+    engine::RowSet row_;
+};
+
+// The Object row of `objectId`, none when there is no such row.
+std::optional<ItemRecord> ReadItemRecord(engine::Database& db, std::int32_t objectId);
+
+// The row a list entry stands for: its master's row, or its own when the master row is gone
+// (a copy left behind by damaged data still shows what it holds).
+std::optional<ItemRecord> ReadShownRecord(engine::Database& db, std::int32_t objectId,
+                                          std::int32_t masterId);
+
+// One entry of the dialog's "Select Item" list.
+struct ItemEntry {
+    std::int32_t objectId = 0;
+    std::int32_t masterId = 0;
+    QString objectType;
+    QString name;
+    QString filePath;
+};
+
+// The entries for the identifiers in their order: an identifier without a row, of a type the
+// dialog does not show, or listed a second time gives none.
+std::vector<ItemEntry> ReadItemEntries(engine::Database& db, const std::vector<std::int32_t>& ids);
+
+// One place of an item's family: the container of a row that shares its MasterID.
+struct FamilyPlace {
+    QString container;  // "" for a cabinet
+    bool master = false;
+};
+std::vector<FamilyPlace> ReadFamilyPlaces(engine::Database& db, std::int32_t masterId);
+
+// True when Migrated or Archived holds a value other than "No" (Null counts as "No").
+bool HasVersionFlags(const ItemRecord& record);
+// A flag box is ticked when its field holds a value other than "No"; Null leaves it unticked.
+bool FlagTicked(const QVariant& value);

@@ -1,0 +1,489 @@
+#include "properties/properties_dialog.h"
+
+#include "app/app_state.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
+#include "catalogue/object_row.h"
+#include "catalogue/shared_connection.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/pointer.h"
+#include "properties/annotation_page.h"
+#include "properties/details_page.h"
+#include "properties/file_details_page.h"
+#include "properties/item_record.h"
+#include "properties/link_details_page.h"
+#include "properties/property_save.h"
+#include "properties/property_texts.h"
+#include "properties/specific_details_page.h"
+#include "properties/version_page.h"
+#include "reminders/reminder_automation.h"
+#include "reminders/reminder_window.h"
+#include "views/container_keys.h"
+#include "views/explorer_entry.h"
+#include "views/image_keys_icons.h"
+#include "views/item_status_lists.h"
+#include "views/keyed_list.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+
+using platform::MsgAnswer;
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::TwipsRect;
+
+namespace {
+
+const char* const kWindowName = "Properties";
+constexpr int kMasterColumn = 1;
+
+const QString kDetailTab = QStringLiteral("Detail");
+const QString kStatusTab = QStringLiteral("Status");
+const QString kAnnotationTab = QStringLiteral("Annotation");
+
+bool sameType(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString imageKeyOf(const ItemEntry& entry) {
+    if (sameType(entry.objectType, object_type::ElectronicFiles))
+        return platform::GetFileIconKey(entry.filePath, QString::fromLatin1(kWindowName));
+    if (sameType(entry.objectType, object_type::InternetLinks))
+        return image_key::Internet;
+    if (sameType(entry.objectType, object_type::Memo))
+        return image_key::Memo;
+    if (sameType(entry.objectType, object_type::Folder))
+        return image_key::Folder;
+    return image_key::Cabinet;
+}
+
+}  // namespace
+
+PropertiesDialog::PropertiesDialog(AppState& state, QWidget* parent)
+    : platform::FixedForm(parent), state_(state) {
+    build(kWindowName, "Properties", 9840, 6360, {});
+
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName(QStringLiteral("TabStrip1"));
+    tabs_->setGeometry(TwipsRect(120, 120, 6600, 420));
+    tabs_->setDrawBase(true);
+    tabs_->setExpanding(false);
+
+    details_ = new DetailsPage(this);
+    filePage_ = new FileDetailsPage(this);
+    linkPage_ = new LinkDetailsPage(this);
+    memoPage_ = new SpecificDetailsPage(this);
+    versionPage_ = new VersionPage(state_, this);
+    annotationPage_ = new AnnotationPage(state_, this);
+    for (QWidget* page : std::initializer_list<QWidget*>{filePage_, linkPage_, memoPage_,
+                                                         versionPage_, annotationPage_})
+        page->hide();
+
+    auto* frame = new QGroupBox(QStringLiteral("Select Item"), this);
+    frame->setObjectName(QStringLiteral("Frame6"));
+    frame->setGeometry(TwipsRect(6840, 120, 2880, 5460));
+    list_ = new KeyedList(frame);
+    list_->setObjectName(QStringLiteral("List1"));
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setGeometry(TwipsRect(120, 300, 2640, 5040));
+    AddImageKeyPictures(images_);
+    platform::RegisterImageList(QString::fromLatin1(kWindowName), &images_);
+
+    apply_ = new QPushButton(QStringLiteral("&Apply"), this);
+    apply_->setObjectName(QStringLiteral("Apply"));
+    apply_->setToolTip(QStringLiteral("Press to apply property changes."));
+    apply_->setGeometry(TwipsRect(7200, 5760, 1200, 375));
+    apply_->setAutoDefault(false);
+    apply_->setEnabled(false);
+    cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("Cancel"));
+    cancel_->setToolTip(QStringLiteral("Press to cancel and exit."));
+    cancel_->setGeometry(TwipsRect(8520, 5760, 1200, 375));
+    cancel_->setAutoDefault(false);
+
+    tabs_->addTab(kDetailTab);
+    connect(tabs_, &QTabBar::currentChanged, this, &PropertiesDialog::onTabChosen);
+    connect(list_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* entry) { onListClicked(entry); });
+    connect(apply_, &QPushButton::clicked, this, [this] { ApplyProperties(true); });
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(details_, &DetailsPage::edited, this, &PropertiesDialog::onEdited);
+    connect(linkPage_, &LinkDetailsPage::edited, this, &PropertiesDialog::onEdited);
+    connect(memoPage_, &SpecificDetailsPage::edited, this, &PropertiesDialog::onEdited);
+    connect(versionPage_, &VersionPage::edited, this, &PropertiesDialog::onEdited);
+    connect(memoPage_, &SpecificDetailsPage::datesChanged, this, [this] {
+        if (filling_)
+            return;
+        datesValid_ = MemoDatesInOrder(memoPage_->start(), memoPage_->end());
+        dirty_ = true;
+        updateApply();
+    });
+}
+
+PropertiesDialog::~PropertiesDialog() {
+    platform::UnregisterImageList(QString::fromLatin1(kWindowName), &images_);
+}
+
+bool PropertiesDialog::load() {
+    annotateOnly_ = false;
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!db)
+        return false;
+    list_->clearRows();
+    list_->setColumnCount(2);
+    list_->setHeaderLabels({QStringLiteral("Name"), QString()});
+    list_->header()->setStretchLastSection(false);
+    list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list_->setColumnHidden(kMasterColumn, true);
+    std::vector<ItemEntry> entries;
+    try {
+        entries = ReadItemEntries(*db, state_.SelectedObjectIDs);
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+    }
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(qsizetype(entries.size()));
+    for (const ItemEntry& entry : entries) {
+        const QString imageKey = imageKeyOf(entry);
+        QTreeWidgetItem* row = KeyedList::makeRow(ListRowKey(entry.objectId), imageKey);
+        row->setText(0, entry.name);
+        row->setText(kMasterColumn, QString::number(entry.masterId));
+        row->setIcon(0, images_.icon(imageKey));
+        rows << row;
+    }
+    list_->addRows(rows);
+    if (!rows.isEmpty()) {
+        list_->setCurrentItem(rows.front());
+        rows.front()->setSelected(true);
+    }
+    dirty_ = false;
+    updateApply();
+    DisplayProperties();
+    if (tabs_->count() > 0 && tabs_->tabText(tabs_->currentIndex()) == kDetailTab)
+        onTabChosen(tabs_->currentIndex());
+    return true;
+}
+
+void PropertiesDialog::setAnnotateOnly(bool annotateOnly) {
+    annotateOnly_ = annotateOnly;
+    if (annotateOnly_)
+        applyAnnotateOnly();
+}
+
+void PropertiesDialog::changeEvent(QEvent* event) {
+    platform::FixedForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && annotateOnly_)
+        applyAnnotateOnly();
+}
+
+void PropertiesDialog::applyAnnotateOnly() {
+    const QSignalBlocker blocker(tabs_);
+    for (int i = tabs_->count() - 1; i >= 0; --i) {
+        if (tabs_->tabText(i) != kAnnotationTab)
+            tabs_->removeTab(i);
+    }
+    setWindowTitle(QStringLiteral("Annotate:- ") + details_->nameBox()->text());
+    if (tabs_->count() > 0) {
+        tabs_->setCurrentIndex(0);
+        onTabChosen(0);
+    } else {
+        for (QWidget* page : std::initializer_list<QWidget*>{
+                 details_, filePage_, linkPage_, memoPage_, versionPage_, annotationPage_})
+            page->hide();
+    }
+}
+
+void PropertiesDialog::onTabChosen(int index) {
+    const QString caption = index >= 0 ? tabs_->tabText(index) : QString();
+    QWidget* chosen = nullptr;
+    if (caption == kDetailTab)
+        chosen = details_;
+    else if (caption == kStatusTab)
+        chosen = versionPage_;
+    else if (caption == object_type::ElectronicFiles)
+        chosen = filePage_;
+    else if (caption == object_type::Memo)
+        chosen = memoPage_;
+    else if (caption == object_type::InternetLinks)
+        chosen = linkPage_;
+    else if (caption == kAnnotationTab)
+        chosen = annotationPage_;
+    for (QWidget* page : std::initializer_list<QWidget*>{details_, filePage_, linkPage_, memoPage_,
+                                                         versionPage_, annotationPage_}) {
+        if (page != chosen)
+            page->hide();
+    }
+    if (chosen)
+        chosen->show();
+    if (chosen == versionPage_)
+        versionPage_->selectShownVersion();
+}
+
+void PropertiesDialog::onEdited() {
+    if (filling_)
+        return;
+    dirty_ = true;
+    updateApply();
+}
+
+void PropertiesDialog::updateApply() {
+    apply_->setEnabled(dirty_ && datesValid_);
+}
+
+void PropertiesDialog::onListClicked(QTreeWidgetItem*) {
+    DisplayProperties();
+}
+
+bool PropertiesDialog::settlePending() {
+    if (dirty_ && !ApplyProperties(false))
+        return false;
+    if (annotationPage_->isPending())
+        annotationPage_->SaveAnnotation(false);
+    return true;
+}
+
+void PropertiesDialog::DisplayProperties() {
+    const QPointer<PropertiesDialog> self(this);
+    if (!settlePending()) {
+        // The refused save keeps the shown item, and its entry, chosen.
+        if (self && shownEntry_) {
+            const QSignalBlocker blocker(list_);
+            list_->setCurrentItem(shownEntry_);
+            shownEntry_->setSelected(true);
+        }
+        return;
+    }
+    if (!self || closingForGood_)
+        return;
+    QTreeWidgetItem* entry = list_->currentItem();
+    showEntry(entry && entry->isSelected() ? entry : nullptr);
+}
+
+void PropertiesDialog::showEntry(QTreeWidgetItem* entry) {
+    shownMasterId_ = 0;
+    shownRowId_ = 0;
+    shownType_.clear();
+    shownEntry_ = nullptr;
+    if (entry) {
+        const QPointer<PropertiesDialog> self(this);
+        engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+        if (!self)
+            return;
+        if (!db) {
+            closeForGood();
+            return;
+        }
+        std::optional<ItemRecord> record;
+        std::vector<FamilyPlace> places;
+        try {
+            record = ReadShownRecord(
+                *db, ObjectIdOfRowKey(entry->data(0, KeyedList::KeyRole).toString()),
+                entry->text(kMasterColumn).toInt());
+            if (record)
+                places = ReadFamilyPlaces(*db, record->masterId());
+        } catch (const engine::DbError& error) {
+            ShowDbError(error);
+        }
+        if (record) {
+            filling_ = true;
+            shownEntry_ = entry;
+            shownRowId_ = record->objectId();
+            shownMasterId_ = record->masterId();
+            shownType_ = record->objectType();
+            QString caption = record->objectType();
+            if (sameType(caption, object_type::Memo) && !record->memoType().isEmpty())
+                caption = record->memoType();
+            details_->setTitle(caption);
+            rebuildTabs(*record);
+            annotationPage_->LoadAnnotationList(shownMasterId_);
+            details_->setDescriptionCaption(QStringLiteral("Description"));
+            datesValid_ = true;
+            if (sameType(shownType_, object_type::ElectronicFiles)) {
+                filePage_->fill(state_.CurrentDbPath, *record);
+            } else if (sameType(shownType_, object_type::Memo)) {
+                memoPage_->fill(state_, *record);
+                if (memoPage_->isNote())
+                    details_->setDescriptionCaption(QStringLiteral("Note"));
+                datesValid_ = MemoDatesInOrder(memoPage_->start(), memoPage_->end());
+            } else if (sameType(shownType_, object_type::InternetLinks)) {
+                linkPage_->fill(*record);
+            }
+            {
+                const QSignalBlocker blocker(tabs_);
+                tabs_->setCurrentIndex(0);
+            }
+            onTabChosen(0);
+            details_->fill(*record, places);
+            setWindowTitle(QStringLiteral("Properties:- ") + record->name());
+            versionPage_->fill(shownMasterId_,
+                               details_->migratedTicked() || details_->archivedTicked());
+            filling_ = false;
+        }
+    }
+    dirty_ = false;
+    updateApply();
+    if (annotateOnly_)
+        applyAnnotateOnly();
+}
+
+void PropertiesDialog::rebuildTabs(const ItemRecord& record) {
+    const QSignalBlocker blocker(tabs_);
+    while (tabs_->count() > 0)
+        tabs_->removeTab(0);
+    tabs_->addTab(kDetailTab);
+    const QString type = record.objectType();
+    for (const QString& typeTab :
+         {object_type::ElectronicFiles, object_type::Memo, object_type::InternetLinks}) {
+        if (sameType(type, typeTab))
+            tabs_->addTab(typeTab);
+    }
+    if (sameType(type, object_type::ElectronicFiles) && HasVersionFlags(record))
+        tabs_->addTab(kStatusTab);
+    tabs_->addTab(kAnnotationTab);
+}
+
+bool PropertiesDialog::ApplyProperties(bool silent) {
+    if (!silent && platform::MsgBox(QStringLiteral("Some properties have been modified.") +
+                                        QStringLiteral("\r\n") +
+                                        QStringLiteral("Press \"OK\" to apply changes."),
+                                    MsgButtons::OKCancel, MsgIcon::Information) != MsgAnswer::OK) {
+        // The user gave the edits up.
+        dirty_ = false;
+        versionPage_->setSaved();
+        updateApply();
+        return true;
+    }
+    const QPointer<PropertiesDialog> self(this);
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!self)
+        return false;
+    if (!db)
+        return false;
+
+    PropertyEdits edits;
+    edits.name = details_->nameBox()->text();
+    edits.description = details_->description();
+    edits.keywords = details_->keywords();
+    edits.quickLink = details_->quickLink();
+    edits.label = filePage_->label();
+    edits.url = linkPage_->url();
+    edits.place = memoPage_->place();
+    edits.start = memoPage_->start();
+    edits.end = memoPage_->end();
+    edits.repeatCode = memoPage_->repeatCode();
+    edits.addressedBy = memoPage_->addressedBy();
+    edits.addressTo = memoPage_->addressTo();
+    if (sameType(shownType_, object_type::ElectronicFiles))
+        edits.version = versionPage_->edit();
+
+    SaveResult result;
+    {
+        // Renaming a container rewrites every path beneath it: nothing run from a timer may
+        // read the catalogue half way.
+        const OperationInProgress busy(state_);
+        const platform::WaitPointer wait;
+        try {
+            result = SaveProperties(*db, shownRowId_, shownMasterId_, edits, platform::Now());
+        } catch (const engine::DbError& error) {
+            ShowDbError(error);
+            return false;
+        }
+    }
+    switch (result.outcome) {
+        case SaveResult::NoRow:
+            dirty_ = false;
+            updateApply();
+            return true;
+        case SaveResult::Refused:
+            if (result.clash) {
+                platform::MsgBox(result.refusal, MsgButtons::OK, MsgIcon::None);
+                if (self)
+                    details_->nameBox()->setText(result.storedName);
+            } else {
+                platform::MsgBox(result.refusal, MsgButtons::OK, MsgIcon::Information);
+            }
+            return false;
+        case SaveResult::Saved:
+            break;
+    }
+    if (!self)
+        return true;
+    versionPage_->setSaved();
+    afterSave(result.objectType, result.memoType, result.oldPath, result.newPath, edits.name);
+    if (!self)
+        return true;
+    if (annotationPage_->isPending())
+        annotationPage_->SaveAnnotation(true);
+    dirty_ = false;
+    updateApply();
+    return true;
+}
+
+void PropertiesDialog::afterSave(const QString& objectType, const QString& memoType,
+                                 const QString& oldPath, const QString& newPath,
+                                 const QString& newName) {
+    if (!newPath.isEmpty())
+        RenameExplorerContainer(oldPath, newPath, newName);
+    try {
+        GetObjectStatus(state_, shownRowId_, state_.OpenWindows);
+    } catch (const engine::DbError&) {
+        // A list refresh ignores its errors; the row shows its new values when listed again.
+    }
+    if (!sameType(objectType, object_type::Memo) ||
+        (memoType != memo_type::Reminder && memoType != memo_type::ToDo))
+        return;
+    const QPointer<PropertiesDialog> self(this);
+    UpdateReminderStatus(state_, memoType);
+    if (!self)
+        return;
+    if (engine::Database* db = GetDatabase(state_, state_.CurrentDbPath)) {
+        try {
+            if (const std::optional<ItemRecord> record = ReadItemRecord(*db, shownRowId_)) {
+                filling_ = true;
+                memoPage_->showSaved(*record);
+                filling_ = false;
+            }
+        } catch (const engine::DbError& error) {
+            ShowDbError(error);
+        }
+    }
+    if (!self)
+        return;
+    ReminderWindow* window = OpenReminderWindow(
+        state_, memoType == memo_type::Reminder ? ReminderKind::Reminders : ReminderKind::ToDoList);
+    if (!window)
+        return;
+    const QList<QTreeWidgetItem*> selected = window->reminderList()->selectedItems();
+    if (selected.isEmpty())
+        return;
+    if (ReminderWindow::rowId(selected.front()) == shownMasterId_)
+        window->DisplayReminder(shownMasterId_);
+    else
+        window->update();
+}
+
+void PropertiesDialog::closeForGood() {
+    closingForGood_ = true;
+    done(QDialog::Rejected);
+}
+
+void PropertiesDialog::done(int result) {
+    if (!closingForGood_) {
+        const QPointer<PropertiesDialog> self(this);
+        if (!settlePending())
+            return;  // the refused save keeps the dialog open over its edits
+        if (!self)
+            return;
+    }
+    closingForGood_ = true;
+    platform::FixedForm::done(result);
+    if (QWidget* owner = parentWidget(); owner && owner->isVisible())
+        owner->activateWindow();
+}

@@ -1,0 +1,92 @@
+#include "properties/property_save.h"
+
+#include "catalogue/engine_database.h"
+#include "catalogue/object_row.h"
+#include "properties/container_rename.h"
+#include "properties/item_record.h"
+#include "properties/property_texts.h"
+#include "registration/register_rows.h"
+
+namespace {
+
+// A box's text as it is stored: an empty box writes the empty text, never a missing value.
+QVariant textOf(const QString& text) {
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+bool sameType(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+bool SaveVersionText(engine::Database& db, std::int32_t masterId, const VersionEdit& edit) {
+    return db.update(QStringLiteral("Migration"),
+                     {{QStringLiteral("Label"), textOf(edit.label)},
+                      {QStringLiteral("Comment"), textOf(edit.comment)}},
+                     QStringLiteral("ObjectID = ? AND Version = ? AND Type = ?"),
+                     {masterId, edit.version, edit.type}) > 0;
+}
+
+SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t masterId,
+                          const PropertyEdits& edits, const QDateTime& now) {
+    SaveResult result;
+    engine::Transaction transaction(db);
+    const std::optional<ItemRecord> row = ReadItemRecord(db, rowId);
+    if (!row) {
+        result.outcome = SaveResult::NoRow;
+        return result;
+    }
+    result.storedName = row->name();
+    result.objectType = row->objectType();
+    result.memoType = row->memoType();
+    const QString type = row->objectType();
+    const bool memo = sameType(type, object_type::Memo);
+
+    const auto refuse = [&](const QString& why, bool clash = false) {
+        result.outcome = SaveResult::Refused;
+        result.refusal = why;
+        result.clash = clash;
+        return result;
+    };
+    if (const QString why = NameRefusal(db, *row, edits.name); !why.isEmpty())
+        return refuse(why, why == NameClashText(edits.name));
+    if (memo && !MemoDatesInOrder(edits.start, edits.end))
+        return refuse(QStringLiteral("The start date cannot be after the end date."));
+
+    engine::FieldValues values = {
+        {QStringLiteral("ObjectName"), textOf(edits.name)},
+        {QStringLiteral("Description"), textOf(edits.description)},
+        {QStringLiteral("Keywords"), textOf(edits.keywords)},
+        {QStringLiteral("Modified"), now},
+        {QStringLiteral("LastAccessed"), now},
+        {QStringLiteral("Favourite"), edits.quickLink ? kFlagYes : kFlagNo},
+    };
+    if (sameType(type, object_type::ElectronicFiles)) {
+        values.push_back({QStringLiteral("Label"), textOf(edits.label)});
+    } else if (sameType(type, object_type::InternetLinks)) {
+        values.push_back(
+            {QStringLiteral("FilePath"), textOf(edits.url.isEmpty() ? edits.name : edits.url)});
+    } else if (memo) {
+        values.push_back({QStringLiteral("FilePath"), textOf(edits.place)});
+        values.push_back({QStringLiteral("ObjDate1"), edits.start});
+        values.push_back({QStringLiteral("ObjDate2"), edits.end});
+        const QString memoType = row->memoType();
+        if ((memoType == memo_type::Reminder || memoType == memo_type::ToDo) && edits.repeatCode)
+            values.push_back({QStringLiteral("Status"), *edits.repeatCode});
+        values.push_back({QStringLiteral("AddressedBy"), textOf(edits.addressedBy)});
+        values.push_back({QStringLiteral("AddressTo"), textOf(edits.addressTo)});
+    }
+    if (const std::optional<engine::DbError> fault = ObjectRowFault(values))
+        return refuse(fault->description());
+
+    if (row->isContainer() && edits.name != row->name()) {
+        result.oldPath = row->containerPath();
+        result.newPath = RenameContainerPaths(db, rowId, edits.name);
+    }
+    db.update(QStringLiteral("Object"), values, QStringLiteral("ObjectID = ?"), {rowId});
+    if (edits.version)
+        SaveVersionText(db, masterId, *edits.version);
+    transaction.commit();
+    return result;
+}

@@ -1,0 +1,252 @@
+#include "properties/specific_details_page.h"
+
+#include "app/app_state.h"
+#include "catalogue/object_row.h"
+#include "platform/clock.h"
+#include "platform/fixed_form.h"
+#include "properties/details_page.h"
+#include "properties/item_record.h"
+#include "properties/property_texts.h"
+#include "registration/memo_page.h"
+#include "registration/register_page.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTimeEdit>
+
+using platform::TwipsRect;
+
+namespace {
+
+const char* const kPlaceTip = "External location that a paper document/item is stored at.";
+
+// The repeat options in their order on the page, with their codes.
+const struct {
+    const char* name;
+    const char* caption;
+    int code;
+} kRepeatOptions[] = {{"ScheduleOnce", "One Time", 0},       {"ScheduleDaily", "Daily", 16},
+                      {"ScheduleWeekly", "Weekly", 1},       {"ScheduleMonthly", "Monthly", 2},
+                      {"ScheduleQuarterly", "Quarterly", 8}, {"ScheduleYearly", "Yearly", 4}};
+
+QLabel* label(QWidget* parent, const char* name, const char* text, int x, int y, int width) {
+    auto* made = new QLabel(QString::fromLatin1(text), parent);
+    made->setObjectName(QString::fromLatin1(name));
+    made->setGeometry(TwipsRect(x, y, width, 255));
+    return made;
+}
+
+}  // namespace
+
+SpecificDetailsPage::SpecificDetailsPage(QWidget* parent)
+    : QGroupBox(QStringLiteral("Specific"), parent) {
+    using namespace properties_layout;
+    setObjectName(QStringLiteral("Miscellaneous"));
+    setGeometry(TwipsRect(kPageLeft, kPageTop, kPageWidth, kPageHeight));
+
+    storedAtLabel_ = label(this, "lbStoredAT", "Stored At:", 240, 390, 1560);
+    placedAt_ = new QComboBox(this);
+    placedAt_->setObjectName(QStringLiteral("cbPlacedAt"));
+    placedAt_->setEditable(true);
+    placedAt_->setInsertPolicy(QComboBox::NoInsert);
+    placedAt_->setToolTip(QString::fromLatin1(kPlaceTip));
+    placedAt_->setGeometry(TwipsRect(1920, 360, 4320, 315));
+
+    reschedule_ = new QGroupBox(QStringLiteral("Reschedule"), this);
+    reschedule_->setObjectName(QStringLiteral("Reschedule"));
+    reschedule_->setToolTip(QStringLiteral("Recheduling frequency for a reminder/to-do."));
+    reschedule_->setGeometry(TwipsRect(240, 780, kPageWidth - 480, 960));
+    repeatOptions_ = new QButtonGroup(this);
+    for (int i = 0; i < int(std::size(kRepeatOptions)); ++i) {
+        auto* option =
+            new QRadioButton(QString::fromLatin1(kRepeatOptions[i].caption), reschedule_);
+        option->setObjectName(QString::fromLatin1(kRepeatOptions[i].name));
+        option->setGeometry(TwipsRect(120 + (i % 3) * 1980, 270 + (i / 3) * 330, 1860, 285));
+        repeatOptions_->addButton(option, kRepeatOptions[i].code);
+    }
+    reschedule_->hide();
+
+    firstDateLabel_ = label(this, "lbObjDate1", "", 240, 1890, 1560);
+    secondDateLabel_ = label(this, "lbObjDate2", "", 240, 2310, 1560);
+    const auto datePicker = [this](const char* name, int y) {
+        auto* picker = new QDateEdit(this);
+        picker->setObjectName(QString::fromLatin1(name));
+        picker->setCalendarPopup(true);
+        picker->setGeometry(TwipsRect(1920, y, 2280, 315));
+        return picker;
+    };
+    const auto timePicker = [this](const char* name, int y) {
+        auto* picker = new QTimeEdit(this);
+        picker->setObjectName(QString::fromLatin1(name));
+        picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        picker->setGeometry(TwipsRect(4320, y, 1920, 315));
+        return picker;
+    };
+    firstDate_ = datePicker("DTPicker1Date", 1860);
+    firstTime_ = timePicker("DTPicker1Time", 1860);
+    secondDate_ = datePicker("DTPicker2Date", 2280);
+    secondTime_ = timePicker("DTPicker2Time", 2280);
+
+    const char* const addressTip =
+        "Additional information - could be used to store Author Name, Addressed from etc.";
+    label(this, "AddressedByLabel", "Additional Info 1.", 240, 2760, 1560);
+    addressedBy_ = LimitedTextBox(this, "AddressedBy", addressTip, 0, 0, 255);
+    addressedBy_->setGeometry(TwipsRect(1920, 2730, 4320, 840));
+    label(this, "Label16", "Additional Info 2.", 240, 3720, 1560);
+    addressTo_ = LimitedTextBox(this, "AddressTo", addressTip, 0, 0, 255);
+    addressTo_->setGeometry(TwipsRect(1920, 3690, 4320, 840));
+
+    connect(placedAt_, &QComboBox::editTextChanged, this, &SpecificDetailsPage::edited);
+    connect(placedAt_, &QComboBox::activated, this, &SpecificDetailsPage::edited);
+    connect(repeatOptions_, &QButtonGroup::idClicked, this, [this] {
+        repeatChosen_ = true;
+        emit edited();
+    });
+    connect(addressedBy_, &QPlainTextEdit::textChanged, this, &SpecificDetailsPage::edited);
+    connect(addressTo_, &QPlainTextEdit::textChanged, this, &SpecificDetailsPage::edited);
+    for (QDateEdit* picker : {firstDate_, secondDate_})
+        connect(picker, &QDateEdit::dateChanged, this, &SpecificDetailsPage::recomputeDates);
+    for (QTimeEdit* picker : {firstTime_, secondTime_})
+        connect(picker, &QTimeEdit::timeChanged, this, &SpecificDetailsPage::recomputeDates);
+}
+
+void SpecificDetailsPage::fill(AppState& state, const ItemRecord& record) {
+    filling_ = true;
+    const QString place = record.text(QStringLiteral("FilePath"));
+    const QString type = record.memoType();
+    storedType_ = type;
+    storedRepeat_ = record.value(QStringLiteral("Status")).toInt();
+
+    placedAt_->clear();
+    placedAt_->clearEditText();
+    placedAt_->setEnabled(true);
+    reschedule_->hide();
+    placedAt_->setToolTip(QString::fromLatin1(kPlaceTip));
+
+    const struct {
+        const QString& type;
+        const char* storedAt;
+        const char* first;
+        const char* second;
+    } labels[] = {
+        {memo_type::PaperDocs, "Stored At:", "Document dated", "Receiving Date"},
+        {memo_type::MiscItems, "Stored At:", "Purchase Date", "Disposal Date"},
+        {memo_type::Notes, "Status:", "Creation Date", "Modification Date"},
+        {memo_type::Reminder, "Status:", "Start Reminding", "Stop Reminding"},
+        {memo_type::ToDo, "Status:", "Starting Date", "Completion Date"},
+    };
+    for (const auto& entry : labels) {
+        if (entry.type != type)
+            continue;
+        storedAtLabel_->setText(QString::fromLatin1(entry.storedAt));
+        firstDateLabel_->setText(QString::fromLatin1(entry.first));
+        secondDateLabel_->setText(QString::fromLatin1(entry.second));
+    }
+
+    if (type == memo_type::PaperDocs || type == memo_type::MiscItems || type == memo_type::Notes) {
+        FillPlacedAtCombo(state, *placedAt_, type, place);
+        // The list only offers the places; an item without one keeps its own empty place.
+        placedAt_->setEditText(place);
+        if (type == memo_type::Notes)
+            placedAt_->setToolTip(QStringLiteral("Status for the note."));
+    } else if (type == memo_type::Reminder || type == memo_type::ToDo) {
+        placedAt_->addItems(
+            type == memo_type::Reminder
+                ? QStringList{QString(""), QStringLiteral("Active"), QStringLiteral("Stopped")}
+                : QStringList{QString(""), QStringLiteral("Pending"), QStringLiteral("In Progress"),
+                              QStringLiteral("Suspended"), QStringLiteral("Completed")});
+        placedAt_->setEditText(place);
+        reschedule_->show();
+    }
+    showSaved(record);
+    addressedBy_->setPlainText(record.text(QStringLiteral("AddressedBy")));
+    addressTo_->setPlainText(record.text(QStringLiteral("AddressTo")));
+    setTitle(type + QStringLiteral(": ") + record.name());
+    filling_ = false;
+}
+
+void SpecificDetailsPage::showSaved(const ItemRecord& record) {
+    const bool wasFilling = filling_;
+    filling_ = true;
+    storedRepeat_ = record.value(QStringLiteral("Status")).toInt();
+    const QString type = record.memoType();
+    if (type == memo_type::Reminder || type == memo_type::ToDo) {
+        // A code that is none of the six, or none at all, shows "One Time".
+        const QVariant stored = record.value(QStringLiteral("Status"));
+        QAbstractButton* chosen = stored.isNull() ? nullptr : repeatOptions_->button(storedRepeat_);
+        (chosen ? chosen : repeatOptions_->button(0))->setChecked(true);
+        // "One Time" shown for an unknown code is no choice: the stored code stays unless the
+        // user picks an option.
+        repeatChosen_ = chosen != nullptr;
+    }
+    // A date the record lacks is shown as the other one, or as now.
+    QDateTime start = record.value(QStringLiteral("ObjDate1")).toDateTime();
+    QDateTime end = record.value(QStringLiteral("ObjDate2")).toDateTime();
+    if (!start.isValid())
+        start = end.isValid() ? end : platform::Now();
+    if (!end.isValid())
+        end = start;
+    setDates(start, end);
+    if (type == memo_type::Reminder || type == memo_type::ToDo)
+        placedAt_->setEditText(record.text(QStringLiteral("FilePath")));
+    filling_ = wasFilling;
+}
+
+void SpecificDetailsPage::setDates(const QDateTime& start, const QDateTime& end) {
+    for (QWidget* picker : {static_cast<QWidget*>(firstDate_), static_cast<QWidget*>(firstTime_),
+                            static_cast<QWidget*>(secondDate_), static_cast<QWidget*>(secondTime_)})
+        picker->blockSignals(true);
+    firstDate_->setDate(start.date());
+    firstTime_->setTime(start.time());
+    secondDate_->setDate(end.date());
+    secondTime_->setTime(end.time());
+    for (QWidget* picker : {static_cast<QWidget*>(firstDate_), static_cast<QWidget*>(firstTime_),
+                            static_cast<QWidget*>(secondDate_), static_cast<QWidget*>(secondTime_)})
+        picker->blockSignals(false);
+    pickedStart_ = QDateTime(firstDate_->date(), firstTime_->time());
+    pickedEnd_ = QDateTime(secondDate_->date(), secondTime_->time());
+}
+
+void SpecificDetailsPage::recomputeDates() {
+    pickedStart_ = QDateTime(firstDate_->date(), firstTime_->time());
+    pickedEnd_ = QDateTime(secondDate_->date(), secondTime_->time());
+    if (filling_)
+        return;
+    emit datesChanged();
+    suggestStatus();
+}
+
+void SpecificDetailsPage::suggestStatus() {
+    const std::optional<QString> proposed =
+        SuggestReminderStatus(storedType_, placedAt_->currentText(), pickedStart_, pickedEnd_,
+                              platform::Now(), storedRepeat_);
+    if (proposed && *proposed != placedAt_->currentText())
+        placedAt_->setEditText(*proposed);
+}
+
+QString SpecificDetailsPage::place() const {
+    return placedAt_->currentText();
+}
+
+std::optional<int> SpecificDetailsPage::repeatCode() const {
+    const int chosen = repeatOptions_->checkedId();
+    if (!repeatChosen_ || chosen == -1)
+        return std::nullopt;
+    return chosen;
+}
+
+QString SpecificDetailsPage::addressedBy() const {
+    return addressedBy_->toPlainText();
+}
+QString SpecificDetailsPage::addressTo() const {
+    return addressTo_->toPlainText();
+}
+bool SpecificDetailsPage::isNote() const {
+    return storedType_ == memo_type::Notes;
+}

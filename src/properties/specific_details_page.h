@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDateTime>
+#include <QGroupBox>
+
+#include <optional>
+
+class ItemRecord;
+class QButtonGroup;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPlainTextEdit;
+class QTimeEdit;
+struct AppState;
+
+// The Specific page of a memo item: its place or status, its repeat rule (reminders and
+// to-dos), its two dates with times and the two additional texts.
+class SpecificDetailsPage : public QGroupBox {
+    Q_OBJECT
+  public:
+    explicit SpecificDetailsPage(QWidget* parent = nullptr);
+
+    // Shows the record by its memo type. A place or status is shown as stored, an empty one
+    // as empty: the first place of the list is only offered.
+    void fill(AppState& state, const ItemRecord& record);
+    // Shows the dates, status and repeat state the record has now, after a save.
+    void showSaved(const ItemRecord& record);
+
+    QString place() const;
+    QDateTime start() const { return pickedStart_; }
+    QDateTime end() const { return pickedEnd_; }
+    std::optional<int> repeatCode() const;
+    QString addressedBy() const;
+    QString addressTo() const;
+    bool isNote() const;
+    QComboBox* placedAt() const { return placedAt_; }
+
+  signals:
+    void edited();
+    // A picker's value changed; start() and end() hold the new date-times.
+    void datesChanged();
+
+  private:
+    void setDates(const QDateTime& start, const QDateTime& end);
+    void recomputeDates();
+    void suggestStatus();
+
+    QLabel* storedAtLabel_;
+    QComboBox* placedAt_;
+    QGroupBox* reschedule_;
+    QButtonGroup* repeatOptions_;
+    QLabel* firstDateLabel_;
+    QLabel* secondDateLabel_;
+    QDateEdit* firstDate_;
+    QTimeEdit* firstTime_;
+    QDateEdit* secondDate_;
+    QTimeEdit* secondTime_;
+    QPlainTextEdit* addressedBy_;
+    QPlainTextEdit* addressTo_;
+    QDateTime pickedStart_;
+    QDateTime pickedEnd_;
+    QString storedType_;
+    int storedRepeat_ = 0;
+    bool repeatChosen_ = false;
+    bool filling_ = false;
+};

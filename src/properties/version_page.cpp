@@ -1,0 +1,220 @@
+#include "properties/version_page.h"
+
+#include "app/app_state.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
+#include "catalogue/shared_connection.h"
+#include "platform/fixed_form.h"
+#include "platform/message_box.h"
+#include "properties/details_page.h"
+#include "properties/version_rows.h"
+#include "views/date_text.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using platform::MsgAnswer;
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::TwipsRect;
+
+namespace {
+
+QLabel* label(QWidget* parent, const char* text, int y) {
+    auto* made = new QLabel(QString::fromLatin1(text), parent);
+    made->setGeometry(TwipsRect(240, y + 30, 1560, 255));
+    return made;
+}
+
+QLineEdit* box(QWidget* parent, const char* name, const char* tip, int y) {
+    auto* made = new QLineEdit(parent);
+    made->setObjectName(QString::fromLatin1(name));
+    made->setToolTip(QString::fromLatin1(tip));
+    made->setGeometry(TwipsRect(1920, y, 4320, 315));
+    return made;
+}
+
+QComboBox* versionBox(QWidget* parent, const char* name, const char* tip, int y) {
+    auto* made = new QComboBox(parent);
+    made->setObjectName(QString::fromLatin1(name));
+    made->setToolTip(QString::fromLatin1(tip));
+    made->setGeometry(TwipsRect(1920, y, 2400, 315));
+    return made;
+}
+
+}  // namespace
+
+VersionPage::VersionPage(AppState& state, QWidget* parent)
+    : QGroupBox(QStringLiteral("Status"), parent), state_(state) {
+    using namespace properties_layout;
+    setObjectName(QStringLiteral("Status"));
+    setToolTip(QStringLiteral("Archived and Migrated versions of documents and files."));
+    setGeometry(TwipsRect(kPageLeft, kPageTop, kPageWidth, kPageHeight));
+
+    label(this, "Archive Version", 360);
+    archVer_ = versionBox(this, "MA_ArchVer", "List of archived versions.", 360);
+    label(this, "Migrate Version", 780);
+    migVer_ = versionBox(this, "MA_MigVer", "List of migrated versions.", 780);
+    label(this, "Date", 1200);
+    date_ = box(this, "MA_DateF", "Archive/Migrate dates for selected version.", 1200);
+    label(this, "Volume Name", 1620);
+    volName_ = box(this, "MA_VolName",
+                   "Volume name of media where selected version was archived/migrated to.", 1620);
+    label(this, "Storage Media", 2040);
+    storeType_ = box(this, "MA_StoreType", "Type of media - fixed, removable, etc.", 2040);
+    label(this, "Label", 2460);
+    label_ = box(this, "MA_Label",
+                 "Label on the media where selected version was archived/migrated to.", 2460);
+    // Migration.Label holds at most 100 characters.
+    label_->setMaxLength(100);
+    for (QLineEdit* shownOnly : {date_, volName_, storeType_})
+        shownOnly->setReadOnly(true);
+
+    auto* frame = new QGroupBox(QStringLiteral("Description"), this);
+    frame->setGeometry(TwipsRect(240, 2880, kPageWidth - 480, 2040));
+    description_ = new QPlainTextEdit(frame);
+    description_->setObjectName(QStringLiteral("MA_Description"));
+    description_->setToolTip(
+        QStringLiteral("Description of the selected archived/migrated version"));
+    description_->setTabChangesFocus(true);
+    description_->setGeometry(TwipsRect(120, 300, kPageWidth - 720, 1620));
+
+    connect(archVer_, &QComboBox::activated, this,
+            [this] { choose(archVer_, QStringLiteral("A")); });
+    connect(migVer_, &QComboBox::activated, this, [this] { choose(migVer_, QStringLiteral("M")); });
+    // Typed, pasted or deleted, every change of the two boxes is an edit.
+    const auto changed = [this] {
+        if (showing_)
+            return;
+        pending_ = true;
+        emit edited();
+    };
+    connect(label_, &QLineEdit::textChanged, this, changed);
+    connect(description_, &QPlainTextEdit::textChanged, this, changed);
+    DisplayVersion(QString(), QString());
+}
+
+void VersionPage::fill(std::int32_t masterId, bool hasVersionFlags) {
+    masterId_ = masterId;
+    pending_ = false;
+    shownVersion_.clear();
+    shownVersionType_.clear();
+    if (!hasVersionFlags) {
+        DisplayVersion(QString(), QString());
+        return;
+    }
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!db)
+        return;
+    VersionLists lists;
+    try {
+        lists = ReadVersionLists(*db, masterId);
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+    }
+    archVer_->clear();
+    migVer_->clear();
+    archVer_->addItems(lists.archived);
+    migVer_->addItems(lists.migrated);
+    if (lists.archived.isEmpty() && lists.migrated.isEmpty()) {
+        DisplayVersion(QString(), QString());
+        return;
+    }
+    archVer_->setEnabled(!lists.archived.isEmpty());
+    if (!lists.archived.isEmpty()) {
+        archVer_->setCurrentIndex(0);
+        DisplayVersion(lists.archived.front(), QStringLiteral("A"));
+    }
+    migVer_->setEnabled(!lists.migrated.isEmpty());
+    if (!lists.migrated.isEmpty()) {
+        migVer_->setCurrentIndex(0);
+        DisplayVersion(lists.migrated.front(), QStringLiteral("M"));
+    }
+}
+
+void VersionPage::DisplayVersion(const QString& version, const QString& type) {
+    showing_ = true;
+    for (QLineEdit* shown : {volName_, label_, storeType_, date_})
+        shown->clear();
+    description_->clear();
+    showing_ = false;
+    pending_ = false;
+    if (!version.isEmpty() && !type.isEmpty() && masterId_ != 0) {
+        engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+        if (!db)
+            return;
+        std::optional<VersionDetails> details;
+        try {
+            details = ReadVersion(*db, masterId_, version, type);
+        } catch (const engine::DbError& error) {
+            ShowDbError(error);
+            return;
+        }
+        if (!details)
+            return;
+        shownVersion_ = version;
+        shownVersionType_ = type;
+        showing_ = true;
+        date_->setText(DateText(details->date));
+        volName_->setText(details->volName);
+        storeType_->setText(details->storeType);
+        label_->setText(details->label);
+        description_->setPlainText(details->comment);
+        showing_ = false;
+        label_->setEnabled(true);
+        description_->setEnabled(true);
+        return;
+    }
+    archVer_->clear();
+    migVer_->clear();
+    for (QWidget* control : {static_cast<QWidget*>(archVer_), static_cast<QWidget*>(migVer_),
+                             static_cast<QWidget*>(volName_), static_cast<QWidget*>(label_),
+                             static_cast<QWidget*>(storeType_), static_cast<QWidget*>(date_),
+                             static_cast<QWidget*>(description_)})
+        control->setEnabled(false);
+}
+
+std::optional<VersionEdit> VersionPage::edit() const {
+    if (shownVersion_.isEmpty())
+        return std::nullopt;
+    return VersionEdit{shownVersion_, shownVersionType_, label_->text(),
+                       description_->toPlainText()};
+}
+
+void VersionPage::settlePending() {
+    if (!pending_)
+        return;
+    pending_ = false;
+    if (platform::MsgBox(QStringLiteral("The version's label or description has been modified.") +
+                             QStringLiteral("\r\n") +
+                             QStringLiteral("Press \"OK\" to save changes."),
+                         MsgButtons::OKCancel, MsgIcon::Information) != MsgAnswer::OK)
+        return;
+    const std::optional<VersionEdit> shown = edit();
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!shown || !db)
+        return;
+    try {
+        SaveVersionText(*db, masterId_, *shown);
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+    }
+}
+
+void VersionPage::choose(QComboBox* box, const QString& type) {
+    settlePending();
+    QComboBox* other = box == archVer_ ? migVer_ : archVer_;
+    if (QLineEdit* line = other->lineEdit())
+        line->deselect();
+    DisplayVersion(box->currentText(), type);
+}
+
+void VersionPage::selectShownVersion() {
+    QComboBox* box = shownVersionType_ == QLatin1String("A")   ? archVer_
+                     : shownVersionType_ == QLatin1String("M") ? migVer_
+                                                               : nullptr;
+    if (box && box->lineEdit())
+        box->lineEdit()->selectAll();
+}

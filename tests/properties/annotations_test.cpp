@@ -1,0 +1,168 @@
+#include "properties_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+using platform::MsgAnswer;
+using testing_support::PropertiesTest;
+
+class AnnotationsTest : public PropertiesTest {
+  protected:
+    AnnotationsTest() {
+        add("Cabinet", "Cab", {});
+        item = add("Memo", "n", "Cab\\", {{"Type", "Notes"}});
+    }
+    void addAnnotation(int objectId, int annoId, const QString& text,
+                       const QDateTime& created = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))) {
+        db().insert("Annotation", {{"ObjectID", objectId},
+                                   {"AnnoID", annoId},
+                                   {"AnnoCreation", created},
+                                   {"AnnoModification", created},
+                                   {"Annotation", text}});
+    }
+    QStringList listed() {
+        QStringList texts;
+        auto* list = child<QTreeWidget>("AnnotationList");
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            texts << list->topLevelItem(i)->text(0);
+        return texts;
+    }
+    void click(const char* button) {
+        QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+    }
+    QPlainTextEdit* editor() { return child<QPlainTextEdit>("txtAnnotation"); }
+    int item = 0;
+};
+
+TEST_F(AnnotationsTest, ListTextsNewIdentifiersAndKeptCreationDates) {
+    const int other = add("Memo", "other", "Cab\\", {{"Type", "Notes"}});
+    const QDateTime created(QDate(2026, 1, 2), QTime(3, 4, 5));
+    addAnnotation(item, 3, QString(50, 'a'), created);
+    addAnnotation(item, 4, QString(51, 'b'));
+    addAnnotation(other, 40, "the largest identifier is another item's");
+
+    open({item}, true);
+    EXPECT_EQ(listed(), QStringList({QString(50, 'a'), QString(47, 'b') + "..."}));
+    EXPECT_EQ(editor()->toPlainText(), QString(50, 'a'));
+
+    // An update keeps the creation date as it was stored, to the second.
+    editor()->setPlainText("changed");
+    click("AnnotationUpdate");
+    EXPECT_EQ(db().scalar("SELECT AnnoCreation FROM Annotation WHERE AnnoID = 3").toDateTime(),
+              created);
+    EXPECT_EQ(db().scalar("SELECT AnnoModification FROM Annotation WHERE AnnoID = 3").toDateTime(),
+              now);
+    EXPECT_EQ(listed().front(), "changed");
+
+    // A new one takes the largest AnnoID of the whole table plus one.
+    click("AnnotationNew");
+    editor()->setPlainText("new");
+    click("AnnotationUpdate");
+    EXPECT_EQ(db().scalar("SELECT ObjectID FROM Annotation WHERE AnnoID = 41").toInt(), item);
+    EXPECT_EQ(db().scalar("SELECT AnnoCreation FROM Annotation WHERE AnnoID = 41").toDateTime(),
+              now);
+    EXPECT_EQ(listed().size(), 3);
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
+TEST_F(AnnotationsTest, AnEditIsAskedAboutBeforeAnotherAnnotationOrItemIsShown) {
+    const int second = add("Memo", "second", "Cab\\", {{"Type", "Notes"}});
+    addAnnotation(item, 1, "A");
+    addAnnotation(item, 2, "B");
+    open({item, second});
+    showTab("Annotation");
+    editor()->setPlainText("A edited");
+    auto* list = child<QTreeWidget>("AnnotationList");
+    fakes.messageBox().answer(MsgAnswer::OK);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(1)).center());
+    EXPECT_EQ(fakes.messageBox().texts(),
+              QStringList({"Annotation has been modified.\r\nPress \"OK\" to save changes."}));
+    EXPECT_EQ(db().scalar("SELECT Annotation FROM Annotation WHERE AnnoID = 1").toString(),
+              "A edited");
+    EXPECT_EQ(editor()->toPlainText(), "B");
+
+    // A new annotation typed, then another entry: saved for the item it was typed for.
+    click("AnnotationNew");
+    editor()->setPlainText("for the first item");
+    fakes.messageBox().answer(MsgAnswer::OK);
+    clickEntry(1);
+    EXPECT_EQ(
+        db().scalar("SELECT ObjectID FROM Annotation WHERE Annotation = ?", {"for the first item"})
+            .toInt(),
+        item);
+    EXPECT_TRUE(listed().isEmpty());
+}
+
+class VersionsTest : public AnnotationsTest {
+  protected:
+    VersionsTest() {
+        file = add("Electronic Files", "f.doc", "Cab\\",
+                   {{"FilePath", "/none"}, {"Archived", "Yes"}, {"Migrated", "No"}});
+        for (const char* version : {"2", "10", "1"})
+            addVersion(version, "A", QString("label %1").arg(version));
+    }
+    void addVersion(const QString& version, const QString& type, const QString& label) {
+        db().insert("Migration", {{"ObjectID", file},
+                                  {"Version", version},
+                                  {"Type", type},
+                                  {"Label", label},
+                                  {"Comment", "c" + version},
+                                  {"Source", "s"},
+                                  {"Destination", "d"},
+                                  {"Storetype", "Fixed"},
+                                  {"Attributes", "a"}});
+    }
+    QString label(const char* version) {
+        return db().scalar("SELECT Label FROM Migration WHERE Version = ?", {version}).toString();
+    }
+    void choose(int index) {
+        auto* box = child<QComboBox>("MA_ArchVer");
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    int file = 0;
+};
+
+TEST_F(VersionsTest, VersionsListAsTextAndALabelEditChangesOnlyItsVersion) {
+    open({file});
+    auto* box = child<QComboBox>("MA_ArchVer");
+    QStringList versions;
+    for (int i = 0; i < box->count(); ++i)
+        versions << box->itemText(i);
+    EXPECT_EQ(versions, QStringList({"1", "10", "2"}));
+    auto* labelBox = child<QLineEdit>("MA_Label");
+    EXPECT_EQ(labelBox->text(), "label 1");
+    EXPECT_EQ(labelBox->maxLength(), 100);
+
+    choose(1);
+    labelBox->setText("relabelled");
+    EXPECT_TRUE(applyEnabled());
+    pressApply();
+    EXPECT_EQ(label("10"), "relabelled");
+    EXPECT_EQ(label("1"), "label 1");
+    EXPECT_EQ(label("2"), "label 2");
+}
+
+TEST_F(VersionsTest, ChoosingAnotherVersionAsksAboutAnUnsavedEdit) {
+    open({file});
+    child<QPlainTextEdit>("MA_Description")->setPlainText("pasted or deleted");
+    EXPECT_TRUE(applyEnabled());
+    fakes.messageBox().answer(MsgAnswer::OK);
+    choose(2);
+    ASSERT_EQ(fakes.messageBox().texts().size(), 1);
+    EXPECT_EQ(db().scalar("SELECT Comment FROM Migration WHERE Version = '1'").toString(),
+              "pasted or deleted");
+    EXPECT_EQ(child<QPlainTextEdit>("MA_Description")->toPlainText(), "c2");
+
+    child<QLineEdit>("MA_Label")->setText("dropped");
+    fakes.messageBox().answer(MsgAnswer::Cancel);
+    choose(0);
+    EXPECT_EQ(label("2"), "label 2");
+    EXPECT_EQ(child<QLineEdit>("MA_Label")->text(), "label 1");
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+#include "properties_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+using platform::MsgAnswer;
+using platform::MsgIcon;
+using testing_support::PropertiesTest;
+
+const QString kPropertyQuestion =
+    "Some properties have been modified.\r\nPress \"OK\" to apply changes.";
+
+class PropertiesDialogTest : public PropertiesTest {
+  protected:
+    PropertiesDialogTest() {
+        cab = add("Cabinet", "Cab", {});
+        add("Folder", "Sub", "Cab\\");
+    }
+    QStringList locations() {
+        QStringList texts;
+        auto* box = child<QComboBox>("Location");
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+        return texts;
+    }
+    QStringList ticked() {
+        QStringList names;
+        for (const char* name : {"QuickLink", "Published", "Archived", "Migrated"})
+            if (child<QCheckBox>(name)->isChecked())
+                names << name;
+        return names;
+    }
+    QPlainTextEdit* description() { return child<QPlainTextEdit>("Description"); }
+    int cab = 0;
+};
+
+TEST_F(PropertiesDialogTest, EachKindOfItemShowsItsTabsCaptionsAndFlags) {
+    const QDateTime start(QDate(2026, 5, 1), QTime(8, 0));
+    const int reminder = add("Memo", "Call", "Cab\\",
+                             {{"Type", "Reminder"},
+                              {"ObjDate1", start},
+                              {"ObjDate2", start.addDays(60)},
+                              {"FilePath", "Active"}});
+    const int archived = add("Electronic Files", "a.txt", "Cab\\",
+                             {{"Archived", "Yes"}, {"Migrated", "No"}, {"FilePath", "/none"}});
+    const int plain = add("Electronic Files", "b.txt", "Cab\\", {{"FilePath", "/none"}});
+    const int master = add("Internet Links", "Site", "Cab\\",
+                           {{"FilePath", "http://example.org"}, {"Favourite", "Yes"}});
+    const int copy = add("Internet Links", "Site copy", "Cab\\Sub\\", {{"MasterID", master}});
+
+    const struct {
+        const char* what;
+        std::vector<std::int32_t> ids;
+        bool annotateOnly;
+        QStringList tabs;
+        QString frame;
+        QString caption;
+        QStringList locations;
+        QStringList ticked;
+        int entries;
+    } cases[] = {
+        {"cabinet",
+         {cab},
+         false,
+         {"Detail", "Annotation"},
+         "Cabinet",
+         "Properties:- Cab",
+         {"*"},
+         {},
+         1},
+        {"reminder",
+         {reminder},
+         false,
+         {"Detail", "Memo", "Annotation"},
+         "Reminder",
+         "Properties:- Call",
+         {"*Cab\\"},
+         {},
+         1},
+        {"archived file",
+         {archived},
+         false,
+         {"Detail", "Electronic Files", "Status", "Annotation"},
+         "Electronic Files",
+         "Properties:- a.txt",
+         {"*Cab\\"},
+         {"Archived"},
+         1},
+        {"file with no version flags",
+         {plain},
+         false,
+         {"Detail", "Electronic Files", "Annotation"},
+         "Electronic Files",
+         "Properties:- b.txt",
+         {"*Cab\\"},
+         {},
+         1},
+        {"a copy and its master: one record, the whole family",
+         {copy, master},
+         false,
+         {"Detail", "Internet Links", "Annotation"},
+         "Internet Links",
+         "Properties:- Site",
+         {"*Cab\\", "Cab\\Sub\\"},
+         {"QuickLink"},
+         2},
+        {"annotate only",
+         {reminder},
+         true,
+         {"Annotation"},
+         "Reminder",
+         "Annotate:- Call",
+         {"*Cab\\"},
+         {},
+         1},
+        {"nothing to show", {4711}, false, {"Detail"}, "Details", "Properties", {}, {}, 0},
+    };
+    for (const auto& c : cases) {
+        open(c.ids, c.annotateOnly);
+        EXPECT_EQ(tabs(), c.tabs) << c.what;
+        EXPECT_EQ(child<QGroupBox>("Details")->title(), c.frame) << c.what;
+        EXPECT_EQ(dialog->windowTitle(), c.caption) << c.what;
+        EXPECT_EQ(locations(), c.locations) << c.what;
+        EXPECT_EQ(ticked(), c.ticked) << c.what;
+        EXPECT_EQ(entries()->topLevelItemCount(), c.entries) << c.what;
+        EXPECT_FALSE(applyEnabled()) << c.what;
+        if (!c.locations.isEmpty()) {
+            EXPECT_TRUE(child<QComboBox>("Location")->currentText().startsWith("*")) << c.what;
+        }
+    }
+    // Either entry of the family shows the master's record; each lists its own name.
+    open({copy, master});
+    EXPECT_EQ(entries()->topLevelItem(0)->text(0), "Site copy");
+    EXPECT_EQ(child<QLineEdit>("ObjectName")->text(), "Site");
+    clickEntry(1);
+    EXPECT_EQ(child<QLineEdit>("ObjectName")->text(), "Site");
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
+TEST_F(PropertiesDialogTest, APastedEditIsAskedAboutOnASwitchAndOKSavesIt) {
+    const int first = add("Memo", "First", "Cab\\", {{"Type", "Notes"}});
+    const int second = add("Memo", "Second", "Cab\\", {{"Type", "Notes"}});
+    open({first, second});
+    QApplication::clipboard()->setText("pasted text");
+    description()->paste();
+    EXPECT_TRUE(applyEnabled());
+    fakes.messageBox().answer(MsgAnswer::OK);
+    clickEntry(1);
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({kPropertyQuestion}));
+    EXPECT_EQ(fakes.messageBox().shown().front().icon, MsgIcon::Information);
+    EXPECT_EQ(field(first, "Description").toString(), "pasted text");
+    EXPECT_EQ(child<QLineEdit>("ObjectName")->text(), "Second");
+    EXPECT_FALSE(applyEnabled());
+
+    // Deleting text is an edit too; Cancel gives it up and the switch goes on.
+    description()->setFocus();
+    QTest::keyClick(description(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(description(), Qt::Key_Delete);
+    description()->setPlainText("typed");
+    fakes.messageBox().answer(MsgAnswer::Cancel);
+    clickEntry(0);
+    EXPECT_EQ(fakes.messageBox().texts().size(), 2);
+    EXPECT_TRUE(field(second, "Description").isNull());
+    EXPECT_EQ(child<QLineEdit>("ObjectName")->text(), "First");
+}
+
+TEST_F(PropertiesDialogTest, ARefusedSaveKeepsTheItemAndTheDialogOverItsEdits) {
+    add("Folder", "beta", "Cab\\");
+    const int alpha = add("Folder", "Alpha", "Cab\\");
+    const QDateTime day(QDate(2026, 5, 1), QTime(8, 0));
+    const int paper =
+        add("Memo", "Bill", "Cab\\", {{"Type", "PaperDocs"}, {"ObjDate1", day}, {"ObjDate2", day}});
+    open({alpha, paper});
+
+    // A name that a sibling folder bears in another case: refused with its words, no icon,
+    // the stored name back in the box, the item still shown and its edit still pending.
+    auto* name = child<QLineEdit>("ObjectName");
+    name->selectAll();
+    QTest::keyClicks(name, "BETA");
+    fakes.messageBox().answer(MsgAnswer::OK);
+    clickEntry(1);
+    EXPECT_EQ(fakes.messageBox().texts(),
+              QStringList({kPropertyQuestion, "Error Renaming Cabinet/Folder - BETA exists"}));
+    EXPECT_EQ(fakes.messageBox().shown().back().icon, MsgIcon::None);
+    EXPECT_EQ(name->text(), "Alpha");
+    EXPECT_EQ(dialog->shownMasterId(), alpha);
+    EXPECT_EQ(entries()->currentItem(), entries()->topLevelItem(0));
+    EXPECT_TRUE(applyEnabled());
+    EXPECT_EQ(field(alpha, "ObjectName").toString(), "Alpha");
+
+    // Dates put out of order: Apply goes off, yet closing asks, and a refused save keeps the
+    // dialog open with the edits.
+    fakes.messageBox().answer(MsgAnswer::Cancel);
+    clickEntry(1);
+    ASSERT_EQ(dialog->shownMasterId(), paper);
+    description()->setPlainText("kept");
+    EXPECT_TRUE(applyEnabled()) << "equal dates stay savable";
+    child<QDateEdit>("DTPicker2Date")->setDate(day.date().addDays(-1));
+    EXPECT_FALSE(applyEnabled());
+    fakes.messageBox().clear();
+    fakes.messageBox().answer(MsgAnswer::OK);
+    dialog->reject();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(fakes.messageBox().texts(),
+              QStringList({kPropertyQuestion, "The start date cannot be after the end date."}));
+    EXPECT_EQ(description()->toPlainText(), "kept");
+    EXPECT_TRUE(field(paper, "Description").isNull());
+    // Put right, the dates save.
+    child<QDateEdit>("DTPicker2Date")->setDate(day.date());
+    EXPECT_TRUE(applyEnabled());
+    pressApply();
+    EXPECT_EQ(field(paper, "Description").toString(), "kept");
+    dialog->reject();
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(PropertiesDialogTest, ShownFieldsAreTheRowsOwnEmptyOnesIncluded) {
+    add("Memo", "Shelved", "Cab\\", {{"Type", "PaperDocs"}, {"FilePath", "Shelf"}});
+    const int unplaced = add("Memo", "Loose", "Cab\\", {{"Type", "PaperDocs"}});
+    const int file =
+        add("Electronic Files", "f.txt", "Cab\\", {{"FilePath", "/none"}, {"LastAccessed", now}});
+    const int orphan = add("Memo", "Orphan copy", "Cab\\Sub\\",
+                           {{"Type", "Notes"}, {"MasterID", 999}, {"Description", "own"}});
+
+    open({unplaced, file, cab, orphan});
+    auto* place = child<QComboBox>("cbPlacedAt");
+    EXPECT_EQ(place->currentText(), "") << "the first place is only offered";
+    EXPECT_EQ(place->findText("Shelf"), 0);
+
+    clickEntry(1);
+    EXPECT_FALSE(child<QLineEdit>("LastAccessed")->text().isEmpty());
+    clickEntry(2);
+    EXPECT_EQ(child<QLineEdit>("LastAccessed")->text(), "") << "a cabinet has none of its own";
+    EXPECT_EQ(description()->toPlainText(), "");
+
+    clickEntry(3);
+    EXPECT_EQ(child<QLineEdit>("ObjectName")->text(), "Orphan copy");
+    EXPECT_EQ(description()->toPlainText(), "own");
+    EXPECT_EQ(child<QGroupBox>("Frame3")->title(), "Note");
+
+    EXPECT_EQ(child<QCheckBox>("Archived")->toolTip(), "Document is archived.");
+    EXPECT_EQ(child<QCheckBox>("Migrated")->toolTip(), "Document is migrated.");
+    // Saving the place untouched keeps it empty.
+    clickEntry(0);
+    description()->setPlainText("d");
+    pressApply();
+    EXPECT_EQ(field(unplaced, "FilePath").toString(), "");
+    EXPECT_FALSE(field(unplaced, "FilePath").isNull());
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "properties_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+using testing_support::PropertiesTest;
+
+class PropertySaveTest : public PropertiesTest {
+  protected:
+    PropertySaveTest() { add("Cabinet", "Cab", {}); }
+    void editDescription(const QString& text) {
+        child<QPlainTextEdit>("Description")->setPlainText(text);
+    }
+};
+
+TEST_F(PropertySaveTest, ADescriptionOnlyEditOfAFolderRewritesNoPath) {
+    const int folder = add("Folder", "Sub", "Cab\\");
+    add("Folder", "Deeper", "Cab\\Sub\\");
+    add("Memo", "n", "Cab\\Sub\\Deeper\\", {{"Type", "Notes"}});
+    db().execute("CREATE TEMP TABLE rewritten (id INT)");
+    db().execute(
+        "CREATE TEMP TRIGGER logRewrite AFTER UPDATE OF ObjectContainer ON Object "
+        "BEGIN INSERT INTO rewritten VALUES (NEW.ObjectID); END");
+    open({folder});
+    editDescription("the folder of 2026");
+    pressApply();
+    EXPECT_EQ(field(folder, "Description").toString(), "the folder of 2026");
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM rewritten").toInt(), 0);
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+    EXPECT_FALSE(applyEnabled());
+}
+
+TEST_F(PropertySaveTest, TheQuickLinkBoxWritesNoOverANullOrEmptyFavourite) {
+    for (const QVariant& stored : {QVariant(), QVariant(QString(""))}) {
+        const int link = add("Internet Links", "Site", "Cab\\",
+                             {{"FilePath", "http://example.org"}, {"Favourite", stored}});
+        open({link});
+        EXPECT_FALSE(child<QCheckBox>("QuickLink")->isChecked());
+        editDescription("d");
+        pressApply();
+        EXPECT_EQ(field(link, "Favourite").toString(), "No");
+        EXPECT_EQ(field(link, "FilePath").toString(), "http://example.org");
+    }
+}
+
+TEST_F(PropertySaveTest, AnEmptiedUrlBoxWritesTheLinksName) {
+    const int link = add("Internet Links", "Site", "Cab\\", {{"FilePath", "http://example.org"}});
+    open({link});
+    child<QPlainTextEdit>("ILinkURL")->clear();
+    EXPECT_TRUE(applyEnabled());
+    pressApply();
+    EXPECT_EQ(field(link, "FilePath").toString(), "Site");
+}
+
+TEST_F(PropertySaveTest, ANoteWithEqualDatesSaves) {
+    const QDateTime day(QDate(2026, 5, 1), QTime(8, 0));
+    const int note =
+        add("Memo", "n", "Cab\\", {{"Type", "Notes"}, {"ObjDate1", day}, {"ObjDate2", day}});
+    open({note});
+    editDescription("body");
+    ASSERT_TRUE(applyEnabled());
+    pressApply();
+    EXPECT_EQ(field(note, "Description").toString(), "body");
+    EXPECT_EQ(field(note, "ObjDate1").toDateTime(), day);
+    EXPECT_EQ(field(note, "Modified").toDateTime(), now);
+}
+
+TEST_F(PropertySaveTest, ApplySavesAPendingAnnotationWithoutAQuestion) {
+    const int note = add("Memo", "n", "Cab\\", {{"Type", "Notes"}});
+    open({note});
+    child<QPushButton>("AnnotationNew")->click();
+    child<QPlainTextEdit>("txtAnnotation")->setPlainText("remember this");
+    editDescription("d");
+    pressApply();
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+    EXPECT_EQ(
+        db().scalar("SELECT Annotation FROM Annotation WHERE ObjectID = ?", {note}).toString(),
+        "remember this");
+    EXPECT_FALSE(child<QPushButton>("AnnotationUpdate")->isEnabled());
+    EXPECT_EQ(field(note, "Description").toString(), "d");
+}
+
+TEST_F(PropertySaveTest, AReminderSavedIsBroughtUpToDateByTheStatusRules) {
+    const QDateTime start = now.addDays(-1);
+    const int reminder = add("Memo", "r", "Cab\\",
+                             {{"Type", "Reminder"},
+                              {"ObjDate1", start},
+                              {"ObjDate2", start.addDays(7)},
+                              {"FilePath", ""},
+                              {"Status", 0}});
+    open({reminder});
+    editDescription("due");
+    pressApply();
+    EXPECT_EQ(field(reminder, "FilePath").toString(), "Active");
+    EXPECT_EQ(child<QComboBox>("cbPlacedAt")->currentText(), "Active");
+    EXPECT_FALSE(applyEnabled());
+}
+
+}  // namespace

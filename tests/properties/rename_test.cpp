@@ -1,0 +1,167 @@
+#include "properties/container_rename.h"
+#include "properties/item_record.h"
+#include "properties/property_save.h"
+#include "properties_fixture.h"
+#include "views/explorer_window.h"
+
+#include <QLineEdit>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+using testing_support::PropertiesTest;
+
+class RenameTest : public PropertiesTest {
+  protected:
+    // Saves the container `id` under `name` as the dialog's Apply does, the other boxes as
+    // stored.
+    SaveResult rename(int id, const QString& name) {
+        PropertyEdits edits;
+        edits.name = name;
+        return SaveProperties(db(), id, id, edits, now);
+    }
+    std::map<int, QString> paths(const std::vector<int>& ids) {
+        std::map<int, QString> result;
+        for (int id : ids)
+            result[id] = container(id);
+        return result;
+    }
+};
+
+TEST_F(RenameTest, CabinetRewritesOnlyThePathsThatBeginWithItsOwn) {
+    const int a = add("Cabinet", "A", {});
+    const int x = add("Folder", "x", "A\\");
+    const int y = add("Folder", "y", "A\\x\\");
+    const int deep = add("Memo", "deep", "A\\x\\y\\", {{"Type", "Notes"}});
+    const int direct = add("Memo", "direct", "A\\", {{"Type", "Notes"}});
+    add("Cabinet", "BA", {});
+    const int inBa = add("Memo", "ba", "BA\\", {{"Type", "Notes"}});
+    add("Cabinet", "Other", {});
+    const int otherA = add("Folder", "A", "Other\\");
+    const int inOtherA = add("Memo", "oa", "Other\\A\\", {{"Type", "Notes"}});
+
+    const SaveResult result = rename(a, "C");
+    EXPECT_EQ(result.outcome, SaveResult::Saved);
+    EXPECT_EQ(result.oldPath, "A\\");
+    EXPECT_EQ(result.newPath, "C\\");
+    EXPECT_EQ(field(a, "ObjectName").toString(), "C");
+    const std::map<int, QString> expected = {
+        {x, "C\\"},     {y, "C\\x\\"},       {deep, "C\\x\\y\\"},     {direct, "C\\"},
+        {inBa, "BA\\"}, {otherA, "Other\\"}, {inOtherA, "Other\\A\\"}};
+    EXPECT_EQ(paths({x, y, deep, direct, inBa, otherA, inOtherA}), expected);
+}
+
+TEST_F(RenameTest, NamesWithWildcardCharactersReachOnlyTheirOwnSubtree) {
+    // Each special name beside a name that a pattern of it would take in.
+    const struct {
+        const char* name;
+        const char* lookalike;
+    } cases[] = {{"a_c", "abc"}, {"a%", "abz"}, {"[a]", "a"}, {"a*", "ab"}, {"a?", "ax"}};
+    for (const auto& c : cases) {
+        const int special = add("Cabinet", c.name, {});
+        const int inside = add("Memo", "in", QString(c.name) + "\\", {{"Type", "Notes"}});
+        add("Cabinet", c.lookalike, {});
+        const int other = add("Memo", "out", QString(c.lookalike) + "\\", {{"Type", "Notes"}});
+        ASSERT_EQ(rename(special, QString(c.name) + "2").outcome, SaveResult::Saved) << c.name;
+        EXPECT_EQ(container(inside), QString(c.name) + "2\\") << c.name;
+        EXPECT_EQ(container(other), QString(c.lookalike) + "\\") << c.name;
+        db().execute("DELETE FROM Object");
+    }
+}
+
+TEST_F(RenameTest, ACaseChangeOfItsOwnNameIsAccepted) {
+    const int tax = add("Cabinet", "Tax", {});
+    const int inside = add("Folder", "2002", "Tax\\");
+    EXPECT_EQ(rename(tax, "TAX").outcome, SaveResult::Saved);
+    EXPECT_EQ(field(tax, "ObjectName").toString(), "TAX");
+    EXPECT_EQ(container(inside), "TAX\\");
+}
+
+TEST_F(RenameTest, ARefusedNameWritesNothing) {
+    add("Cabinet", "Cab", {});
+    const int alpha = add("Folder", "Alpha", "Cab\\");
+    add("Folder", "beta", "Cab\\");
+    const int inside = add("Folder", QString(240, 'n'), "Cab\\Alpha\\");
+    // A path of 251 characters beneath Alpha: a longer name would overflow it.
+    add("Memo", "m", "Cab\\Alpha\\" + QString(240, 'n') + "\\", {{"Type", "Notes"}});
+    add("Cabinet", "Other", {});
+    const struct {
+        QString name;
+        const char* refusal;
+    } cases[] = {
+        {"BETA", "Error Renaming Cabinet/Folder - BETA exists"},
+        {"   ", "The name cannot be empty."},
+        {QString(256, 'x'), "The name cannot be longer than 255 characters."},
+        {"Al\\pha", "A cabinet or folder name cannot contain \"\\\"."},
+        {"Alpha-longer-than-before", "The new name would make a path longer than 255 characters."},
+    };
+    for (const auto& c : cases) {
+        const SaveResult result = rename(alpha, c.name);
+        EXPECT_EQ(result.outcome, SaveResult::Refused) << c.refusal;
+        EXPECT_EQ(result.refusal, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(field(alpha, "ObjectName").toString(), "Alpha");
+        EXPECT_EQ(container(inside), "Cab\\Alpha\\");
+        EXPECT_TRUE(field(alpha, "Modified").isNull()) << "no other edit is written either";
+    }
+    // A sibling of another kind, or a folder of that name elsewhere, is no clash.
+    add("Memo", "Gamma", "Cab\\", {{"Type", "Notes"}});
+    add("Folder", "Delta", "Other\\");
+    EXPECT_EQ(rename(alpha, "Gamma").outcome, SaveResult::Saved);
+    EXPECT_EQ(rename(alpha, "Delta").outcome, SaveResult::Saved);
+    EXPECT_EQ(container(inside), "Cab\\Delta\\");
+}
+
+TEST_F(RenameTest, AFailingWriteOfTheContainerLeavesEveryPathUnchanged) {
+    const int a = add("Cabinet", "A", {});
+    const int x = add("Folder", "x", "A\\");
+    const int item = add("Memo", "m", "A\\x\\", {{"Type", "Notes"}});
+    db().execute(QString("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF ObjectName ON Object "
+                         "WHEN NEW.ObjectID = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                     .arg(a));
+    EXPECT_NE(testing_support::ErrorNumberOf([&] { rename(a, "C"); }), 0);
+    EXPECT_EQ(field(a, "ObjectName").toString(), "A");
+    EXPECT_EQ(container(x), "A\\");
+    EXPECT_EQ(container(item), "A\\x\\");
+}
+
+TEST_F(RenameTest, RenameContainerPathsDoesNothingForTheStoredName) {
+    const int a = add("Cabinet", "A", {});
+    const int x = add("Folder", "x", "A\\");
+    EXPECT_EQ(RenameContainerPaths(db(), a, "A"), "");
+    EXPECT_EQ(RenameContainerPaths(db(), x, "z"), "A\\z\\");  // nothing beneath: the new path
+    EXPECT_EQ(container(x), "A\\");
+}
+
+TEST_F(RenameTest, TheExplorerTreeAndItsCurrentFolderFollowARename) {
+    const int a = add("Cabinet", "A", {});
+    add("Cabinet", "B", {});
+    add("Folder", "x", "A\\");
+    add("Folder", "y", "A\\x\\");
+    InitDisplay(state);
+    ExplorerWindow* explorer = LoadedExplorer();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(explorer->listContainer("A\\x\\y\\"));
+    ASSERT_EQ(explorer->currentFolder(), "A\\x\\y\\");
+
+    open({a});
+    auto* name = child<QLineEdit>("ObjectName");
+    name->selectAll();
+    QTest::keyClicks(name, "C");
+    // The save reads the clock while it writes: the operation mark is set then, not after.
+    bool markedWhileSaving = false;
+    platform::SetClock([&] {
+        markedWhileSaving = markedWhileSaving || state.operationInProgress();
+        return now;
+    });
+    pressApply();
+    EXPECT_TRUE(markedWhileSaving);
+    EXPECT_FALSE(state.operationInProgress());
+    QStringList keys;
+    for (QTreeWidgetItemIterator it(explorer->tree()); *it; ++it)
+        keys << (*it)->text(0) + "=" + (*it)->data(0, Qt::UserRole).toString();
+    EXPECT_EQ(keys, QStringList({"B=B\\", "C=C\\", "x=C\\x\\", "y=C\\x\\y\\"}));
+    EXPECT_EQ(explorer->currentFolder(), "C\\x\\y\\");
+    EXPECT_FALSE(applyEnabled());
+}
+
+}  // namespace
