@@ -3,6 +3,7 @@
 #include "catalogue/locale_formats.h"
 
 #include <QDateTime>
+#include <QTreeWidgetItem>
 
 QString DateText(const QVariant& value) {
     const QDateTime when = value.toDateTime();
@@ -15,4 +16,10 @@ QString DateText(const QVariant& value) {
     if (when.time() != QTime(0, 0))
         text += QLatin1Char(' ') + when.time().toString(timeFormat);
     return text;
+}
+
+void SetDateCell(QTreeWidgetItem& row, int column, const QVariant& value) {
+    const QString text = DateText(value);
+    row.setText(column, text);
+    row.setData(column, DateSortRole, text.isEmpty() ? QVariant() : QVariant(value.toDateTime()));
 }

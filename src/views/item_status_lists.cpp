@@ -87,7 +87,7 @@ QString GetObjectStatus(AppState& state, std::int32_t objectId, std::int16_t ope
             shown->setText(columns.description, row[QStringLiteral("Description")].toString());
             shown->setText(0, row[QStringLiteral("ObjectName")].toString());
             if (dated && columns.reminderDate >= 0)
-                shown->setText(columns.reminderDate, DateText(row[QStringLiteral("ObjDate1")]));
+                SetDateCell(*shown, columns.reminderDate, row[QStringLiteral("ObjDate1")]);
         }
         return status;
     } catch (const engine::DbError& error) {
