@@ -151,7 +151,8 @@ ExplorerWindow::ExplorerWindow(AppState& state, QWidget* parent) : QWidget(paren
         list_->setColumnWidth(i, Twips(kColumns[i].width));
         list_->setColumnHidden(i, kColumns[i].width == 0);
     }
-    // Wide enough for a whole date with its time and for the usual type names.
+    // Wide enough for a to-do's status, a whole date with its time and the usual type names.
+    FitColumnToSamples(*list_, 1, {QStringLiteral("In Progress")});
     FitColumnToSamples(*list_, 2,
                        {DateText(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58))),
                         DateText(QDateTime(QDate(2026, 9, 30), QTime(10, 58, 58)))});

@@ -237,8 +237,9 @@ void SearchWindow::resetList() {
         list_->setColumnWidth(i, Twips(columns[i].width));
         list_->setColumnHidden(i, columns[i].width == 0);
     }
-    // Wide enough for a name and a location of the usual length.
+    // Wide enough for a name, a status and a location of the usual length.
     FitColumnToSamples(*list_, 0, {QStringLiteral("Annual report 2026 draft")});
+    FitColumnToSamples(*list_, 1, {QStringLiteral("In Progress")});
     FitColumnToSamples(*list_, 2, {QStringLiteral("Documents\\2026\\Receipts\\")});
 }
 
