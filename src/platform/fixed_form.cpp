@@ -39,12 +39,13 @@ double scaleOf(const QFont& font) {
 double FontScale() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return 1.0;
-    // Measured again only when the application font changes.
-    static QFont measured;
+    // Measured again only when the application font changes. The font is remembered by its
+    // key: a QFont kept past the application would outlive the font engines it refers to.
+    static QString measured;
     static double scale = 0.0;
     const QFont font = QGuiApplication::font();
-    if (scale == 0.0 || font != measured) {
-        measured = font;
+    if (scale == 0.0 || font.key() != measured) {
+        measured = font.key();
         scale = scaleOf(font);
     }
     return scale;
