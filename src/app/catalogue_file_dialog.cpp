@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 using platform::FileDialogRequest;
 
@@ -19,13 +20,28 @@ namespace {
 const QString kCreate = QStringLiteral("Create Database");
 const QString kBackup = QStringLiteral("Backup Database");
 
+// Catalogues are the user's files: the dialogs start beside the open one, else in the user's
+// documents folder (in its "MyCabs" folder where there is one), never among the program's
+// own files.
+QString startFolder(const AppState& state) {
+    if (!state.CurrentDbPath.isEmpty()) {
+        const QFileInfo current(state.CurrentDbPath);
+        if (current.absoluteDir().exists())
+            return current.absolutePath();
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString cabs = QDir(documents).filePath(QStringLiteral("MyCabs"));
+    if (QFileInfo(cabs).isDir())
+        return cabs;
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 FileDialogRequest settings(const AppState& state, const QString& title) {
     FileDialogRequest request;
     request.title = title;
     request.defaultExtension = QStringLiteral("vyx");
     request.filter = QStringLiteral("Scrivory Database (*.VYX)|*.vyx");
-    const QString cabs = state.ProgramFolder + QStringLiteral("MyCabs");
-    request.initialFolder = QFileInfo(cabs).isDir() ? cabs : state.ProgramFolder;
+    request.initialFolder = startFolder(state);
     request.confirmOverwrite = true;
     request.folderMustExist = true;
     return request;

@@ -2,12 +2,14 @@
 #include "app/main_window.h"
 #include "app/start_up.h"
 #include "platform/clock.h"
+#include "platform/icon_theme.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     platform::ReadTimeZoneOnce();
     QApplication application(argc, argv);
+    platform::UseIconThemes();
     NameApplication();
 
     AppState state;

@@ -23,7 +23,7 @@ constexpr ToolbarButton kButtons[] = {
     {"", "", "", C::None},
     {"Monitor", "Scan for new or modified files.", "view-refresh", C::None},
     {"Favorites", "View Quicklinks", "bookmark-new", C::QuickLinksModal},
-    {"Advanced Search", "Advanced Search.", "system-search", C::None},
+    {"Advanced Search", "Advanced Search.", "preferences-system-search", C::None},
     {"Explorer", "Show Scrivory.", "system-file-manager", C::Explorer},
     {"Print Report", "Print reports.", "document-print", C::None},
     {"", "", "", C::None},

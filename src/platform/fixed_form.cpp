@@ -1,5 +1,6 @@
 #include "platform/fixed_form.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,12 +9,57 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace platform {
 
+namespace {
+
+// The font the window measures were laid out for: an 8-point sans serif at 96 DPI, whose
+// lines are 13 pixels high and in which the sample line is 207 pixels wide. The sample is
+// mostly small letters, as the captions are.
+constexpr double kDesignLineHeight = 13.0;
+constexpr double kDesignSampleWidth = 207.0;
+const char* const kSample = "The quick brown fox jumps over the lazy dog";
+
+int scaled(int twips, double scale) {
+    return int(std::lround(twips * scale / kTwipsPerPixel));
+}
+
+double scaleOf(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const double wider = metrics.horizontalAdvance(QLatin1String(kSample)) / kDesignSampleWidth;
+    const double higher = metrics.height() / kDesignLineHeight;
+    return std::max({1.0, wider, higher});
+}
+
+}  // namespace
+
+double FontScale() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return 1.0;
+    // Measured again only when the application font changes. The font is remembered by its
+    // key: a QFont kept past the application would outlive the font engines it refers to.
+    static QString measured;
+    static double scale = 0.0;
+    const QFont font = QGuiApplication::font();
+    if (scale == 0.0 || font.key() != measured) {
+        measured = font.key();
+        scale = scaleOf(font);
+    }
+    return scale;
+}
+
+int Twips(int twips) {
+    return scaled(twips, FontScale());
+}
+
 QRect TwipsRect(int x, int y, int width, int height) {
-    return QRect(Twips(x), Twips(y), Twips(width), Twips(height));
+    const double scale = FontScale();
+    const int left = scaled(x, scale);
+    const int top = scaled(y, scale);
+    return QRect(left, top, scaled(x + width, scale) - left, scaled(y + height, scale) - top);
 }
 
 FixedForm::FixedForm(QWidget* parent)

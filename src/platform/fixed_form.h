@@ -7,11 +7,20 @@
 
 namespace platform {
 
-// Window measures are designed in twips: 1440 to the logical inch, 15 to a pixel at 96 DPI.
+// Window measures are designed in twips: 1440 to the logical inch, 15 to a pixel at 96 DPI,
+// for a font smaller than the ones desktops use now. Every measure is enlarged by how much
+// the application's font is larger than that one, so that texts fit and windows keep their
+// proportions at any font size.
 constexpr int kTwipsPerPixel = 15;
-constexpr int Twips(int twips) {
-    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
+
+// How much larger the application font is than the font the measures were laid out for;
+// never below 1.
+double FontScale();
+
+// A length in twips as pixels at the application font.
+int Twips(int twips);
+// A rectangle in twips as pixels; its edges are scaled, so neighbouring controls that share an
+// edge in twips share it in pixels too.
 QRect TwipsRect(int x, int y, int width, int height);
 
 enum class ControlKind { Label, TextBox, Button };

@@ -11,6 +11,10 @@ namespace platform {
 // found, 5 access denied, 31 no association, ...).
 class ShellService {
   public:
+    // The result when nothing on this computer opens files or addresses at all (the opener
+    // program is not installed), as against a type that no program is registered for.
+    static constexpr int NoOpener = 1;
+
     virtual ~ShellService() = default;
     // Opens a file or an internet address with its default program.
     virtual int open(const QString& target) = 0;

@@ -14,6 +14,8 @@ constexpr int kHelpFinder = 11;
 
 QString messageFor(int result, const QString& target, bool& fallback) {
     switch (result) {
+        case ShellService::NoOpener:
+            return QStringLiteral("No program was found to open ") + target + QStringLiteral(".");
         case 2:
             return QStringLiteral("File not found.");
         case 3:
@@ -76,10 +78,8 @@ int ShellOpenFile(const QString& target, bool& refreshNeeded) {
             // No program opens the type: start the program that gives the type its icon, with
             // the file as its one argument.
             const QString program = GetAssociatedProgram(target);
-            if (!program.isEmpty()) {
-                shell.openWith(program, target);
-                message.clear();
-            }
+            if (!program.isEmpty())
+                return shell.openWith(program, target);
         }
         if (!message.isEmpty()) {
             MsgBox(message, MsgButtons::OK, MsgIcon::Critical);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -44,21 +45,29 @@ bool hasDefaultApplication(const QMimeType& type) {
                        [](const QString& name) { return !defaultApplicationOf(name).isEmpty(); });
 }
 
+const QString kOpener = QStringLiteral("xdg-open");
+
+bool openerInstalled() {
+    return !QStandardPaths::findExecutable(kOpener).isEmpty();
+}
+
 int startOpener(const QString& argument) {
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {argument}) ? kSuccess
-                                                                           : kNoAssociation;
+    return QProcess::startDetached(kOpener, {argument}) ? kSuccess : ShellService::NoOpener;
 }
 
 }  // namespace
 
 int XdgShellService::open(const QString& target) {
     if (const auto address = InternetAddressOf(target))
-        return startOpener(*address);
+        return openerInstalled() ? startOpener(*address) : NoOpener;
     const QFileInfo file(target);
     if (target.isEmpty() || !file.exists())
         return file.absoluteDir().exists() ? kFileNotFound : kPathNotFound;
     if (!file.isReadable())
         return kAccessDenied;
+    // Without the opener the type query below finds no program for any type either.
+    if (!openerInstalled())
+        return NoOpener;
     if (!hasDefaultApplication(QMimeDatabase().mimeTypeForFile(file)))
         return kNoAssociation;
     return startOpener(file.absoluteFilePath());

@@ -74,6 +74,15 @@ QPushButton* button(QWidget* parent, const char* name, const char* text, const c
     return made;
 }
 
+// The date a third of the list, the name the rest.
+void sizeColumns(QTreeWidget& list) {
+    // Before the list is first shown its viewport has no size of its own yet.
+    const int width = list.isVisible() ? list.viewport()->width() : list.contentsRect().width();
+    list.setColumnWidth(0, width / 3);
+    list.setColumnWidth(1, width * 2 / 3);
+    list.setColumnWidth(kIdColumn, 0);
+}
+
 }  // namespace
 
 ReminderWindow::ReminderWindow(AppState& state, ReminderKind kind, QWidget* parent)
@@ -98,6 +107,7 @@ ReminderWindow::ReminderWindow(AppState& state, ReminderKind kind, QWidget* pare
     list_->setColumnCount(3);
     list_->setHeaderLabels({colHeader1_, colHeader2_, QStringLiteral("ID")});
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    sizeColumns(*list_);  // also while nothing is listed
 
     label(this, "lbStartDate", QString::fromLatin1(setup.startLabel), 120, 2430, 1560);
     startBox_ = new QLineEdit(this);
@@ -210,10 +220,7 @@ void ReminderWindow::LoadReminderList() {
         if (rows.recordCount() > 0) {
             list_->clear();
             list_->setHeaderLabels({colHeader1_, colHeader2_, QStringLiteral("ID")});
-            const int width = list_->viewport()->width();
-            list_->setColumnWidth(0, width / 3);
-            list_->setColumnWidth(1, width * 2 / 3);
-            list_->setColumnWidth(kIdColumn, 0);
+            sizeColumns(*list_);
             std::vector<std::int32_t> toActivate;
             for (const auto& row : rows.rows()) {
                 const std::int32_t id = row[0].toInt();

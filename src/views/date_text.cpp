@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QTreeWidgetItem>
 
 QString DateText(const QVariant& value) {
     const QDateTime when = value.toDateTime();
@@ -34,4 +35,10 @@ QString DateText(const QVariant& value) {
         knownTime = times.insert(time.msecsSinceStartOfDay(), time.toString(timeFormat));
     }
     return *known + QLatin1Char(' ') + *knownTime;
+}
+
+void SetDateCell(QTreeWidgetItem& row, int column, const QVariant& value) {
+    const QString text = DateText(value);
+    row.setText(column, text);
+    row.setData(column, DateSortRole, text.isEmpty() ? QVariant() : QVariant(value.toDateTime()));
 }

@@ -24,7 +24,7 @@ QTreeWidgetItem* MakeExplorerRow(const ItemRow& row, const platform::ImageList& 
     item->setIcon(0, pictures.icon(picture));
     item->setText(0, row.name);
     item->setText(1, row.status);
-    item->setText(2, DateText(row.date));
+    SetDateCell(*item, 2, row.date);
     item->setText(3, row.type);
     item->setText(4, row.description);
     item->setText(ObjectIdColumn, QString::number(row.objectId));

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -101,6 +102,9 @@ ExplorerWindow::ExplorerWindow(AppState& state, QWidget* parent) : QWidget(paren
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setDragDropMode(QAbstractItemView::NoDragDrop);
     tree_->setAcceptDrops(false);
+    // Long names scroll rather than being cut short.
+    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
     splitter_ = new QWidget(this);
     splitter_->setObjectName(QStringLiteral("ImgSplitter"));
@@ -158,6 +162,13 @@ ExplorerWindow::ExplorerWindow(AppState& state, QWidget* parent) : QWidget(paren
         list_->setColumnWidth(i, Twips(kColumns[i].width));
         list_->setColumnHidden(i, kColumns[i].width == 0);
     }
+    // Wide enough for a to-do's status, a whole date with its time and the usual type names.
+    FitColumnToSamples(*list_, 1, {QStringLiteral("In Progress")});
+    FitColumnToSamples(*list_, 2,
+                       {DateText(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58))),
+                        DateText(QDateTime(QDate(2026, 9, 30), QTime(10, 58, 58)))});
+    FitColumnToSamples(*list_, 3,
+                       {QStringLiteral("Internet Links"), QStringLiteral("Plain text document")});
     RegisterStatusList(open_window::Explorer, list_, {1, 4, 2});
 
     if (!state_.CurrentDbPath.isEmpty()) {
@@ -715,9 +726,10 @@ void ExplorerWindow::onListColumnClicked(int column) {
         sorted_ = true;
         list_->sortItems(sortKey_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     }
-    list_->header()->setSortIndicatorShown(sorted_);
+    // The rows are now in the order of the clicked column, "Name" too (listed by name).
     list_->header()->setSortIndicator(sortKey_,
                                       sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    list_->header()->setSortIndicatorShown(true);
 }
 
 ExplorerSnapshot ExplorerWindow::snapshot() const {

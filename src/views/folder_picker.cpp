@@ -11,6 +11,7 @@
 #include "views/image_keys_icons.h"
 #include "views/tree_nodes.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -47,6 +48,9 @@ FolderPicker::FolderPicker(AppState& state, QWidget* parent)
     tree_->setGeometry(TwipsRect(240, 480, 2895, 3015));
     tree_->setHeaderHidden(true);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Long names scroll rather than being cut short.
+    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     okButton_ = new QPushButton(QStringLiteral("&Ok"), this);
     okButton_->setObjectName(QStringLiteral("OK"));
     okButton_->setGeometry(TwipsRect(3360, 1200, 1215, 375));

@@ -28,8 +28,14 @@ QString text(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
 
-void stamp(engine::Database& db, std::int32_t objectId, engine::FieldValues values) {
-    values.push_back({QStringLiteral("LastAccessed"), platform::Now()});
+// Writes `values` into the item's row, with the time of access when the open was handed over
+// to a program (a shell result above 32).
+void stamp(engine::Database& db, std::int32_t objectId, int shellResult,
+           engine::FieldValues values = {}) {
+    if (shellResult > 32)
+        values.push_back({QStringLiteral("LastAccessed"), platform::Now()});
+    if (values.empty())
+        return;
     try {
         db.update(QStringLiteral("Object"), values, QStringLiteral("ObjectID = ?"), {objectId});
     } catch (const engine::DbError& error) {
@@ -63,9 +69,7 @@ int openFile(AppState& state, engine::Database& db, std::int32_t objectId,
                    QStringLiteral("Press \"OK\" to continue opening the document."),
                MsgButtons::OKCancel, MsgIcon::None) == MsgAnswer::Cancel)
         return OpenDone;
-    platform::ShellOpenFile(resolved, state.RefreshNeeded);
-    // Stamped whatever the shell answered.
-    stamp(db, objectId, {});
+    stamp(db, objectId, platform::ShellOpenFile(resolved, state.RefreshNeeded));
     return OpenDone;
 }
 
@@ -89,12 +93,13 @@ int OpenObject(AppState& state, std::int32_t objectId) {
         if (type == object_type::InternetLinks) {
             const QString address = text(row[QStringLiteral("FilePath")]);
             const QString name = text(row[QStringLiteral("ObjectName")]);
-            platform::ShellOpenFile(address.isEmpty() ? name : address, state.RefreshNeeded);
+            const int result =
+                platform::ShellOpenFile(address.isEmpty() ? name : address, state.RefreshNeeded);
             // A link without an address is opened by its name, which becomes its address.
             if (address.isEmpty())
-                stamp(*db, objectId, {{QStringLiteral("FilePath"), name}});
+                stamp(*db, objectId, result, {{QStringLiteral("FilePath"), name}});
             else
-                stamp(*db, objectId, {});
+                stamp(*db, objectId, result);
             return OpenDone;
         }
         if (type == object_type::ElectronicFiles)

@@ -97,7 +97,7 @@ QString ShowObjectStatus(AppState& state, const ObjectStatusRow& row, std::int16
         shown->setText(columns.description, row.description);
         shown->setText(0, row.objectName);
         if (dated && columns.reminderDate >= 0)
-            shown->setText(columns.reminderDate, DateText(row.objDate1));
+            SetDateCell(*shown, columns.reminderDate, row.objDate1);
     }
     return status;
 }

@@ -1,6 +1,12 @@
 #include "views/keyed_list.h"
 
+#include "views/date_text.h"
+
+#include <QDateTime>
 #include <QHeaderView>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -9,6 +15,13 @@ class Row : public QTreeWidgetItem {
     using QTreeWidgetItem::QTreeWidgetItem;
     bool operator<(const QTreeWidgetItem& other) const override {
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        // A date sorts by its time; a cell without one comes before every date.
+        const QVariant when = data(column, DateSortRole);
+        const QVariant otherWhen = other.data(column, DateSortRole);
+        if (when.isValid() != otherWhen.isValid())
+            return !when.isValid();
+        if (when.isValid() && when.toDateTime() != otherWhen.toDateTime())
+            return when.toDateTime() < otherWhen.toDateTime();
         return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
     }
 };
@@ -43,4 +56,20 @@ void KeyedList::removeRow(const QString& key) {
 void KeyedList::clearRows() {
     byKey_.clear();
     clear();
+}
+
+void FitColumnToSamples(QTreeWidget& list, int column, const QStringList& samples) {
+    const QFontMetrics metrics(list.font());
+    // A cell's text keeps a margin on either side, as the item view draws it.
+    int margins =
+        2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1) +
+        metrics.averageCharWidth();
+    // The first column also holds the row's picture.
+    if (column == 0)
+        margins += list.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &list) +
+                   list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) * 2;
+    int width = list.columnWidth(column);
+    for (const QString& sample : samples)
+        width = std::max(width, metrics.horizontalAdvance(sample) + margins);
+    list.setColumnWidth(column, width);
 }

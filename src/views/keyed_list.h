@@ -4,7 +4,7 @@
 #include <QTreeWidget>
 
 // A list in details view whose rows are found by their key ("O:17"). Texts sort without regard
-// to letter case, every column as text.
+// to letter case; cells written with SetDateCell sort by their dates.
 class KeyedList : public QTreeWidget {
     Q_OBJECT
   public:
@@ -23,3 +23,6 @@ class KeyedList : public QTreeWidget {
   private:
     QHash<QString, QTreeWidgetItem*> byKey_;
 };
+
+// Widens a column, where it is narrower, so that each of the sample texts shows whole.
+void FitColumnToSamples(QTreeWidget& list, int column, const QStringList& samples);

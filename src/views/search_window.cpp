@@ -28,8 +28,11 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTimeEdit>
+
+#include <algorithm>
 
 using platform::Twips;
 using platform::TwipsRect;
@@ -237,6 +240,10 @@ void SearchWindow::resetList() {
         list_->setColumnWidth(i, Twips(columns[i].width));
         list_->setColumnHidden(i, columns[i].width == 0);
     }
+    // Wide enough for a name, a status and a location of the usual length.
+    FitColumnToSamples(*list_, 0, {QStringLiteral("Annual report 2026 draft")});
+    FitColumnToSamples(*list_, 1, {QStringLiteral("In Progress")});
+    FitColumnToSamples(*list_, 2, {QStringLiteral("Documents\\2026\\Receipts\\")});
 }
 
 void SearchWindow::onSelectFolderClicked() {
@@ -353,6 +360,13 @@ void SearchWindow::showResult(const SearchResult& result) {
         list_->sortItems(sortColumn_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     setFixedSize(width(), fullHeight_);
     list_->show();
+    // With a large font the opened window may reach below the screen: it moves up so that
+    // the whole list can be seen.
+    if (const QScreen* shownOn = screen(); shownOn && isVisible()) {
+        const int below = frameGeometry().bottom() - shownOn->availableGeometry().bottom();
+        if (below > 0)
+            move(x(), std::max(shownOn->availableGeometry().top(), y() - below));
+    }
 }
 
 void SearchWindow::findObjectByDate(const QDateTime& from, const QDateTime& to,

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using platform::FileDialogRequest;
 using testing_support::FakeFileDialog;
 using testing_support::FakeServices;
@@ -24,9 +26,29 @@ class CatalogueFileDialogTest : public ::testing::Test {
   protected:
     CatalogueFileDialogTest() : dialog(std::make_shared<FakeFileDialog>()) {
         platform::CurrentServices().setFileDialog(dialog);
-        state.ProgramFolder = folder.root() + "/";
+        state.ProgramFolder = folder.root() + "/program/";
+        // The user's folders are those of a home of the test's own.
+        QDir(folder.root()).mkpath("home/Documents");
+        qputenv("HOME", folder.path("home").toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", folder.path("home/.config").toLocal8Bit());
     }
-    ~CatalogueFileDialogTest() override { platform::CurrentServices().setFileDialog(nullptr); }
+    ~CatalogueFileDialogTest() override {
+        platform::CurrentServices().setFileDialog(nullptr);
+        restore("HOME", home);
+        restore("XDG_CONFIG_HOME", configHome);
+    }
+    static void restore(const char* name, const std::optional<QByteArray>& value) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    static std::optional<QByteArray> saved(const char* name) {
+        if (!qEnvironmentVariableIsSet(name))
+            return std::nullopt;
+        return qgetenv(name);
+    }
+    QString documents() const { return folder.path("home/Documents"); }
 
     void fillCatalogue(const QString& path, int rows) {
         auto db = engine::Database::open(path, DatabasePassword());
@@ -39,6 +61,8 @@ class CatalogueFileDialogTest : public ::testing::Test {
         transaction.commit();
     }
 
+    const std::optional<QByteArray> home = saved("HOME");
+    const std::optional<QByteArray> configHome = saved("XDG_CONFIG_HOME");
     FakeServices fakes;
     TempFolder folder;
     AppState state;
@@ -69,17 +93,46 @@ TEST_F(CatalogueFileDialogTest, EachCallTypeGetsItsDialog) {
         EXPECT_EQ(request.defaultExtension, "vyx");
         EXPECT_EQ(request.filter, "Scrivory Database (*.VYX)|*.vyx");
         EXPECT_TRUE(request.confirmOverwrite);
-        EXPECT_EQ(request.initialFolder, state.ProgramFolder) << "no MyCabs folder";
+        EXPECT_EQ(request.initialFolder, documents()) << "no catalogue, no MyCabs folder";
     }
 }
 
 TEST_F(CatalogueFileDialogTest, StartsInMyCabsAndAddsTheExtension) {
-    ASSERT_TRUE(QDir(folder.root()).mkdir("MyCabs"));
-    const QString typed = folder.path("MyCabs/Home");
+    ASSERT_TRUE(QDir(documents()).mkdir("MyCabs"));
+    ASSERT_TRUE(QDir(folder.root()).mkpath("program/MyCabs"));
+    const QString typed = documents() + "/MyCabs/Home";
     dialog->answers = {typed};
     EXPECT_EQ(GetdbName(state, "Open Database"), typed + ".vyx")
         << "a typed name of a file that does not exist is returned";
-    EXPECT_EQ(dialog->shown.front().initialFolder, state.ProgramFolder + "MyCabs");
+    EXPECT_EQ(dialog->shown.front().initialFolder, documents() + "/MyCabs")
+        << "the user's folder, not the program's";
+}
+
+TEST_F(CatalogueFileDialogTest, StartsBesideTheCurrentCatalogueElseInTheUsersFolders) {
+    ASSERT_TRUE(QDir(folder.root()).mkpath("cabs"));
+    const struct {
+        const char* name;
+        QString current;
+        QString expected;
+    } cases[] = {
+        {"beside the current catalogue", folder.path("cabs/home.vyx"), folder.path("cabs")},
+        {"its folder is gone", folder.path("gone/home.vyx"), documents()},
+        {"no current catalogue", "", documents()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog->shown.clear();
+        state.CurrentDbPath = c.current;
+        for (const char* callType : {"Open Database", "Create Database", "Backup Database"}) {
+            GetdbName(state, callType);
+            ASSERT_FALSE(dialog->shown.empty());
+            EXPECT_EQ(dialog->shown.back().initialFolder, c.expected) << callType;
+        }
+    }
+    state.CurrentDbPath.clear();
+    ASSERT_TRUE(QDir(documents()).removeRecursively());
+    GetdbName(state, "Open Database");
+    EXPECT_EQ(dialog->shown.back().initialFolder, folder.path("home")) << "no documents folder";
 }
 
 TEST_F(CatalogueFileDialogTest, CreateOverTheCurrentFileLetsGoOfIt) {

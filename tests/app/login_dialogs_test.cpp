@@ -6,6 +6,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/login_digest.h"
 #include "catalogue/shared_connection.h"
+#include "platform/fixed_form.h"
 #include "support/fake_message_box.h"
 #include "support/temp_folder.h"
 
@@ -279,9 +280,12 @@ TEST_F(LoginWindowTest, WindowsCarryTheirCaptionsAndSizes) {
     EXPECT_EQ(login.windowTitle(), "Login");
     EXPECT_EQ(create.windowTitle(), "Login/Password");
     EXPECT_EQ(change.windowTitle(), "Change/Remove Password");
-    EXPECT_EQ(login.size(), QSize(205, 161));
-    EXPECT_EQ(create.size(), QSize(198, 216));
-    EXPECT_EQ(change.size(), QSize(202, 253));
+    // The designed sizes in twips, enlarged as the application font is.
+    using platform::Twips;
+    EXPECT_EQ(login.size(), QSize(Twips(3075), Twips(2415)));
+    EXPECT_EQ(create.size(), QSize(Twips(2970), Twips(3240)));
+    EXPECT_EQ(change.size(), QSize(Twips(3030), Twips(3795)));
+    EXPECT_GT(change.width(), 202) << "the default font is larger than the designed one";
     EXPECT_EQ(button(create, "CmdOk")->toolTip(), "Press to assign login name and passowrd.");
     EXPECT_EQ(button(change, "CmdCancel")->text(), "&Cancel");
 }

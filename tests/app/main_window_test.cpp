@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 #include "app/app_state.h"
 #include "app/command_mask.h"
+#include "app/toolbar_icons.h"
+#include "app/toolbar_table.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
@@ -13,6 +15,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
@@ -313,6 +317,26 @@ TEST_F(MainWindowTest, NoTwoActionsShareAShortcut) {
         }
     }
     EXPECT_TRUE(seen.contains("F5"));
+}
+
+// The pictures come from the icon theme installed with the program, also where no desktop
+// names a theme (as here); the drawn tiles are only for a theme without the name.
+TEST_F(MainWindowTest, ToolbarButtonsShowThemePicturesNoTwoAlike) {
+    ASSERT_TRUE(QIcon::hasThemeIcon("edit-copy"))
+        << "the icon theme from scripts/install-deps is missing";
+    std::vector<std::pair<QString, QImage>> pictures;
+    for (const ToolbarButton& button : ToolbarTable()) {
+        const QString key = QString::fromLatin1(button.key);
+        if (key.isEmpty())
+            continue;
+        const QImage shown = window->toolbarButton(key)->icon().pixmap(24, 24).toImage();
+        EXPECT_TRUE(QIcon::hasThemeIcon(QString::fromLatin1(button.themeIcon))) << button.key;
+        EXPECT_NE(shown, FallbackToolbarIcon(key).pixmap(24, 24).toImage())
+            << button.key << " shows a drawn tile";
+        for (const auto& [other, picture] : pictures)
+            EXPECT_NE(shown, picture) << button.key << " looks like " << other.toStdString();
+        pictures.emplace_back(key, shown);
+    }
 }
 
 TEST_F(MainWindowTest, RefreshRelistsOnlyWithTheExplorerOpen) {

@@ -39,6 +39,7 @@ TEST_F(ShellOpenTest, EachFailureIsToldInWords) {
         {30, "DDE busy"},
         {31, "No association for file extension"},
         {32, "DLL not found"},
+        {1, "No program was found to open C:\\x\\a.doc."},
         {0, ""},
         {12, ""},
     };
@@ -64,7 +65,8 @@ TEST_F(ShellOpenTest, NoAssociationFallsBackToTheTypesIconProgram) {
     shell->typesByExtension["xls"] = "Excel.Sheet";
     shell->iconsByType["Excel.Sheet"] = " C:\\Tools\\view.exe,0 ";
     bool refresh = false;
-    platform::ShellOpenFile("C:\\x\\b.xls", refresh);
+    EXPECT_EQ(platform::ShellOpenFile("C:\\x\\b.xls", refresh), 42)
+        << "the program that was started took the file";
     EXPECT_TRUE(fakes.messageBox().shown().empty());
     EXPECT_TRUE(refresh);
     EXPECT_EQ(shell->opened, QStringList({"C:\\x\\b.xls", "C:\\Tools\\view.exe|C:\\x\\b.xls"}));

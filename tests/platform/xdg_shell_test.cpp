@@ -44,6 +44,23 @@ TEST(XdgShellTest, MissingFilesAndFolders) {
     EXPECT_EQ(shell.open(folder.path("missing/a.txt")), 3);
 }
 
+// Without xdg-open nothing can be opened, whatever the type; that is not a missing
+// association. Missing files are still told as such.
+TEST(XdgShellTest, WithoutTheOpenerNothingIsHandedOver) {
+    testing_support::TempFolder folder;
+    const QString file = testing_support::WriteFile(folder.path("a.txt"), "a");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", folder.path("bin").toLocal8Bit());
+    platform::XdgShellService shell;
+    const int link = shell.open("https://example.org/");
+    const int text = shell.open(file);
+    const int missing = shell.open(folder.path("missing.txt"));
+    qputenv("PATH", path);
+    EXPECT_EQ(link, platform::ShellService::NoOpener);
+    EXPECT_EQ(text, platform::ShellService::NoOpener);
+    EXPECT_EQ(missing, 2);
+}
+
 TEST(XdgShellTest, HelpFileThatCannotBeOpenedIsReportedWithItsPath) {
     testing_support::FakeServices fakes;
     testing_support::TempFolder folder;

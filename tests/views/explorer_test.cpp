@@ -209,6 +209,38 @@ TEST_F(ExplorerTest, ColumnClicksFollowTheSortSequence) {
     EXPECT_FALSE(form.sorted());
 }
 
+TEST_F(ExplorerTest, DatesSortAsDatesWithTheIndicatorOnTheClickedColumn) {
+    add("Cabinet", "Cab", {});
+    const auto note = [this](const char* name, const QVariant& registered) {
+        add("Memo", name, "Cab\\", {{"Type", "Notes"}, {"RegisteredOn", registered}});
+    };
+    note("march", QDateTime(QDate(2026, 3, 4), QTime(0, 0)));
+    note("january", QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+    note("december", QDateTime(QDate(2026, 12, 15), QTime(0, 0)));
+    note("march later", QDateTime(QDate(2026, 3, 4), QTime(9, 15)));
+    note("undated", QVariant());
+    ExplorerWindow& form = explorer();
+    QHeaderView* header = form.list()->header();
+    const auto clickColumn = [header](int column) {
+        emit header->sectionClicked(column);
+        QCoreApplication::processEvents();
+    };
+    clickColumn(2);
+    EXPECT_EQ(names(form.list()),
+              QStringList({"undated", "january", "march", "march later", "december"}));
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), 2);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickColumn(2);
+    EXPECT_EQ(names(form.list()),
+              QStringList({"december", "march later", "march", "january", "undated"}));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    clickColumn(0);
+    EXPECT_TRUE(header->isSortIndicatorShown()) << "listed by name";
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+}
+
 TEST_F(ExplorerTest, CopyShowsItsMastersTextsUnderItsOwnKey) {
     add("Cabinet", "A", {});
     add("Cabinet", "B", {});
@@ -528,6 +560,37 @@ TEST_F(OpenerTest, LinkWithoutAddressOpensByNameAndKeepsIt) {
     EXPECT_EQ(db().scalar("SELECT FilePath FROM Object WHERE ObjectID = ?", {link}).toString(),
               "https://example.test/");
     EXPECT_TRUE(lastAccessed(link).isValid());
+}
+
+TEST_F(OpenerTest, AccessIsStampedOnlyWhenTheOpenWasHandedOver) {
+    const QString a = testing_support::WriteFile(folder.path("a.txt"), "a");
+    add("Cabinet", "Cab", {});
+    const int file = add("Electronic Files", "a.txt", "Cab\\", {{"FilePath", "\\\\PC\\" + a}});
+    const int link = add("Internet Links", "site", "Cab\\", {{"FilePath", "https://x.test/"}});
+    const int unnamed = add("Internet Links", "https://y.test/", "Cab\\");
+    const struct {
+        const char* name;
+        int result;
+        bool stamped;
+    } cases[] = {
+        {"opened", 42, true},
+        {"no opener installed", platform::ShellService::NoOpener, false},
+        {"no program for the type", 31, false},
+        {"access denied", 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell->result = c.result;
+        db().execute("UPDATE Object SET LastAccessed = NULL");
+        db().execute("UPDATE Object SET FilePath = NULL WHERE ObjectID = ?", {unnamed});
+        for (int id : {file, link, unnamed}) {
+            EXPECT_EQ(OpenObject(state, id), OpenDone);
+            EXPECT_EQ(lastAccessed(id).isValid(), c.stamped) << id;
+        }
+        EXPECT_EQ(db().scalar("SELECT FilePath FROM Object WHERE ObjectID = ?", {unnamed}),
+                  "https://y.test/")
+            << "a link opened by its name keeps it as its address";
+    }
 }
 
 TEST_F(OpenerTest, UnreachableFileIsToldAndNotStamped) {

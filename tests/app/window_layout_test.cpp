@@ -1,0 +1,181 @@
+#include "app/about_box.h"
+#include "app/app_state.h"
+#include "app/change_password_dialog.h"
+#include "app/create_login_dialog.h"
+#include "app/login_dialog.h"
+#include "app/splash_window.h"
+#include "catalogue/shared_connection.h"
+#include "registration/file_selection_dialog.h"
+#include "registration/new_folder_dialog.h"
+#include "registration/register_dialog.h"
+#include "reminders/reminder_window.h"
+#include "support/fake_message_box.h"
+#include "support/object_rows.h"
+#include "support/temp_folder.h"
+#include "views/explorer_window.h"
+#include "views/folder_picker.h"
+#include "views/quick_links_window.h"
+#include "views/search_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using testing_support::FakeServices;
+using testing_support::TempFolder;
+
+struct Fixture {
+    FakeServices fakes;
+    TempFolder folder;
+    AppState state;
+};
+
+// Every window laid out in twips, one entry each: each makes the window over a catalogue with
+// one cabinet. Windows that hold others (the file selection over its Register dialog) give the
+// outer one, and all of its controls are walked.
+const struct {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>(Fixture&)> make;
+} kWindows[] = {
+    {"Login", [](Fixture& f) { return std::make_unique<LoginDialog>(f.state); }},
+    {"Create login", [](Fixture& f) { return std::make_unique<CreateLoginDialog>(f.state); }},
+    {"Change password", [](Fixture& f) { return std::make_unique<ChangePasswordDialog>(f.state); }},
+    {"About", [](Fixture&) { return std::make_unique<AboutBox>(); }},
+    {"Splash", [](Fixture&) { return std::make_unique<SplashWindow>(); }},
+    {"Explorer", [](Fixture& f) { return std::make_unique<ExplorerWindow>(f.state); }},
+    {"Search", [](Fixture& f) { return std::make_unique<SearchWindow>(f.state); }},
+    {"QuickLinks", [](Fixture& f) { return std::make_unique<QuickLinksWindow>(f.state); }},
+    {"Folder picker", [](Fixture& f) { return std::make_unique<FolderPicker>(f.state); }},
+    {"New", [](Fixture& f) { return std::make_unique<NewFolderDialog>(f.state); }},
+    {"Register", [](Fixture& f) { return std::make_unique<RegisterDialog>(f.state); }},
+    {"File selection",
+     [](Fixture& f) {
+         auto dialog = std::make_unique<RegisterDialog>(f.state);
+         new FileSelectionDialog(f.state, *dialog->filesPage(), dialog.get());
+         return dialog;
+     }},
+    {"Reminders",
+     [](Fixture& f) { return std::make_unique<ReminderWindow>(f.state, ReminderKind::Reminders); }},
+    {"To Do List",
+     [](Fixture& f) { return std::make_unique<ReminderWindow>(f.state, ReminderKind::ToDoList); }},
+};
+
+QString describe(const QWidget* control, const QString& text, QSize needed) {
+    return QStringLiteral("%1 %2 \"%3\": needs %4x%5, has %6x%7")
+        .arg(QString::fromLatin1(control->metaObject()->className()), control->objectName(), text)
+        .arg(needed.width())
+        .arg(needed.height())
+        .arg(control->width())
+        .arg(control->height());
+}
+
+bool fits(QSize needed, QSize has) {
+    return needed.width() <= has.width() && needed.height() <= has.height();
+}
+
+// The text controls of a window whose text does not fit the place they were given.
+QStringList clippedTexts(const QWidget& window) {
+    QStringList clipped;
+    for (const QWidget* control : window.findChildren<QWidget*>()) {
+        if (const auto* label = qobject_cast<const QLabel*>(control)) {
+            if (label->text().isEmpty())
+                continue;
+            QSize needed = label->sizeHint();
+            if (label->wordWrap())
+                needed = QSize(0, label->heightForWidth(label->width()));
+            if (!fits(needed, label->size()))
+                clipped << describe(label, label->text(), needed);
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+            if (button->text().isEmpty() || qobject_cast<const QToolButton*>(button))
+                continue;
+            if (!fits(button->sizeHint(), button->size()))
+                clipped << describe(button, button->text(), button->sizeHint());
+        } else if (const auto* tabs = qobject_cast<const QTabBar*>(control)) {
+            if (!fits(tabs->sizeHint(), tabs->size()))
+                clipped << describe(tabs, tabs->tabText(0), tabs->sizeHint());
+        } else if (const auto* box = qobject_cast<const QGroupBox*>(control)) {
+            if (!box->title().isEmpty() && box->minimumSizeHint().width() > box->width())
+                clipped << describe(box, box->title(), box->minimumSizeHint());
+        } else if (const auto* header = qobject_cast<const QHeaderView*>(control)) {
+            const auto* view = qobject_cast<const QTreeView*>(header->parentWidget());
+            if (!view || view->isHeaderHidden())
+                continue;
+            const QAbstractItemModel* model = header->model();
+            for (int i = 0; i < header->count(); ++i) {
+                const QString title = model->headerData(i, Qt::Horizontal).toString();
+                // A column of no width is one the user is not meant to see.
+                if (header->isSectionHidden(i) || header->sectionSize(i) == 0 ||
+                    title.trimmed().isEmpty())
+                    continue;
+                if (header->sectionSizeHint(i) > header->sectionSize(i))
+                    clipped << QStringLiteral("%1 column \"%2\": needs %3, has %4")
+                                   .arg(view->objectName(), title)
+                                   .arg(header->sectionSizeHint(i))
+                                   .arg(header->sectionSize(i));
+            }
+        }
+    }
+    return clipped;
+}
+
+class WindowLayoutTest : public ::testing::Test {
+  protected:
+    ~WindowLayoutTest() override { QApplication::setFont(defaultFont); }
+
+    // Makes each window at the application's font, checks its texts, and gives its size.
+    std::vector<QSize> walk() {
+        std::vector<QSize> sizes;
+        for (const auto& window : kWindows) {
+            SCOPED_TRACE(window.name);
+            Fixture fixture;
+            const QString path = testing_support::MakeCatalogue(fixture.folder.path("c.vyx"));
+            fixture.state.CurrentDbPath = path;
+            testing_support::AddObjectRow(*GetDatabase(fixture.state, path), 1, "Cabinet", "Cab",
+                                          QVariant());
+            std::unique_ptr<QWidget> made = window.make(fixture);
+            made->show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(clippedTexts(*made).join(QLatin1Char('\n')).toStdString(), "")
+                << QApplication::font().toString().toStdString();
+            sizes.push_back(made->size());
+            made->hide();
+            made.reset();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return sizes;
+    }
+
+    const QFont defaultFont = QApplication::font();
+};
+
+TEST_F(WindowLayoutTest, TextsFitAtTheDefaultFontAndHalfAgainAsLargeInTheSameProportions) {
+    const std::vector<QSize> normal = walk();
+
+    QFont larger = defaultFont;
+    larger.setPointSizeF(defaultFont.pointSizeF() * 1.5);
+    QApplication::setFont(larger);
+    const std::vector<QSize> large = walk();
+
+    ASSERT_EQ(normal.size(), large.size());
+    for (size_t i = 0; i < normal.size(); ++i) {
+        SCOPED_TRACE(kWindows[i].name);
+        EXPECT_GT(large[i].width(), normal[i].width());
+        const double wider = double(large[i].width()) / normal[i].width();
+        const double higher = double(large[i].height()) / normal[i].height();
+        EXPECT_NEAR(wider, higher, 0.03) << "the window keeps its proportions";
+    }
+}
+
+}  // namespace
