@@ -46,7 +46,9 @@ std::int32_t annoIdOf(const QTreeWidgetItem* row) {
 }  // namespace
 
 AnnotationPage::AnnotationPage(AppState& state, QWidget* parent)
-    : QGroupBox(QStringLiteral("Annotation list and details"), parent), state_(state) {
+    : QGroupBox(QStringLiteral("Annotation list and details"), parent),
+      state_(state),
+      catalogue_(state) {
     using namespace properties_layout;
     setObjectName(QStringLiteral("Annotation"));
     setGeometry(TwipsRect(kPageLeft, kPageTop, kPageWidth, kPageHeight));
@@ -191,6 +193,8 @@ void AnnotationPage::DisplayAnnotation(std::int32_t annoId) {
 bool AnnotationPage::SaveAnnotation(bool silent) {
     if (!update_->isEnabled())
         return true;
+    if (!catalogue_.stillOpen())
+        return false;
     if (!silent &&
         platform::MsgBox(QStringLiteral("Annotation has been modified.") + QStringLiteral("\r\n") +
                              QStringLiteral("Press \"OK\" to save changes."),

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QGroupBox>
+#include "properties/opened_catalogue.h"
 
 #include <cstdint>
 
@@ -40,6 +41,7 @@ class AnnotationPage : public QGroupBox {
     void resetColumns();
 
     AppState& state_;
+    OpenedCatalogue catalogue_;
     QTreeWidget* list_;
     QPlainTextEdit* editor_;
     QLineEdit* created_;

@@ -67,7 +67,7 @@ QString imageKeyOf(const ItemEntry& entry) {
 }  // namespace
 
 PropertiesDialog::PropertiesDialog(AppState& state, QWidget* parent)
-    : platform::FixedForm(parent), state_(state) {
+    : platform::FixedForm(parent), state_(state), catalogue_(state) {
     build(kWindowName, "Properties", 9840, 6360, {});
 
     tabs_ = new QTabBar(this);
@@ -350,6 +350,13 @@ void PropertiesDialog::rebuildTabs(const ItemRecord& record) {
 }
 
 bool PropertiesDialog::ApplyProperties(bool silent) {
+    if (!catalogue_.stillOpen()) {
+        // The edits can go nowhere now; they stay on screen, and the dialog closes freely.
+        dirty_ = false;
+        versionPage_->setSaved();
+        updateApply();
+        return false;
+    }
     if (!silent && platform::MsgBox(QStringLiteral("Some properties have been modified.") +
                                         QStringLiteral("\r\n") +
                                         QStringLiteral("Press \"OK\" to apply changes."),

@@ -2,6 +2,7 @@
 
 #include "platform/file_icons.h"
 #include "platform/fixed_form.h"
+#include "properties/opened_catalogue.h"
 
 #include <cstdint>
 
@@ -66,6 +67,7 @@ class PropertiesDialog : public platform::FixedForm {
     void closeForGood();
 
     AppState& state_;
+    OpenedCatalogue catalogue_;
     KeyedList* list_;
     QTabBar* tabs_;
     QPushButton* apply_;

@@ -47,7 +47,7 @@ QComboBox* versionBox(QWidget* parent, const char* name, const char* tip, int y)
 }  // namespace
 
 VersionPage::VersionPage(AppState& state, QWidget* parent)
-    : QGroupBox(QStringLiteral("Status"), parent), state_(state) {
+    : QGroupBox(QStringLiteral("Status"), parent), state_(state), catalogue_(state) {
     using namespace properties_layout;
     setObjectName(QStringLiteral("Status"));
     setToolTip(QStringLiteral("Archived and Migrated versions of documents and files."));
@@ -187,6 +187,8 @@ void VersionPage::settlePending() {
     if (!pending_)
         return;
     pending_ = false;
+    if (!catalogue_.stillOpen())
+        return;
     if (platform::MsgBox(QStringLiteral("The version's label or description has been modified.") +
                              QStringLiteral("\r\n") +
                              QStringLiteral("Press \"OK\" to save changes."),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "properties/opened_catalogue.h"
 #include "properties/property_save.h"
 
 #include <QGroupBox>
@@ -49,6 +50,7 @@ class VersionPage : public QGroupBox {
     void settlePending();
 
     AppState& state_;
+    OpenedCatalogue catalogue_;
     QComboBox* archVer_;
     QComboBox* migVer_;
     QLineEdit* date_;

@@ -257,3 +257,40 @@ TEST_F(PropertiesDialogTest, ShownFieldsAreTheRowsOwnEmptyOnesIncluded) {
 }
 
 }  // namespace
+
+namespace {
+
+// The catalogue closed under the open dialog (its file went away, say): Apply and a pending
+// annotation say that nothing can be saved, nothing is written when the file is back, and the
+// dialog then closes without asking again.
+TEST_F(PropertiesDialogTest, SavingAfterTheCatalogueClosedSaysSoAndWritesNothing) {
+    const int folderId = add("Folder", "Alpha", "Cab\\");
+    open({folderId});
+    auto* name = child<QLineEdit>("ObjectName");
+    name->selectAll();
+    QTest::keyClicks(name, "Beta");
+    showTab("Annotation");
+    QTest::mouseClick(child<QPushButton>("AnnotationNew"), Qt::LeftButton);
+    child<QPlainTextEdit>("txtAnnotation")->setPlainText("a note");
+
+    const QString catalogue = state.CurrentDbPath;
+    state.setCurrentDbPath(QString());
+    const QString gone =
+        "The changes cannot be saved: the catalogue " + catalogue + " is no longer open.";
+    pressApply();
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({gone}));
+    EXPECT_EQ(fakes.messageBox().shown().back().icon, MsgIcon::Critical);
+    EXPECT_FALSE(applyEnabled());
+    EXPECT_EQ(name->text(), "Beta") << "the edit stays on screen";
+
+    fakes.messageBox().clear();
+    dialog->reject();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({gone})) << "the annotation, once";
+
+    state.setCurrentDbPath(catalogue);
+    EXPECT_EQ(field(folderId, "ObjectName").toString(), "Alpha");
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM Annotation").toInt(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+#include "properties/opened_catalogue.h"
+
+#include "app/app_state.h"
+#include "platform/message_box.h"
+
+OpenedCatalogue::OpenedCatalogue(const AppState& state)
+    : state_(state), path_(state.CurrentDbPath) {}
+
+bool OpenedCatalogue::stillOpen() const {
+    if (!path_.isEmpty() && state_.CurrentDbPath == path_)
+        return true;
+    platform::MsgBox(QStringLiteral("The changes cannot be saved: the catalogue ") + path_ +
+                         QStringLiteral(" is no longer open."),
+                     platform::MsgButtons::OK, platform::MsgIcon::Critical);
+    return false;
+}
