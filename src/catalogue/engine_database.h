@@ -98,6 +98,7 @@ class Database {
     QString password_;
     std::map<QString, std::unique_ptr<Statement>> statements_;
     int savepointDepth_ = 0;
+    bool outerTransaction_ = false;  // the outermost level is a BEGIN, not a savepoint
 };
 
 // Every write of more than one row goes inside one of these: it is undone unless committed.
