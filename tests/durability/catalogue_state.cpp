@@ -149,42 +149,56 @@ QString MakeGeneratedCatalogue(const QString& path) {
 
 namespace {
 
-QString rowText(const engine::RowSet& rows, size_t row, const QSet<QString>& leftOut) {
-    QStringList fields;
-    const QStringList& names = rows.fieldNames();
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (leftOut.contains(names[i]))
-            continue;
-        const QVariant& value = rows.rows()[row][size_t(i)];
-        fields << names[i] + QLatin1Char('=') +
-                      (value.isNull() ? QStringLiteral("<null>")
-                                      : QString::fromLatin1(value.typeName()) + QLatin1Char(':') +
-                                            value.toString());
-    }
-    return fields.join(QChar(0x1f));
-}
+struct Digests {
+    QByteArray full;
+    QByteArray idFree;  // ObjectID, MasterID and AnnoID left out
+};
 
 // Rows hashed in sorted order: a copy made by another route (an export) keeps the rows but
-// not necessarily their order in the file.
-QByteArray digestOf(engine::Database& db, const QString& sql, const QSet<QString>& leftOut,
-                    const QVariantList& params = {}) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+// not necessarily their order in the file. One pass gives both digests.
+Digests digestsOf(engine::Database& db, const QString& sql, const QVariantList& params = {}) {
+    static const QSet<QString> identifiers{"ObjectID", "MasterID", "AnnoID"};
+    QCryptographicHash full(QCryptographicHash::Sha256);
+    QCryptographicHash idFree(QCryptographicHash::Sha256);
+    const bool objectRowsOnly = sql.contains(QLatin1Char('?'));
     static const char* const tables[] = {"Object", "Migration", "UserTab", "Annotation", "Custom"};
     for (const char* table : tables) {
-        const engine::RowSet rows = db.openRecordset(sql.arg(QString::fromLatin1(table)),
-                                                     sql.contains('?') ? params : QVariantList());
-        std::vector<QString> texts;
-        texts.reserve(size_t(rows.recordCount()));
-        for (size_t r = 0; r < size_t(rows.recordCount()); ++r)
-            texts.push_back(rowText(rows, r, leftOut));
-        std::sort(texts.begin(), texts.end());
-        hash.addData(QByteArray(table) + '\n');
-        for (const QString& text : texts)
-            hash.addData(text.toUtf8() + '\n');
-        if (sql.contains('?'))
-            break;  // a digest of Object rows only
+        const engine::RowSet rows = db.openRecordset(sql.arg(QString::fromLatin1(table)), params);
+        const QStringList& names = rows.fieldNames();
+        std::vector<bool> isIdentifier;
+        for (const QString& name : names)
+            isIdentifier.push_back(identifiers.contains(name));
+        std::vector<QString> withIds, withoutIds;
+        withIds.reserve(size_t(rows.recordCount()));
+        withoutIds.reserve(size_t(rows.recordCount()));
+        for (const auto& row : rows.rows()) {
+            QString text, rest;
+            for (size_t i = 0; i < row.size(); ++i) {
+                const QVariant& value = row[i];
+                const QString field = value.isNull()
+                                          ? QStringLiteral("<null>\x1f")
+                                          : QString::number(value.typeId()) + QLatin1Char(':') +
+                                                value.toString() + QChar(0x1f);
+                text += field;
+                if (!isIdentifier[i])
+                    rest += field;
+            }
+            withIds.push_back(std::move(text));
+            withoutIds.push_back(std::move(rest));
+        }
+        std::sort(withIds.begin(), withIds.end());
+        std::sort(withoutIds.begin(), withoutIds.end());
+        const QByteArray heading = QByteArray(table) + '\n' + names.join(',').toUtf8() + '\n';
+        full.addData(heading);
+        idFree.addData(heading);
+        for (const QString& text : withIds)
+            full.addData(text.toUtf8() + '\n');
+        for (const QString& text : withoutIds)
+            idFree.addData(text.toUtf8() + '\n');
+        if (objectRowsOnly)
+            break;
     }
-    return hash.result().toHex();
+    return {full.result().toHex(), idFree.result().toHex()};
 }
 
 // Boxes shown while a file is checked are faults: a sound catalogue opens without a word.
@@ -254,9 +268,9 @@ CatalogueState ReadCatalogue(const QString& path) {
         if (db) {
             state.opened = true;
             checkRows(*db, state);
-            state.digest = digestOf(*db, "SELECT * FROM %1", {});
-            state.idFreeDigest =
-                digestOf(*db, "SELECT * FROM %1", {"ObjectID", "MasterID", "AnnoID"});
+            const Digests digests = digestsOf(*db, "SELECT * FROM %1");
+            state.digest = digests.full;
+            state.idFreeDigest = digests.idFree;
         }
     } catch (const engine::DbError& error) {
         state.faults << QStringLiteral("read: ") + error.description();
@@ -271,7 +285,7 @@ CatalogueState ReadCatalogue(const QString& path) {
 
 QByteArray ObjectDigestUpTo(const QString& path, int lastId) {
     auto db = engine::Database::open(path, DatabasePassword());
-    return digestOf(*db, "SELECT * FROM %1 WHERE ObjectID <= ?", {}, {lastId});
+    return digestsOf(*db, "SELECT * FROM %1 WHERE ObjectID <= ?", {lastId}).full;
 }
 
 QString SummaryOf(engine::Database& db) {

@@ -105,7 +105,7 @@ int watch(const QString& path) {
                 throw;
             ++waits;
         }
-    } while (!stdinEnded(0));
+    } while (!stdinEnded(2));
     for (const QString& summary : seen)
         say("seen " + summary);
     say(QStringLiteral("reads %1 waits %2").arg(reads).arg(waits));

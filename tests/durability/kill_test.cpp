@@ -56,11 +56,14 @@ class KillAtAnyPoint : public ::testing::TestWithParam<WriteOperation> {
             kind = "after";
             return faults;
         }
-        const CatalogueState state = ReadCatalogue(run.catalogue());
-        faults << faultsOf(state, "catalogue");
         if (operation.outcome == Outcome::Target) {
-            if (state.digest != expected.before.digest)
-                faults << "the source catalogue changed";
+            // The copy is made from the catalogue; its bytes, unchanged, need no reading.
+            if (FileHash(run.catalogue()) != FileHash(SharedTemplates().catalogue)) {
+                const CatalogueState source = ReadCatalogue(run.catalogue());
+                faults << faultsOf(source, "catalogue");
+                if (source.digest != expected.before.digest)
+                    faults << "the source catalogue changed";
+            }
             const CatalogueState target = ReadCatalogue(run.target());
             faults << faultsOf(target, "target");
             if (target.digest == expected.oldTarget.digest)
@@ -71,6 +74,8 @@ class KillAtAnyPoint : public ::testing::TestWithParam<WriteOperation> {
                 faults << "the target is neither the old file nor the complete copy";
             return faults;
         }
+        const CatalogueState state = ReadCatalogue(run.catalogue());
+        faults << faultsOf(state, "catalogue");
         if (state.digest == expected.before.digest) {
             kind = "before";
         } else if (state.digest == expected.after.digest) {
