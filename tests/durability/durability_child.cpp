@@ -72,6 +72,7 @@ int runOperation(const QStringList& args) {
     say("fields-before " + fields.before);
     say("fields-after " + fields.after);
     say("done");
+    durability::EndOperation();
     return 0;
 }
 

@@ -280,6 +280,11 @@ const std::vector<WriteOperation>& WriteOperations() {
     return table;
 }
 
+void EndOperation() {
+    openWindow.reset();
+    drives.reset();
+}
+
 const WriteOperation* FindWriteOperation(const QString& name) {
     for (const WriteOperation& operation : WriteOperations())
         if (operation.name == name)

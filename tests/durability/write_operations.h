@@ -64,6 +64,9 @@ inline void PrintTo(const WriteOperation& operation, std::ostream* out) {
 
 // Every write operation the harnesses drive, in one table: a new operation is one entry.
 const std::vector<WriteOperation>& WriteOperations();
+// Closes the window and takes out the services an operation's set-up made; called while the
+// application object still exists.
+void EndOperation();
 const WriteOperation* FindWriteOperation(const QString& name);
 
 // The files the registration of `tag` registers: kFilesPerRegistration beneath filesRoot.
