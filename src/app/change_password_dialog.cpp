@@ -95,15 +95,17 @@ void ChangePasswordDialog::onOkClicked() {
 
     const QString oldDigest = DigestLoginPassword(oldPasswordBox_->text());
     const QString newPassword = newPasswordBox_->text();
+    bool matched = false;
     try {
+        // The old password is checked and replaced in one transaction: another program that
+        // changes the login at the same moment either comes first, and this one's old password
+        // no longer matches, or comes after it; neither change is lost. The transaction ends
+        // before any box is shown, so that no other program waits on it.
+        engine::Transaction transaction(*db);
         const engine::RowSet rows = db->openRecordset(
             QStringLiteral("SELECT rowid FROM UserTab WHERE LoginName = ? AND LoginPassword = ?"),
             {state_.CurrentLoginName, oldDigest});
-        if (rows.recordCount() == 0) {
-            platform::MsgBox(QStringLiteral("Invalid Login Name or Old Password."));
-            refused();
-            return;
-        }
+        matched = rows.recordCount() > 0;
         if (rows.recordCount() == 1) {
             if (!newPassword.isEmpty())
                 db->update(QStringLiteral("UserTab"),
@@ -115,8 +117,14 @@ void ChangePasswordDialog::onOkClicked() {
                     QStringLiteral("DELETE FROM UserTab WHERE LoginName = ? AND LoginPassword = ?"),
                     {state_.CurrentLoginName, oldDigest});
         }
+        transaction.commit();
     } catch (const engine::DbError& error) {
         ShowDbError(error);
+        return;
+    }
+    if (!matched) {
+        platform::MsgBox(QStringLiteral("Invalid Login Name or Old Password."));
+        refused();
         return;
     }
     if (newPassword.isEmpty())

@@ -453,18 +453,41 @@ int Database::update(const QString& table, const FieldValues& values, const QStr
 }
 
 void Database::beginSavepoint() {
-    exec(QStringLiteral("SAVEPOINT vyx_%1").arg(savepointDepth_ + 1));
+    checkOpen();
+    if (savepointDepth_ == 0 && sqlite3_get_autocommit(db_)) {
+        // The outermost level takes the write lock at its start, waiting through the busy
+        // timeout while another program writes. Begun deferred, it would read first and ask for
+        // the lock at its first write, and SQLite refuses that at once, without waiting, while
+        // another program holds the lock: a write that a moment's wait would have let through
+        // would fail as if the file stayed in use.
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        outerTransaction_ = true;
+    } else {
+        exec(QStringLiteral("SAVEPOINT vyx_%1").arg(savepointDepth_ + 1));
+    }
     ++savepointDepth_;
 }
 
 void Database::releaseSavepoint() {
-    exec(QStringLiteral("RELEASE vyx_%1").arg(savepointDepth_));
+    if (savepointDepth_ == 1 && outerTransaction_) {
+        exec(QStringLiteral("COMMIT"));
+        outerTransaction_ = false;
+    } else {
+        exec(QStringLiteral("RELEASE vyx_%1").arg(savepointDepth_));
+    }
     --savepointDepth_;
 }
 
 void Database::rollbackSavepoint() {
-    const QString name = QStringLiteral("vyx_%1").arg(savepointDepth_);
-    --savepointDepth_;
+    const int depth = savepointDepth_--;
+    if (depth == 1 && outerTransaction_) {
+        outerTransaction_ = false;
+        // A failed statement may have ended the transaction already.
+        if (!sqlite3_get_autocommit(db_))
+            exec(QStringLiteral("ROLLBACK"));
+        return;
+    }
+    const QString name = QStringLiteral("vyx_%1").arg(depth);
     exec(QStringLiteral("ROLLBACK TO %1").arg(name));
     exec(QStringLiteral("RELEASE %1").arg(name));
 }

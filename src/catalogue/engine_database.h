@@ -104,6 +104,7 @@ class Database {
     std::map<QString, std::unique_ptr<Statement>> statements_;
     std::map<QString, std::unique_ptr<Statement>> insertStatements_;  // by table and field names
     int savepointDepth_ = 0;
+    bool outerTransaction_ = false;  // the outermost level is a BEGIN, not a savepoint
 };
 
 // Every write of more than one row goes inside one of these: it is undone unless committed.

@@ -64,4 +64,13 @@ QString KeptAsidePath(const QString& path) {
     return candidate;
 }
 
+bool KeepAside(const QString& path, const QString& kept) {
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0)
+        return true;
+    if (QFile::copy(path, kept))
+        return true;
+    QFile::remove(kept);
+    return false;
+}
+
 }  // namespace engine

@@ -17,4 +17,9 @@ bool SameFile(const QString& a, const QString& b);
 // A name beside `path`, not taken, under which a damaged original is kept.
 QString KeptAsidePath(const QString& path);
 
+// Gives the file at `path` the further name `kept` (a hard link, or a complete copy where the
+// file system has no links) and leaves it at `path`. False when neither could be made; no
+// `kept` is then left behind.
+bool KeepAside(const QString& path, const QString& kept);
+
 }  // namespace engine

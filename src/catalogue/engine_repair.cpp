@@ -292,10 +292,12 @@ RepairReport Database::repair(const QString& path, const QString& password) {
     sqlite3_close_v2(from.db);
     from.db = nullptr;
 
-    // Keep the damaged original, and any journal of it, beside the repaired file.
+    // Keep the damaged original, and any journal of it, beside the repaired file. The original
+    // keeps its own name until the repaired file takes it in one rename, so that a program
+    // stopped at any point here leaves a catalogue under that name.
     const QString kept = KeptAsidePath(path);
     const QString journal = path + QStringLiteral("-journal");
-    if (!QFile::rename(path, kept)) {
+    if (!KeepAside(path, kept)) {
         QFile::remove(fresh);
         throw DbError(errc::RepairFailed,
                       QStringLiteral("The database '%1' could not be repaired: the damaged file "
@@ -303,12 +305,17 @@ RepairReport Database::repair(const QString& path, const QString& password) {
                           .arg(path),
                       kSource);
     }
-    if (QFileInfo::exists(journal))
-        QFile::rename(journal, kept + QStringLiteral("-journal"));
+    // A journal left beside the repaired file would be played back into it.
+    const bool journalKept =
+        QFileInfo::exists(journal) && KeepAside(journal, kept + QStringLiteral("-journal"));
+    if (journalKept)
+        QFile::remove(journal);
     try {
         ReplaceFile(fresh, path);
     } catch (...) {
-        QFile::rename(kept, path);
+        if (journalKept)
+            QFile::rename(kept + QStringLiteral("-journal"), journal);
+        QFile::remove(kept);
         throw;
     }
     report.keptPath = kept;

@@ -373,6 +373,31 @@ TEST_F(RowsTest, OpeningWaitsForAWriteLockHeldForASecond) {
     EXPECT_EQ(opened->scalar("SELECT ParamValue FROM Custom").toString(), "1.0");
 }
 
+// Two programs writing at once: the second waits for the first one's commit instead of giving
+// up at its first write, and both writes are kept.
+TEST_F(RowsTest, ATransactionWaitsForAnotherProgramsWriteAndBothAreKept) {
+    std::promise<void> writing;
+    std::thread writer([&] {
+        auto other = Database::open(path, DatabasePassword());
+        Transaction transaction(*other);
+        other->insert("Object",
+                      {{"ObjectID", 1}, {"ObjectName", "first"}, {"ObjectContainer", "Tray"}});
+        writing.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        transaction.commit();
+    });
+    writing.get_future().wait();
+    const int error = errorOf([&] {
+        Transaction transaction(*db);
+        addObject(db->scalar("SELECT coalesce(max(ObjectID), 0) + 1 FROM Object").toInt(),
+                  "second");
+        transaction.commit();
+    });
+    writer.join();
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(count(), 2);
+}
+
 // A write refused because the folder cannot be written says so.
 TEST_F(RowsTest, WriteInAReadOnlyFolderSaysTheFolderIsReadOnly) {
     const QString sub = folder.path("locked");

@@ -1,0 +1,139 @@
+// The program that the durability harnesses start, kill and run side by side:
+//   durability_child run OPERATION RUN_FOLDER FILES_FOLDER TAG [--go]
+//     sets the operation up, says "ready", waits for a line on stdin when --go is given, says
+//     "start", writes, and says what it showed ("box ..."), its fields ("fields ...") and "done";
+//   durability_child lock CATALOGUE
+//     holds the catalogue's write lock, says "locked", and lets go when stdin ends;
+//   durability_child watch CATALOGUE
+//     reads the catalogue's summary over and over until stdin ends, then says every distinct
+//     summary it read ("seen ...").
+#include "app/app_state.h"
+#include "catalogue/db_password.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/shared_connection.h"
+#include "durability/catalogue_state.h"
+#include "durability/write_operations.h"
+#include "platform/clock.h"
+#include "support/fake_message_box.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSet>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+void say(const QString& line) {
+    QString text = line;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\\n")).replace(QLatin1Char('\n'), "\\n");
+    std::cout << text.toStdString() << std::endl;
+}
+
+bool stdinEnded(int waitMs) {
+    pollfd in{0, POLLIN, 0};
+    if (::poll(&in, 1, waitMs) <= 0)
+        return false;
+    char c;
+    return ::read(0, &c, 1) <= 0;
+}
+
+int runOperation(const QStringList& args) {
+    const durability::WriteOperation* operation = durability::FindWriteOperation(args.value(0));
+    if (!operation || args.size() < 4) {
+        say("no such operation");
+        return 2;
+    }
+    const durability::RunFolder run{args[1], args[2]};
+    const QString tag = args[3];
+    testing_support::FakeServices fakes;
+    platform::SetClock([] { return durability::FixedNow(); });
+    AppState state;
+    operation->setUp(state, run, tag);
+    say("ready");
+    if (args.contains("--go")) {
+        std::string line;
+        std::getline(std::cin, line);
+    }
+    fakes.messageBox().clear();
+    say("start");
+    QElapsedTimer timer;
+    timer.start();
+    const durability::Fields fields = operation->write(state, run, tag);
+    say(QStringLiteral("elapsed %1").arg(timer.elapsed()));
+    for (const QString& text : fakes.messageBox().texts())
+        say("box " + text);
+    say("fields-before " + fields.before);
+    say("fields-after " + fields.after);
+    say("done");
+    durability::EndOperation();
+    return 0;
+}
+
+int holdLock(const QString& path) {
+    auto db = engine::Database::open(path, DatabasePassword());
+    db->execute("BEGIN IMMEDIATE");
+    say("locked");
+    while (!stdinEnded(-1)) {
+    }
+    db->execute("ROLLBACK");
+    return 0;
+}
+
+int watch(const QString& path) {
+    testing_support::FakeServices fakes;
+    AppState state;
+    engine::Database* db = GetDatabase(state, path);
+    if (!db)
+        return 2;
+    say("ready");
+    QStringList seen;
+    int reads = 0, waits = 0;
+    do {
+        try {
+            const QString summary = durability::SummaryOf(*db);
+            ++reads;
+            if (!seen.contains(summary))
+                seen << summary;
+        } catch (const engine::DbError& error) {
+            if (error.number() != engine::errc::Locked)
+                throw;
+            ++waits;
+        }
+    } while (!stdinEnded(2));
+    for (const QString& summary : seen)
+        say("seen " + summary);
+    say(QStringLiteral("reads %1 waits %2").arg(reads).arg(waits));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QStringList args = QApplication::arguments().mid(1);
+    const QString mode = args.value(0);
+    if (!args.isEmpty())
+        args.removeFirst();
+    try {
+        if (mode == QLatin1String("run"))
+            return runOperation(args);
+        if (mode == QLatin1String("lock"))
+            return holdLock(args.value(0));
+        if (mode == QLatin1String("watch"))
+            return watch(args.value(0));
+    } catch (const std::exception& error) {
+        say(QStringLiteral("failed ") + QString::fromLocal8Bit(error.what()));
+        return 3;
+    }
+    say("unknown mode");
+    return 2;
+}

@@ -1,0 +1,308 @@
+#include "durability/write_operations.h"
+
+#include "app/app_state.h"
+#include "app/catalogue_file_dialog.h"
+#include "app/change_password_dialog.h"
+#include "catalogue/db_password.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
+#include "catalogue/object_row.h"
+#include "catalogue/shared_connection.h"
+#include "durability/catalogue_state.h"
+#include "platform/services.h"
+#include "registration/container_rows.h"
+#include "registration/file_rows.h"
+#include "registration/memo_rows.h"
+#include "registration/register_dialog.h"
+#include "registration/register_files.h"
+#include "reminders/reminder_automation.h"
+#include "support/fake_file_dialog.h"
+#include "support/fake_platform.h"
+#include "support/temp_folder.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+#include <memory>
+#include <stdexcept>
+
+namespace durability {
+
+namespace {
+
+// What a child program keeps between setting up and writing: it runs one operation only.
+std::unique_ptr<QWidget> openWindow;
+std::unique_ptr<testing_support::ScopedPlatform> drives;
+
+void openCatalogue(AppState& state, const RunFolder& run) {
+    state.CurrentDbPath = run.catalogue();
+    if (!GetDatabase(state, run.catalogue()))
+        throw std::runtime_error("the catalogue did not open");
+}
+
+engine::Database& catalogue(AppState& state) {
+    engine::Database* db = GetDatabase(state, state.CurrentDbPath);
+    if (!db)
+        throw std::runtime_error("the catalogue is gone");
+    return *db;
+}
+
+// Runs a write of the data layer the way the pages run theirs: a failure goes to the common
+// error box.
+template <class Write>
+Fields inErrorBox(Write&& write) {
+    try {
+        write();
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+    }
+    return {};
+}
+
+template <class T>
+T* child(const char* name) {
+    T* found = openWindow->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        throw std::runtime_error(std::string("no control ") + name);
+    return found;
+}
+
+QString lineTexts(std::initializer_list<const char*> names) {
+    QStringList texts;
+    for (const char* name : names)
+        texts << child<QLineEdit>(name)->text();
+    return texts.join(QLatin1Char('|'));
+}
+
+void makeOldTarget(const RunFolder& run) {
+    // Another, older catalogue stands where the copy goes.
+    testing_support::MakeCatalogue(run.target());
+}
+
+QString filesOf(const QString& filesRoot, const QString& tag) {
+    return filesRoot + QLatin1Char('/') + tag;
+}
+
+std::vector<WriteOperation> makeTable() {
+    std::vector<WriteOperation> table;
+
+    table.push_back({"register-files",
+                     Outcome::CatalogueBatches,
+                     WhenLocked::ReportsInUse,
+                     true,
+                     {},
+                     [](AppState& state, const RunFolder& run, const QString& tag) {
+                         auto paths = std::make_shared<testing_support::FolderDrivesPlatform>();
+                         paths->roots << run.filesRoot;
+                         auto volumes = std::make_shared<testing_support::FakeVolumes>();
+                         volumes->drives.push_back({run.filesRoot, "/dev/data",
+                                                    platform::DriveType::Fixed, "DATA", true});
+                         auto shell = std::make_shared<testing_support::FakeShell>();
+                         shell->typeNamesByExtension["txt"] = "Text Document";
+                         drives = std::make_unique<testing_support::ScopedPlatform>(paths, volumes,
+                                                                                    shell);
+                         openCatalogue(state, run);
+                         state.CurrentLoginName = kLoginName;
+                         const QDir folder(filesOf(run.filesRoot, tag));
+                         for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+                             FileRecord record;
+                             GetFileDetails(state, record, folder.filePath(name));
+                             state.SelectedFiles.push_back(record);
+                         }
+                     },
+                     [](AppState& state, const RunFolder& run, const QString& tag) {
+                         FileRegistration what;
+                         what.container = "Cab3\\Files\\";
+                         what.folderPath = filesOf(run.filesRoot, tag);
+                         what.volumeName = "DATA";
+                         what.mediaLabel = "Shelf";
+                         what.keywords = "kw";
+                         what.description = "registered " + tag;
+                         RegisterElectronicFiles(state, what);
+                         return Fields{};
+                     }});
+
+    table.push_back(
+        {"add-cabinet",
+         Outcome::Catalogue,
+         WhenLocked::ReportsInUse,
+         true,
+         {},
+         [](AppState& state, const RunFolder& run, const QString&) { openCatalogue(state, run); },
+         [](AppState& state, const RunFolder&, const QString& tag) {
+             return inErrorBox([&] {
+                 AddCabinetRow(catalogue(state),
+                               {"New " + tag, "d", "k", kLoginName, FixedNow().date()});
+             });
+         }});
+
+    table.push_back(
+        {"add-folder",
+         Outcome::Catalogue,
+         WhenLocked::ReportsInUse,
+         true,
+         {},
+         [](AppState& state, const RunFolder& run, const QString&) { openCatalogue(state, run); },
+         [](AppState& state, const RunFolder&, const QString& tag) {
+             return inErrorBox([&] {
+                 AddFolderRow(catalogue(state), "Cab2\\D0\\",
+                              {"New " + tag, "d", "k", kLoginName, FixedNow().date()});
+             });
+         }});
+
+    table.push_back(
+        {"register-memo",
+         Outcome::Catalogue,
+         WhenLocked::ReportsInUse,
+         true,
+         {},
+         [](AppState& state, const RunFolder& run, const QString&) { openCatalogue(state, run); },
+         [](AppState& state, const RunFolder&, const QString& tag) {
+             return inErrorBox([&] {
+                 MemoEntry memo;
+                 memo.type = "Reminder";
+                 memo.name = "call " + tag;
+                 memo.location = "Cab2\\D0\\";
+                 memo.repeatCode = 16;
+                 memo.first = FixedNow().addDays(1);
+                 memo.second = FixedNow().addDays(2);
+                 memo.registeredOn = FixedNow();
+                 AddMemoRow(catalogue(state), memo);
+             });
+         }});
+
+    // Through the Register dialog's links page: a QuickLink is its row and its mark.
+    table.push_back({"register-link",
+                     Outcome::Catalogue,
+                     WhenLocked::ReportsInUse,
+                     true,
+                     {},
+                     [](AppState& state, const RunFolder& run, const QString& tag) {
+                         openCatalogue(state, run);
+                         openWindow = std::make_unique<RegisterDialog>(state);
+                         openWindow->show();
+                         child<QTabBar>("TabStrip1")->setCurrentIndex(2);
+                         child<QLineEdit>("ILinkName")->setText("link " + tag);
+                         child<QLineEdit>("Text20")->setText("https://example.net/" + tag);
+                         child<QLineEdit>("Text26")->setText("Cab2\\D0\\");
+                         child<QCheckBox>("Check1")->setChecked(true);
+                     },
+                     [](AppState&, const RunFolder&, const QString&) {
+                         Fields fields;
+                         fields.before = lineTexts({"ILinkName", "Text20", "Text26"});
+                         child<QPushButton>("Command13")->click();
+                         fields.after = lineTexts({"ILinkName", "Text20", "Text26"});
+                         return fields;
+                     }});
+
+    table.push_back(
+        {"reminder-status",
+         Outcome::Catalogue,
+         WhenLocked::Silent,
+         true,
+         {},
+         [](AppState& state, const RunFolder& run, const QString&) { openCatalogue(state, run); },
+         [](AppState& state, const RunFolder&, const QString&) {
+             UpdateReminderStatus(state, "Reminder");
+             return Fields{};
+         }});
+
+    // Through the Change/Remove Password window.
+    table.push_back({"change-login",
+                     Outcome::Catalogue,
+                     WhenLocked::ReportsInUse,
+                     true,
+                     {},
+                     [](AppState& state, const RunFolder& run, const QString& tag) {
+                         openCatalogue(state, run);
+                         state.CurrentLoginName = kLoginName;
+                         openWindow = std::make_unique<ChangePasswordDialog>(state);
+                         child<QLineEdit>("TxtOldPwd")->setText(kLoginPassword);
+                         child<QLineEdit>("TxtNewPwd")->setText("new-" + tag);
+                         child<QLineEdit>("txtRePwd")->setText("new-" + tag);
+                     },
+                     [](AppState&, const RunFolder&, const QString&) {
+                         const auto texts = [] {
+                             return lineTexts({"txtlogin", "TxtOldPwd", "TxtNewPwd", "txtRePwd"});
+                         };
+                         Fields fields{texts(), {}};
+                         static_cast<ChangePasswordDialog&>(*openWindow).onOkClicked();
+                         fields.after = texts();
+                         return fields;
+                     }});
+
+    // The repair offered when a damaged catalogue is opened, answered OK.
+    table.push_back({"repair", Outcome::Repair, WhenLocked::DoesNotWrite, false,
+                     [](const RunFolder& run) {
+                         QFile file(run.catalogue());
+                         if (!file.open(QIODevice::ReadWrite) || !file.resize(file.size() - 3072))
+                             throw std::runtime_error("cannot damage the catalogue");
+                     },
+                     [](AppState&, const RunFolder&, const QString&) {},
+                     [](AppState& state, const RunFolder& run, const QString&) {
+                         GetDatabase(state, run.catalogue());
+                         return Fields{};
+                     }});
+
+    table.push_back({"compact", Outcome::Target, WhenLocked::DoesNotWrite, true, makeOldTarget,
+                     [](AppState&, const RunFolder&, const QString&) {},
+                     [](AppState&, const RunFolder& run, const QString&) {
+                         return inErrorBox([&] {
+                             engine::Database::compact(run.catalogue(), DatabasePassword(),
+                                                       run.target(), DatabasePassword());
+                         });
+                     }});
+
+    table.push_back({"backup", Outcome::Target, WhenLocked::DoesNotWrite, true, makeOldTarget,
+                     [](AppState& state, const RunFolder& run, const QString&) {
+                         openCatalogue(state, run);
+                         auto dialog = std::make_shared<testing_support::FakeFileDialog>();
+                         dialog->answers.push_back(run.target());
+                         platform::CurrentServices().setFileDialog(dialog);
+                     },
+                     [](AppState& state, const RunFolder&, const QString&) {
+                         BackupCatalogue(state);
+                         return Fields{};
+                     }});
+
+    return table;
+}
+
+}  // namespace
+
+const std::vector<WriteOperation>& WriteOperations() {
+    static const std::vector<WriteOperation> table = makeTable();
+    return table;
+}
+
+void EndOperation() {
+    openWindow.reset();
+    drives.reset();
+}
+
+const WriteOperation* FindWriteOperation(const QString& name) {
+    for (const WriteOperation& operation : WriteOperations())
+        if (operation.name == name)
+            return &operation;
+    return nullptr;
+}
+
+void MakeFilesToRegister(const QString& filesRoot) {
+    for (const char* tag : {"A", "B"}) {
+        const QString folder = filesOf(filesRoot, QString::fromLatin1(tag));
+        QDir().mkpath(folder);
+        for (int i = 0; i < kFilesPerRegistration; ++i)
+            testing_support::WriteFile(
+                folder + QStringLiteral("/f%1.txt").arg(i, 4, 10, QLatin1Char('0')),
+                QByteArray("text ") + tag);
+    }
+    // The medium already carries its label file, so registering writes none.
+    testing_support::WriteFile(filesRoot + QStringLiteral("/vyx.lbl"), "DATA:Shelf");
+}
+
+}  // namespace durability
