@@ -18,6 +18,11 @@ const QString kDatabaseSource = QStringLiteral("Engine.Database");
 constexpr int kBusyTimeoutMs = 5000;
 constexpr size_t kStatementCacheLimit = 64;
 
+QByteArray& fileLayerName() {
+    static QByteArray name;
+    return name;
+}
+
 DbError unreadable(const QString& path) {
     return DbError(errc::Unreadable, QStringLiteral("Unrecognized database format '%1'.").arg(path),
                    kEngineSource);
@@ -66,7 +71,18 @@ void makeEmptyFile(const QString& path, const QString& source) {
             source);
 }
 
+// Removes a copy that was not finished, with the journal that a write which failed on the way
+// may have left beside it.
+void removeUnfinished(const QString& copy) {
+    QFile::remove(copy);
+    QFile::remove(copy + QStringLiteral("-journal"));
+}
+
 }  // namespace
+
+void SetFileLayerForNewConnections(const QByteArray& vfsName) {
+    fileLayerName() = vfsName;
+}
 
 Database::Database(sqlite3* db, QString path, QString password)
     : db_(db), path_(std::move(path)), password_(std::move(password)) {}
@@ -77,7 +93,9 @@ Database::~Database() {
 
 sqlite3* Database::openHandle(const QString& path, int flags) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    const QByteArray& layer = fileLayerName();
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags,
+                                   layer.isEmpty() ? nullptr : layer.constData());
     if (rc != SQLITE_OK) {
         const DbError error = ErrorFromSqlite(db, rc, kEngineSource, path);
         sqlite3_close(db);
@@ -152,6 +170,7 @@ void Database::configure() {
 
 void Database::close() {
     statements_.clear();
+    undone_.reset();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -164,15 +183,34 @@ void Database::checkOpen() const {
                       kDatabaseSource);
 }
 
+void Database::checkUsable() const {
+    checkOpen();
+    if (undone_)
+        throw *undone_;
+}
+
+void Database::noteFailure(const DbError& error) {
+    if (savepointDepth_ > 0 && !undone_ && db_ && sqlite3_get_autocommit(db_))
+        undone_ = error;
+}
+
 void Database::exec(const QString& sql) {
+    checkUsable();
+    runExec(sql);
+}
+
+void Database::runExec(const QString& sql) {
     checkOpen();
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        throw ErrorFromSqlite(db_, rc, kDatabaseSource);
+    if (rc != SQLITE_OK) {
+        const DbError error = ErrorFromSqlite(db_, rc, kDatabaseSource);
+        noteFailure(error);
+        throw error;
+    }
 }
 
 Statement& Database::prepared(const QString& sql) {
-    checkOpen();
+    checkUsable();
     auto found = statements_.find(sql);
     if (found != statements_.end())
         return *found->second;
@@ -210,7 +248,7 @@ void Database::changePassword(const QString& newPassword) {
         exec(QStringLiteral("DETACH DATABASE rekeyed"));
     } catch (...) {
         sqlite3_exec(db_, "DETACH DATABASE rekeyed", nullptr, nullptr, nullptr);
-        QFile::remove(copy);
+        removeUnfinished(copy);
         throw;
     }
     const QString path = path_;
@@ -240,7 +278,7 @@ void Database::compact(const QString& sourcePath, const QString& sourcePassword,
         source->exec(QStringLiteral("DETACH DATABASE compacted"));
     } catch (...) {
         source->close();
-        QFile::remove(copy);
+        removeUnfinished(copy);
         throw;
     }
     source->close();
@@ -340,6 +378,10 @@ RowSet Database::openRecordset(const QString& sql, const QVariantList& params) {
                 row.push_back(stmt.column(i));
             rows.push_back(std::move(row));
         }
+    } catch (const DbError& error) {
+        stmt.reset();
+        noteFailure(error);
+        throw;
     } catch (...) {
         stmt.reset();
         throw;
@@ -355,6 +397,10 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
     try {
         if (stmt.step())
             value = stmt.column(0);
+    } catch (const DbError& error) {
+        stmt.reset();
+        noteFailure(error);
+        throw;
     } catch (...) {
         stmt.reset();
         throw;
@@ -370,6 +416,10 @@ int Database::execute(const QString& sql, const QVariantList& params) {
     try {
         while (stmt.step()) {
         }
+    } catch (const DbError& error) {
+        stmt.reset();
+        noteFailure(error);
+        throw;
     } catch (...) {
         stmt.reset();
         throw;
@@ -415,15 +465,23 @@ void Database::beginSavepoint() {
 }
 
 void Database::releaseSavepoint() {
-    exec(QStringLiteral("RELEASE vyx_%1").arg(savepointDepth_));
+    // A transaction that SQLite undid cannot be committed; its Transaction rolls back.
+    checkUsable();
+    runExec(QStringLiteral("RELEASE vyx_%1").arg(savepointDepth_));
     --savepointDepth_;
 }
 
 void Database::rollbackSavepoint() {
     const QString name = QStringLiteral("vyx_%1").arg(savepointDepth_);
     --savepointDepth_;
-    exec(QStringLiteral("ROLLBACK TO %1").arg(name));
-    exec(QStringLiteral("RELEASE %1").arg(name));
+    if (undone_) {
+        // Nothing is left to roll back: SQLite did it already.
+        if (savepointDepth_ == 0)
+            undone_.reset();
+        return;
+    }
+    runExec(QStringLiteral("ROLLBACK TO %1").arg(name));
+    runExec(QStringLiteral("RELEASE %1").arg(name));
 }
 
 Transaction::Transaction(Database& db) : db_(db) {
