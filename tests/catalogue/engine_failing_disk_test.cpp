@@ -48,10 +48,9 @@ TEST(EngineFailingDiskTest, ATransactionThatSqliteUndidRefusesEveryWriteUntilItE
                       0);
             EXPECT_NE(ErrorNumberOf([&] { outer.commit(); }), 0);
         }
-        EXPECT_EQ(Database::open(path, DatabasePassword())
-                      ->scalar("SELECT count(*) FROM Object")
-                      .toInt(),
-                  0);
+        EXPECT_EQ(
+            Database::open(path, DatabasePassword())->scalar("SELECT count(*) FROM Object").toInt(),
+            0);
         // Once the operation has ended, the connection writes again.
         {
             Transaction next(*db);

@@ -49,10 +49,10 @@ class HangGuard {
         std::lock_guard<std::mutex> lock(mutex_);
         const auto now = std::chrono::steady_clock::now();
         if (round_ > 0 && now - started_ > std::chrono::seconds(1))
-            std::fprintf(stderr, "slow: %s took %lld ms\n", what_.c_str(),
-                         static_cast<long long>(
-                             std::chrono::duration_cast<std::chrono::milliseconds>(now - started_)
-                                 .count()));
+            std::fprintf(
+                stderr, "slow: %s took %lld ms\n", what_.c_str(),
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(now - started_).count()));
         started_ = now;
         what_ = what.toStdString();
         ++round_;
@@ -118,7 +118,7 @@ QString makeCatalogue(const QString& path, int rows) {
     return path;
 }
 
-class DamagedFileTest : public ::testing::Test {
+class DamagedCorpusTest : public ::testing::Test {
   protected:
     // Opens the file as the program's connect step does, with the repair question answered.
     engine::Database* connect(AppState& state, const QString& path, MsgAnswer repairAnswer) {
@@ -140,7 +140,9 @@ class DamagedFileTest : public ::testing::Test {
     // Runs every file of the corpus; returns the number of files tried.
     int runCorpus(const std::vector<DamagedFile>& corpus, const QSet<QString>& originalRows,
                   int& repaired, int& opened, int& losses) {
-        HangGuard guard(std::chrono::seconds(qEnvironmentVariableIntValue("VYX_HANG_LIMIT") > 0 ? qEnvironmentVariableIntValue("VYX_HANG_LIMIT") : 10));
+        HangGuard guard(std::chrono::seconds(qEnvironmentVariableIntValue("VYX_HANG_LIMIT") > 0
+                                                 ? qEnvironmentVariableIntValue("VYX_HANG_LIMIT")
+                                                 : 10));
         int tried = 0;
         for (const DamagedFile& file : corpus) {
             SCOPED_TRACE(file.how.toStdString());
@@ -194,8 +196,8 @@ class DamagedFileTest : public ::testing::Test {
                     } catch (const engine::DbError& error) {
                         // A table whose entry in the schema was damaged is lost, and the
                         // report of what was kept does not name it.
-                        const bool named = fakes.messageBox().texts().join('\n').contains(
-                            "Rows kept: Object");
+                        const bool named =
+                            fakes.messageBox().texts().join('\n').contains("Rows kept: Object");
                         EXPECT_TRUE(error.number() == engine::errc::NoSuchTable && !named)
                             << error.what();
                     }
@@ -217,7 +219,7 @@ class DamagedFileTest : public ::testing::Test {
     testing_support::TempFolder folder;
 };
 
-TEST_F(DamagedFileTest, EveryDamagedFileOpensWholeOrLeadsToARepairThatKeepsTheOriginal) {
+TEST_F(DamagedCorpusTest, EveryDamagedFileOpensWholeOrLeadsToARepairThatKeepsTheOriginal) {
     const bool longRun = testing_support::LongRun();
     int tried = 0, repaired = 0, opened = 0, losses = 0;
 
@@ -251,11 +253,10 @@ TEST_F(DamagedFileTest, EveryDamagedFileOpensWholeOrLeadsToARepairThatKeepsTheOr
                      corpus.end());
         tried += runCorpus(corpus, rows, repaired, opened, losses);
     }
-    testing_support::PrintFigures("damaged files",
-                                  {QString("%1 files tried").arg(tried),
-                                   QString("%1 opened whole").arg(opened),
-                                   QString("%1 repaired").arg(repaired),
-                                   QString("%1 losses found").arg(losses)});
+    testing_support::PrintFigures(
+        "damaged files",
+        {QString("%1 files tried").arg(tried), QString("%1 opened whole").arg(opened),
+         QString("%1 repaired").arg(repaired), QString("%1 losses found").arg(losses)});
 }
 
 }  // namespace

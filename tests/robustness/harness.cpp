@@ -17,8 +17,7 @@ bool LongRun() {
 QString CatalogueRows(const QString& path) {
     try {
         auto db = engine::Database::open(path, DatabasePassword());
-        if (db->scalar(QStringLiteral("PRAGMA integrity_check")).toString() !=
-            QLatin1String("ok"))
+        if (db->scalar(QStringLiteral("PRAGMA integrity_check")).toString() != QLatin1String("ok"))
             return {};
         QStringList out;
         const engine::RowSet schema = db->openRecordset(
@@ -59,9 +58,8 @@ QString FolderSnapshot(const QString& folder) {
         if (name.endsWith(QLatin1String(".vyx-journal")) &&
             !CatalogueRows(dir.filePath(name.chopped(8))).isEmpty())
             continue;
-        const QString rows = name.endsWith(QLatin1String(".vyx"))
-                                 ? CatalogueRows(dir.filePath(name))
-                                 : QString();
+        const QString rows =
+            name.endsWith(QLatin1String(".vyx")) ? CatalogueRows(dir.filePath(name)) : QString();
         if (!rows.isEmpty()) {
             out << name + QStringLiteral(": catalogue\n") + rows;
             continue;
@@ -76,7 +74,8 @@ QString FolderSnapshot(const QString& folder) {
 }
 
 void PrintFigures(const char* harness, const QStringList& figures) {
-    std::printf("[figures] %s: %s\n", harness, figures.join(QStringLiteral(", ")).toUtf8().constData());
+    std::printf("[figures] %s: %s\n", harness,
+                figures.join(QStringLiteral(", ")).toUtf8().constData());
     std::fflush(stdout);
 }
 

@@ -8,8 +8,8 @@
 #include "catalogue/engine_pattern.h"
 #include "catalogue/shared_connection.h"
 #include "platform/clock.h"
-#include "registration/memo_page.h"
 #include "registration/links_page.h"
+#include "registration/memo_page.h"
 #include "registration/new_folder_dialog.h"
 #include "registration/register_dialog.h"
 #include "robustness/harness.h"
@@ -197,8 +197,8 @@ class HostileNameTest : public ::testing::Test {
         if (after == before) {
             EXPECT_EQ(boxes.size(), 1) << "refused without one message";
             for (const QString& text : boxes)
-                EXPECT_FALSE(text.startsWith("Error #")) << "a refusal in engine words: "
-                                                         << text.toStdString();
+                EXPECT_FALSE(text.startsWith("Error #"))
+                    << "a refusal in engine words: " << text.toStdString();
             ++refusals;
             return false;
         }
@@ -255,8 +255,10 @@ class HostileNameTest : public ::testing::Test {
 TEST_F(HostileNameTest, NamesAreStoredAsTypedOrRefusedAndStayInTheirOwnFolder) {
     int names = 0;
     for (const QString& name : hostileNames()) {
-        SCOPED_TRACE(
-            QString("name [%1] of %2 characters").arg(name.left(40)).arg(name.size()).toStdString());
+        SCOPED_TRACE(QString("name [%1] of %2 characters")
+                         .arg(name.left(40))
+                         .arg(name.size())
+                         .toStdString());
         ++names;
         fresh();
         QStringList before = rowsOf(db());
@@ -304,8 +306,7 @@ TEST_F(HostileNameTest, NamesAreStoredAsTypedOrRefusedAndStayInTheirOwnFolder) {
     testing_support::PrintFigures(
         "hostile names",
         {QString("%1 names").arg(names), QString("%1 rows written whole").arg(written),
-         QString("%1 refused with a message").arg(refusals),
-         QString("%1 searches").arg(searches)});
+         QString("%1 refused with a message").arg(refusals), QString("%1 searches").arg(searches)});
 }
 
 }  // namespace

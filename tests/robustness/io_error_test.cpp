@@ -13,12 +13,12 @@
 #include "catalogue/shared_connection.h"
 #include "operations/delete_item.h"
 #include "platform/clock.h"
+#include "registration/file_rows.h"
 #include "registration/links_page.h"
 #include "registration/memo_page.h"
 #include "registration/new_folder_dialog.h"
 #include "registration/register_dialog.h"
 #include "registration/register_files.h"
-#include "registration/file_rows.h"
 #include "reminders/reminder_automation.h"
 #include "reminders/reminder_window.h"
 #include "robustness/harness.h"
@@ -207,8 +207,9 @@ bool repairedFromWhatCouldBeRead(const QString& outcome, const QString&, const Q
     });
     if (kept == done.end() || !lines.contains(*kept) || !lines.contains("c.vyx: catalogue"))
         return false;
-    if (std::none_of(boxes.begin(), boxes.end(),
-                     [](const QString& text) { return text.startsWith("The database was repaired."); }))
+    if (std::none_of(boxes.begin(), boxes.end(), [](const QString& text) {
+            return text.startsWith("The database was repaired.");
+        }))
         return false;
     return std::all_of(lines.begin(), lines.end(), [&](const QString& line) {
         return !line.startsWith("  ") || done.contains(line);
@@ -245,9 +246,7 @@ std::vector<WriteOperation> Operations() {
                        QCoreApplication::processEvents();
                        s.child<QLineEdit>(s.newFolder.get(), "Text3")->setText("New cabinet");
                    },
-                   [](Scene& s) {
-                       s.child<QPushButton>(s.newFolder.get(), "Command1")->click();
-                   }});
+                   [](Scene& s) { s.child<QPushButton>(s.newFolder.get(), "Command1")->click(); }});
     ops.push_back({"add folder",
                    [](Scene& s) {
                        InitDisplay(s.state);
@@ -259,35 +258,30 @@ std::vector<WriteOperation> Operations() {
                        QCoreApplication::processEvents();
                        s.child<QLineEdit>(s.newFolder.get(), "Text8")->setText("Deeper");
                    },
-                   [](Scene& s) {
-                       s.child<QPushButton>(s.newFolder.get(), "Command4")->click();
-                   }});
-    ops.push_back({"register link",
-                   [](Scene& s) {
-                       s.registerDialog = std::make_unique<RegisterDialog>(s.state);
-                       s.registerDialog->show();
-                       s.child<QTabBar>(s.registerDialog.get(), "TabStrip1")->setCurrentIndex(2);
-                       s.registerDialog->linksPage()->setLocation("Cab\\");
-                       s.child<QLineEdit>(s.registerDialog.get(), "ILinkName")->setText("News");
-                       s.child<QLineEdit>(s.registerDialog.get(), "Text20")
-                           ->setText("http://example.org/news");
-                       s.child<QCheckBox>(s.registerDialog.get(), "Check1")->setChecked(true);
-                   },
-                   [](Scene& s) {
-                       s.child<QPushButton>(s.registerDialog.get(), "Command13")->click();
-                   }});
-    ops.push_back({"register memo",
-                   [](Scene& s) {
-                       s.registerDialog = std::make_unique<RegisterDialog>(s.state);
-                       s.registerDialog->show();
-                       s.registerDialog->memoPage()->setLocation("Cab\\Sub\\");
-                       s.child<QRadioButton>(s.registerDialog.get(), "Reminder")->click();
-                       s.child<QLineEdit>(s.registerDialog.get(), "txtMiscName")
-                           ->setText("Renew passport");
-                   },
-                   [](Scene& s) {
-                       s.child<QPushButton>(s.registerDialog.get(), "Command7")->click();
-                   }});
+                   [](Scene& s) { s.child<QPushButton>(s.newFolder.get(), "Command4")->click(); }});
+    ops.push_back(
+        {"register link",
+         [](Scene& s) {
+             s.registerDialog = std::make_unique<RegisterDialog>(s.state);
+             s.registerDialog->show();
+             s.child<QTabBar>(s.registerDialog.get(), "TabStrip1")->setCurrentIndex(2);
+             s.registerDialog->linksPage()->setLocation("Cab\\");
+             s.child<QLineEdit>(s.registerDialog.get(), "ILinkName")->setText("News");
+             s.child<QLineEdit>(s.registerDialog.get(), "Text20")
+                 ->setText("http://example.org/news");
+             s.child<QCheckBox>(s.registerDialog.get(), "Check1")->setChecked(true);
+         },
+         [](Scene& s) { s.child<QPushButton>(s.registerDialog.get(), "Command13")->click(); }});
+    ops.push_back(
+        {"register memo",
+         [](Scene& s) {
+             s.registerDialog = std::make_unique<RegisterDialog>(s.state);
+             s.registerDialog->show();
+             s.registerDialog->memoPage()->setLocation("Cab\\Sub\\");
+             s.child<QRadioButton>(s.registerDialog.get(), "Reminder")->click();
+             s.child<QLineEdit>(s.registerDialog.get(), "txtMiscName")->setText("Renew passport");
+         },
+         [](Scene& s) { s.child<QPushButton>(s.registerDialog.get(), "Command7")->click(); }});
     ops.push_back({"register files",
                    [](Scene& s) {
                        s.state.SelectedFiles.clear();
@@ -298,8 +292,8 @@ std::vector<WriteOperation> Operations() {
                            GetFileDetails(s.state, record, file);
                            // The files are made afresh for each attempt: their times are set
                            // so that every attempt registers the same rows.
-                           record.DateCreated = record.DateLastAccessed =
-                               record.DateLastModified = kNow.addDays(-30);
+                           record.DateCreated = record.DateLastAccessed = record.DateLastModified =
+                               kNow.addDays(-30);
                            s.state.SelectedFiles.push_back(record);
                        }
                        s.db();
@@ -325,20 +319,17 @@ std::vector<WriteOperation> Operations() {
                        box->setCurrentIndex(index);
                        emit box->activated(index);
                    }});
-    ops.push_back({"reminder statuses brought up to date",
-                   [](Scene& s) { s.db(); },
+    ops.push_back({"reminder statuses brought up to date", [](Scene& s) { s.db(); },
                    [](Scene& s) { UpdateReminderStatus(s.state, "Reminder"); },
                    eachRowBeforeOrAfter, false});
-    ops.push_back({"delete in the reminders window",
-                   [](Scene& s) {
-                       s.reminders =
-                           std::make_unique<ReminderWindow>(s.state, ReminderKind::Reminders);
-                       s.reminders->show();
-                       s.reminders->LoadReminderList();
-                   },
-                   [](Scene& s) {
-                       s.child<QPushButton>(s.reminders.get(), "cmdDelete")->click();
-                   }});
+    ops.push_back(
+        {"delete in the reminders window",
+         [](Scene& s) {
+             s.reminders = std::make_unique<ReminderWindow>(s.state, ReminderKind::Reminders);
+             s.reminders->show();
+             s.reminders->LoadReminderList();
+         },
+         [](Scene& s) { s.child<QPushButton>(s.reminders.get(), "cmdDelete")->click(); }});
     ops.push_back({"change login",
                    [](Scene& s) {
                        s.changePassword = std::make_unique<ChangePasswordDialog>(s.state);
@@ -363,14 +354,11 @@ std::vector<WriteOperation> Operations() {
                        s.state.CurrentDbPath.clear();
                        testing_support::OverwritePages(s.path, 4, 1, 7);
                    },
-                   [](Scene& s) { GetDatabase(s.state, s.path); },
-                   repairedFromWhatCouldBeRead});
-    ops.push_back({"create catalogue file",
-                   [](Scene& s) { s.db(); },
-                   [](Scene& s) {
-                       CatalogueFiles(s.state).createDB(s.catalogueFolder + "/new.vyx");
-                   },
-                   madeBeforeTheCheckFailed});
+                   [](Scene& s) { GetDatabase(s.state, s.path); }, repairedFromWhatCouldBeRead});
+    ops.push_back(
+        {"create catalogue file", [](Scene& s) { s.db(); },
+         [](Scene& s) { CatalogueFiles(s.state).createDB(s.catalogueFolder + "/new.vyx"); },
+         madeBeforeTheCheckFailed});
     return ops;
 }
 
@@ -401,7 +389,9 @@ QString difference(const QString& outcome, const QString& before, const QString&
 
 class IoErrorTest : public ::testing::Test {
   protected:
-    IoErrorTest() { platform::SetClock([] { return kNow; }); }
+    IoErrorTest() {
+        platform::SetClock([] { return kNow; });
+    }
     ~IoErrorTest() override { platform::SetClock({}); }
 
     // The scene's files, its own folder's name left out of the paths stored in rows.
@@ -452,7 +442,8 @@ TEST_F(IoErrorTest, EveryWriteThatMeetsAFailingDiskSaysSoAndLeavesTheFilesAsThey
         SCOPED_TRACE(op.name);
         ++operations;
         QStringList boxes;
-        const QString after = attempt(op, [] {}, boxes);
+        const QString after = attempt(
+            op, [] {}, boxes);
         ++runs;
         // The starting state of the files, taken by a run that does no write.
         QString untouched;
@@ -483,7 +474,8 @@ TEST_F(IoErrorTest, EveryWriteThatMeetsAFailingDiskSaysSoAndLeavesTheFilesAsThey
                         op, [&] { layer.arm(fault, n, persistent); }, boxes);
                     ++runs;
                     if (!layer.triggered()) {
-                        EXPECT_EQ(outcome, after) << difference(outcome, after, after).toStdString();
+                        EXPECT_EQ(outcome, after)
+                            << difference(outcome, after, after).toStdString();
                         losses += outcome != after;
                         break;
                     }
@@ -509,9 +501,9 @@ TEST_F(IoErrorTest, EveryWriteThatMeetsAFailingDiskSaysSoAndLeavesTheFilesAsThey
         }
     }
     testing_support::PrintFigures(
-        "io errors", {QString("%1 operations").arg(operations), QString("%1 runs").arg(runs),
-                      QString("%1 errors injected").arg(injected),
-                      QString("%1 losses found").arg(losses)});
+        "io errors",
+        {QString("%1 operations").arg(operations), QString("%1 runs").arg(runs),
+         QString("%1 errors injected").arg(injected), QString("%1 losses found").arg(losses)});
 }
 
 }  // namespace
