@@ -100,7 +100,11 @@ bool CatalogueFiles::ValidateDbVersion(const QString& dbPath, const QString& dbP
                    {{QStringLiteral("ParamName"), QString::fromLatin1(kVersionParam)},
                     {QStringLiteral("ParamValue"), QString::fromLatin1(kCatalogueVersion)}});
         transaction.commit();
-    } catch (const engine::DbError&) {
+    } catch (const engine::DbError& error) {
+        // Only that refusal is taken for an answer: a write that failed leaves the file
+        // without its version, which must not pass for a checked file.
+        if (error.number() != engine::errc::TableExists)
+            throw;
     }
     return true;
 }

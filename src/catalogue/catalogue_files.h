@@ -20,8 +20,8 @@ class CatalogueFiles {
     bool createDB(const QString& dbpath1);
 
     // Opens dbPath through the shared connection and brings its schema up to date. False when
-    // no database could be had for it. Errors before the Custom table is appended reach the
-    // caller as engine::DbError.
+    // no database could be had for it. Errors reach the caller as engine::DbError, all but
+    // the refusal of a Custom table that the file has already.
     bool ValidateDbVersion(const QString& dbPath, const QString& dbPassword,
                            const QString& VersionNo);
 

@@ -18,6 +18,11 @@ const QString kDatabaseSource = QStringLiteral("Engine.Database");
 constexpr int kBusyTimeoutMs = 5000;
 constexpr size_t kStatementCacheLimit = 64;
 
+QByteArray& fileLayerName() {
+    static QByteArray name;
+    return name;
+}
+
 DbError unreadable(const QString& path) {
     return DbError(errc::Unreadable, QStringLiteral("Unrecognized database format '%1'.").arg(path),
                    kEngineSource);
@@ -66,7 +71,18 @@ void makeEmptyFile(const QString& path, const QString& source) {
             source);
 }
 
+// Removes a copy that was not finished, with the journal that a write which failed on the way
+// may have left beside it.
+void removeUnfinished(const QString& copy) {
+    QFile::remove(copy);
+    QFile::remove(copy + QStringLiteral("-journal"));
+}
+
 }  // namespace
+
+void SetFileLayerForNewConnections(const QByteArray& vfsName) {
+    fileLayerName() = vfsName;
+}
 
 Database::Database(sqlite3* db, QString path, QString password)
     : db_(db), path_(std::move(path)), password_(std::move(password)) {}
@@ -77,7 +93,9 @@ Database::~Database() {
 
 sqlite3* Database::openHandle(const QString& path, int flags) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    const QByteArray& layer = fileLayerName();
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags,
+                                   layer.isEmpty() ? nullptr : layer.constData());
     if (rc != SQLITE_OK) {
         const DbError error = ErrorFromSqlite(db, rc, kEngineSource, path);
         sqlite3_close(db);
@@ -153,6 +171,7 @@ void Database::configure() {
 void Database::close() {
     statements_.clear();
     insertStatements_.clear();
+    undone_.reset();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -165,15 +184,34 @@ void Database::checkOpen() const {
                       kDatabaseSource);
 }
 
+void Database::checkUsable() const {
+    checkOpen();
+    if (undone_)
+        throw *undone_;
+}
+
+void Database::noteFailure(const DbError& error) {
+    if (savepointDepth_ > 0 && !undone_ && db_ && sqlite3_get_autocommit(db_))
+        undone_ = error;
+}
+
 void Database::exec(const QString& sql) {
+    checkUsable();
+    runExec(sql);
+}
+
+void Database::runExec(const QString& sql) {
     checkOpen();
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        throw ErrorFromSqlite(db_, rc, kDatabaseSource);
+    if (rc != SQLITE_OK) {
+        const DbError error = ErrorFromSqlite(db_, rc, kDatabaseSource);
+        noteFailure(error);
+        throw error;
+    }
 }
 
 Statement& Database::prepared(const QString& sql) {
-    checkOpen();
+    checkUsable();
     auto found = statements_.find(sql);
     if (found != statements_.end())
         return *found->second;
@@ -211,7 +249,7 @@ void Database::changePassword(const QString& newPassword) {
         exec(QStringLiteral("DETACH DATABASE rekeyed"));
     } catch (...) {
         sqlite3_exec(db_, "DETACH DATABASE rekeyed", nullptr, nullptr, nullptr);
-        QFile::remove(copy);
+        removeUnfinished(copy);
         throw;
     }
     const QString path = path_;
@@ -241,7 +279,7 @@ void Database::compact(const QString& sourcePath, const QString& sourcePassword,
         source->exec(QStringLiteral("DETACH DATABASE compacted"));
     } catch (...) {
         source->close();
-        QFile::remove(copy);
+        removeUnfinished(copy);
         throw;
     }
     source->close();
@@ -341,6 +379,10 @@ RowSet Database::openRecordset(const QString& sql, const QVariantList& params) {
                 row.push_back(stmt.column(i));
             rows.push_back(std::move(row));
         }
+    } catch (const DbError& error) {
+        stmt.reset();
+        noteFailure(error);
+        throw;
     } catch (...) {
         stmt.reset();
         throw;
@@ -370,6 +412,10 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
     try {
         if (stmt.step())
             value = stmt.column(0);
+    } catch (const DbError& error) {
+        stmt.reset();
+        noteFailure(error);
+        throw;
     } catch (...) {
         stmt.reset();
         throw;
@@ -385,6 +431,10 @@ int Database::execute(const QString& sql, const QVariantList& params) {
     try {
         while (stmt.step()) {
         }
+    } catch (const DbError& error) {
+        stmt.reset();
+        noteFailure(error);
+        throw;
     } catch (...) {
         stmt.reset();
         throw;
@@ -469,27 +519,37 @@ void Database::beginSavepoint() {
 }
 
 void Database::releaseSavepoint() {
+    // A transaction that SQLite undid cannot be committed; its Transaction rolls back.
+    checkUsable();
     if (savepointDepth_ == 1 && outerTransaction_) {
-        exec(QStringLiteral("COMMIT"));
+        runExec(QStringLiteral("COMMIT"));
         outerTransaction_ = false;
     } else {
-        exec(QStringLiteral("RELEASE vyx_%1").arg(savepointDepth_));
+        runExec(QStringLiteral("RELEASE vyx_%1").arg(savepointDepth_));
     }
     --savepointDepth_;
 }
 
 void Database::rollbackSavepoint() {
     const int depth = savepointDepth_--;
+    if (undone_) {
+        // Nothing is left to roll back: SQLite did it already.
+        if (savepointDepth_ == 0) {
+            undone_.reset();
+            outerTransaction_ = false;
+        }
+        return;
+    }
     if (depth == 1 && outerTransaction_) {
         outerTransaction_ = false;
         // A failed statement may have ended the transaction already.
         if (!sqlite3_get_autocommit(db_))
-            exec(QStringLiteral("ROLLBACK"));
+            runExec(QStringLiteral("ROLLBACK"));
         return;
     }
     const QString name = QStringLiteral("vyx_%1").arg(depth);
-    exec(QStringLiteral("ROLLBACK TO %1").arg(name));
-    exec(QStringLiteral("RELEASE %1").arg(name));
+    runExec(QStringLiteral("ROLLBACK TO %1").arg(name));
+    runExec(QStringLiteral("RELEASE %1").arg(name));
 }
 
 Transaction::Transaction(Database& db) : db_(db) {

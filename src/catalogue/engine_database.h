@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/engine_error.h"
 #include "catalogue/engine_rowset.h"
 #include "catalogue/engine_schema.h"
 
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -95,8 +97,11 @@ class Database {
     static sqlite3* openHandle(const QString& path, int flags);
     void configure();
     void checkOpen() const;
+    void checkUsable() const;
+    void noteFailure(const DbError& error);
     Statement& prepared(const QString& sql);
     void exec(const QString& sql);
+    void runExec(const QString& sql);
 
     sqlite3* db_ = nullptr;
     QString path_;
@@ -105,7 +110,17 @@ class Database {
     std::map<QString, std::unique_ptr<Statement>> insertStatements_;  // by table and field names
     int savepointDepth_ = 0;
     bool outerTransaction_ = false;  // the outermost level is a BEGIN, not a savepoint
+    // Set when SQLite rolled the whole transaction back by itself (it does so on some I/O
+    // errors and a full disk) while Transactions were still open: until the outermost one
+    // ends, every statement is refused with the failure that undid it, so that nothing the
+    // operation does next is written on its own, outside the transaction.
+    std::optional<DbError> undone_;
 };
+
+// The SQLite file layer (VFS) by name that connections opened from now on go through; the
+// empty name is SQLite's default layer, which the program always uses. Fault tests put a
+// failing layer under the engine with this.
+void SetFileLayerForNewConnections(const QByteArray& vfsName);
 
 // Every write of more than one row goes inside one of these: it is undone unless committed.
 class Transaction {

@@ -200,14 +200,19 @@ std::vector<SchemaObject> readSchema(sqlite3* db) {
 int salvageTable(sqlite3* from, sqlite3* to, const QString& table) {
     StmtGuard write;
     int copied = 0;
+    int failed = SQLITE_OK;
     RowSalvage salvage(from, table, [&](sqlite3_stmt* read) {
         if (!write.stmt)
             return;
         sqlite3_reset(write.stmt);
         for (int i = 0; i < sqlite3_column_count(read); ++i)
             sqlite3_bind_value(write.stmt, i + 1, sqlite3_column_value(read, i));
-        if (sqlite3_step(write.stmt) == SQLITE_DONE)  // a row refused here (a repeat) is left out
+        const int rc = sqlite3_step(write.stmt);
+        if (rc == SQLITE_DONE)
             ++copied;
+        else if ((rc & 0xff) != SQLITE_CONSTRAINT)
+            failed = rc;  // the fresh file cannot be written: the repair stops
+        // A row refused here (a repeat) is left out.
     });
     if (!salvage.ready())
         return 0;
@@ -224,7 +229,28 @@ int salvageTable(sqlite3* from, sqlite3* to, const QString& table) {
     if (sqlite3_prepare_v2(to, sql.constData(), -1, &write.stmt, nullptr) != SQLITE_OK)
         return 0;
     salvage.run();
+    // Rows that were read but could not be written would be counted as lost to the damage.
+    if (failed != SQLITE_OK)
+        throw ErrorFromSqlite(to, failed, kSource);
     return copied;
+}
+
+// A failure of the file being written rather than of the entry being made again.
+bool writeFailure(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_NOMEM:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return true;
+        default:
+            return false;
+    }
 }
 
 void execOrThrow(sqlite3* db, const char* sql) {
@@ -274,10 +300,12 @@ RepairReport Database::repair(const QString& path, const QString& password) {
             const bool table = object.type == QLatin1String("table");
             if (!table && object.type != QLatin1String("index"))
                 continue;
-            if (sqlite3_exec(to.db, object.sql.constData(), nullptr, nullptr, nullptr) ==
-                    SQLITE_OK &&
-                table)
+            const int rc = sqlite3_exec(to.db, object.sql.constData(), nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK && table)
                 tables.push_back(object.name);
+            // A table left out because the fresh file cannot be written would look lost.
+            if (rc != SQLITE_OK && writeFailure(rc))
+                throw ErrorFromSqlite(to.db, rc, kSource);
         }
         if (tables.empty())
             throw nothingSalvaged(path);

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
 #include "catalogue/shared_connection.h"
 #include "platform/clock.h"
 #include "reminders/reminder_status.h"
@@ -55,6 +56,23 @@ void SetObjectStatus(AppState& state, std::int32_t objectId, const QString& stat
         return;
     }
     refreshListedRows(state, {objectId});
+}
+
+bool ChooseObjectStatus(AppState& state, std::int32_t objectId, const QString& status) {
+    if (objectId == 0)
+        return false;
+    engine::Database* db = GetDatabase(state, state.CurrentDbPath);
+    if (!db)
+        return false;
+    try {
+        if (!WriteObjectStatus(*db, objectId, status, true, true, platform::Now()))
+            return false;
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+        return false;
+    }
+    refreshListedRows(state, {objectId});
+    return true;
 }
 
 QStringList GetDueReminders(AppState& state, const QString& path, const QString& type) {

@@ -20,5 +20,10 @@ void UpdateReminderStatus(AppState& state, const QString& type);
 void SetObjectStatus(AppState& state, std::int32_t objectId, const QString& status,
                      bool stampModified, bool stampLastAccessed);
 
+// The user's choice of a status in a reminder window, written and stamped as SetObjectStatus
+// writes it; a failure is shown in the common error box instead of being ignored, since the
+// window would otherwise show a status the catalogue does not hold. True when written.
+bool ChooseObjectStatus(AppState& state, std::int32_t objectId, const QString& status);
+
 // The texts of the due reminders or to-dos of the catalogue at `path`, for the status bar.
 QStringList GetDueReminders(AppState& state, const QString& path, const QString& type);

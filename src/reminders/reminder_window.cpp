@@ -313,7 +313,11 @@ void ReminderWindow::onStatusChosen(int index) {
     const QTreeWidgetItem* row = selectedRow();
     if (!row || index < 0)
         return;
-    SetObjectStatus(state_, rowId(row), statusBox_->itemText(index), true, true);
+    const std::int32_t id = rowId(row);
+    QPointer<ReminderWindow> self(this);
+    // A status that could not be written is not left on show: the stored one is shown again.
+    if (!ChooseObjectStatus(state_, id, statusBox_->itemText(index)) && self && !closing_)
+        DisplayReminder(id);
 }
 
 void ReminderWindow::onPropertiesClicked() {

@@ -22,6 +22,8 @@ class FakeMessageBox : public platform::MessageBoxService {
     const std::vector<platform::MessageBoxRequest>& shown() const { return shown_; }
     QStringList texts() const;
     void clear() { shown_.clear(); }
+    // Forgets the answers not used yet.
+    void clearAnswers() { script_.clear(); }
 
   private:
     std::deque<platform::MsgAnswer> script_;

@@ -1,0 +1,509 @@
+// Every write operation of the program, run over a file layer that fails its Nth write, sync or
+// read, or finds the disk full, for N = 1, 2, ... until the operation gets through without
+// meeting the fault. After each failure the operation must have said so in a box and left every
+// file as it was before; an operation that met no fault must have done exactly what a run
+// without the failing layer does.
+#include "app/app_state.h"
+#include "app/catalogue_file_dialog.h"
+#include "app/change_password_dialog.h"
+#include "catalogue/catalogue_files.h"
+#include "catalogue/db_password.h"
+#include "catalogue/engine_database.h"
+#include "catalogue/login_digest.h"
+#include "catalogue/shared_connection.h"
+#include "operations/delete_item.h"
+#include "platform/clock.h"
+#include "registration/file_rows.h"
+#include "registration/links_page.h"
+#include "registration/memo_page.h"
+#include "registration/new_folder_dialog.h"
+#include "registration/register_dialog.h"
+#include "registration/register_files.h"
+#include "reminders/reminder_automation.h"
+#include "reminders/reminder_window.h"
+#include "robustness/harness.h"
+#include "support/damaged_files.h"
+#include "support/failing_vfs.h"
+#include "support/fake_file_dialog.h"
+#include "support/fake_message_box.h"
+#include "support/fake_platform.h"
+#include "support/object_rows.h"
+#include "support/temp_folder.h"
+#include "views/explorer_entry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using testing_support::FailingFileLayer;
+using testing_support::FileFault;
+using testing_support::FolderSnapshot;
+
+const QDateTime kNow(QDate(2026, 6, 1), QTime(9, 30, 0));
+
+// One attempt of one operation: a fresh copy of the starting catalogue in a folder of its own,
+// the program's state over it, and whatever windows the operation is driven through.
+struct Scene {
+    explicit Scene(testing_support::FakeMessageBox& boxes) : boxes(boxes) {
+        catalogueFolder = root.path("catalogue");
+        filesFolder = root.path("drive");
+        QDir().mkpath(catalogueFolder);
+        QDir().mkpath(filesFolder);
+        path = catalogueFolder + "/c.vyx";
+        state.CurrentDbPath = path;
+        state.DbConnected = true;
+        state.CurrentLoginName = "alice";
+        state.ShortDateFormat = "yyyy-MM-dd";
+        state.ProgramFolder = filesFolder + "/";
+    }
+    ~Scene() { closeAll(); }
+
+    engine::Database& db() { return *GetDatabase(state, path); }
+    template <class T>
+    T* child(QWidget* in, const char* name) {
+        T* found = in->findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            throw std::logic_error(std::string("no control ") + name);
+        return found;
+    }
+    // Lets go of every window and of the connection, so that the files can be looked at.
+    void closeAll() {
+        newFolder.reset();
+        registerDialog.reset();
+        reminders.reset();
+        changePassword.reset();
+        CloseExplorer(state);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.CurrentDb.reset();
+    }
+
+    testing_support::FakeMessageBox& boxes;
+    testing_support::TempFolder root;
+    QString catalogueFolder;
+    QString filesFolder;
+    QString path;
+    AppState state;
+    std::unique_ptr<NewFolderDialog> newFolder;
+    std::unique_ptr<RegisterDialog> registerDialog;
+    std::unique_ptr<ReminderWindow> reminders;
+    std::unique_ptr<ChangePasswordDialog> changePassword;
+};
+
+// A write operation as the user starts it. `prepare` runs on the fresh copy without faults
+// (opening windows, typing entries, damaging the file for a repair); `act` is the user's last
+// step, run over the failing layer. A failure must show a box whose text holds `failureWords`.
+//
+// An operation added to the program gets one more entry in Operations() below: its prepare
+// brings the scene to the moment before the user's click (select rows, fill the
+// SelectionList or the clipboard, open the dialog), its act makes the click or calls the
+// command (PasteClipboard(state), DeleteSelection(state), the Properties dialog's OK).
+struct WriteOperation {
+    const char* name;
+    std::function<void(Scene&)> prepare;
+    std::function<void(Scene&)> act;
+    // For an operation on many items, each of them its own write: whether the files, neither
+    // as before nor as after, are a state that the boxes account for.
+    std::function<bool(const QString& outcome, const QString& before, const QString& after,
+                       const QStringList& boxes)>
+        accountedFor = {};
+    // False for an operation that, as designed, ends silently on a failure (the status
+    // automation, which runs on every tick of the wake-up timer).
+    bool reportsFailure = true;
+};
+
+// Each file of a registration was either written or named in the final message, never both,
+// and nothing else changed.
+bool eachFileWrittenOrNamed(const QString& outcome, const QString& before, const QString&,
+                            const QStringList& boxes) {
+    const QStringList lines = outcome.split('\n');
+    const QStringList old = before.split('\n');
+    for (const QString& line : old)
+        if (!lines.contains(line))
+            return false;
+    const QStringList names = {"a.txt", "b.txt", "c.txt"};
+    const QString told = boxes.join('\n');
+    for (const QString& line : lines) {
+        if (old.contains(line))
+            continue;
+        if (std::none_of(names.begin(), names.end(),
+                         [&](const QString& name) { return line.contains("|" + name + "|"); }))
+            return false;
+    }
+    for (const QString& name : names) {
+        const bool written = std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+            return !old.contains(line) && line.contains("|" + name + "|");
+        });
+        if (written == told.contains(name + ":"))
+            return false;
+    }
+    return true;
+}
+
+// The starting catalogue: two cabinets, a folder, a current reminder, a reminder past its end,
+// a note with an annotation, and a login.
+QString makeStartingCatalogue(const QString& path) {
+    testing_support::MakeCatalogue(path);
+    auto db = engine::Database::open(path, DatabasePassword());
+    using testing_support::AddObjectRow;
+    AddObjectRow(*db, 1, "Cabinet", "Cab", {});
+    AddObjectRow(*db, 2, "Folder", "Sub", "Cab\\");
+    AddObjectRow(*db, 3, "Cabinet", "Cab2", {});
+    AddObjectRow(*db, 4, "Memo", "Call the bank", "Cab\\",
+                 {{"Type", "Reminder"},
+                  {"ObjDate1", kNow.addDays(-1)},
+                  {"ObjDate2", kNow.addDays(2)},
+                  {"FilePath", "Active"},
+                  {"Status", 0}});
+    AddObjectRow(*db, 5, "Memo", "Old reminder", "Cab\\Sub\\",
+                 {{"Type", "Reminder"},
+                  {"ObjDate1", kNow.addDays(-9)},
+                  {"ObjDate2", kNow.addDays(-2)},
+                  {"FilePath", "Active"},
+                  {"Status", 0}});
+    AddObjectRow(*db, 6, "Memo", "A note", "Cab\\", {{"Type", "Notes"}});
+    db->insert("Annotation", {{"AnnoID", 1}, {"ObjectID", 6}, {"Annotation", "kept"}});
+    db->execute("DELETE FROM UserTab");
+    db->insert("UserTab", {{"LoginName", "alice"}, {"LoginPassword", DigestLoginPassword("old")}});
+    return path;
+}
+
+// Every row is as before or as after, none lost or added: each status write is whole.
+bool eachRowBeforeOrAfter(const QString& outcome, const QString& before, const QString& after,
+                          const QStringList&) {
+    const QStringList lines = outcome.split('\n');
+    const QStringList old = before.split('\n');
+    const QStringList done = after.split('\n');
+    if (lines.size() != old.size())
+        return false;
+    return std::all_of(lines.begin(), lines.end(), [&](const QString& line) {
+        return old.contains(line) || done.contains(line);
+    });
+}
+
+// A repair that met a failing read salvaged fewer rows, as it would from a damaged page: the
+// damaged original is kept as it was, the repaired file is sound, holds nothing the original
+// did not, and the user was told what was kept.
+bool repairedFromWhatCouldBeRead(const QString& outcome, const QString&, const QString& after,
+                                 const QStringList& boxes) {
+    const QStringList lines = outcome.split('\n');
+    const QStringList done = after.split('\n');
+    const auto kept = std::find_if(done.begin(), done.end(), [](const QString& line) {
+        return line.startsWith("c.vyx.damaged: bytes");
+    });
+    if (kept == done.end() || !lines.contains(*kept) || !lines.contains("c.vyx: catalogue"))
+        return false;
+    if (std::none_of(boxes.begin(), boxes.end(), [](const QString& text) {
+            return text.startsWith("The database was repaired.");
+        }))
+        return false;
+    return std::all_of(lines.begin(), lines.end(), [&](const QString& line) {
+        return !line.startsWith("  ") || done.contains(line);
+    });
+}
+
+// A new catalogue file that was made whole before the check that follows failed and said so;
+// or the current catalogue, unreadable on the failing disk when it was opened again, repaired
+// at the user's word with its original kept.
+bool madeBeforeTheCheckFailed(const QString& outcome, const QString& before, const QString&,
+                              const QStringList& boxes) {
+    if (boxes.isEmpty())
+        return false;
+    const QStringList lines = outcome.split('\n');
+    if (std::any_of(boxes.begin(), boxes.end(), [](const QString& text) {
+            return text.startsWith("The database was repaired.");
+        }))
+        return lines.contains("c.vyx: catalogue") &&
+               std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+                   return line.startsWith("c.vyx.damaged: bytes");
+               });
+    const QStringList old = before.split('\n');
+    return lines.contains("new.vyx: catalogue") &&
+           std::all_of(old.begin(), old.end(),
+                       [&](const QString& line) { return lines.contains(line); });
+}
+
+std::vector<WriteOperation> Operations() {
+    std::vector<WriteOperation> ops;
+    ops.push_back({"add cabinet",
+                   [](Scene& s) {
+                       s.newFolder = std::make_unique<NewFolderDialog>(s.state);
+                       s.newFolder->show();
+                       QCoreApplication::processEvents();
+                       s.child<QLineEdit>(s.newFolder.get(), "Text3")->setText("New cabinet");
+                   },
+                   [](Scene& s) { s.child<QPushButton>(s.newFolder.get(), "Command1")->click(); }});
+    ops.push_back({"add folder",
+                   [](Scene& s) {
+                       InitDisplay(s.state);
+                       SetExplorerCurrentFolder("Cab\\Sub\\");
+                       s.newFolder = std::make_unique<NewFolderDialog>(s.state);
+                       s.newFolder->show();
+                       QCoreApplication::processEvents();
+                       s.child<QTabBar>(s.newFolder.get(), "TabStrip1")->setCurrentIndex(1);
+                       QCoreApplication::processEvents();
+                       s.child<QLineEdit>(s.newFolder.get(), "Text8")->setText("Deeper");
+                   },
+                   [](Scene& s) { s.child<QPushButton>(s.newFolder.get(), "Command4")->click(); }});
+    ops.push_back(
+        {"register link",
+         [](Scene& s) {
+             s.registerDialog = std::make_unique<RegisterDialog>(s.state);
+             s.registerDialog->show();
+             s.child<QTabBar>(s.registerDialog.get(), "TabStrip1")->setCurrentIndex(2);
+             s.registerDialog->linksPage()->setLocation("Cab\\");
+             s.child<QLineEdit>(s.registerDialog.get(), "ILinkName")->setText("News");
+             s.child<QLineEdit>(s.registerDialog.get(), "Text20")
+                 ->setText("http://example.org/news");
+             s.child<QCheckBox>(s.registerDialog.get(), "Check1")->setChecked(true);
+         },
+         [](Scene& s) { s.child<QPushButton>(s.registerDialog.get(), "Command13")->click(); }});
+    ops.push_back(
+        {"register memo",
+         [](Scene& s) {
+             s.registerDialog = std::make_unique<RegisterDialog>(s.state);
+             s.registerDialog->show();
+             s.registerDialog->memoPage()->setLocation("Cab\\Sub\\");
+             s.child<QRadioButton>(s.registerDialog.get(), "Reminder")->click();
+             s.child<QLineEdit>(s.registerDialog.get(), "txtMiscName")->setText("Renew passport");
+         },
+         [](Scene& s) { s.child<QPushButton>(s.registerDialog.get(), "Command7")->click(); }});
+    ops.push_back({"register files",
+                   [](Scene& s) {
+                       s.state.SelectedFiles.clear();
+                       for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+                           const QString file = testing_support::WriteFile(
+                               s.filesFolder + "/" + QString::fromLatin1(name), "text");
+                           FileRecord record;
+                           GetFileDetails(s.state, record, file);
+                           // The files are made afresh for each attempt: their times are set
+                           // so that every attempt registers the same rows.
+                           record.DateCreated = record.DateLastAccessed = record.DateLastModified =
+                               kNow.addDays(-30);
+                           s.state.SelectedFiles.push_back(record);
+                       }
+                       s.db();
+                   },
+                   [](Scene& s) {
+                       FileRegistration what;
+                       what.container = "Cab2\\";
+                       what.folderPath = s.filesFolder;
+                       what.keywords = "kw";
+                       RegisterElectronicFiles(s.state, what);
+                   },
+                   eachFileWrittenOrNamed});
+    ops.push_back({"reminder status chosen",
+                   [](Scene& s) {
+                       s.reminders =
+                           std::make_unique<ReminderWindow>(s.state, ReminderKind::Reminders);
+                       s.reminders->show();
+                       s.reminders->LoadReminderList();
+                   },
+                   [](Scene& s) {
+                       auto* box = s.child<QComboBox>(s.reminders.get(), "cbStatus");
+                       const int index = box->findText("Stopped");
+                       box->setCurrentIndex(index);
+                       emit box->activated(index);
+                   }});
+    ops.push_back({"reminder statuses brought up to date", [](Scene& s) { s.db(); },
+                   [](Scene& s) { UpdateReminderStatus(s.state, "Reminder"); },
+                   eachRowBeforeOrAfter, false});
+    ops.push_back(
+        {"delete in the reminders window",
+         [](Scene& s) {
+             s.reminders = std::make_unique<ReminderWindow>(s.state, ReminderKind::Reminders);
+             s.reminders->show();
+             s.reminders->LoadReminderList();
+         },
+         [](Scene& s) { s.child<QPushButton>(s.reminders.get(), "cmdDelete")->click(); }});
+    ops.push_back({"change login",
+                   [](Scene& s) {
+                       s.changePassword = std::make_unique<ChangePasswordDialog>(s.state);
+                       s.child<QLineEdit>(s.changePassword.get(), "TxtOldPwd")->setText("old");
+                       s.child<QLineEdit>(s.changePassword.get(), "TxtNewPwd")->setText("new");
+                       s.child<QLineEdit>(s.changePassword.get(), "txtRePwd")->setText("new");
+                   },
+                   [](Scene& s) { s.changePassword->onOkClicked(); }});
+    ops.push_back({"backup",
+                   [](Scene& s) {
+                       s.db();
+                       auto files = std::make_shared<testing_support::FakeFileDialog>();
+                       files->answers.push_back(s.catalogueFolder + "/backup.vyx");
+                       platform::CurrentServices().setFileDialog(files);
+                   },
+                   [](Scene& s) {
+                       BackupCatalogue(s.state);
+                       platform::CurrentServices().setFileDialog(nullptr);
+                   }});
+    ops.push_back({"repair",
+                   [](Scene& s) {
+                       s.state.CurrentDbPath.clear();
+                       testing_support::OverwritePages(s.path, 4, 1, 7);
+                   },
+                   [](Scene& s) { GetDatabase(s.state, s.path); }, repairedFromWhatCouldBeRead});
+    ops.push_back(
+        {"create catalogue file", [](Scene& s) { s.db(); },
+         [](Scene& s) { CatalogueFiles(s.state).createDB(s.catalogueFolder + "/new.vyx"); },
+         madeBeforeTheCheckFailed});
+    return ops;
+}
+
+// True when a box told of the fault: the engine's words for a failed read, write or sync, or
+// for a full disk, whatever the style of the box.
+bool faultReported(const QStringList& texts) {
+    for (const QString& text : texts) {
+        if (text.contains("disk I/O error") || text.contains("disk is full"))
+            return true;
+    }
+    return false;
+}
+
+// The lines of `outcome` that neither snapshot has, and those of `before` it lacks.
+QString difference(const QString& outcome, const QString& before, const QString& after) {
+    const QStringList lines = outcome.split('\n');
+    const QStringList old = before.split('\n');
+    const QStringList done = after.split('\n');
+    QStringList out;
+    for (const QString& line : lines)
+        if (!old.contains(line) && !done.contains(line))
+            out << "+ " + line.left(300);
+    for (const QString& line : old)
+        if (!lines.contains(line))
+            out << "- " + line.left(300);
+    return out.join('\n');
+}
+
+class IoErrorTest : public ::testing::Test {
+  protected:
+    IoErrorTest() {
+        platform::SetClock([] { return kNow; });
+    }
+    ~IoErrorTest() override { platform::SetClock({}); }
+
+    // The scene's files, its own folder's name left out of the paths stored in rows.
+    static QString snapshotOf(Scene& scene) {
+        return FolderSnapshot(scene.catalogueFolder).replace(scene.root.root(), "<scene>");
+    }
+
+    // Runs one attempt; returns the folder's snapshot afterwards and the boxes shown by `act`.
+    QString attempt(const WriteOperation& op, const std::function<void()>& arm,
+                    QStringList& boxesShown) {
+        Scene scene(fakes.messageBox());
+        QFile::copy(start, scene.path);
+        op.prepare(scene);
+        fakes.messageBox().clear();
+        arm();
+        op.act(scene);
+        layer.disarm();
+        boxesShown = fakes.messageBox().texts();
+        scene.closeAll();
+        return snapshotOf(scene);
+    }
+
+    testing_support::FakeServices fakes;
+    testing_support::TempFolder folder;
+    QString start = makeStartingCatalogue(folder.path("start.vyx"));
+    std::shared_ptr<testing_support::FolderDrivesPlatform> paths =
+        std::make_shared<testing_support::FolderDrivesPlatform>();
+    std::shared_ptr<testing_support::FakeVolumes> volumes =
+        std::make_shared<testing_support::FakeVolumes>();
+    testing_support::ScopedPlatform platformFakes{paths, volumes,
+                                                  std::make_shared<testing_support::FakeShell>()};
+    FailingFileLayer layer;
+};
+
+TEST_F(IoErrorTest, EveryWriteThatMeetsAFailingDiskSaysSoAndLeavesTheFilesAsTheyWere) {
+    // The files to register lie on a fixed drive whose root is the scene's drive folder.
+    paths->roots << QDir::tempPath();
+    volumes->drives.push_back(
+        {QDir::tempPath(), "/dev/t", platform::DriveType::Fixed, "TEMP", true});
+
+    const bool longRun = testing_support::LongRun();
+    const int limit = longRun ? 5000 : 200;
+    int runs = 0;
+    int injected = 0;
+    int losses = 0;
+    int operations = 0;
+    for (const WriteOperation& op : Operations()) {
+        SCOPED_TRACE(op.name);
+        ++operations;
+        QStringList boxes;
+        const QString after = attempt(
+            op, [] {}, boxes);
+        ++runs;
+        // The starting state of the files, taken by a run that does no write.
+        QString untouched;
+        {
+            Scene scene(fakes.messageBox());
+            QFile::copy(start, scene.path);
+            op.prepare(scene);
+            scene.closeAll();
+            untouched = snapshotOf(scene);
+        }
+        ASSERT_NE(untouched, after) << "the operation wrote nothing";
+        ASSERT_FALSE(faultReported(boxes));
+
+        for (const FileFault fault :
+             {FileFault::Write, FileFault::Sync, FileFault::Read, FileFault::DiskFull}) {
+            for (const bool persistent : {false, true}) {
+                // The short run: a disk that fails once, or one that stays full; every call
+                // up to the 12th, then every 4th.
+                if (!longRun && persistent != (fault == FileFault::DiskFull))
+                    continue;
+                for (int n = 1; n <= limit; n += longRun || n < 12 ? 1 : 4) {
+                    SCOPED_TRACE(QString("%1 %2 of the operation%3")
+                                     .arg(FileFaultName(fault))
+                                     .arg(n)
+                                     .arg(persistent ? " and every one after" : "")
+                                     .toStdString());
+                    const QString outcome = attempt(
+                        op, [&] { layer.arm(fault, n, persistent); }, boxes);
+                    ++runs;
+                    if (!layer.triggered()) {
+                        EXPECT_EQ(outcome, after)
+                            << difference(outcome, after, after).toStdString();
+                        losses += outcome != after;
+                        break;
+                    }
+                    ++injected;
+                    if (outcome == untouched) {
+                        // Told in a box, in whichever words the operation uses.
+                        if (op.reportsFailure) {
+                            EXPECT_FALSE(boxes.isEmpty()) << "a failed write was not reported";
+                            losses += boxes.isEmpty();
+                        }
+                    } else if (outcome != after &&
+                               !(op.accountedFor &&
+                                 op.accountedFor(outcome, untouched, after, boxes))) {
+                        // (Whole, the write may have met a failing read only after it was
+                        // done, which is then reported as what it is.)
+                        ADD_FAILURE() << "the files are neither as before nor as after:\n"
+                                      << difference(outcome, untouched, after).toStdString()
+                                      << "\nboxes: " << boxes.join(" | ").toStdString();
+                        ++losses;
+                    }
+                }
+            }
+        }
+    }
+    testing_support::PrintFigures(
+        "io errors",
+        {QString("%1 operations").arg(operations), QString("%1 runs").arg(runs),
+         QString("%1 errors injected").arg(injected), QString("%1 losses found").arg(losses)});
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace testing_support {
+
+// What the failing file layer breaks.
+enum class FileFault {
+    Write,     // a write fails with an I/O error
+    Sync,      // a flush to disk fails
+    Read,      // a read fails with an I/O error
+    DiskFull,  // a write finds the disk full
+};
+
+QString FileFaultName(FileFault fault);
+
+// An SQLite file layer over the default one that fails the Nth write, sync or read of every
+// file SQLite opens (database, journal, temporary files) after it is armed. While the object
+// lives, every connection the engine opens goes through it; unarmed, it only passes calls on.
+class FailingFileLayer {
+  public:
+    FailingFileLayer();
+    ~FailingFileLayer();
+    FailingFileLayer(const FailingFileLayer&) = delete;
+    FailingFileLayer& operator=(const FailingFileLayer&) = delete;
+
+    // From now on the `nth` call of the fault's kind fails; with `persistent` every later
+    // one fails too (a disk that stays full or broken).
+    void arm(FileFault fault, int nth, bool persistent);
+    void disarm();
+    // Whether an armed fault has been given since arm().
+    bool triggered() const;
+    // Calls of the armed kind seen since arm().
+    int calls() const;
+};
+
+}  // namespace testing_support
