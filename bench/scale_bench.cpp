@@ -22,9 +22,13 @@
 #include "catalogue/engine_pattern.h"
 #include "catalogue/object_row.h"
 #include "catalogue/shared_connection.h"
+#include "operations/copy_rows.h"
+#include "operations/delete_plan.h"
+#include "operations/move_rows.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
+#include "properties/property_save.h"
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
 #include "views/keyed_list.h"
@@ -461,8 +465,195 @@ struct SubtreeOperation {
     std::function<void(sqlite3* db, const QString& subtreeKey)> bare;
 };
 
+// The subtree's folder and where the copy and the move take it: folders that hold no "Folder 9".
+const QString kSubtreeParent = QStringLiteral("Cabinet 9\\");
+const QString kSubtreeName = QStringLiteral("Folder 9");
+const QString kCopyDestination = QStringLiteral("Cabinet 9\\Folder 8\\");
+const QString kMoveDestination = QStringLiteral("Cabinet 8\\Folder 0\\");
+const QString kRenamed = QStringLiteral("Renamed 9");
+const QDate kToday(2026, 6, 1);
+
+[[noreturn]] void operationFailed(const char* what, long got) {
+    std::fprintf(stderr, "%s: %ld rows, expected %d\n", what, got, kSubtreeRows + 1);
+    std::exit(1);
+}
+
+int subtreeFolderId(engine::Database& db) {
+    return db
+        .scalar(QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectType = 'Folder' AND "
+                               "ObjectContainer = ? AND ObjectName = ?"),
+                {kSubtreeParent, kSubtreeName})
+        .toInt();
+}
+
+engine::Database& programDb(AppState& state) {
+    return *GetDatabase(state, state.CurrentDbPath);
+}
+
+// One statement on the bare handle, its parameters bound as integers or texts; the rows it
+// changed.
+int bareWrite(sqlite3* db, const char* sql, const QVariantList& params = {}) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "bare SQL failed: %s: %s\n", sql, sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    std::vector<QByteArray> texts;
+    texts.reserve(size_t(params.size()));
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        if (params[i].typeId() == QMetaType::Int) {
+            sqlite3_bind_int(stmt, int(i) + 1, params[i].toInt());
+        } else {
+            texts.push_back(params[i].toString().toUtf8());
+            sqlite3_bind_text(stmt, int(i) + 1, texts.back().constData(), int(texts.back().size()),
+                              SQLITE_STATIC);
+        }
+    }
+    int step = sqlite3_step(stmt);
+    while (step == SQLITE_ROW)
+        step = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (step != SQLITE_DONE) {
+        std::fprintf(stderr, "bare SQL failed: %s: %s\n", sql, sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    return sqlite3_changes(db);
+}
+
+int bareSubtreeFolderId(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray parent = utf8(kSubtreeParent);
+    const QByteArray name = utf8(kSubtreeName);
+    sqlite3_prepare_v2(db,
+                       "SELECT ObjectID FROM Object WHERE ObjectType = 'Folder' AND "
+                       "ObjectContainer = ? AND ObjectName = ?",
+                       -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, parent.constData(), int(parent.size()), SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+    const int id = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+    sqlite3_finalize(stmt);
+    return id;
+}
+
+// The rows beneath a container, as the program bounds them.
+#define VYX_BENEATH "(ObjectContainer >= ? AND ObjectContainer < ?)"
+
+// The bare side's prefix rewrite of every path beneath `oldKey`.
+int bareRewritePaths(sqlite3* db, const QString& oldKey, const QString& newKey) {
+    return bareWrite(db,
+                     "UPDATE Object SET ObjectContainer = ? || substr(ObjectContainer, ?) "
+                     "WHERE " VYX_BENEATH,
+                     QVariantList{newKey, int(oldKey.size()) + 1} + BeneathParameters(oldKey));
+}
+
 const std::vector<SubtreeOperation>& subtreeOperations() {
-    static const std::vector<SubtreeOperation> operations = {};
+    static const std::vector<SubtreeOperation> operations = {
+        {"copy subtree, 10,000 rows",
+         [](AppState& state, const QString&) {
+             engine::Database& db = programDb(state);
+             const CopyOutcome outcome =
+                 CopyRows(db, {{subtreeFolderId(db), object_type::Folder, kSubtreeParent}},
+                          kCopyDestination, kToday);
+             if (outcome.rowsAdded != kSubtreeRows + 1)
+                 operationFailed("copy", outcome.rowsAdded);
+         },
+         [](sqlite3* db, const QString& subtree) {
+             bareWrite(db, "BEGIN");
+             const int folder = bareSubtreeFolderId(db);
+             // New identifiers above the highest; the folders become masters of their own,
+             // the items stay in their families.
+             const char* columns =
+                 "ObjectName, ObjectType, FilePath, Keywords, Description, Creator, Password, "
+                 "StoreType, Type, Modified, ObjDate1, ObjDate2, Arguments, VolName, Label, "
+                 "RegisteredOn, Published, Migrated, Archived, Restored, Status, CheckedOut, "
+                 "CheckedToWhom, Favourite";
+             const QByteArray insert =
+                 QByteArray("INSERT INTO Object (ObjectID, MasterID, ObjectContainer, ") + columns +
+                 ") SELECT ObjectID + m.top, CASE WHEN ObjectType = 'Folder' THEN ObjectID + "
+                 "m.top ELSE MasterID END, ? || substr(ObjectContainer, ?), " +
+                 columns +
+                 " FROM Object, (SELECT max(ObjectID) AS top FROM Object) m WHERE " VYX_BENEATH
+                 " OR ObjectID = ?";
+             const int added =
+                 bareWrite(db, insert.constData(),
+                           QVariantList{kCopyDestination, int(kSubtreeParent.size()) + 1} +
+                               BeneathParameters(subtree) + QVariantList{folder});
+             bareWrite(db, "COMMIT");
+             if (added != kSubtreeRows + 1)
+                 operationFailed("bare copy", added);
+         }},
+        {"move subtree, 10,000 rows",
+         [](AppState& state, const QString&) {
+             engine::Database& db = programDb(state);
+             const MoveOutcome outcome =
+                 MoveRows(db, {{subtreeFolderId(db), object_type::Folder, kSubtreeParent}},
+                          kMoveDestination);
+             if (outcome.rowsMoved != kSubtreeRows + 1)
+                 operationFailed("move", outcome.rowsMoved);
+         },
+         [](sqlite3* db, const QString& subtree) {
+             bareWrite(db, "BEGIN");
+             const int folder = bareSubtreeFolderId(db);
+             int moved = bareWrite(db, "UPDATE Object SET ObjectContainer = ? WHERE ObjectID = ?",
+                                   {kMoveDestination, folder});
+             moved += bareRewritePaths(db, subtree, kMoveDestination + kSubtreeName + '\\');
+             bareWrite(db, "COMMIT");
+             if (moved != kSubtreeRows + 1)
+                 operationFailed("bare move", moved);
+         }},
+        {"delete subtree, 10,000 rows",
+         [](AppState& state, const QString&) {
+             engine::Database& db = programDb(state);
+             const DeletePlan plan = PlanDelete(
+                 db, {{subtreeFolderId(db), object_type::Folder, kSubtreeParent}}, false, {});
+             const DeleteOutcome outcome =
+                 CarryOutDelete(db, plan, [](const QString&) { return true; });
+             const size_t deleted = outcome.done.items.size() + outcome.done.containers.size();
+             if (deleted != size_t(kSubtreeRows + 1))
+                 operationFailed("delete", long(deleted));
+         },
+         [](sqlite3* db, const QString& subtree) {
+             bareWrite(db, "BEGIN");
+             const int folder = bareSubtreeFolderId(db);
+             // Every row of the subtree is the last of its family.
+             const QVariantList rows = BeneathParameters(subtree) + QVariantList{folder};
+             bareWrite(db,
+                       "DELETE FROM Migration WHERE ObjectID IN (SELECT MasterID FROM Object "
+                       "WHERE " VYX_BENEATH " OR ObjectID = ?)",
+                       rows);
+             bareWrite(db,
+                       "DELETE FROM Annotation WHERE ObjectID IN (SELECT MasterID FROM Object "
+                       "WHERE " VYX_BENEATH " OR ObjectID = ?)",
+                       rows);
+             const int deleted =
+                 bareWrite(db, "DELETE FROM Object WHERE " VYX_BENEATH " OR ObjectID = ?", rows);
+             bareWrite(db, "COMMIT");
+             if (deleted != kSubtreeRows + 1)
+                 operationFailed("bare delete", deleted);
+         }},
+        {"rename subtree's folder",
+         [](AppState& state, const QString&) {
+             engine::Database& db = programDb(state);
+             const int folder = subtreeFolderId(db);
+             PropertyEdits edits;
+             edits.name = kRenamed;
+             const SaveResult result =
+                 SaveProperties(db, folder, folder, edits, QDateTime(kToday, QTime(9, 30)));
+             if (result.outcome != SaveResult::Saved)
+                 operationFailed("rename", 0);
+         },
+         [](sqlite3* db, const QString& subtree) {
+             bareWrite(db, "BEGIN");
+             const int folder = bareSubtreeFolderId(db);
+             bareWrite(db, "UPDATE Object SET ObjectName = ? WHERE ObjectID = ?",
+                       {kRenamed, folder});
+             const int renamed =
+                 bareRewritePaths(db, subtree, kSubtreeParent + kRenamed + '\\') + 1;
+             bareWrite(db, "COMMIT");
+             if (renamed != kSubtreeRows + 1)
+                 operationFailed("bare rename", renamed);
+         }},
+    };
     return operations;
 }
 

@@ -58,6 +58,9 @@ AnnotationPage::AnnotationPage(AppState& state, QWidget* parent)
     list_->setRootIsDecorated(false);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setGeometry(TwipsRect(120, 300, kPageWidth - 240, 1500));
+    // The stretched column takes the list's width only once the page is shown; until then it
+    // starts at that width rather than the header's default, which cuts its caption.
+    list_->header()->setDefaultSectionSize(platform::Twips(kPageWidth - 300));
     resetColumns();
 
     editor_ = new QPlainTextEdit(this);
