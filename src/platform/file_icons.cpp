@@ -16,13 +16,6 @@ QMap<QString, ImageList*>& registry() {
     return lists;
 }
 
-// The last component of a stored path, whatever its separators.
-QString fileNameOf(const QString& path) {
-    const int cut =
-        std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-    return path.mid(cut + 1);
-}
-
 }  // namespace
 
 void RegisterImageList(const QString& windowName, ImageList* list) {
@@ -36,16 +29,28 @@ void UnregisterImageList(const QString& windowName, ImageList* list) {
 }
 
 QString GetFileIconKey(const QString& filePath, const QString& windowName) {
-    const QString name = fileNameOf(filePath);
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    // Views rather than copies until the key itself is made: a list asks once per file row.
+    const QStringView path(filePath);
+    const qsizetype cut =
+        std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    const QStringView name = path.mid(cut + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
         return kElectronic;
-    QString key = name.mid(dot);
-    const QString upper = key.toUpper();
-    if (upper == QLatin1String(".ICO") || upper == QLatin1String(".CUR"))
-        key = name;
+    const QStringView extension = name.mid(dot);
+    const bool wholeName = extension.compare(QLatin1String(".ICO"), Qt::CaseInsensitive) == 0 ||
+                           extension.compare(QLatin1String(".CUR"), Qt::CaseInsensitive) == 0;
+    const QString key = (wholeName ? name : extension).toString();
 
-    ImageList* list = registry().value(windowName.toLower());
+    ImageList* list = nullptr;
+    // The few registered lists are searched as they are, without a lower-case copy of the
+    // window name per file.
+    for (auto it = registry().cbegin(); it != registry().cend(); ++it) {
+        if (it.key().compare(windowName, Qt::CaseInsensitive) == 0) {
+            list = it.value();
+            break;
+        }
+    }
     if (!list)
         return kElectronic;
     if (list->contains(key))

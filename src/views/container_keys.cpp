@@ -2,13 +2,18 @@
 
 #include "catalogue/object_row.h"
 
+#include <cstdio>
+
 QString ContainerKey(const QString& objectType, const QString& objectName,
                      const QString& objectContainer) {
     return ContainerPathOf(objectType, objectName, objectContainer);
 }
 
 QString ListRowKey(std::int32_t objectId) {
-    return QStringLiteral("O:%1").arg(objectId);
+    // Spelt out rather than through arg(): a list of many rows makes one key per row.
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof digits, "O:%d", int(objectId));
+    return QString::fromLatin1(digits, length);
 }
 
 std::int32_t ObjectIdOfRowKey(const QString& key) {

@@ -9,6 +9,7 @@
 #include "platform/error_text.h"
 #include "platform/fixed_form.h"
 #include "platform/pointer.h"
+#include "views/compact_item.h"
 #include "views/container_keys.h"
 #include "views/date_text.h"
 #include "views/explorer_rows.h"
@@ -56,11 +57,11 @@ bool stopped(const QPointer<ExplorerWindow>& form) {
 // Tree nodes sort by their text without regard to letter case, as the catalogue orders names.
 // The text is kept beside the item's data as well, so that sorting a tree of many folders
 // compares texts without reading them out of the item's data each time.
-class Node : public QTreeWidgetItem {
+class Node : public CompactItem {
   public:
-    using QTreeWidgetItem::QTreeWidgetItem;
+    using CompactItem::CompactItem;
     void setData(int column, int role, const QVariant& value) override {
-        QTreeWidgetItem::setData(column, role, value);
+        CompactItem::setData(column, role, value);
         if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
             text_ = QTreeWidgetItem::text(0);
     }
@@ -369,6 +370,9 @@ bool ExplorerWindow::buildTree(bool letEventsRun) {
     QHash<QString, QTreeWidgetItem*> byKey;
     byKey.reserve(qsizetype(rows.size()));
     QList<QTreeWidgetItem*> cabinets;
+    // Two pictures serve every node: looked up once, not per node.
+    const QIcon cabinetPicture = images_.icon(image_key::Cabinet);
+    const QIcon folderPicture = images_.icon(image_key::Folder);
     for (const TreeNodeRow& row : rows) {
         QTreeWidgetItem* parent = row.cabinet ? nullptr : byKey.value(row.parentKey);
         if (!row.cabinet && !parent)
@@ -380,7 +384,8 @@ bool ExplorerWindow::buildTree(bool letEventsRun) {
         item->setData(0, kNodeKeyRole, row.key);
         item->setData(0, kNodeTagRole,
                       row.cabinet ? QStringLiteral("Cabinet") : QStringLiteral("Folder"));
-        setImage(item, row.cabinet ? image_key::Cabinet : image_key::Folder);
+        item->setData(0, kNodeImageRole, row.cabinet ? image_key::Cabinet : image_key::Folder);
+        item->setIcon(0, row.cabinet ? cabinetPicture : folderPicture);
         byKey.insert(row.key, item);
     }
     tree_->addTopLevelItems(cabinets);

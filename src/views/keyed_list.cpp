@@ -1,5 +1,6 @@
 #include "views/keyed_list.h"
 
+#include "views/compact_item.h"
 #include "views/date_text.h"
 
 #include <QDateTime>
@@ -10,9 +11,9 @@
 
 namespace {
 
-class Row : public QTreeWidgetItem {
+class Row : public CompactItem {
   public:
-    using QTreeWidgetItem::QTreeWidgetItem;
+    using CompactItem::CompactItem;
     bool operator<(const QTreeWidgetItem& other) const override {
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
         // A date sorts by its time; a cell without one comes before every date.
@@ -25,6 +26,8 @@ class Row : public QTreeWidgetItem {
         return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
     }
 };
+
+static_assert(KeyedList::ImageKeyRole < Qt::UserRole + 3, "kept by CompactItem");
 
 }  // namespace
 
@@ -44,6 +47,7 @@ QTreeWidgetItem* KeyedList::makeRow(const QString& key, const QString& imageKey)
 }
 
 void KeyedList::addRows(const QList<QTreeWidgetItem*>& rows) {
+    byKey_.reserve(byKey_.size() + rows.size());
     for (QTreeWidgetItem* row : rows)
         byKey_.insert(row->data(0, KeyRole).toString(), row);
     addTopLevelItems(rows);
