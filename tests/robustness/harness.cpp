@@ -3,6 +3,7 @@
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/engine_schema.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -23,6 +24,10 @@ QString CatalogueRows(const QString& path) {
         const engine::RowSet schema = db->openRecordset(
             QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
         for (const auto& row : schema.rows()) {
+            // The engine's speed indexes are its own, made again at the next opening when an
+            // operation's failure left one unmade: they hold nothing of the catalogue.
+            if (row[1].toString().startsWith(engine::kSpeedIndexPrefix))
+                continue;
             out << row[0].toString() + QLatin1Char(' ') + row[1].toString() + QLatin1Char(' ') +
                        row[2].toString();
             if (row[0].toString() != QLatin1String("table"))
