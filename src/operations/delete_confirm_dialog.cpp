@@ -7,47 +7,35 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QVBoxLayout>
 
 DeleteConfirmDialog::DeleteConfirmDialog(AppState& state, QWidget* parent)
-    : QDialog(parent), state_(state) {
-    setObjectName(QStringLiteral("delete"));
-    setWindowTitle(QStringLiteral("Delete"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setModal(true);
+    : FixedForm(parent), state_(state) {
+    using platform::TwipsRect;
+    // The check box's caption stays on one line, so the dialog is as wide as it.
+    build("delete", "Delete", 10560, 1740, {});
 
     questionLabel_ = new QLabel(
         QStringLiteral("Do you wish to delete selected items from the Scrivory Database? "), this);
     questionLabel_->setObjectName(QStringLiteral("Label1"));
     questionLabel_->setWordWrap(true);
+    questionLabel_->setGeometry(TwipsRect(240, 240, 10080, 255));
     deleteFilesBox_ = new QCheckBox(
         QStringLiteral("Check this box if you also wish to permanently delete selected files.  "
                        "Once deleted you will not be able to recover the files."),
         this);
     deleteFilesBox_->setObjectName(QStringLiteral("Check1"));
+    deleteFilesBox_->setGeometry(TwipsRect(240, 660, 10080, 285));
     yesButton_ = new QPushButton(QStringLiteral("&Yes"), this);
     yesButton_->setObjectName(QStringLiteral("Command1"));
     yesButton_->setToolTip(QStringLiteral("Press to delete."));
+    yesButton_->setGeometry(TwipsRect(3960, 1140, 1215, 375));
     noButton_ = new QPushButton(QStringLiteral("&No"), this);
     noButton_->setObjectName(QStringLiteral("Command2"));
     noButton_->setToolTip(QStringLiteral("Press to exit."));
+    noButton_->setGeometry(TwipsRect(5385, 1140, 1215, 375));
     noButton_->setDefault(true);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(yesButton_);
-    buttons->addWidget(noButton_);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(questionLabel_);
-    layout->addWidget(deleteFilesBox_);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // On load the box is cleared.
     deleteFilesBox_->setChecked(false);
@@ -56,14 +44,9 @@ DeleteConfirmDialog::DeleteConfirmDialog(AppState& state, QWidget* parent)
     connect(noButton_, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-void DeleteConfirmDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // Centred on the screen once the layout has given the dialog its size.
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+void DeleteConfirmDialog::keyPressEvent(QKeyEvent* event) {
+    // Enter answers No, the default button, and Escape closes without deleting.
+    QDialog::keyPressEvent(event);
 }
 
 void DeleteConfirmDialog::onYesClicked() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/fixed_form.h"
 
 class QCheckBox;
 class QLabel;
@@ -9,7 +9,7 @@ struct AppState;
 
 // The delete confirmation: Yes deletes the collected selection (with the registered files when
 // the box is ticked), No deletes nothing.
-class DeleteConfirmDialog : public QDialog {
+class DeleteConfirmDialog : public platform::FixedForm {
     Q_OBJECT
   public:
     explicit DeleteConfirmDialog(AppState& state, QWidget* parent = nullptr);
@@ -21,7 +21,7 @@ class DeleteConfirmDialog : public QDialog {
     void done(int result) override;
 
   protected:
-    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void onYesClicked();

@@ -3,31 +3,29 @@
 #include "operations/delete_confirm_dialog.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-RestorePathDialog::RestorePathDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FrmPopupCombo"));
-    setWindowTitle(QStringLiteral("Select Path for Restore"));
+RestorePathDialog::RestorePathDialog(QWidget* parent) : FixedForm(parent) {
+    using platform::TwipsRect;
+    build("FrmPopupCombo", "Select Path for Restore", 5160, 1260, {});
     pathBox_ = new QComboBox(this);
     pathBox_->setObjectName(QStringLiteral("Combo1"));
     pathBox_->setEditable(true);
+    pathBox_->setGeometry(TwipsRect(120, 180, 4920, 315));
     okButton_ = new QPushButton(QStringLiteral("Ok"), this);
     okButton_->setObjectName(QStringLiteral("Ok"));
+    okButton_->setGeometry(TwipsRect(2505, 720, 1215, 375));
     cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
     cancelButton_->setObjectName(QStringLiteral("Cancel"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton_);
-    buttons->addWidget(cancelButton_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pathBox_);
-    layout->addLayout(buttons);
+    cancelButton_->setGeometry(TwipsRect(3825, 720, 1215, 375));
 
     connect(okButton_, &QPushButton::clicked, this, &RestorePathDialog::onOkClicked);
     connect(cancelButton_, &QPushButton::clicked, this, &RestorePathDialog::onCancelClicked);
+}
+
+void RestorePathDialog::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the dialog as it does any other.
+    QDialog::keyPressEvent(event);
 }
 
 void RestorePathDialog::onOkClicked() {

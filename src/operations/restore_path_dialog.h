@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/fixed_form.h"
+
 #include <QString>
 
 class QComboBox;
@@ -8,7 +9,7 @@ class QPushButton;
 
 // The small dialog that asks for the path to restore to: Ok hands the drop-down's text back in
 // SelectedRestorePath, Cancel empties both.
-class RestorePathDialog : public QDialog {
+class RestorePathDialog : public platform::FixedForm {
     Q_OBJECT
   public:
     explicit RestorePathDialog(QWidget* parent = nullptr);
@@ -20,6 +21,9 @@ class RestorePathDialog : public QDialog {
     QPushButton* cancelButton() const { return cancelButton_; }
 
     void done(int result) override;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void onOkClicked();

@@ -39,11 +39,12 @@ QCheckBox* flagBox(QWidget* parent, const char* name, const char* text, const ch
     return box;
 }
 
-// A multi-line box inside its frame; with a limit, typing or pasting past it is cut off.
-QPlainTextEdit* frameBox(QGroupBox* frame, const char* name, const char* tip, int limit) {
+// A multi-line box filling its frame, whose size in twips is given: the frame's size in pixels
+// is already scaled to the font. With a limit, typing or pasting past it is cut off.
+QPlainTextEdit* frameBox(QGroupBox* frame, int frameWidth, int frameHeight, const char* name,
+                         const char* tip, int limit) {
     QPlainTextEdit* box = LimitedTextBox(frame, name, tip, 0, 0, limit);
-    box->setGeometry(TwipsRect(120, 300, frame->width() * platform::kTwipsPerPixel - 240,
-                               frame->height() * platform::kTwipsPerPixel - 420));
+    box->setGeometry(TwipsRect(120, 300, frameWidth - 240, frameHeight - 420));
     return box;
 }
 
@@ -84,12 +85,13 @@ DetailsPage::DetailsPage(QWidget* parent) : QGroupBox(QStringLiteral("Details"),
     descriptionFrame_ = new QGroupBox(QStringLiteral("Description"), this);
     descriptionFrame_->setObjectName(QStringLiteral("Frame3"));
     descriptionFrame_->setGeometry(TwipsRect(120, 2400, kPageWidth - 240, 1500));
-    description_ =
-        frameBox(descriptionFrame_, "Description", "Assigned title/description/body.", 0);
+    description_ = frameBox(descriptionFrame_, kPageWidth - 240, 1500, "Description",
+                            "Assigned title/description/body.", 0);
     auto* keywordsFrame = new QGroupBox(QStringLiteral("Keywords"), this);
     keywordsFrame->setObjectName(QStringLiteral("Frame4"));
     keywordsFrame->setGeometry(TwipsRect(120, 3960, kPageWidth - 240, 960));
-    keywords_ = frameBox(keywordsFrame, "Keywords", "Assigned keywords.", 255);
+    keywords_ =
+        frameBox(keywordsFrame, kPageWidth - 240, 960, "Keywords", "Assigned keywords.", 255);
 
     // Every edit counts, whether typed, pasted or deleted: the boxes' change signals say so.
     connect(name_, &QLineEdit::textChanged, this, [this] {

@@ -63,8 +63,6 @@ std::unique_ptr<QWidget> propertiesOf(Fixture& f, const QString& type,
 const struct {
     const char* name;
     std::function<std::unique_ptr<QWidget>(Fixture&)> make;
-    // Windows sized by their layouts rather than in twips have their texts checked only.
-    bool scaled = true;
 } kWindows[] = {
     {"Login", [](Fixture& f) { return std::make_unique<LoginDialog>(f.state); }},
     {"Create login", [](Fixture& f) { return std::make_unique<CreateLoginDialog>(f.state); }},
@@ -100,16 +98,13 @@ const struct {
                               {"ObjDate1", start},
                               {"ObjDate2", start.addDays(60)},
                               {"FilePath", "Active"}});
-     },
-     // Its height does not yet grow with the font as its width does.
-     false},
+     }},
     {"Delete confirmation",
      [](Fixture& f) {
          f.state.SelectedObjectIDs = {1};
          return std::make_unique<DeleteConfirmDialog>(f.state);
-     },
-     false},
-    {"Restore path", [](Fixture&) { return std::make_unique<RestorePathDialog>(); }, false},
+     }},
+    {"Restore path", [](Fixture&) { return std::make_unique<RestorePathDialog>(); }},
 };
 
 QString describe(const QWidget* control, const QString& text, QSize needed) {
@@ -211,12 +206,12 @@ TEST_F(WindowLayoutTest, TextsFitAtTheDefaultFontAndHalfAgainAsLargeInTheSamePro
     ASSERT_EQ(normal.size(), large.size());
     for (size_t i = 0; i < normal.size(); ++i) {
         SCOPED_TRACE(kWindows[i].name);
-        if (!kWindows[i].scaled)
-            continue;
         EXPECT_GT(large[i].width(), normal[i].width());
         const double wider = double(large[i].width()) / normal[i].width();
         const double higher = double(large[i].height()) / normal[i].height();
-        EXPECT_NEAR(wider, higher, 0.03) << "the window keeps its proportions";
+        EXPECT_NEAR(wider, higher, 0.03)
+            << "the window keeps its proportions: " << normal[i].width() << "x"
+            << normal[i].height() << " -> " << large[i].width() << "x" << large[i].height();
     }
 }
 
