@@ -378,11 +378,11 @@ std::vector<WriteOperation> makeTable() {
                      openOnly,
                      [](AppState& state, const RunFolder&, const QString& tag) {
                          return inErrorBox([&] {
-                             const ItemRecord big =
-                                 readRow(state,
-                                         "SELECT ObjectID FROM Object WHERE ObjectName = 'Big' AND "
-                                         "ObjectContainer = 'Cab1\\'",
-                                         {});
+                             const ItemRecord big = readRow(
+                                 state,
+                                 "SELECT ObjectID FROM Object WHERE ObjectType = 'Folder' AND "
+                                 "ObjectContainer = 'Cab1\\'",
+                                 {});
                              PropertyEdits edits = shownEdits(big);
                              edits.name = "Big " + tag;
                              SaveProperties(catalogue(state), big.objectId(), big.masterId(), edits,
