@@ -10,7 +10,12 @@
 #include "catalogue/object_row.h"
 #include "catalogue/shared_connection.h"
 #include "durability/catalogue_state.h"
+#include "operations/copy_rows.h"
+#include "operations/delete_plan.h"
+#include "operations/move_rows.h"
 #include "platform/services.h"
+#include "properties/item_record.h"
+#include "properties/property_save.h"
 #include "registration/container_rows.h"
 #include "registration/file_rows.h"
 #include "registration/memo_rows.h"
@@ -29,6 +34,7 @@
 #include <QTabBar>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace durability {
@@ -86,6 +92,43 @@ void makeOldTarget(const RunFolder& run) {
 
 QString filesOf(const QString& filesRoot, const QString& tag) {
     return filesRoot + QLatin1Char('/') + tag;
+}
+
+// The folders of the generated subtree that a run of `tag` works on: A the first half of
+// Cab1\Big\, B the second, so that two programs never work on the same rows.
+std::vector<SelectedObject> bigFolders(AppState& state, const QString& tag) {
+    std::vector<SelectedObject> selection;
+    const int first = tag == QLatin1String("A") ? 0 : 10;
+    for (int f = first; f < first + 10; ++f) {
+        const QVariant id = catalogue(state).scalar(
+            QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectType = ? AND ObjectName = ? "
+                           "AND ObjectContainer = ?"),
+            {object_type::Folder, QStringLiteral("F%1").arg(f), QStringLiteral("Cab1\\Big\\")});
+        if (id.isNull())
+            throw std::runtime_error("no folder of the subtree");
+        selection.push_back({id.toInt(), object_type::Folder, QStringLiteral("Cab1\\Big\\")});
+    }
+    return selection;
+}
+
+// The Properties dialog's boxes for a row as shown, before the user edits them.
+PropertyEdits shownEdits(const ItemRecord& row) {
+    PropertyEdits edits;
+    edits.name = row.name();
+    edits.description = row.text(QStringLiteral("Description"));
+    edits.keywords = row.text(QStringLiteral("Keywords"));
+    edits.quickLink = row.text(QStringLiteral("Favourite")) == QLatin1String("Yes");
+    edits.url = row.text(QStringLiteral("FilePath"));
+    return edits;
+}
+
+ItemRecord readRow(AppState& state, const QString& sql, const QVariantList& params) {
+    const QVariant id = catalogue(state).scalar(sql, params);
+    const std::optional<ItemRecord> row =
+        id.isNull() ? std::nullopt : ReadItemRecord(catalogue(state), id.toInt());
+    if (!row)
+        throw std::runtime_error("no row to edit");
+    return *row;
 }
 
 std::vector<WriteOperation> makeTable() {
@@ -268,6 +311,104 @@ std::vector<WriteOperation> makeTable() {
                      [](AppState& state, const RunFolder&, const QString&) {
                          BackupCatalogue(state);
                          return Fields{};
+                     }});
+
+    const auto openOnly = [](AppState& state, const RunFolder& run, const QString&) {
+        openCatalogue(state, run);
+    };
+
+    // The whole 2,000-row subtree, with its annotations and versions, copied into a cabinet.
+    table.push_back({"copy-subtree",
+                     Outcome::Catalogue,
+                     WhenLocked::ReportsInUse,
+                     true,
+                     {},
+                     openOnly,
+                     [](AppState& state, const RunFolder&, const QString& tag) {
+                         return inErrorBox([&] {
+                             const QVariant big = catalogue(state).scalar(
+                                 "SELECT ObjectID FROM Object WHERE ObjectName = 'Big' AND "
+                                 "ObjectContainer = 'Cab1\\'");
+                             CopyRows(catalogue(state),
+                                      {{big.toInt(), object_type::Folder, "Cab1\\"}},
+                                      tag == "A" ? "Cab2\\" : "Cab3\\", FixedNow().date());
+                         });
+                     }});
+
+    table.push_back({"move-subtree",
+                     Outcome::Catalogue,
+                     WhenLocked::ReportsInUse,
+                     true,
+                     {},
+                     openOnly,
+                     [](AppState& state, const RunFolder&, const QString& tag) {
+                         return inErrorBox([&] {
+                             MoveRows(catalogue(state), bigFolders(state, tag),
+                                      tag == "A" ? "Cab2\\" : "Cab3\\");
+                         });
+                     }});
+
+    // Masters that copies in Cab4\Copies\ refer to stay; the rest go with their annotations
+    // and versions.
+    table.push_back(
+        {"delete-subtree",
+         Outcome::Catalogue,
+         WhenLocked::ReportsInUse,
+         true,
+         {},
+         openOnly,
+         [](AppState& state, const RunFolder&, const QString& tag) {
+             return inErrorBox([&] {
+                 DeleteQuestions questions;
+                 questions.deleteNonEmptyCabinet = [] { return true; };
+                 questions.reachFile = [](const SubtreeRow&) { return std::optional<QString>(); };
+                 questions.refused = [](const QString&) {};
+                 const DeletePlan plan =
+                     PlanDelete(catalogue(state), bigFolders(state, tag), false, questions);
+                 CarryOutDelete(catalogue(state), plan, [](const QString&) { return true; });
+             });
+         }});
+
+    // Through the Properties save: the new name goes into the 2,000 paths beneath the folder.
+    table.push_back({"rename-folder",
+                     Outcome::Catalogue,
+                     WhenLocked::ReportsInUse,
+                     true,
+                     {},
+                     openOnly,
+                     [](AppState& state, const RunFolder&, const QString& tag) {
+                         return inErrorBox([&] {
+                             const ItemRecord big = readRow(
+                                 state,
+                                 "SELECT ObjectID FROM Object WHERE ObjectType = 'Folder' AND "
+                                 "ObjectContainer = 'Cab1\\'",
+                                 {});
+                             PropertyEdits edits = shownEdits(big);
+                             edits.name = "Big " + tag;
+                             SaveProperties(catalogue(state), big.objectId(), big.masterId(), edits,
+                                            FixedNow());
+                         });
+                     }});
+
+    table.push_back({"save-properties",
+                     Outcome::Catalogue,
+                     WhenLocked::ReportsInUse,
+                     true,
+                     {},
+                     openOnly,
+                     [](AppState& state, const RunFolder&, const QString& tag) {
+                         return inErrorBox([&] {
+                             const ItemRecord link = readRow(
+                                 state,
+                                 "SELECT MIN(ObjectID) FROM Object WHERE ObjectType = ? AND "
+                                 "ObjectContainer = ?",
+                                 {object_type::InternetLinks,
+                                  QString(tag == "A" ? "Cab1\\Big\\F0\\" : "Cab1\\Big\\F1\\")});
+                             PropertyEdits edits = shownEdits(link);
+                             edits.description = "edited by " + tag;
+                             SaveProperties(catalogue(state), link.objectId(), link.masterId(),
+                                            edits, FixedNow());
+                         });
                      }});
 
     return table;
