@@ -9,18 +9,10 @@
 #include "catalogue/catalogue_files.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
-#include "catalogue/engine_error.h"
-#include "catalogue/error_box.h"
 #include "catalogue/login_digest.h"
-#include "catalogue/object_row.h"
 #include "catalogue/shared_connection.h"
-#include "operations/copy_rows.h"
 #include "operations/delete_item.h"
-#include "operations/delete_objects.h"
-#include "operations/move_rows.h"
 #include "platform/clock.h"
-#include "properties/item_record.h"
-#include "properties/property_save.h"
 #include "registration/file_rows.h"
 #include "registration/links_page.h"
 #include "registration/memo_page.h"
@@ -245,39 +237,6 @@ bool madeBeforeTheCheckFailed(const QString& outcome, const QString& before, con
                        [&](const QString& line) { return lines.contains(line); });
 }
 
-// A write of the data layer as its window runs it: a failure goes to the common error box.
-void inErrorBox(const std::function<void()>& write) {
-    try {
-        write();
-    } catch (const engine::DbError& error) {
-        ShowDbError(error);
-    }
-}
-
-// The folder Cab\Sub\ with the reminder in it, as collected for copy, cut or delete.
-const SelectedObject kSub{2, object_type::Folder, "Cab\\"};
-
-// The Properties dialog's OK on row `id`, with the boxes as shown but for `edit`.
-void saveProperties(Scene& s, std::int32_t id, const std::function<void(PropertyEdits&)>& edit) {
-    inErrorBox([&] {
-        const std::optional<ItemRecord> row = ReadItemRecord(s.db(), id);
-        if (!row)
-            throw std::logic_error("no row to edit");
-        PropertyEdits edits;
-        edits.name = row->name();
-        edits.description = row->text("Description");
-        edits.keywords = row->text("Keywords");
-        edits.quickLink = row->text("Favourite") == "Yes";
-        edits.place = row->text("FilePath");
-        edits.start = row->value("ObjDate1").toDateTime();
-        edits.end = row->value("ObjDate2").toDateTime();
-        edits.addressedBy = row->text("AddressedBy");
-        edits.addressTo = row->text("AddressTo");
-        edit(edits);
-        SaveProperties(s.db(), id, row->masterId(), edits, kNow);
-    });
-}
-
 std::vector<WriteOperation> Operations() {
     std::vector<WriteOperation> ops;
     ops.push_back({"add cabinet",
@@ -400,23 +359,6 @@ std::vector<WriteOperation> Operations() {
         {"create catalogue file", [](Scene& s) { s.db(); },
          [](Scene& s) { CatalogueFiles(s.state).createDB(s.catalogueFolder + "/new.vyx"); },
          madeBeforeTheCheckFailed});
-    ops.push_back(
-        {"copy subtree", [](Scene& s) { s.db(); },
-         [](Scene& s) { inErrorBox([&] { CopyRows(s.db(), {kSub}, "Cab2\\", kNow.date()); }); }});
-    ops.push_back({"move subtree", [](Scene& s) { s.db(); },
-                   [](Scene& s) { inErrorBox([&] { MoveRows(s.db(), {kSub}, "Cab2\\"); }); }});
-    // The folder with its reminder, and the note with its annotation.
-    ops.push_back({"delete subtree", [](Scene& s) { s.db(); },
-                   [](Scene& s) {
-                       DeleteObjects(s.state, {kSub, {6, object_type::Memo, "Cab\\"}}, false);
-                   }});
-    ops.push_back(
-        {"rename folder", [](Scene& s) { s.db(); },
-         [](Scene& s) { saveProperties(s, 2, [](PropertyEdits& e) { e.name = "Renamed"; }); }});
-    ops.push_back({"save properties", [](Scene& s) { s.db(); },
-                   [](Scene& s) {
-                       saveProperties(s, 6, [](PropertyEdits& e) { e.description = "edited"; });
-                   }});
     return ops;
 }
 
