@@ -85,13 +85,13 @@ const QString kDescriptionWord = QStringLiteral("quarterly summary");
 const QDateTime kFirstDate(QDate(2020, 1, 1), QTime(0, 0));
 constexpr int kDateSearchStart = 20000;  // minutes after kFirstDate
 
-struct CatalogueSpec {
+struct CatalogueShape {
     const char* name;
     int items;       // of the item catalogues
     int folders50k;  // nonzero: the catalogue of 50,000 folders, one item in each
 };
 
-const CatalogueSpec kCatalogues[] = {
+const CatalogueShape kCatalogues[] = {
     {"100k", 100000, 0},
     {"1m", 1000000, 0},
     {"folders50k", 0, 50000},
@@ -222,9 +222,9 @@ QString catalogueFolder() {
 }
 
 // The catalogue's file, made now when it is not there yet.
-QString catalogueFile(const CatalogueSpec& spec) {
+QString catalogueFile(const CatalogueShape& shape) {
     QDir().mkpath(catalogueFolder());
-    const QString path = catalogueFolder() + QStringLiteral("/%1.vyx").arg(spec.name);
+    const QString path = catalogueFolder() + QStringLiteral("/%1.vyx").arg(shape.name);
     if (QFileInfo::exists(path))
         return path;
     std::fprintf(stderr, "making %s (once) ...\n", qPrintable(path));
@@ -243,10 +243,10 @@ QString catalogueFile(const CatalogueSpec& spec) {
             std::exit(1);
         Writer writer(*db);
         writer.begin();
-        if (spec.folders50k)
-            fillFolders(writer, spec.folders50k);
+        if (shape.folders50k)
+            fillFolders(writer, shape.folders50k);
         else
-            fillItems(writer, spec.items);
+            fillItems(writer, shape.items);
         writer.commit();
         state.CurrentDb.reset();
     }
@@ -698,9 +698,9 @@ void runSubtreeOperations(const std::string& catalogue, const QString& path,
 // ---------------------------------------------------------------------------------------------
 // The cases
 
-void runCatalogue(const CatalogueSpec& spec, const Options& options) {
-    const QString path = catalogueFile(spec);
-    const std::string name = spec.name;
+void runCatalogue(const CatalogueShape& shape, const Options& options) {
+    const QString path = catalogueFile(shape);
+    const std::string name = shape.name;
     AppState state;
     Bare bare(path);
     auto window = std::make_unique<MainWindow>(state);
@@ -717,7 +717,7 @@ void runCatalogue(const CatalogueSpec& spec, const Options& options) {
         }
         return count;
     };
-    const int folders = spec.folders50k ? spec.folders50k : 1000;
+    const int folders = shape.folders50k ? shape.folders50k : 1000;
 
     // Connecting: the file opened afresh, the tree built and the first cabinet listed.
     {
@@ -741,7 +741,8 @@ void runCatalogue(const CatalogueSpec& spec, const Options& options) {
         };
         c.check = [&] {
             std::string wrong = expectCount("nodes", nodes(), folders + 10);
-            return wrong.empty() ? expectCount("rows", listed(), spec.folders50k ? 50 : 10) : wrong;
+            return wrong.empty() ? expectCount("rows", listed(), shape.folders50k ? 50 : 10)
+                                 : wrong;
         };
         run(name, c, options);
         std::printf("%-10s %-34s %10.1f MB\n", name.c_str(), "resident after connect",
@@ -766,7 +767,7 @@ void runCatalogue(const CatalogueSpec& spec, const Options& options) {
         c.check = [&] { return expectCount("nodes", nodes(), folders + 10); };
         run(name, c, options);
     }
-    if (spec.folders50k) {
+    if (shape.folders50k) {
         window.reset();
         return;
     }
@@ -954,9 +955,9 @@ int main(int argc, char** argv) {
     platform::CurrentServices().setMessageBox(boxes);
     std::printf("%-10s %-34s %13s %13s %8s\n", "catalogue", "case", "program", "bare SQL", "ratio");
     for (const std::string& wanted : options.catalogues) {
-        for (const CatalogueSpec& spec : kCatalogues) {
-            if (wanted == spec.name)
-                runCatalogue(spec, options);
+        for (const CatalogueShape& shape : kCatalogues) {
+            if (wanted == shape.name)
+                runCatalogue(shape, options);
         }
     }
     return boxes->shown == 0 ? 0 : 1;

@@ -69,13 +69,13 @@ FixedForm::FixedForm(QWidget* parent)
 }
 
 void FixedForm::build(const char* name, const char* caption, int widthTwips, int heightTwips,
-                      std::initializer_list<ControlSpec> controls) {
+                      std::initializer_list<ControlPlacement> controls) {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(QString::fromUtf8(caption));
     setFixedSize(Twips(widthTwips), Twips(heightTwips));
 
     std::vector<std::pair<int, QWidget*>> order;
-    for (const ControlSpec& control : controls) {
+    for (const ControlPlacement& control : controls) {
         QWidget* widget = nullptr;
         const QString text = QString::fromUtf8(control.text);
         switch (control.kind) {

@@ -27,7 +27,7 @@ enum class ControlKind { Label, TextBox, Button };
 
 // One control of a form as it is designed: name, kind, text, place and size in twips, limits,
 // tooltip and place in the focus order.
-struct ControlSpec {
+struct ControlPlacement {
     const char* name;
     ControlKind kind;
     const char* text;
@@ -49,7 +49,7 @@ class FixedForm : public QDialog {
   protected:
     // Creates the controls, sets the client size, the caption and the focus order.
     void build(const char* name, const char* caption, int widthTwips, int heightTwips,
-               std::initializer_list<ControlSpec> controls);
+               std::initializer_list<ControlPlacement> controls);
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

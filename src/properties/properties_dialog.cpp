@@ -13,9 +13,9 @@
 #include "properties/file_details_page.h"
 #include "properties/item_record.h"
 #include "properties/link_details_page.h"
+#include "properties/memo_details_page.h"
 #include "properties/property_save.h"
 #include "properties/property_texts.h"
-#include "properties/specific_details_page.h"
 #include "properties/version_page.h"
 #include "reminders/reminder_automation.h"
 #include "reminders/reminder_window.h"
@@ -79,7 +79,7 @@ PropertiesDialog::PropertiesDialog(AppState& state, QWidget* parent)
     details_ = new DetailsPage(this);
     filePage_ = new FileDetailsPage(this);
     linkPage_ = new LinkDetailsPage(this);
-    memoPage_ = new SpecificDetailsPage(this);
+    memoPage_ = new MemoDetailsPage(this);
     versionPage_ = new VersionPage(state_, this);
     annotationPage_ = new AnnotationPage(state_, this);
     for (QWidget* page : std::initializer_list<QWidget*>{filePage_, linkPage_, memoPage_,
@@ -116,9 +116,9 @@ PropertiesDialog::PropertiesDialog(AppState& state, QWidget* parent)
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(details_, &DetailsPage::edited, this, &PropertiesDialog::onEdited);
     connect(linkPage_, &LinkDetailsPage::edited, this, &PropertiesDialog::onEdited);
-    connect(memoPage_, &SpecificDetailsPage::edited, this, &PropertiesDialog::onEdited);
+    connect(memoPage_, &MemoDetailsPage::edited, this, &PropertiesDialog::onEdited);
     connect(versionPage_, &VersionPage::edited, this, &PropertiesDialog::onEdited);
-    connect(memoPage_, &SpecificDetailsPage::datesChanged, this, [this] {
+    connect(memoPage_, &MemoDetailsPage::datesChanged, this, [this] {
         if (filling_)
             return;
         datesValid_ = MemoDatesInOrder(memoPage_->start(), memoPage_->end());

@@ -14,7 +14,7 @@ class LinkDetailsPage;
 class QPushButton;
 class QTabBar;
 class QTreeWidgetItem;
-class SpecificDetailsPage;
+class MemoDetailsPage;
 class VersionPage;
 class ItemRecord;
 struct AppState;
@@ -75,7 +75,7 @@ class PropertiesDialog : public platform::FixedForm {
     DetailsPage* details_;
     FileDetailsPage* filePage_;
     LinkDetailsPage* linkPage_;
-    SpecificDetailsPage* memoPage_;
+    MemoDetailsPage* memoPage_;
     VersionPage* versionPage_;
     AnnotationPage* annotationPage_;
     platform::ImageList images_;

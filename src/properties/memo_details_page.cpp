@@ -1,4 +1,4 @@
-#include "properties/specific_details_page.h"
+#include "properties/memo_details_page.h"
 
 #include "app/app_state.h"
 #include "catalogue/object_row.h"
@@ -44,8 +44,7 @@ QLabel* label(QWidget* parent, const char* name, const char* text, int x, int y,
 
 }  // namespace
 
-SpecificDetailsPage::SpecificDetailsPage(QWidget* parent)
-    : QGroupBox(QStringLiteral("Specific"), parent) {
+MemoDetailsPage::MemoDetailsPage(QWidget* parent) : QGroupBox(QStringLiteral("Specific"), parent) {
     using namespace properties_layout;
     setObjectName(QStringLiteral("Miscellaneous"));
     setGeometry(TwipsRect(kPageLeft, kPageTop, kPageWidth, kPageHeight));
@@ -102,21 +101,21 @@ SpecificDetailsPage::SpecificDetailsPage(QWidget* parent)
     addressTo_ = LimitedTextBox(this, "AddressTo", addressTip, 0, 0, 255);
     addressTo_->setGeometry(TwipsRect(1920, 3690, 4320, 840));
 
-    connect(placedAt_, &QComboBox::editTextChanged, this, &SpecificDetailsPage::edited);
-    connect(placedAt_, &QComboBox::activated, this, &SpecificDetailsPage::edited);
+    connect(placedAt_, &QComboBox::editTextChanged, this, &MemoDetailsPage::edited);
+    connect(placedAt_, &QComboBox::activated, this, &MemoDetailsPage::edited);
     connect(repeatOptions_, &QButtonGroup::idClicked, this, [this] {
         repeatChosen_ = true;
         emit edited();
     });
-    connect(addressedBy_, &QPlainTextEdit::textChanged, this, &SpecificDetailsPage::edited);
-    connect(addressTo_, &QPlainTextEdit::textChanged, this, &SpecificDetailsPage::edited);
+    connect(addressedBy_, &QPlainTextEdit::textChanged, this, &MemoDetailsPage::edited);
+    connect(addressTo_, &QPlainTextEdit::textChanged, this, &MemoDetailsPage::edited);
     for (QDateEdit* picker : {firstDate_, secondDate_})
-        connect(picker, &QDateEdit::dateChanged, this, &SpecificDetailsPage::recomputeDates);
+        connect(picker, &QDateEdit::dateChanged, this, &MemoDetailsPage::recomputeDates);
     for (QTimeEdit* picker : {firstTime_, secondTime_})
-        connect(picker, &QTimeEdit::timeChanged, this, &SpecificDetailsPage::recomputeDates);
+        connect(picker, &QTimeEdit::timeChanged, this, &MemoDetailsPage::recomputeDates);
 }
 
-void SpecificDetailsPage::fill(AppState& state, const ItemRecord& record) {
+void MemoDetailsPage::fill(AppState& state, const ItemRecord& record) {
     filling_ = true;
     const QString place = record.text(QStringLiteral("FilePath"));
     const QString type = record.memoType();
@@ -171,7 +170,7 @@ void SpecificDetailsPage::fill(AppState& state, const ItemRecord& record) {
     filling_ = false;
 }
 
-void SpecificDetailsPage::showSaved(const ItemRecord& record) {
+void MemoDetailsPage::showSaved(const ItemRecord& record) {
     const bool wasFilling = filling_;
     filling_ = true;
     storedRepeat_ = record.value(QStringLiteral("Status")).toInt();
@@ -198,7 +197,7 @@ void SpecificDetailsPage::showSaved(const ItemRecord& record) {
     filling_ = wasFilling;
 }
 
-void SpecificDetailsPage::setDates(const QDateTime& start, const QDateTime& end) {
+void MemoDetailsPage::setDates(const QDateTime& start, const QDateTime& end) {
     for (QWidget* picker : {static_cast<QWidget*>(firstDate_), static_cast<QWidget*>(firstTime_),
                             static_cast<QWidget*>(secondDate_), static_cast<QWidget*>(secondTime_)})
         picker->blockSignals(true);
@@ -213,7 +212,7 @@ void SpecificDetailsPage::setDates(const QDateTime& start, const QDateTime& end)
     pickedEnd_ = QDateTime(secondDate_->date(), secondTime_->time());
 }
 
-void SpecificDetailsPage::recomputeDates() {
+void MemoDetailsPage::recomputeDates() {
     pickedStart_ = QDateTime(firstDate_->date(), firstTime_->time());
     pickedEnd_ = QDateTime(secondDate_->date(), secondTime_->time());
     if (filling_)
@@ -222,7 +221,7 @@ void SpecificDetailsPage::recomputeDates() {
     suggestStatus();
 }
 
-void SpecificDetailsPage::suggestStatus() {
+void MemoDetailsPage::suggestStatus() {
     const std::optional<QString> proposed =
         SuggestReminderStatus(storedType_, placedAt_->currentText(), pickedStart_, pickedEnd_,
                               platform::Now(), storedRepeat_);
@@ -230,23 +229,23 @@ void SpecificDetailsPage::suggestStatus() {
         placedAt_->setEditText(*proposed);
 }
 
-QString SpecificDetailsPage::place() const {
+QString MemoDetailsPage::place() const {
     return placedAt_->currentText();
 }
 
-std::optional<int> SpecificDetailsPage::repeatCode() const {
+std::optional<int> MemoDetailsPage::repeatCode() const {
     const int chosen = repeatOptions_->checkedId();
     if (!repeatChosen_ || chosen == -1)
         return std::nullopt;
     return chosen;
 }
 
-QString SpecificDetailsPage::addressedBy() const {
+QString MemoDetailsPage::addressedBy() const {
     return addressedBy_->toPlainText();
 }
-QString SpecificDetailsPage::addressTo() const {
+QString MemoDetailsPage::addressTo() const {
     return addressTo_->toPlainText();
 }
-bool SpecificDetailsPage::isNote() const {
+bool MemoDetailsPage::isNote() const {
     return storedType_ == memo_type::Notes;
 }

@@ -16,10 +16,10 @@ struct AppState;
 
 // The Specific page of a memo item: its place or status, its repeat rule (reminders and
 // to-dos), its two dates with times and the two additional texts.
-class SpecificDetailsPage : public QGroupBox {
+class MemoDetailsPage : public QGroupBox {
     Q_OBJECT
   public:
-    explicit SpecificDetailsPage(QWidget* parent = nullptr);
+    explicit MemoDetailsPage(QWidget* parent = nullptr);
 
     // Shows the record by its memo type. A place or status is shown as stored, an empty one
     // as empty: the first place of the list is only offered.
