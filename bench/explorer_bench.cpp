@@ -1,6 +1,7 @@
 // The explorer on generated catalogues: building the tree of 5,000 folders, and listing a folder
 // of 10,000 items of which half are copies shown with their master's data, widget included.
 #include "app/app_state.h"
+#include "bench_catalogue.h"
 #include "catalogue/catalogue_files.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
@@ -32,12 +33,7 @@ struct Catalogue {
     AppState state;
 
     Catalogue() {
-        path = dir.filePath(QStringLiteral("bench.vyx"));
-        CatalogueFiles(state).createDB(path);
-        if (!QFile::exists(path)) {
-            std::fprintf(stderr, "cannot create the catalogue\n");
-            std::exit(1);
-        }
+        path = bench_support::CreateBenchCatalogue(state, dir);
         engine::Database& db = *GetDatabase(state, path);
         engine::Transaction transaction(db);
         int id = 0;

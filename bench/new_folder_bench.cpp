@@ -2,6 +2,7 @@
 // rows: adding a folder there (row, tree node and the re-listing of that folder in the explorer),
 // and switching to the Folder tab. Each beside the bare SQL of the same work.
 #include "app/app_state.h"
+#include "bench_catalogue.h"
 #include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/shared_connection.h"
@@ -44,11 +45,7 @@ struct Catalogue {
     int lastId = 0;
 
     Catalogue() {
-        path = dir.filePath(QStringLiteral("bench.vyx"));
-        if (!CatalogueFiles(state).createDB(path)) {
-            std::fprintf(stderr, "cannot create the catalogue\n");
-            std::exit(1);
-        }
+        path = bench_support::CreateBenchCatalogue(state, dir);
         state.ShortDateFormat = QStringLiteral("dd/MM/yyyy");
         engine::Database& db = *GetDatabase(state, path);
         engine::Transaction transaction(db);

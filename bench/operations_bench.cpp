@@ -2,6 +2,7 @@
 // them copies of masters elsewhere) in a generated catalogue of 100,000 items, each beside the
 // bare SQL that writes the same rows in the same run.
 #include "app/app_state.h"
+#include "bench_catalogue.h"
 #include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/object_row.h"
@@ -39,11 +40,7 @@ struct Catalogue {
     int treeId = 0;
 
     Catalogue() {
-        path = dir.filePath(QStringLiteral("bench.vyx"));
-        if (!CatalogueFiles(state).createDB(path)) {
-            std::fprintf(stderr, "cannot create the catalogue\n");
-            std::exit(1);
-        }
+        path = bench_support::CreateBenchCatalogue(state, dir);
         engine::Database& db = *GetDatabase(state, path);
         engine::Transaction transaction(db);
         int id = 0;

@@ -2,6 +2,7 @@
 // 100,000 version rows: renaming a cabinet with 10,000 rows beneath it, opening the dialog on
 // 10,000 selected rows, and switching between two entries, beside the bare SQL of the same work.
 #include "app/app_state.h"
+#include "bench_catalogue.h"
 #include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/shared_connection.h"
@@ -39,11 +40,7 @@ struct Catalogue {
     int firstItem = 0;  // the first file, which the selections start at
 
     Catalogue() {
-        path = dir.filePath(QStringLiteral("bench.vyx"));
-        if (!CatalogueFiles(state).createDB(path)) {
-            std::fprintf(stderr, "cannot create the catalogue\n");
-            std::exit(1);
-        }
+        path = bench_support::CreateBenchCatalogue(state, dir);
         engine::Database& db = *GetDatabase(state, path);
         engine::Transaction transaction(db);
         int id = 0;

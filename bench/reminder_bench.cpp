@@ -2,6 +2,7 @@
 // expired reminders: the status update of both kinds and both due queries, beside the bare SQL
 // of the same reads.
 #include "app/app_state.h"
+#include "bench_catalogue.h"
 #include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/shared_connection.h"
@@ -39,11 +40,7 @@ struct Catalogue {
     AppState state;
 
     Catalogue() {
-        path = dir.filePath(QStringLiteral("bench.vyx"));
-        if (!CatalogueFiles(state).createDB(path)) {
-            std::fprintf(stderr, "cannot create the catalogue\n");
-            std::exit(1);
-        }
+        path = bench_support::CreateBenchCatalogue(state, dir);
         engine::Database& db = *GetDatabase(state, path);
         engine::Transaction transaction(db);
         int id = 0;

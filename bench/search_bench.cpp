@@ -2,6 +2,7 @@
 // rows, a date-range search, and a search limited to a folder with 10,000 rows beneath it,
 // each with its result list filled.
 #include "app/app_state.h"
+#include "bench_catalogue.h"
 #include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/shared_connection.h"
@@ -35,12 +36,7 @@ struct Catalogue {
     AppState state;
 
     Catalogue() {
-        path = dir.filePath(QStringLiteral("bench.vyx"));
-        CatalogueFiles(state).createDB(path);
-        if (!QFile::exists(path)) {
-            std::fprintf(stderr, "cannot create the catalogue\n");
-            std::exit(1);
-        }
+        path = bench_support::CreateBenchCatalogue(state, dir);
         engine::Database& db = *GetDatabase(state, path);
         engine::Transaction transaction(db);
         // 10 cabinets of 10 folders; the folder "Cabinet 0\Folder 0\" holds 100 subfolders of

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QTabBar>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -111,24 +112,23 @@ std::vector<SelectedObject> bigFolders(AppState& state, const QString& tag) {
     return selection;
 }
 
-// The Properties dialog's boxes for a row as shown, before the user edits them.
-PropertyEdits shownEdits(const ItemRecord& row) {
-    PropertyEdits edits;
-    edits.name = row.name();
-    edits.description = row.text(QStringLiteral("Description"));
-    edits.keywords = row.text(QStringLiteral("Keywords"));
-    edits.quickLink = row.text(QStringLiteral("Favourite")) == QLatin1String("Yes");
-    edits.url = row.text(QStringLiteral("FilePath"));
-    return edits;
-}
-
-ItemRecord readRow(AppState& state, const QString& sql, const QVariantList& params) {
+// The Properties save of the row that `sql` names, its boxes as the dialog shows them but for
+// the user's `edit`.
+void saveEdited(AppState& state, const QString& sql, const QVariantList& params,
+                const std::function<void(PropertyEdits&)>& edit) {
     const QVariant id = catalogue(state).scalar(sql, params);
     const std::optional<ItemRecord> row =
         id.isNull() ? std::nullopt : ReadItemRecord(catalogue(state), id.toInt());
     if (!row)
         throw std::runtime_error("no row to edit");
-    return *row;
+    PropertyEdits edits;
+    edits.name = row->name();
+    edits.description = row->text(QStringLiteral("Description"));
+    edits.keywords = row->text(QStringLiteral("Keywords"));
+    edits.quickLink = row->text(QStringLiteral("Favourite")) == QLatin1String("Yes");
+    edits.url = row->text(QStringLiteral("FilePath"));
+    edit(edits);
+    SaveProperties(catalogue(state), row->objectId(), row->masterId(), edits, FixedNow());
 }
 
 std::vector<WriteOperation> makeTable() {
@@ -378,38 +378,31 @@ std::vector<WriteOperation> makeTable() {
                      openOnly,
                      [](AppState& state, const RunFolder&, const QString& tag) {
                          return inErrorBox([&] {
-                             const ItemRecord big = readRow(
-                                 state,
-                                 "SELECT ObjectID FROM Object WHERE ObjectType = 'Folder' AND "
-                                 "ObjectContainer = 'Cab1\\'",
-                                 {});
-                             PropertyEdits edits = shownEdits(big);
-                             edits.name = "Big " + tag;
-                             SaveProperties(catalogue(state), big.objectId(), big.masterId(), edits,
-                                            FixedNow());
+                             saveEdited(state,
+                                        "SELECT ObjectID FROM Object WHERE ObjectType = 'Folder' "
+                                        "AND ObjectContainer = 'Cab1\\'",
+                                        {},
+                                        [&](PropertyEdits& edits) { edits.name = "Big " + tag; });
                          });
                      }});
 
-    table.push_back({"save-properties",
-                     Outcome::Catalogue,
-                     WhenLocked::ReportsInUse,
-                     true,
-                     {},
-                     openOnly,
-                     [](AppState& state, const RunFolder&, const QString& tag) {
-                         return inErrorBox([&] {
-                             const ItemRecord link = readRow(
-                                 state,
-                                 "SELECT MIN(ObjectID) FROM Object WHERE ObjectType = ? AND "
-                                 "ObjectContainer = ?",
-                                 {object_type::InternetLinks,
-                                  QString(tag == "A" ? "Cab1\\Big\\F0\\" : "Cab1\\Big\\F1\\")});
-                             PropertyEdits edits = shownEdits(link);
-                             edits.description = "edited by " + tag;
-                             SaveProperties(catalogue(state), link.objectId(), link.masterId(),
-                                            edits, FixedNow());
-                         });
-                     }});
+    table.push_back(
+        {"save-properties",
+         Outcome::Catalogue,
+         WhenLocked::ReportsInUse,
+         true,
+         {},
+         openOnly,
+         [](AppState& state, const RunFolder&, const QString& tag) {
+             return inErrorBox([&] {
+                 saveEdited(state,
+                            "SELECT MIN(ObjectID) FROM Object WHERE ObjectType = ? AND "
+                            "ObjectContainer = ?",
+                            {object_type::InternetLinks,
+                             QString(tag == "A" ? "Cab1\\Big\\F0\\" : "Cab1\\Big\\F1\\")},
+                            [&](PropertyEdits& edits) { edits.description = "edited by " + tag; });
+             });
+         }});
 
     return table;
 }
