@@ -3,7 +3,11 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 
+#include <QSet>
+
 #include <sqlcipher/sqlite3.h>
+
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -163,41 +167,39 @@ QString storedSpeedIndexName(const SpeedIndex& index) {
            QString::fromLatin1(index.name);
 }
 
-bool tableExists(engine::Database& db, const char* table) {
-    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                                    "name = ?"),
-                     {QString::fromLatin1(table)})
-               .toInt() != 0;
-}
-
-bool indexExists(engine::Database& db, const QString& name) {
-    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
-                                    "name = ?"),
-                     {name})
-               .toInt() != 0;
+// The speed indexes whose table the file has and which it lacks, read in one look at the schema.
+std::vector<const SpeedIndex*> missingIndexes(engine::Database& db) {
+    QSet<QString> tables;
+    QSet<QString> indexes;
+    const engine::RowSet schema = db.openRecordset(
+        QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('table', 'index')"));
+    for (const auto& row : schema.rows())
+        (row[0].toString() == QLatin1String("table") ? tables : indexes) << row[1].toString();
+    std::vector<const SpeedIndex*> missing;
+    for (const SpeedIndex& index : kSpeedIndexes) {
+        if (tables.contains(QString::fromLatin1(index.table)) &&
+            !indexes.contains(storedSpeedIndexName(index)))
+            missing.push_back(&index);
+    }
+    return missing;
 }
 
 }  // namespace
 
 int MissingSpeedIndexes(engine::Database& db) {
-    int missing = 0;
-    for (const SpeedIndex& index : kSpeedIndexes) {
-        if (tableExists(db, index.table) && !indexExists(db, storedSpeedIndexName(index)))
-            ++missing;
-    }
-    return missing;
+    return static_cast<int>(missingIndexes(db).size());
 }
 
 void EnsureSpeedIndexes(engine::Database& db, const SpeedIndexProgress& progress) {
     try {
-        const int missing = MissingSpeedIndexes(db);
+        const std::vector<const SpeedIndex*> toBuild = missingIndexes(db);
+        const int missing = static_cast<int>(toBuild.size());
         if (missing == 0)
             return;
         int built = 0;
-        for (const SpeedIndex& index : kSpeedIndexes) {
+        for (const SpeedIndex* wanted : toBuild) {
+            const SpeedIndex& index = *wanted;
             const QString name = storedSpeedIndexName(index);
-            if (!tableExists(db, index.table) || indexExists(db, name))
-                continue;
             if (progress)
                 progress(built, missing);
             QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
