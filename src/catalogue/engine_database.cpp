@@ -398,6 +398,10 @@ void Database::forEachRow(const QString& sql, const QVariantList& params,
     try {
         while (stmt.step())
             visit(stmt);
+    } catch (const DbError& error) {
+        stmt.reset();
+        noteFailure(error);
+        throw;
     } catch (...) {
         stmt.reset();
         throw;

@@ -166,4 +166,19 @@ QVariant Statement::column(int i) const {
     }
 }
 
+bool Statement::isNull(int i) const {
+    return sqlite3_column_type(stmt_, i) == SQLITE_NULL;
+}
+
+QString Statement::text(int i) const {
+    const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    if (!value)
+        return {};
+    return QString::fromUtf8(value, sqlite3_column_bytes(stmt_, i));
+}
+
+qint64 Statement::integer(int i) const {
+    return sqlite3_column_int64(stmt_, i);
+}
+
 }  // namespace engine

@@ -30,6 +30,11 @@ class Statement {
     int columnCount() const;
     QString columnName(int i) const;
     QVariant column(int i) const;
+    // The column as it is stored, without the value conversions of column(): for readers of
+    // many rows that know what each column holds.
+    bool isNull(int i) const;
+    QString text(int i) const;  // a null QString for Null
+    qint64 integer(int i) const;
 
     sqlite3_stmt* handle() const { return stmt_; }
 

@@ -1,6 +1,7 @@
 #include "views/search_query.h"
 
 #include "catalogue/engine_database.h"
+#include "catalogue/engine_statement.h"
 #include "catalogue/object_row.h"
 
 namespace {
@@ -9,24 +10,37 @@ const QString kFields = QStringLiteral(
     "SELECT ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer, Description, FilePath, "
     "Status, Published, Restored, Type, ObjDate1 FROM Object WHERE ");
 
-QString text(const QVariant& value) {
-    return value.isNull() ? QString() : value.toString();
-}
-
-SearchResult collect(const engine::RowSet& rows, const QString& filterBy) {
+// Runs the search and keeps the masters of the wanted type, each read straight from the
+// statement: a search of a large catalogue may return many thousands of rows.
+SearchResult collect(engine::Database& db, const QString& sql, const QVariantList& params,
+                     const QString& filterBy) {
     SearchResult result;
-    result.queried = rows.recordCount();
-    for (const auto& row : rows.rows()) {
+    const bool all = filterBy == QLatin1String("All");
+    db.forEachRow(sql, params, [&](const engine::Statement& row) {
+        ++result.queried;
         // Masters only: a family is listed once.
-        if (row[0].isNull() || row[1].isNull() || row[0].toInt() != row[1].toInt())
-            continue;
-        const QString type = text(row[2]);
-        if (filterBy != QLatin1String("All") && type != filterBy)
-            continue;
-        result.hits.push_back({row[0].toInt(), type, text(row[3]), text(row[4]), text(row[5]),
-                               text(row[6]), row[7], row[8], row[9], row[6], row[10].toString(),
-                               row[11]});
-    }
+        if (row.isNull(0) || row.isNull(1) || row.integer(0) != row.integer(1))
+            return;
+        QString type = row.text(2);
+        if (!all && type != filterBy)
+            return;
+        SearchHit hit;
+        hit.objectId = std::int32_t(row.integer(0));
+        hit.objectType = std::move(type);
+        hit.name = row.text(3);
+        hit.container = row.text(4);
+        hit.description = row.text(5);
+        hit.filePath = row.text(6);
+        hit.status = row.column(7);
+        hit.published = row.column(8);
+        hit.restored = row.column(9);
+        hit.storedFilePath = hit.filePath.isNull() ? QVariant() : QVariant(hit.filePath);
+        hit.type = row.text(10);
+        // Only a memo's status reads its date.
+        if (hit.objectType == QLatin1String("Memo"))
+            hit.objDate1 = row.column(11);
+        result.hits.push_back(std::move(hit));
+    });
     return result;
 }
 
@@ -58,7 +72,7 @@ SearchResult SearchByText(engine::Database& db, const QString& searchBy, const Q
               BeneathCondition(QStringLiteral("ObjectContainer"));
         params << BeneathParameters(limit);
     }
-    return collect(db.openRecordset(sql, params), filterBy);
+    return collect(db, sql, params, filterBy);
 }
 
 SearchResult SearchByDate(engine::Database& db, const QDateTime& from, const QDateTime& to,
@@ -98,5 +112,5 @@ SearchResult SearchByDate(engine::Database& db, const QDateTime& from, const QDa
     } else {
         sql += QStringLiteral(" ORDER BY rowid");
     }
-    return collect(db.openRecordset(sql, params), filterBy);
+    return collect(db, sql, params, filterBy);
 }

@@ -303,7 +303,9 @@ namespace {
 void display(AppState& state, KeyedList& list, const platform::ImageList& pictures,
              const SearchResult& result) {
     QList<QTreeWidgetItem*> rows;
+    rows.reserve(qsizetype(result.hits.size()));
     QSet<QString> keys;
+    keys.reserve(qsizetype(result.hits.size()));
     for (const SearchHit& hit : result.hits) {
         // The status as the item-status routine gives it, from the fields the search read
         // with the row; the explorer's row of the item is brought up to date with it, and the

@@ -17,11 +17,9 @@ std::vector<TreeNodeRow> ReadTreeNodes(engine::Database& db) {
         QStringLiteral("SELECT ObjectName, ObjectContainer FROM Object WHERE ObjectType = "
                        "'Folder' ORDER BY ObjectName"),
         {}, [&](const engine::Statement& row) {
-            const QVariant name = row.column(0);
-            const QVariant container = row.column(1);
-            if (name.isNull() || container.isNull())
+            if (row.isNull(0) || row.isNull(1))
                 return;
-            inside[container.toString()].push_back(name.toString());
+            inside[row.text(1)].push_back(row.text(0));
             ++folders;
         });
 

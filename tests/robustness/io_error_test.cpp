@@ -9,10 +9,18 @@
 #include "catalogue/catalogue_files.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
+#include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
 #include "catalogue/login_digest.h"
+#include "catalogue/object_row.h"
 #include "catalogue/shared_connection.h"
+#include "operations/copy_rows.h"
 #include "operations/delete_item.h"
+#include "operations/delete_objects.h"
+#include "operations/move_rows.h"
 #include "platform/clock.h"
+#include "properties/item_record.h"
+#include "properties/property_save.h"
 #include "registration/file_rows.h"
 #include "registration/links_page.h"
 #include "registration/memo_page.h"
@@ -45,6 +53,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 
@@ -237,6 +246,39 @@ bool madeBeforeTheCheckFailed(const QString& outcome, const QString& before, con
                        [&](const QString& line) { return lines.contains(line); });
 }
 
+// A write of the data layer as its window runs it: a failure goes to the common error box.
+void inErrorBox(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+    }
+}
+
+// The folder Cab\Sub\ with the reminder in it, as collected for copy, cut or delete.
+const SelectedObject kSub{2, object_type::Folder, "Cab\\"};
+
+// The Properties dialog's OK on row `id`, with the boxes as shown but for `edit`.
+void saveProperties(Scene& s, std::int32_t id, const std::function<void(PropertyEdits&)>& edit) {
+    inErrorBox([&] {
+        const std::optional<ItemRecord> row = ReadItemRecord(s.db(), id);
+        if (!row)
+            throw std::logic_error("no row to edit");
+        PropertyEdits edits;
+        edits.name = row->name();
+        edits.description = row->text("Description");
+        edits.keywords = row->text("Keywords");
+        edits.quickLink = row->text("Favourite") == "Yes";
+        edits.place = row->text("FilePath");
+        edits.start = row->value("ObjDate1").toDateTime();
+        edits.end = row->value("ObjDate2").toDateTime();
+        edits.addressedBy = row->text("AddressedBy");
+        edits.addressTo = row->text("AddressTo");
+        edit(edits);
+        SaveProperties(s.db(), id, row->masterId(), edits, kNow);
+    });
+}
+
 std::vector<WriteOperation> Operations() {
     std::vector<WriteOperation> ops;
     ops.push_back({"add cabinet",
@@ -359,6 +401,23 @@ std::vector<WriteOperation> Operations() {
         {"create catalogue file", [](Scene& s) { s.db(); },
          [](Scene& s) { CatalogueFiles(s.state).createDB(s.catalogueFolder + "/new.vyx"); },
          madeBeforeTheCheckFailed});
+    ops.push_back(
+        {"copy subtree", [](Scene& s) { s.db(); },
+         [](Scene& s) { inErrorBox([&] { CopyRows(s.db(), {kSub}, "Cab2\\", kNow.date()); }); }});
+    ops.push_back({"move subtree", [](Scene& s) { s.db(); },
+                   [](Scene& s) { inErrorBox([&] { MoveRows(s.db(), {kSub}, "Cab2\\"); }); }});
+    // The folder with its reminder, and the note with its annotation.
+    ops.push_back({"delete subtree", [](Scene& s) { s.db(); },
+                   [](Scene& s) {
+                       DeleteObjects(s.state, {kSub, {6, object_type::Memo, "Cab\\"}}, false);
+                   }});
+    ops.push_back(
+        {"rename folder", [](Scene& s) { s.db(); },
+         [](Scene& s) { saveProperties(s, 2, [](PropertyEdits& e) { e.name = "Renamed"; }); }});
+    ops.push_back({"save properties", [](Scene& s) { s.db(); },
+                   [](Scene& s) {
+                       saveProperties(s, 6, [](PropertyEdits& e) { e.description = "edited"; });
+                   }});
     return ops;
 }
 
@@ -387,7 +446,7 @@ QString difference(const QString& outcome, const QString& before, const QString&
     return out.join('\n');
 }
 
-class IoErrorTest : public ::testing::Test {
+class IoErrorTest : public ::testing::TestWithParam<size_t> {
   protected:
     IoErrorTest() {
         platform::SetClock([] { return kNow; });
@@ -426,7 +485,7 @@ class IoErrorTest : public ::testing::Test {
     FailingFileLayer layer;
 };
 
-TEST_F(IoErrorTest, EveryWriteThatMeetsAFailingDiskSaysSoAndLeavesTheFilesAsTheyWere) {
+TEST_P(IoErrorTest, EveryWriteThatMeetsAFailingDiskSaysSoAndLeavesTheFilesAsTheyWere) {
     // The files to register lie on a fixed drive whose root is the scene's drive folder.
     paths->roots << QDir::tempPath();
     volumes->drives.push_back(
@@ -437,10 +496,8 @@ TEST_F(IoErrorTest, EveryWriteThatMeetsAFailingDiskSaysSoAndLeavesTheFilesAsThey
     int runs = 0;
     int injected = 0;
     int losses = 0;
-    int operations = 0;
-    for (const WriteOperation& op : Operations()) {
-        SCOPED_TRACE(op.name);
-        ++operations;
+    const WriteOperation op = Operations().at(GetParam());
+    {
         QStringList boxes;
         const QString after = attempt(
             op, [] {}, boxes);
@@ -502,8 +559,19 @@ TEST_F(IoErrorTest, EveryWriteThatMeetsAFailingDiskSaysSoAndLeavesTheFilesAsThey
     }
     testing_support::PrintFigures(
         "io errors",
-        {QString("%1 operations").arg(operations), QString("%1 runs").arg(runs),
+        {QString("operation \"%1\"").arg(op.name), QString("%1 runs").arg(runs),
          QString("%1 errors injected").arg(injected), QString("%1 losses found").arg(losses)});
 }
+
+// One test per operation, so that they run side by side and a failure names its operation.
+INSTANTIATE_TEST_SUITE_P(WriteOperations, IoErrorTest,
+                         ::testing::Range(size_t(0), Operations().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name = Operations().at(info.param).name;
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
+                                 '_');
+                             return name;
+                         });
 
 }  // namespace
