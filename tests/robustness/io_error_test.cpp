@@ -564,8 +564,7 @@ TEST_P(IoErrorTest, EveryWriteThatMeetsAFailingDiskSaysSoAndLeavesTheFilesAsThey
 }
 
 // One test per operation, so that they run side by side and a failure names its operation.
-INSTANTIATE_TEST_SUITE_P(WriteOperations, IoErrorTest,
-                         ::testing::Range(size_t(0), Operations().size()),
+INSTANTIATE_TEST_SUITE_P(FailingDisk, IoErrorTest, ::testing::Range(size_t(0), Operations().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) {
                              std::string name = Operations().at(info.param).name;
                              std::replace_if(
