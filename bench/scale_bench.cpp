@@ -777,6 +777,9 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
           std::tuple{"listing a folder of 10,000 items", kBigFolder, kBigItems}}) {
         Case c;
         c.name = title;
+        // The window paints what the previous round left before this listing starts: the
+        // listing's own wait lets events run, and would otherwise be charged with that paint.
+        c.prepare = [] { QCoreApplication::processEvents(); };
         c.program = [&, key = key] { explorer()->listNode(explorer()->node(key)); };
         c.bare = [&, key = key] { bareListing(bare, key); };
         // The folder's 9 subfolders are listed before its items.

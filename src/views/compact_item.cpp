@@ -51,3 +51,10 @@ void CompactItem::setData(int column, int role, const QVariant& value) {
     *kept = value;
     emitDataChanged();
 }
+
+void CompactItem::fillData(int column, int role, const QVariant& value) {
+    QVariant* kept = treeWidget() ? nullptr : slot(column, role);
+    if (!kept)
+        return setData(column, role, value);
+    *kept = value;
+}

@@ -17,6 +17,10 @@ class CompactItem : public QTreeWidgetItem {
     QVariant data(int column, int role) const override;
     void setData(int column, int role, const QVariant& value) override;
 
+    // setData for a row being filled before it joins a view, where there is neither a change
+    // to announce nor an old value to compare with.
+    void fillData(int column, int role, const QVariant& value);
+
   protected:
     static constexpr int kTextColumns = 8;
     static constexpr int kUserRoles = 3;  // Qt::UserRole onwards, first column only

@@ -39,10 +39,10 @@ KeyedList::KeyedList(QWidget* parent) : QTreeWidget(parent) {
     header()->setSectionsClickable(true);
 }
 
-QTreeWidgetItem* KeyedList::makeRow(const QString& key, const QString& imageKey) {
+CompactItem* KeyedList::makeRow(const QString& key, const QString& imageKey) {
     auto* row = new Row();
-    row->setData(0, KeyRole, key);
-    row->setData(0, ImageKeyRole, imageKey);
+    row->fillData(0, KeyRole, key);
+    row->fillData(0, ImageKeyRole, imageKey);
     return row;
 }
 

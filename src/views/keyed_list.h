@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/compact_item.h"
+
 #include <QHash>
 #include <QTreeWidget>
 
@@ -18,7 +20,7 @@ class KeyedList : public QTreeWidget {
 
     static constexpr int KeyRole = Qt::UserRole;
     static constexpr int ImageKeyRole = Qt::UserRole + 1;
-    static QTreeWidgetItem* makeRow(const QString& key, const QString& imageKey);
+    static CompactItem* makeRow(const QString& key, const QString& imageKey);
 
   private:
     QHash<QString, QTreeWidgetItem*> byKey_;

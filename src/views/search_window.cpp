@@ -10,6 +10,7 @@
 #include "platform/fixed_form.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
+#include "views/compact_item.h"
 #include "views/container_keys.h"
 #include "views/folder_picker.h"
 #include "views/image_keys_icons.h"
@@ -226,6 +227,12 @@ void SearchWindow::resetDates() {
 
 void SearchWindow::resetList() {
     list_->clearRows();
+    if (!columnWidths_.empty()) {
+        // The columns are as the first search set them; only their widths are set again.
+        for (int i = 0; i < int(columnWidths_.size()); ++i)
+            list_->setColumnWidth(i, columnWidths_[size_t(i)]);
+        return;
+    }
     const struct {
         const char* title;
         int width;
@@ -244,6 +251,8 @@ void SearchWindow::resetList() {
     FitColumnToSamples(*list_, 0, {QStringLiteral("Annual report 2026 draft")});
     FitColumnToSamples(*list_, 1, {QStringLiteral("In Progress")});
     FitColumnToSamples(*list_, 2, {QStringLiteral("Documents\\2026\\Receipts\\")});
+    for (int i = 0; i < int(std::size(columns)); ++i)
+        columnWidths_.push_back(list_->columnWidth(i));
 }
 
 void SearchWindow::onSelectFolderClicked() {
@@ -330,13 +339,13 @@ void display(AppState& state, KeyedList& list, const platform::ImageList& pictur
             picture = image_key::Folder;
         else if (hit.objectType == object_type::Cabinet)
             picture = image_key::Cabinet;
-        QTreeWidgetItem* row = KeyedList::makeRow(key, picture);
-        row->setIcon(0, pictures.icon(picture));
-        row->setText(0, hit.name);
-        row->setText(1, status);
-        row->setText(2, hit.container);
-        row->setText(3, hit.description);
-        row->setText(ObjectIdColumn, QString::number(hit.objectId));
+        CompactItem* row = KeyedList::makeRow(key, picture);
+        row->fillData(0, Qt::DecorationRole, pictures.icon(picture));
+        row->fillData(0, Qt::DisplayRole, hit.name);
+        row->fillData(1, Qt::DisplayRole, status);
+        row->fillData(2, Qt::DisplayRole, hit.container);
+        row->fillData(3, Qt::DisplayRole, hit.description);
+        row->fillData(ObjectIdColumn, Qt::DisplayRole, QString::number(hit.objectId));
         rows << row;
     }
     list.addRows(rows);

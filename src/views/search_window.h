@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 class KeyedList;
 class QComboBox;
 class QDateEdit;
@@ -63,6 +65,7 @@ class SearchWindow : public QDialog {
     KeyedList* list_;
     platform::ImageList images_;
     int fullHeight_ = 0;
+    std::vector<int> columnWidths_;  // of the list, as the first search set them
     bool findNowOnEscape_ = false;
     bool sorted_ = false;
     int sortColumn_ = 0;

@@ -26,6 +26,7 @@ std::vector<TreeNodeRow> ReadTreeNodes(engine::Database& db) {
     std::vector<TreeNodeRow> nodes;
     nodes.reserve(size_t(cabinets.recordCount()) + folders);
     QSet<QString> placed;
+    placed.reserve(qsizetype(nodes.capacity()));
     // Depth first, without recursion, so that a deep tree cannot exhaust the stack.
     struct Pending {
         QString key;
