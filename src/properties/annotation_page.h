@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 #include <QGroupBox>
-#include "properties/opened_catalogue.h"
+#include "views/opened_catalogue.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "platform/file_icons.h"
 #include "platform/fixed_form.h"
-#include "properties/opened_catalogue.h"
+#include "views/opened_catalogue.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "properties/opened_catalogue.h"
 #include "properties/property_save.h"
+#include "views/opened_catalogue.h"
 
 #include <QGroupBox>
 #include <QString>

@@ -86,7 +86,8 @@ QPlainTextEdit* limitedText(QWidget* frame, const char* name, const char* tip, i
 SearchWindow::SearchWindow(AppState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      state_(state) {
+      state_(state),
+      catalogue_(state) {
     setObjectName(QString::fromLatin1(kWindowName));
     setWindowTitle(QStringLiteral("Search"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -256,6 +257,8 @@ void SearchWindow::resetList() {
 }
 
 void SearchWindow::onSelectFolderClicked() {
+    if (!catalogue_.stillOpen(QStringLiteral("No folder can be picked")))
+        return;
     // The picker reads the whole tree while it loads and lets its errors through; the click
     // then ends with the limit as it was.
     try {
@@ -268,6 +271,8 @@ void SearchWindow::onSelectFolderClicked() {
 }
 
 void SearchWindow::onFindNowClicked() {
+    if (!catalogue_.stillOpen(QStringLiteral("The search cannot be made")))
+        return;
     platform::WaitPointer wait;
     findNowButton_->setEnabled(false);
     selectFolderButton_->setEnabled(false);

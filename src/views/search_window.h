@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/file_icons.h"
+#include "views/opened_catalogue.h"
 
 #include <QDialog>
 
@@ -48,6 +49,7 @@ class SearchWindow : public QDialog {
     void onListColumnClicked(int column);
 
     AppState& state_;
+    OpenedCatalogue catalogue_;
     QPushButton* selectFolderButton_;
     QLabel* searchLocationLabel_;
     QTabBar* tabStrip_;

@@ -30,6 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 const QDateTime kNow(QDate(2026, 6, 1), QTime(12, 0));
@@ -290,6 +293,34 @@ TEST_F(SearchTest, SelectFolderUnderAHeldLockShowsTheErrorAndKeepsTheLimit) {
         << fakes.messageBox().shown()[0].text.toStdString();
     EXPECT_EQ(limit->text(), "Cab\\");
     EXPECT_TRUE(window.findChild<QPushButton*>("Command1")->isEnabled());
+}
+
+// The window was opened on a catalogue that has since been closed (its file went away), or
+// that another took the place of: a search says so instead of showing an empty list as if
+// nothing were found, and the last result stays as it was.
+TEST_F(SearchTest, ACatalogueClosedOrSwitchedUnderTheWindowIsSaidSoAndNothingIsSearched) {
+    add("Memo", "report", "Cab\\", {{"Type", "Notes"}});
+    const QString other = testing_support::MakeCatalogue(folder.path("other.vyx"));
+    for (const QString& nowOpen : {QString(), other}) {
+        SCOPED_TRACE(nowOpen.toStdString());
+        state.CurrentDbPath = path;
+        SearchWindow window(state);
+        ASSERT_EQ(byName(window, "report"), QStringList({"report"}));
+        fakes.messageBox().clear();
+        state.CurrentDbPath = nowOpen;
+        state.CurrentDb.reset();
+        for (const auto& [click, refusal] :
+             {std::pair<std::function<void()>, QString>{[&] { window.onFindNowClicked(); },
+                                                        "The search cannot be made"},
+              {[&] { window.onSelectFolderClicked(); }, "No folder can be picked"}}) {
+            click();
+            ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+            EXPECT_EQ(fakes.messageBox().shown()[0].text,
+                      refusal + ": the catalogue " + path + " is no longer open.");
+            fakes.messageBox().clear();
+            EXPECT_EQ(found(window), QStringList({"report"}));
+        }
+    }
 }
 
 TEST_F(SearchTest, PickerNeverLoadsAClosedExplorer) {

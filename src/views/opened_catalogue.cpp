@@ -1,4 +1,4 @@
-#include "properties/opened_catalogue.h"
+#include "views/opened_catalogue.h"
 
 #include "app/app_state.h"
 #include "platform/message_box.h"
@@ -6,10 +6,10 @@
 OpenedCatalogue::OpenedCatalogue(const AppState& state)
     : state_(state), path_(state.CurrentDbPath) {}
 
-bool OpenedCatalogue::stillOpen() const {
+bool OpenedCatalogue::stillOpen(const QString& refusal) const {
     if (!path_.isEmpty() && state_.CurrentDbPath == path_)
         return true;
-    platform::MsgBox(QStringLiteral("The changes cannot be saved: the catalogue ") + path_ +
+    platform::MsgBox(refusal + QStringLiteral(": the catalogue ") + path_ +
                          QStringLiteral(" is no longer open."),
                      platform::MsgButtons::OK, platform::MsgIcon::Critical);
     return false;
