@@ -68,7 +68,8 @@ void markSelected(AppState& state, Mark mark) {
 QuickLinksWindow::QuickLinksWindow(AppState& state, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::WindowMinimizeButtonHint),
-      state_(state) {
+      state_(state),
+      catalogue_(state) {
     setObjectName(QString::fromLatin1(kWindowName));
     setWindowTitle(QStringLiteral("VYX QuickLinks"));
     resize(Twips(7155), Twips(4020));
@@ -191,6 +192,8 @@ void QuickLinksWindow::OpenSelectedQuickLinks() {
 }
 
 void QuickLinksWindow::removeSelected() {
+    if (!catalogue_.stillOpen(QStringLiteral("The QuickLinks cannot be removed")))
+        return;
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (!db)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/file_icons.h"
+#include "views/opened_catalogue.h"
 
 #include <QDialog>
 
@@ -33,6 +34,7 @@ class QuickLinksWindow : public QDialog {
     void onListClicked();
 
     AppState& state_;
+    OpenedCatalogue catalogue_;
     KeyedList* list_;
     QPushButton* openButton_;
     QPushButton* removeButton_;

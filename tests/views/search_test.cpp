@@ -365,6 +365,17 @@ TEST_F(SearchTest, QuickLinksListMarkAndRemove) {
     EXPECT_EQ(window.list()->topLevelItemCount(), 1);
     EXPECT_EQ(db->scalar("SELECT Favourite FROM Object WHERE ObjectID = ?", {note}).toString(), "");
     EXPECT_FALSE(db->scalar("SELECT Favourite FROM Object WHERE ObjectID = ?", {note}).isNull());
+
+    // With the catalogue closed under the window, Remove says so and keeps the row.
+    CloseExplorer(state);
+    state.CurrentDb.reset();
+    state.CurrentDbPath.clear();
+    window.list()->topLevelItem(0)->setSelected(true);
+    window.removeSelected();
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    EXPECT_EQ(fakes.messageBox().shown()[0].text,
+              "The QuickLinks cannot be removed: the catalogue " + path + " is no longer open.");
+    EXPECT_EQ(window.list()->topLevelItemCount(), 1);
 }
 
 }  // namespace
