@@ -226,24 +226,34 @@ bool repairedFromWhatCouldBeRead(const QString& outcome, const QString&, const Q
 }
 
 // A new catalogue file that was made whole before the check that follows failed and said so;
-// or the current catalogue, unreadable on the failing disk when it was opened again, repaired
-// at the user's word with its original kept.
-bool madeBeforeTheCheckFailed(const QString& outcome, const QString& before, const QString&,
+// or a catalogue unreadable on the failing disk when it was opened (the current one opened
+// again, or the new one at its first check), repaired at the user's word with its original
+// kept and nothing else changed.
+bool madeBeforeTheCheckFailed(const QString& outcome, const QString& before, const QString& after,
                               const QStringList& boxes) {
     if (boxes.isEmpty())
         return false;
     const QStringList lines = outcome.split('\n');
+    const QStringList old = before.split('\n');
+    const QStringList done = after.split('\n');
+    const auto keptOriginal = [&](const QString& name) {
+        return lines.contains(name + ": catalogue") &&
+               std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+                   return line.startsWith(name + ".damaged: bytes");
+               });
+    };
+    const bool oldKept = std::all_of(old.begin(), old.end(),
+                                     [&](const QString& line) { return lines.contains(line); });
     if (std::any_of(boxes.begin(), boxes.end(), [](const QString& text) {
             return text.startsWith("The database was repaired.");
         }))
-        return lines.contains("c.vyx: catalogue") &&
-               std::any_of(lines.begin(), lines.end(), [](const QString& line) {
-                   return line.startsWith("c.vyx.damaged: bytes");
-               });
-    const QStringList old = before.split('\n');
-    return lines.contains("new.vyx: catalogue") &&
-           std::all_of(old.begin(), old.end(),
-                       [&](const QString& line) { return lines.contains(line); });
+        return keptOriginal("c.vyx") ||
+               (keptOriginal("new.vyx") && oldKept &&
+                std::all_of(lines.begin(), lines.end(), [&](const QString& line) {
+                    return old.contains(line) || done.contains(line) ||
+                           line.startsWith("new.vyx.damaged: bytes");
+                }));
+    return lines.contains("new.vyx: catalogue") && oldKept;
 }
 
 // A write of the data layer as its window runs it: a failure goes to the common error box.
