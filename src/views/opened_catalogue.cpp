@@ -14,3 +14,7 @@ bool OpenedCatalogue::stillOpen(const QString& refusal) const {
                      platform::MsgButtons::OK, platform::MsgIcon::Critical);
     return false;
 }
+
+void OpenedCatalogue::follow() {
+    path_ = state_.CurrentDbPath;
+}

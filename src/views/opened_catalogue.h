@@ -17,6 +17,10 @@ class OpenedCatalogue {
     // saved (or, with `refusal`, what cannot be done) and answers false.
     bool stillOpen(const QString& refusal = QStringLiteral("The changes cannot be saved")) const;
 
+    // Takes the current catalogue as the window's own, once the window has read what it shows
+    // from it afresh.
+    void follow();
+
   private:
     const AppState& state_;
     QString path_;

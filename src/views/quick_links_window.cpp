@@ -149,6 +149,8 @@ void QuickLinksWindow::LoadQuickLinks() {
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (!db)
         return;
+    // The rows shown from now on are this catalogue's.
+    catalogue_.follow();
     list_->clearRows();
     try {
         const engine::RowSet rows = db->openRecordset(
@@ -188,6 +190,8 @@ void QuickLinksWindow::LoadQuickLinks() {
 }
 
 void QuickLinksWindow::OpenSelectedQuickLinks() {
+    if (!catalogue_.stillOpen(QStringLiteral("The QuickLinks cannot be opened")))
+        return;
     OpenSelectedObjects(state_, *list_, ObjectIdColumn);
 }
 
@@ -217,6 +221,8 @@ void QuickLinksWindow::removeSelected() {
 }
 
 void QuickLinksWindow::annotateSelected() {
+    if (!catalogue_.stillOpen(QStringLiteral("The QuickLinks cannot be annotated")))
+        return;
     state_.SelectedObjectIDs.clear();
     if (!GetDatabase(state_, state_.CurrentDbPath))
         return;

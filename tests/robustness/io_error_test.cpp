@@ -56,6 +56,7 @@
 #include <cctype>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -225,6 +226,25 @@ bool repairedFromWhatCouldBeRead(const QString& outcome, const QString&, const Q
     });
 }
 
+// The lines of one file of a snapshot (its header and what follows it up to the next file's),
+// and the snapshot's other lines.
+std::pair<QStringList, QStringList> takeFileSection(const QStringList& lines, const QString& name) {
+    const auto isHeader = [](const QString& line) {
+        const qsizetype colon = line.indexOf(": ");
+        return colon > 0 && !line.left(colon).contains(' ') &&
+               (line.mid(colon) == ": catalogue" || line.mid(colon).startsWith(": bytes "));
+    };
+    QStringList section;
+    QStringList rest;
+    bool inside = false;
+    for (const QString& line : lines) {
+        if (isHeader(line))
+            inside = line.startsWith(name + ": ");
+        (inside ? section : rest) << line;
+    }
+    return {section, rest};
+}
+
 // A new catalogue file that was made whole before the check that follows failed and said so;
 // or a catalogue unreadable on the failing disk when it was opened (the current one opened
 // again, or the new one at its first check), repaired at the user's word with its original
@@ -234,26 +254,31 @@ bool madeBeforeTheCheckFailed(const QString& outcome, const QString& before, con
     if (boxes.isEmpty())
         return false;
     const QStringList lines = outcome.split('\n');
-    const QStringList old = before.split('\n');
-    const QStringList done = after.split('\n');
     const auto keptOriginal = [&](const QString& name) {
         return lines.contains(name + ": catalogue") &&
                std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
                    return line.startsWith(name + ".damaged: bytes");
                });
     };
-    const bool oldKept = std::all_of(old.begin(), old.end(),
-                                     [&](const QString& line) { return lines.contains(line); });
+    const QStringList old = before.split('\n');
     if (std::any_of(boxes.begin(), boxes.end(), [](const QString& text) {
             return text.startsWith("The database was repaired.");
-        }))
-        return keptOriginal("c.vyx") ||
-               (keptOriginal("new.vyx") && oldKept &&
-                std::all_of(lines.begin(), lines.end(), [&](const QString& line) {
-                    return old.contains(line) || done.contains(line) ||
-                           line.startsWith("new.vyx.damaged: bytes");
-                }));
-    return lines.contains("new.vyx: catalogue") && oldKept;
+        })) {
+        if (keptOriginal("c.vyx"))
+            return true;
+        // The new file repaired whole, as the run without faults made it, its original kept
+        // beside it, and every other file as before.
+        const auto [newFile, rest] = takeFileSection(lines, "new.vyx");
+        QStringList others;
+        for (const QString& line : rest)
+            if (!line.startsWith("new.vyx.damaged: bytes"))
+                others << line;
+        return keptOriginal("new.vyx") && others == old &&
+               newFile == takeFileSection(after.split('\n'), "new.vyx").first;
+    }
+    return lines.contains("new.vyx: catalogue") &&
+           std::all_of(old.begin(), old.end(),
+                       [&](const QString& line) { return lines.contains(line); });
 }
 
 // A write of the data layer as its window runs it: a failure goes to the common error box.

@@ -366,16 +366,35 @@ TEST_F(SearchTest, QuickLinksListMarkAndRemove) {
     EXPECT_EQ(db->scalar("SELECT Favourite FROM Object WHERE ObjectID = ?", {note}).toString(), "");
     EXPECT_FALSE(db->scalar("SELECT Favourite FROM Object WHERE ObjectID = ?", {note}).isNull());
 
-    // With the catalogue closed under the window, Remove says so and keeps the row.
+    // With another catalogue open under the window, its rows name nothing there: Remove, Open
+    // and Annotate say so and keep the row, until Refresh lists the new catalogue's links.
     CloseExplorer(state);
     state.CurrentDb.reset();
-    state.CurrentDbPath.clear();
+    const QString other = testing_support::MakeCatalogue(folder.path("other.vyx"));
+    state.CurrentDbPath = other;
+    testing_support::AddObjectRow(*GetDatabase(state, other), 1, "Memo", "other's", "Cab\\",
+                                  {{"Favourite", "Yes"}});
+    window.list()->topLevelItem(0)->setSelected(true);
+    for (const auto& [click, refusal] :
+         {std::pair<std::function<void()>, QString>{[&] { window.removeSelected(); },
+                                                    "The QuickLinks cannot be removed"},
+          {[&] { window.OpenSelectedQuickLinks(); }, "The QuickLinks cannot be opened"},
+          {[&] { window.annotateSelected(); }, "The QuickLinks cannot be annotated"}}) {
+        fakes.messageBox().clear();
+        click();
+        ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+        EXPECT_EQ(fakes.messageBox().shown()[0].text,
+                  refusal + ": the catalogue " + path + " is no longer open.");
+        EXPECT_EQ(window.list()->topLevelItemCount(), 1);
+    }
+    fakes.messageBox().clear();
+    window.LoadQuickLinks();
+    ASSERT_EQ(window.list()->topLevelItemCount(), 1);
+    EXPECT_EQ(window.list()->topLevelItem(0)->text(0), "other's");
     window.list()->topLevelItem(0)->setSelected(true);
     window.removeSelected();
-    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
-    EXPECT_EQ(fakes.messageBox().shown()[0].text,
-              "The QuickLinks cannot be removed: the catalogue " + path + " is no longer open.");
-    EXPECT_EQ(window.list()->topLevelItemCount(), 1);
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+    EXPECT_EQ(window.list()->topLevelItemCount(), 0);
 }
 
 }  // namespace
