@@ -156,6 +156,24 @@ TEST_P(TwoPrograms, AtOnceLeaveWhatTheyWouldOneAfterTheOther) {
                 break;
             }
         }
+        // Registering files, a program locked out past the busy timeout for some of its
+        // batches names the files of those batches and registers the others: the catalogue
+        // then holds both programs' rows but those named.
+        if (!matched && operation.outcome == Outcome::CatalogueBatches) {
+            const auto named = [](const Said& said) {
+                return int(said.text().count(QStringLiteral(": The file is in use")));
+            };
+            for (const auto& [partial, other] : {std::pair{&saidA, &saidB}, {&saidB, &saidA}}) {
+                const int left = named(*partial);
+                if (gaveUp(*partial) && left > 0 && left % kFileBatchSize == 0 &&
+                    other->boxes == ab.said.at(other == &saidA ? "A" : "B").boxes &&
+                    result.objectRows == ab.result.objectRows - left) {
+                    matched = true;
+                    ++oneGaveUp;
+                    break;
+                }
+            }
+        }
         if (!matched)
             faults << QStringLiteral(
                           "no order of the two leaves this: A said \"%1\" after %2 ms, "
