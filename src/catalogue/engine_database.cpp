@@ -365,29 +365,18 @@ TableInfo Database::tableDef(const QString& name) {
 }
 
 RowSet Database::openRecordset(const QString& sql, const QVariantList& params) {
-    Statement& stmt = prepared(sql);
-    stmt.bind(params);
     QStringList names;
+    const Statement& stmt = prepared(sql);
     for (int i = 0; i < stmt.columnCount(); ++i)
         names << stmt.columnName(i);
     std::vector<std::vector<QVariant>> rows;
-    try {
-        while (stmt.step()) {
-            std::vector<QVariant> row;
-            row.reserve(size_t(names.size()));
-            for (int i = 0; i < names.size(); ++i)
-                row.push_back(stmt.column(i));
-            rows.push_back(std::move(row));
-        }
-    } catch (const DbError& error) {
-        stmt.reset();
-        noteFailure(error);
-        throw;
-    } catch (...) {
-        stmt.reset();
-        throw;
-    }
-    stmt.reset();
+    forEachRow(sql, params, [&](const Statement& row) {
+        std::vector<QVariant> values;
+        values.reserve(size_t(names.size()));
+        for (int i = 0; i < names.size(); ++i)
+            values.push_back(row.column(i));
+        rows.push_back(std::move(values));
+    });
     return RowSet(std::move(names), std::move(rows));
 }
 

@@ -1,5 +1,7 @@
 #include "views/compact_item.h"
 
+#include <utility>
+
 const QVariant* CompactItem::slot(int column, int role) const {
     if (column < 0)
         return nullptr;
@@ -17,22 +19,10 @@ const QVariant* CompactItem::slot(int column, int role) const {
 }
 
 QVariant* CompactItem::slot(int column, int role) {
-    if (column < 0)
-        return nullptr;
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return column < kTextColumns ? &texts_[column] : nullptr;
-    if (role == kDateRole) {
-        if (dateColumn_ < 0)
-            dateColumn_ = column;  // the first column given a date keeps it here
-        return column == dateColumn_ ? &date_ : nullptr;
-    }
-    if (column != 0)
-        return nullptr;
-    if (role == Qt::DecorationRole)
-        return &picture_;
-    if (role >= Qt::UserRole && role < Qt::UserRole + kUserRoles)
-        return &user_[role - Qt::UserRole];
-    return nullptr;
+    // The first column given a date keeps it here.
+    if (role == kDateRole && dateColumn_ < 0 && column >= 0)
+        dateColumn_ = column;
+    return const_cast<QVariant*>(std::as_const(*this).slot(column, role));
 }
 
 QVariant CompactItem::data(int column, int role) const {
