@@ -2,8 +2,8 @@
 
 // A new, empty catalogue for a benchmark, made as the program makes one.
 
-#include "app/app_state.h"
-#include "catalogue/catalogue_files.h"
+#include "session/app_state.h"
+#include "session/catalogue_files.h"
 
 #include <QFile>
 #include <QString>

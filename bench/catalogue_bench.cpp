@@ -2,14 +2,14 @@
 // 100 items each, spread over 10 cabinets. The file is made once per process with the
 // program's own file creation and filled through the engine, then every benchmark works on it.
 
-#include "app/app_state.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/date_value.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/object_row.h"
 #include "platform/clock.h"
+#include "session/app_state.h"
+#include "session/catalogue_files.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>

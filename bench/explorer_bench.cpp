@@ -1,12 +1,12 @@
 // The explorer on generated catalogues: building the tree of 5,000 folders, and listing a folder
 // of 10,000 items of which half are copies shown with their master's data, widget included.
-#include "app/app_state.h"
 #include "bench_catalogue.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
-#include "catalogue/shared_connection.h"
 #include "platform/clock.h"
+#include "session/app_state.h"
+#include "session/catalogue_files.h"
+#include "session/shared_connection.h"
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
 #include "views/keyed_list.h"

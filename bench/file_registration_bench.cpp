@@ -1,10 +1,7 @@
 // Registering the files of a generated folder tree into one folder of a 100,000-item
 // catalogue, and listing a folder of 10,000 files in the file-selection dialog with the
 // registered ones left out. Each beside the bare SQL of the same work.
-#include "app/app_state.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
-#include "catalogue/shared_connection.h"
 #include "catalogue/stored_path.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -13,6 +10,9 @@
 #include "registration/file_selection_dialog.h"
 #include "registration/files_page.h"
 #include "registration/register_files.h"
+#include "session/app_state.h"
+#include "session/catalogue_files.h"
+#include "session/shared_connection.h"
 #include "window_bench_main.h"
 
 #include <QApplication>

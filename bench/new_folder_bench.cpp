@@ -1,15 +1,15 @@
 // The New dialog on a generated catalogue of 100,000 items whose busiest folder holds 10,000
 // rows: adding a folder there (row, tree node and the re-listing of that folder in the explorer),
 // and switching to the Folder tab. Each beside the bare SQL of the same work.
-#include "app/app_state.h"
 #include "bench_catalogue.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
-#include "catalogue/shared_connection.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
 #include "registration/new_folder_dialog.h"
+#include "session/app_state.h"
+#include "session/catalogue_files.h"
+#include "session/shared_connection.h"
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
 #include "views/keyed_list.h"

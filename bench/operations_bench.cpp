@@ -1,16 +1,16 @@
 // Copying, moving and deleting a folder tree of 10,000 rows (100 folders of 99 items, half of
 // them copies of masters elsewhere) in a generated catalogue of 100,000 items, each beside the
 // bare SQL that writes the same rows in the same run.
-#include "app/app_state.h"
 #include "bench_catalogue.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/object_row.h"
-#include "catalogue/shared_connection.h"
 #include "operations/copy_rows.h"
 #include "operations/delete_plan.h"
 #include "operations/move_rows.h"
 #include "platform/services.h"
+#include "session/app_state.h"
+#include "session/catalogue_files.h"
+#include "session/shared_connection.h"
 #include "window_bench_main.h"
 
 #include <QTemporaryDir>

@@ -1,16 +1,16 @@
 // The Properties dialog on a generated catalogue of 100,000 items with 100,000 annotations and
 // 100,000 version rows: renaming a cabinet with 10,000 rows beneath it, opening the dialog on
 // 10,000 selected rows, and switching between two entries, beside the bare SQL of the same work.
-#include "app/app_state.h"
 #include "bench_catalogue.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
-#include "catalogue/shared_connection.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
 #include "properties/properties_dialog.h"
 #include "properties/property_save.h"
+#include "session/app_state.h"
+#include "session/catalogue_files.h"
+#include "session/shared_connection.h"
 #include "window_bench_main.h"
 
 #include <QTemporaryDir>

@@ -1,15 +1,15 @@
 // One tick of the reminder ticker on a generated catalogue of 100,000 items, 10,000 of them
 // expired reminders: the status update of both kinds and both due queries, beside the bare SQL
 // of the same reads.
-#include "app/app_state.h"
 #include "bench_catalogue.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
-#include "catalogue/shared_connection.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
 #include "reminders/reminders_entry.h"
+#include "session/app_state.h"
+#include "session/catalogue_files.h"
+#include "session/shared_connection.h"
 #include "window_bench_main.h"
 
 #include <QApplication>

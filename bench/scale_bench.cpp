@@ -12,16 +12,13 @@
 //
 //   scale_bench [--catalogue 100k|1m|folders50k]... [--case TEXT] [--rounds N]
 
-#include "app/app_state.h"
 #include "app/command_targets.h"
 #include "app/main_window.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/date_value.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_pattern.h"
 #include "catalogue/object_row.h"
-#include "catalogue/shared_connection.h"
 #include "operations/copy_rows.h"
 #include "operations/delete_plan.h"
 #include "operations/move_rows.h"
@@ -29,6 +26,9 @@
 #include "platform/message_box.h"
 #include "platform/services.h"
 #include "properties/property_save.h"
+#include "session/app_state.h"
+#include "session/catalogue_files.h"
+#include "session/shared_connection.h"
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
 #include "views/keyed_list.h"

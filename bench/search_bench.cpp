@@ -1,12 +1,12 @@
 // The Search window on a generated catalogue of 100,000 rows: a name search that finds 1,000
 // rows, a date-range search, and a search limited to a folder with 10,000 rows beneath it,
 // each with its result list filled.
-#include "app/app_state.h"
 #include "bench_catalogue.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
-#include "catalogue/shared_connection.h"
 #include "platform/clock.h"
+#include "session/app_state.h"
+#include "session/catalogue_files.h"
+#include "session/shared_connection.h"
 #include "views/keyed_list.h"
 #include "views/search_window.h"
 #include "window_bench_main.h"

@@ -1,12 +1,12 @@
 #include "app/change_password_dialog.h"
 
-#include "app/app_state.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/error_box.h"
 #include "catalogue/login_digest.h"
-#include "catalogue/shared_connection.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "app/command_mask.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "app/command_state.h"
 
-#include "app/app_state.h"
 #include "app/command_targets.h"
 #include "catalogue/engine_database.h"
-#include "catalogue/shared_connection.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 
 bool CatalogueHasRows(engine::Database& db) {
     return db.openRecordset(QStringLiteral("SELECT ObjectID FROM Object LIMIT 1")).recordCount() >

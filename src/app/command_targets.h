@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/list_selection.h"
-#include "catalogue/open_with_login.h"
+#include "session/open_with_login.h"
 #include "views/explorer_entry.h"
 
 #include <QString>

@@ -1,15 +1,15 @@
 #include "app/connect_step.h"
 
-#include "app/app_state.h"
-#include "app/catalogue_file_dialog.h"
 #include "app/command_state.h"
 #include "app/command_targets.h"
-#include "app/guarded.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_error.h"
-#include "catalogue/open_with_login.h"
-#include "catalogue/shared_connection.h"
 #include "platform/message_box.h"
+#include "session/app_state.h"
+#include "session/guarded.h"
+#include "session/open_with_login.h"
+#include "session/shared_connection.h"
+#include "views/catalogue_file_dialog.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "app/dispatch.h"
 
-#include "app/app_state.h"
 #include "app/toolbar_table.h"
+#include "session/app_state.h"
 
 #include <algorithm>
 #include <array>

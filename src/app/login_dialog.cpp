@@ -1,8 +1,8 @@
 #include "app/login_dialog.h"
 
-#include "app/app_state.h"
-#include "catalogue/open_with_login.h"
-#include "catalogue/shared_connection.h"
+#include "session/app_state.h"
+#include "session/open_with_login.h"
+#include "session/shared_connection.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,8 +1,8 @@
-#include "app/app_state.h"
 #include "app/main_window.h"
 #include "app/start_up.h"
 #include "platform/clock.h"
 #include "platform/icon_theme.h"
+#include "session/app_state.h"
 
 #include <QApplication>
 

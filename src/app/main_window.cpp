@@ -2,13 +2,10 @@
 
 #include "app/about_box.h"
 #include "app/app_settings.h"
-#include "app/app_state.h"
-#include "app/catalogue_file_dialog.h"
 #include "app/change_password_dialog.h"
 #include "app/command_state.h"
 #include "app/connect_step.h"
 #include "app/create_login_dialog.h"
-#include "app/guarded.h"
 #include "app/menu_table.h"
 #include "app/toolbar_icons.h"
 #include "app/toolbar_table.h"
@@ -17,6 +14,9 @@
 #include "platform/fixed_form.h"
 #include "platform/pointer.h"
 #include "platform/shell_open.h"
+#include "session/app_state.h"
+#include "session/guarded.h"
+#include "views/catalogue_file_dialog.h"
 #include "views/explorer_entry.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "app/start_up.h"
 
 #include "app/app_settings.h"
-#include "app/app_state.h"
 #include "app/main_window.h"
 #include "app/splash_window.h"
 #include "catalogue/locale_formats.h"
+#include "session/app_state.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

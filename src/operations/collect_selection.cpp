@@ -1,13 +1,13 @@
 // Collecting the selection of the active list, or of the explorer tree's selected node, into
 // SelectionList.
-#include "app/app_state.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
-#include "catalogue/shared_connection.h"
 #include "operations/explorer_follow.h"
 #include "operations/operations_entry.h"
 #include "platform/message_box.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "views/container_keys.h"
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"

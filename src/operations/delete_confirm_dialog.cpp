@@ -1,9 +1,9 @@
 #include "operations/delete_confirm_dialog.h"
 
-#include "app/app_state.h"
-#include "app/guarded.h"
 #include "operations/delete_objects.h"
 #include "platform/pointer.h"
+#include "session/app_state.h"
+#include "session/guarded.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "operations/delete_files.h"
 
-#include "app/app_state.h"
 #include "catalogue/stored_path.h"
 #include "platform/services.h"
-#include "registration/media_checks.h"
+#include "session/app_state.h"
+#include "views/media_checks.h"
 
 namespace {
 

@@ -1,25 +1,12 @@
 #include "operations/delete_item.h"
 
-#include "app/app_state.h"
 #include "catalogue/error_box.h"
-#include "catalogue/shared_connection.h"
 #include "operations/delete_rows.h"
 #include "platform/message_box.h"
-#include "reminders/reminder_window.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
-
-namespace {
-
-void removeFromReminderWindow(AppState& state, ReminderKind kind, std::int32_t objectId) {
-    ReminderWindow* window = OpenReminderWindow(state, kind);
-    if (!window)
-        return;
-    if (const int index = window->rowOf(objectId))
-        window->RemoveReminder(index);
-}
-
-}  // namespace
 
 bool DeleteItem(AppState& state, std::int32_t objectId) {
     engine::Database* db = GetDatabase(state, state.CurrentDbPath);
@@ -47,8 +34,7 @@ bool DeleteItem(AppState& state, std::int32_t objectId) {
 }
 
 void ForgetDeletedItem(AppState& state, std::int32_t objectId) {
-    removeFromReminderWindow(state, ReminderKind::Reminders, objectId);
-    removeFromReminderWindow(state, ReminderKind::ToDoList, objectId);
+    state.itemDeleted.raise(objectId);
     const QString key = QStringLiteral("O:") + QString::number(objectId);
     if (state.OpenWindows & open_window::Search) {
         if (KeyedList* list = StatusList(open_window::Search))

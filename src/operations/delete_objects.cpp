@@ -1,15 +1,15 @@
 #include "operations/delete_objects.h"
 
-#include "app/app_state.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
-#include "catalogue/shared_connection.h"
 #include "operations/delete_files.h"
 #include "operations/delete_item.h"
 #include "operations/delete_plan.h"
 #include "operations/explorer_follow.h"
 #include "platform/message_box.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "views/explorer_entry.h"
 
 #include <QTreeWidgetItem>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "operations/selected_object.h"
 #include "operations/subtree_rows.h"
+#include "session/selected_object.h"
 
 #include <QSet>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "operations/copy_rows.h"
-#include "operations/selected_object.h"
+#include "session/selected_object.h"
 
 #include <QString>
 #include <QStringList>

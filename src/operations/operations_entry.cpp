@@ -1,15 +1,15 @@
 #include "operations/operations_entry.h"
 
-#include "app/app_state.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/error_box.h"
-#include "catalogue/shared_connection.h"
+#include "catalogue/object_rules.h"
 #include "operations/delete_confirm_dialog.h"
 #include "operations/explorer_follow.h"
 #include "operations/paste_objects.h"
 #include "operations/paste_rows.h"
 #include "platform/message_box.h"
-#include "registration/register_rows.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "views/container_keys.h"
 #include "views/explorer_entry.h"
 

@@ -1,6 +1,5 @@
 #include "operations/paste_objects.h"
 
-#include "app/app_state.h"
 #include "catalogue/engine_database.h"
 #include "operations/catalogue_text.h"
 #include "operations/copy_rows.h"
@@ -9,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
+#include "session/app_state.h"
 #include "views/explorer_entry.h"
 
 using platform::MsgBox;

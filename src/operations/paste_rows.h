@@ -1,6 +1,6 @@
 #pragma once
 
-#include "operations/selected_object.h"
+#include "session/selected_object.h"
 
 #include <QString>
 #include <QStringList>

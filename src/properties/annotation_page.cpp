@@ -1,15 +1,15 @@
 #include "properties/annotation_page.h"
 
-#include "app/app_state.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
-#include "catalogue/shared_connection.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
 #include "platform/message_box.h"
 #include "properties/annotation_rows.h"
 #include "properties/details_page.h"
 #include "properties/property_texts.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "views/date_text.h"
 
 #include <QHeaderView>

@@ -2,8 +2,8 @@
 
 #include "catalogue/engine_database.h"
 #include "catalogue/object_row.h"
+#include "catalogue/object_rules.h"
 #include "properties/item_record.h"
-#include "registration/register_rows.h"
 
 namespace {
 

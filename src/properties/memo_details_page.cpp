@@ -1,6 +1,5 @@
 #include "properties/memo_details_page.h"
 
-#include "app/app_state.h"
 #include "catalogue/object_row.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
@@ -9,6 +8,7 @@
 #include "properties/property_texts.h"
 #include "registration/memo_page.h"
 #include "registration/register_page.h"
+#include "session/app_state.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

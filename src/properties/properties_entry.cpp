@@ -1,11 +1,11 @@
 #include "properties/properties_entry.h"
 
-#include "app/app_state.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
-#include "catalogue/shared_connection.h"
 #include "properties/properties_dialog.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "views/container_keys.h"
 #include "views/explorer_window.h"
 #include "views/item_status_lists.h"

@@ -2,10 +2,10 @@
 
 #include "catalogue/engine_database.h"
 #include "catalogue/object_row.h"
+#include "catalogue/object_rules.h"
 #include "properties/container_rename.h"
 #include "properties/item_record.h"
 #include "properties/property_texts.h"
-#include "registration/register_rows.h"
 
 namespace {
 

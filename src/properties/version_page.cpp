@@ -1,13 +1,13 @@
 #include "properties/version_page.h"
 
-#include "app/app_state.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
-#include "catalogue/shared_connection.h"
 #include "platform/fixed_form.h"
 #include "platform/message_box.h"
 #include "properties/details_page.h"
 #include "properties/version_rows.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "views/date_text.h"
 
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "registration/file_rows.h"
 
-#include "app/app_state.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/object_row.h"
+#include "catalogue/object_rules.h"
 #include "catalogue/stored_path.h"
 #include "platform/services.h"
-#include "registration/register_rows.h"
+#include "session/app_state.h"
 
 #include <QFileInfo>
 

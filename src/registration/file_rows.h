@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/engine_database.h"
-#include "registration/file_record.h"
+#include "session/file_record.h"
 
 #include <QDateTime>
 #include <QSet>

@@ -1,9 +1,8 @@
 #include "registration/file_selection_dialog.h"
 
-#include "app/app_state.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
-#include "catalogue/shared_connection.h"
+#include "catalogue/object_rules.h"
 #include "catalogue/stored_path.h"
 #include "platform/fixed_form.h"
 #include "platform/message_box.h"
@@ -12,9 +11,10 @@
 #include "registration/file_rows.h"
 #include "registration/files_page.h"
 #include "registration/folder_list.h"
-#include "registration/media_checks.h"
-#include "registration/register_rows.h"
 #include "registration/vol_label_fields.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
+#include "views/media_checks.h"
 
 #include <QComboBox>
 #include <QDir>

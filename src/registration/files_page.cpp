@@ -1,14 +1,14 @@
 #include "registration/files_page.h"
 
-#include "app/app_state.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
+#include "catalogue/object_rules.h"
 #include "platform/fixed_form.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "registration/file_selection_dialog.h"
 #include "registration/register_files.h"
-#include "registration/register_rows.h"
+#include "session/app_state.h"
 
 #include <QCheckBox>
 #include <QLabel>

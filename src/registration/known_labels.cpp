@@ -2,7 +2,7 @@
 
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_schema.h"
-#include "catalogue/shared_connection.h"
+#include "session/shared_connection.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "registration/link_rows.h"
 
 #include "catalogue/object_row.h"
-#include "registration/register_rows.h"
+#include "catalogue/object_rules.h"
 
 engine::FieldValues LinkRowValues(std::int32_t id, const LinkEntry& link) {
     return {

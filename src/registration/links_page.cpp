@@ -1,14 +1,14 @@
 #include "registration/links_page.h"
 
-#include "app/app_state.h"
-#include "app/guarded.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
-#include "catalogue/shared_connection.h"
+#include "catalogue/object_rules.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
 #include "platform/message_box.h"
-#include "registration/register_rows.h"
+#include "session/app_state.h"
+#include "session/guarded.h"
+#include "session/shared_connection.h"
 #include "views/date_text.h"
 #include "views/explorer_entry.h"
 

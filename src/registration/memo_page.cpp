@@ -1,16 +1,15 @@
 #include "registration/memo_page.h"
 
-#include "app/app_state.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
-#include "catalogue/shared_connection.h"
+#include "catalogue/object_rules.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
 #include "platform/message_box.h"
 #include "registration/memo_rows.h"
-#include "registration/register_rows.h"
-#include "reminders/reminder_window.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "views/explorer_entry.h"
 
 #include <QComboBox>
@@ -340,11 +339,7 @@ void MemoPage::addMemo() {
 
 void MemoPage::reloadReminderWindow(const QString& type) {
     const QDateTime now = platform::Now();
-    if (type == memo_type::Reminder && first_ < now && second_ >= now) {
-        if (ReminderWindow* window = OpenReminderWindow(state_, ReminderKind::Reminders))
-            window->LoadReminderList();
-    } else if (type == memo_type::ToDo && first_ <= now) {
-        if (ReminderWindow* window = OpenReminderWindow(state_, ReminderKind::ToDoList))
-            window->LoadReminderList();
-    }
+    if ((type == memo_type::Reminder && first_ < now && second_ >= now) ||
+        (type == memo_type::ToDo && first_ <= now))
+        state_.reminderAdded.raise(type);
 }

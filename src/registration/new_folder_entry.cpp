@@ -1,7 +1,7 @@
 #include "registration/new_folder_entry.h"
 
-#include "app/guarded.h"
 #include "registration/new_folder_dialog.h"
+#include "session/guarded.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,10 +1,8 @@
 #include "registration/register_dialog.h"
 
-#include "app/app_state.h"
-#include "app/guarded.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
-#include "catalogue/shared_connection.h"
+#include "catalogue/object_rules.h"
 #include "platform/fixed_form.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
@@ -12,7 +10,9 @@
 #include "registration/files_page.h"
 #include "registration/links_page.h"
 #include "registration/memo_page.h"
-#include "registration/register_rows.h"
+#include "session/app_state.h"
+#include "session/guarded.h"
+#include "session/shared_connection.h"
 #include "views/explorer_entry.h"
 #include "views/folder_picker.h"
 

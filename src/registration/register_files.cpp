@@ -1,18 +1,18 @@
 #include "registration/register_files.h"
 
-#include "app/app_state.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
-#include "catalogue/shared_connection.h"
+#include "catalogue/object_rules.h"
 #include "catalogue/stored_path.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "registration/file_rows.h"
-#include "registration/media_checks.h"
-#include "registration/register_rows.h"
-#include "registration/vol_name_and_label.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "views/explorer_entry.h"
+#include "views/media_checks.h"
+#include "views/vol_name_and_label.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,14 +1,14 @@
 #include "registration/vol_label_fields.h"
 
-#include "app/app_state.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
 #include "registration/folder_list.h"
 #include "registration/known_labels.h"
-#include "registration/media_checks.h"
-#include "registration/vol_name_and_label.h"
+#include "session/app_state.h"
+#include "views/media_checks.h"
+#include "views/vol_name_and_label.h"
 
 #include <QComboBox>
 #include <QLineEdit>

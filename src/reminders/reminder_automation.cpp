@@ -1,11 +1,11 @@
 #include "reminders/reminder_automation.h"
 
-#include "app/app_state.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
-#include "catalogue/shared_connection.h"
 #include "platform/clock.h"
 #include "reminders/reminder_status.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "views/item_status_lists.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "reminders/reminder_ticker.h"
 
-#include "app/app_state.h"
 #include "catalogue/object_row.h"
-#include "catalogue/shared_connection.h"
 #include "reminders/reminder_automation.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 
 #include <QLabel>
 #include <QStatusBar>

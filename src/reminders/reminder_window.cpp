@@ -1,15 +1,15 @@
 #include "reminders/reminder_window.h"
 
-#include "app/app_state.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/object_row.h"
-#include "catalogue/shared_connection.h"
 #include "operations/delete_item.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
 #include "platform/message_box.h"
 #include "reminders/reminder_automation.h"
 #include "reminders/reminder_status.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "views/date_text.h"
 
 #include <QAction>
@@ -162,6 +162,21 @@ ReminderWindow::ReminderWindow(AppState& state, ReminderKind kind, QWidget* pare
     });
 
     state_.catalogueChanged.listen([this] { onCatalogueChanged(); }, this);
+    // Only the window the state holds as open answers: one closing gives its rows up anyway.
+    state_.reminderAdded.listen(
+        [this](const QString& type) {
+            if (type == subType_ && OpenReminderWindow(state_, kind_) == this)
+                LoadReminderList();
+        },
+        this);
+    state_.itemDeleted.listen(
+        [this](std::int32_t objectId) {
+            if (OpenReminderWindow(state_, kind_) != this)
+                return;
+            if (const int index = rowOf(objectId))
+                RemoveReminder(index);
+        },
+        this);
 }
 
 std::int32_t ReminderWindow::rowId(const QTreeWidgetItem* row) {

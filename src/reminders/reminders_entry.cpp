@@ -1,10 +1,10 @@
 #include "reminders/reminders_entry.h"
 
-#include "app/app_state.h"
 #include "catalogue/object_row.h"
 #include "reminders/reminder_automation.h"
 #include "reminders/reminder_ticker.h"
 #include "reminders/reminder_window.h"
+#include "session/app_state.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include "views/explorer_entry.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "views/explorer_window.h"
 #include "views/keyed_list.h"
 

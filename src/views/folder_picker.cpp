@@ -1,11 +1,11 @@
 #include "views/folder_picker.h"
 
-#include "app/app_state.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
-#include "catalogue/shared_connection.h"
 #include "platform/fixed_form.h"
 #include "platform/pointer.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "views/container_keys.h"
 #include "views/explorer_window.h"
 #include "views/image_keys_icons.h"

@@ -1,18 +1,18 @@
 #include "views/item_opener.h"
 
-#include "app/app_state.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
-#include "catalogue/shared_connection.h"
 #include "catalogue/stored_path.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/shell_open.h"
-#include "registration/media_checks.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
+#include "views/media_checks.h"
 
 #include <QPointer>
 #include <QTreeWidget>

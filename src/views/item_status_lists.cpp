@@ -1,11 +1,11 @@
 #include "views/item_status_lists.h"
 
-#include "app/app_state.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
-#include "catalogue/shared_connection.h"
 #include "catalogue/stored_path.h"
 #include "platform/message_box.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "views/container_keys.h"
 #include "views/date_text.h"
 #include "views/item_status.h"

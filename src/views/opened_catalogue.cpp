@@ -1,7 +1,7 @@
 #include "views/opened_catalogue.h"
 
-#include "app/app_state.h"
 #include "platform/message_box.h"
+#include "session/app_state.h"
 
 OpenedCatalogue::OpenedCatalogue(const AppState& state)
     : state_(state), path_(state.CurrentDbPath) {}

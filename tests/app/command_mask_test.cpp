@@ -1,6 +1,6 @@
 #include "app/command_mask.h"
-#include "app/app_state.h"
 #include "app/list_selection_reader.h"
+#include "session/app_state.h"
 #include "views/keyed_list.h"
 
 #include <gtest/gtest.h>

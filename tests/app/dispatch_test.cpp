@@ -1,5 +1,5 @@
 #include "app/dispatch.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 
 #include <QStringList>
 

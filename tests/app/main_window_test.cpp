@@ -1,5 +1,4 @@
 #include "app/main_window.h"
-#include "app/app_state.h"
 #include "app/command_mask.h"
 #include "app/toolbar_icons.h"
 #include "app/toolbar_table.h"
@@ -7,6 +6,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/login_digest.h"
+#include "session/app_state.h"
 #include "support/fake_file_dialog.h"
 #include "support/fake_message_box.h"
 #include "support/fake_platform.h"

@@ -1,12 +1,12 @@
 // Files that are not catalogues keyed with our password, damaged catalogues and their repair,
 // and compact copies.
-#include "app/app_state.h"
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/engine_schema.h"
-#include "catalogue/shared_connection.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "support/damaged_files.h"
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"

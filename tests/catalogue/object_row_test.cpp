@@ -1,7 +1,7 @@
 #include "catalogue/object_row.h"
-#include "app/app_state.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
+#include "session/app_state.h"
 #include "support/fake_message_box.h"
 #include "support/temp_folder.h"
 

@@ -7,14 +7,14 @@
 //   durability_child watch CATALOGUE
 //     reads the catalogue's summary over and over until stdin ends, then says every distinct
 //     summary it read ("seen ...").
-#include "app/app_state.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
-#include "catalogue/shared_connection.h"
 #include "durability/catalogue_state.h"
 #include "durability/write_operations.h"
 #include "platform/clock.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "support/fake_message_box.h"
 
 #include <QApplication>

@@ -1,14 +1,11 @@
 #include "durability/write_operations.h"
 
-#include "app/app_state.h"
-#include "app/catalogue_file_dialog.h"
 #include "app/change_password_dialog.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
-#include "catalogue/shared_connection.h"
 #include "durability/catalogue_state.h"
 #include "operations/copy_rows.h"
 #include "operations/delete_plan.h"
@@ -22,9 +19,12 @@
 #include "registration/register_dialog.h"
 #include "registration/register_files.h"
 #include "reminders/reminder_automation.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "support/fake_file_dialog.h"
 #include "support/fake_platform.h"
 #include "support/temp_folder.h"
+#include "views/catalogue_file_dialog.h"
 
 #include <QCheckBox>
 #include <QDir>

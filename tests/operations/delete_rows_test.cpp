@@ -1,8 +1,8 @@
 #include "operations/delete_rows.h"
 
-#include "app/app_state.h"
 #include "catalogue/engine_database.h"
-#include "catalogue/shared_connection.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
 

@@ -1,9 +1,9 @@
 #include "operations/paste_rows.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/object_rules.h"
 #include "operations/copy_rows.h"
 #include "operations/move_rows.h"
 #include "operations_fixture.h"
-#include "registration/register_rows.h"
 
 namespace {
 

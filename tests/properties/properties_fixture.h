@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/app_state.h"
 #include "catalogue/engine_database.h"
-#include "catalogue/shared_connection.h"
 #include "platform/clock.h"
 #include "properties/properties_dialog.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"
 #include "support/temp_folder.h"

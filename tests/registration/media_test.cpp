@@ -1,12 +1,12 @@
-#include "app/app_state.h"
 #include "platform/linux_path_platform.h"
 #include "platform/linux_volumes.h"
 #include "platform/mountinfo_fixture.h"
-#include "registration/media_checks.h"
-#include "registration/vol_name_and_label.h"
+#include "session/app_state.h"
 #include "support/fake_message_box.h"
 #include "support/fake_platform.h"
 #include "support/temp_folder.h"
+#include "views/media_checks.h"
+#include "views/vol_name_and_label.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // A corpus of damaged catalogues run through opening and repair as the program does them: no
 // crash, no hang, the damaged file left alone unless the user lets it be repaired (and then kept
 // beside the repaired one), and a file that opens shows every row it had, never fewer.
-#include "app/app_state.h"
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
-#include "catalogue/open_with_login.h"
-#include "catalogue/shared_connection.h"
 #include "robustness/harness.h"
+#include "session/app_state.h"
+#include "session/open_with_login.h"
+#include "session/shared_connection.h"
 #include "support/damaged_files.h"
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"

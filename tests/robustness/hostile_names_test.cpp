@@ -2,17 +2,17 @@
 // real adds of the New and Register dialogs and the Search window's query: each name is
 // either stored exactly as typed in a whole row or refused with a message that says why, and
 // nothing it names reaches the rows of another folder.
-#include "app/app_state.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_pattern.h"
-#include "catalogue/shared_connection.h"
 #include "platform/clock.h"
 #include "registration/links_page.h"
 #include "registration/memo_page.h"
 #include "registration/new_folder_dialog.h"
 #include "registration/register_dialog.h"
 #include "robustness/harness.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"
 #include "support/temp_folder.h"

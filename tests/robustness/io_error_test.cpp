@@ -3,17 +3,13 @@
 // meeting the fault. After each failure the operation must have said so in a box and left every
 // file as it was before; an operation that met no fault must have done exactly what a run
 // without the failing layer does.
-#include "app/app_state.h"
-#include "app/catalogue_file_dialog.h"
 #include "app/change_password_dialog.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "catalogue/login_digest.h"
 #include "catalogue/object_row.h"
-#include "catalogue/shared_connection.h"
 #include "operations/copy_rows.h"
 #include "operations/delete_item.h"
 #include "operations/delete_objects.h"
@@ -30,6 +26,9 @@
 #include "reminders/reminder_automation.h"
 #include "reminders/reminder_window.h"
 #include "robustness/harness.h"
+#include "session/app_state.h"
+#include "session/catalogue_files.h"
+#include "session/shared_connection.h"
 #include "support/damaged_files.h"
 #include "support/failing_vfs.h"
 #include "support/fake_file_dialog.h"
@@ -37,6 +36,7 @@
 #include "support/fake_platform.h"
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
+#include "views/catalogue_file_dialog.h"
 #include "views/explorer_entry.h"
 
 #include <QApplication>

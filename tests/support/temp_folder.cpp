@@ -1,7 +1,7 @@
 #include "support/temp_folder.h"
 
-#include "app/app_state.h"
-#include "catalogue/catalogue_files.h"
+#include "session/app_state.h"
+#include "session/catalogue_files.h"
 
 #include <QFile>
 

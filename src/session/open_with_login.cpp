@@ -1,14 +1,14 @@
-#include "catalogue/open_with_login.h"
+#include "session/open_with_login.h"
 
-#include "app/app_state.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/error_box.h"
 #include "catalogue/login_digest.h"
-#include "catalogue/shared_connection.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
+#include "session/app_state.h"
+#include "session/catalogue_files.h"
+#include "session/shared_connection.h"
 
 #include <QFileInfo>
 

@@ -1,12 +1,12 @@
 // The object-row procedures of CatalogueFiles.
-#include "app/app_state.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/object_row.h"
-#include "catalogue/shared_connection.h"
 #include "platform/clock.h"
 #include "platform/error_text.h"
+#include "session/app_state.h"
+#include "session/catalogue_files.h"
+#include "session/shared_connection.h"
 
 namespace {
 

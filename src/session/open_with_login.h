@@ -12,7 +12,7 @@ class Database;
 
 // Shows the login window modally with the given caption; it leaves the typed name and
 // password in CurrentLoginName and CurrentLoginPassword ("" when it was closed). The program's
-// is ShowLoginWindow (app/login_dialog.h): the data layer asks for a login only through this.
+// is ShowLoginWindow (app/login_dialog.h): the catalogue is opened with a login only through this.
 using LoginPrompt = std::function<void(AppState& state, const QString& caption)>;
 
 // Opens a catalogue through the shared connection, checks and upgrades its version, and asks

@@ -1,9 +1,9 @@
-#include "app/app_state.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
-#include "catalogue/shared_connection.h"
 #include "platform/clock.h"
+#include "session/app_state.h"
+#include "session/catalogue_files.h"
+#include "session/shared_connection.h"
 #include "support/fake_message_box.h"
 #include "support/temp_folder.h"
 

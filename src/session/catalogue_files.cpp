@@ -1,13 +1,13 @@
-#include "catalogue/catalogue_files.h"
+#include "session/catalogue_files.h"
 
-#include "app/app_state.h"
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_files.h"
 #include "catalogue/error_box.h"
-#include "catalogue/shared_connection.h"
 #include "platform/pointer.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
 
 #include <QFile>
 #include <QFileInfo>

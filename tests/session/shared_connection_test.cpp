@@ -1,8 +1,8 @@
-#include "catalogue/shared_connection.h"
-#include "app/app_state.h"
+#include "session/shared_connection.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
+#include "session/app_state.h"
 #include "support/fake_message_box.h"
 #include "support/temp_folder.h"
 

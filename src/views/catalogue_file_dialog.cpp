@@ -1,6 +1,5 @@
-#include "app/catalogue_file_dialog.h"
+#include "views/catalogue_file_dialog.h"
 
-#include "app/app_state.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
@@ -8,6 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "platform/services.h"
+#include "session/app_state.h"
 
 #include <QDir>
 #include <QFileInfo>

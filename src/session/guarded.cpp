@@ -1,4 +1,4 @@
-#include "app/guarded.h"
+#include "session/guarded.h"
 
 #include "catalogue/engine_error.h"
 #include "platform/error_text.h"

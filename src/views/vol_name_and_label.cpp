@@ -1,4 +1,4 @@
-#include "registration/vol_name_and_label.h"
+#include "views/vol_name_and_label.h"
 
 #include "platform/message_box.h"
 #include "platform/services.h"

@@ -1,11 +1,11 @@
-#include "registration/media_checks.h"
+#include "views/media_checks.h"
 
-#include "app/app_state.h"
 #include "catalogue/stored_path.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "platform/services.h"
-#include "registration/vol_name_and_label.h"
+#include "session/app_state.h"
+#include "views/vol_name_and_label.h"
 
 #include <QFileInfo>
 

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <optional>
 
-// Rows that every page of the Register dialog writes or looks up.
+// Rules of Object rows that every page writing or changing items checks: field sizes, the
+// rules a row must keep, and the lookups of containers and QuickLinks.
 
 // The size of a text field of Object (the largest text size for one declared without a size);
 // 0 for a field that takes a text of any length or no text at all.

@@ -1,12 +1,12 @@
-#include "catalogue/shared_connection.h"
+#include "session/shared_connection.h"
 
-#include "app/app_state.h"
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/error_box.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
+#include "session/app_state.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -2,8 +2,9 @@
 
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_workspace.h"
-#include "operations/selected_object.h"
-#include "registration/file_record.h"
+#include "session/file_record.h"
+#include "session/notice.h"
+#include "session/selected_object.h"
 
 #include <QObject>
 #include <QPoint>
@@ -49,50 +50,6 @@ struct AppHooks {
     std::function<void(const QString&)> showProgress;  // a passing note of long work, "" ends it
 };
 
-// The notice "the current catalogue changed or closed". Listeners are called in the order they
-// began to listen; one tied to a context object stops being called once that object is gone.
-class CatalogueNotice {
-  public:
-    using Listener = std::function<void()>;
-
-    // Returns a number that cancel() takes.
-    int listen(Listener listener, const QObject* context = nullptr) {
-        entries_.push_back(
-            {++lastId_, QPointer<const QObject>(context), context != nullptr, std::move(listener)});
-        return lastId_;
-    }
-    void cancel(int id) {
-        std::erase_if(entries_, [id](const Entry& entry) { return entry.id == id; });
-    }
-    // A listener may start or stop listening while the notice is raised: the ones called are
-    // those that listened when it was raised and still listen.
-    void raise() {
-        std::erase_if(entries_, [](const Entry& entry) { return entry.tied && !entry.context; });
-        std::vector<int> ids;
-        ids.reserve(entries_.size());
-        for (const Entry& entry : entries_)
-            ids.push_back(entry.id);
-        for (int id : ids) {
-            auto it = std::find_if(entries_.begin(), entries_.end(),
-                                   [id](const Entry& entry) { return entry.id == id; });
-            if (it == entries_.end() || (it->tied && !it->context))
-                continue;
-            Listener call = it->listener;  // the entry may go while it runs
-            call();
-        }
-    }
-
-  private:
-    struct Entry {
-        int id;
-        QPointer<const QObject> context;
-        bool tied;
-        Listener listener;
-    };
-    std::vector<Entry> entries_;
-    int lastId_ = 0;
-};
-
 // The variables that live for the whole run and are shared by every window and module. One
 // object is made with the program; tests make their own. There is one user-interface thread,
 // so nothing here is locked.
@@ -126,6 +83,11 @@ struct AppState {
 
     // Raised whenever CurrentDbPath takes another value, "" included.
     CatalogueNotice catalogueChanged;
+    // Raised when a reminder ("Reminder") or to-do ("ToDo") that has begun was added: the open
+    // window that lists that type reloads.
+    Notice<const QString&> reminderAdded;
+    // Raised when an item's rows are gone from the catalogue: windows that list it drop it.
+    Notice<std::int32_t> itemDeleted;
     // Every change of CurrentDbPath goes through here, so that the notice is never missed.
     void setCurrentDbPath(const QString& path) {
         if (path == CurrentDbPath)

@@ -1,4 +1,4 @@
-#include "registration/register_rows.h"
+#include "catalogue/object_rules.h"
 
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/object_row.h"
