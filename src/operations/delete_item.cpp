@@ -3,9 +3,10 @@
 #include "app/app_state.h"
 #include "catalogue/error_box.h"
 #include "catalogue/shared_connection.h"
-#include "operations/delete_rows.h"
+#include "operations/delete_plan.h"
 #include "platform/message_box.h"
 #include "reminders/reminder_window.h"
+#include "views/container_keys.h"
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
 
@@ -49,7 +50,7 @@ bool DeleteItem(AppState& state, std::int32_t objectId) {
 void ForgetDeletedItem(AppState& state, std::int32_t objectId) {
     removeFromReminderWindow(state, ReminderKind::Reminders, objectId);
     removeFromReminderWindow(state, ReminderKind::ToDoList, objectId);
-    const QString key = QStringLiteral("O:") + QString::number(objectId);
+    const QString key = ListRowKey(objectId);
     if (state.OpenWindows & open_window::Search) {
         if (KeyedList* list = StatusList(open_window::Search))
             list->removeRow(key);
