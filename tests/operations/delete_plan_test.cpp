@@ -333,6 +333,16 @@ TEST_F(DeletePlanTest, FilesGoToTheTrashOnlyWithTheirRowsAndComeBackWhenTheCommi
     EXPECT_TRUE(QFile::exists(folder.path("home/.local/share/Trash/info/kept.txt.trashinfo")));
 }
 
+TEST_F(DeletePlanTest, AHomeWithoutItsDataFolderYetStillHasItsTrash) {
+    ASSERT_TRUE(QDir(folder.path("home/.local")).removeRecursively());
+    const QString letter = diskFile("letter.txt");
+    const int item = file("Cab\\", "letter.txt", letter);
+    remove({entry(item, "Electronic Files")}, true);
+    EXPECT_FALSE(exists(item));
+    EXPECT_EQ(trashed(), QStringList({"letter.txt"})) << "not into the working folder";
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("files/letter.txt")));
+}
+
 TEST_F(DeletePlanTest, ARegisteredLinkGoesAsALinkAndItsTargetIsNotTouched) {
     const QString target = diskFile("target.txt");
     QFile::setPermissions(target, QFile::ReadOwner);
