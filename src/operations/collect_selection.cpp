@@ -111,22 +111,28 @@ void collectNode(AppState& state, engine::Database& db, bool validateObjectEmpty
 
 }  // namespace
 
-void CollectSelection(AppState& state, bool validateObjectEmpty) {
+void CollectSelection(AppState& state, bool validateObjectEmpty, SelectionSource source) {
     state.SelectionList.clear();
     state.ClipboardFull = false;
     engine::Database* db = GetDatabase(state, state.CurrentDbPath);
     if (!db)
         return;
+    // The view used last: the tree, else the Search window's list while it is open, else the
+    // explorer's list.
+    std::int16_t list = open_window::Explorer;
+    if (source == SelectionSource::ActiveView) {
+        if (state.TreeHasFocus)
+            source = SelectionSource::ExplorerTree;
+        else if (state.OpenWindows & open_window::Search)
+            list = open_window::Search;
+    }
     try {
-        if (!state.TreeHasFocus) {
-            const std::int16_t source =
-                (state.OpenWindows & open_window::Search)     ? open_window::Search
-                : (state.OpenWindows & open_window::Explorer) ? open_window::Explorer
-                                                              : 0;
-            if (const KeyedList* list = source ? StatusList(source) : nullptr)
-                collectRows(state, *db, *list, validateObjectEmpty);
-        } else if (state.OpenWindows & open_window::Explorer) {
-            collectNode(state, *db, validateObjectEmpty);
+        if (source == SelectionSource::ExplorerTree) {
+            if (state.OpenWindows & open_window::Explorer)
+                collectNode(state, *db, validateObjectEmpty);
+        } else if (state.OpenWindows & list) {
+            if (const KeyedList* rows = StatusList(list))
+                collectRows(state, *db, *rows, validateObjectEmpty);
         }
     } catch (const engine::DbError& error) {
         state.SelectionList.clear();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "operations/delete_plan.h"
 #include "operations/subtree_rows.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -9,13 +11,37 @@
 
 struct AppState;
 
+namespace engine {
+class Database;
+}
+
 // Where the registered file of an item that is deleted with its file can be reached now: on
-// its drive, or, on a removable drive, once the user has mounted its medium. nullopt when it
-// cannot be reached: the item is then kept, and unless the user gave up on the medium the
-// reason is added to `reports`.
+// its drive, or, on a removable medium, once the user has mounted it. nullopt when it cannot
+// be reached, or when it is the open catalogue or one of its own files: the item is then kept,
+// and unless the user gave up on the medium the reason is added to `reports`.
 std::optional<QString> ReachRegisteredFile(const AppState& state, const SubtreeRow& item,
                                            QStringList& reports);
 
-// The reports of an item kept because its file could not be found, or not deleted.
+// The plan without the items whose file another item, one that stays, still names (two items
+// on one file, as through a folder link that loops), each reported; a file that several
+// deleted items name is taken away once.
+DeletePlan WithoutSharedFiles(engine::Database& db, const AppState& state, const DeletePlan& plan,
+                              QStringList& reports);
+
+// The files of a delete go to the user's trash, from which the user can still restore them; if
+// the delete is not committed they are put back where they were.
+class FilesToTrash {
+  public:
+    bool remove(const QString& path);
+    void putBack(const QString& path);
+    // The files that could not be put back, and so are left in the trash.
+    const QStringList& leftInTrash() const { return leftInTrash_; }
+
+  private:
+    QHash<QString, QString> inTrash_;
+    QStringList leftInTrash_;
+};
+
+// The reports of an item kept because its file could not be found, or not taken away.
 QString FileMissingReport(const SubtreeRow& item, const QString& path);
 QString FileNotDeletedReport(const SubtreeRow& item, const QString& path);

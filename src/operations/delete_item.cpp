@@ -1,10 +1,11 @@
 #include "operations/delete_item.h"
 
 #include "catalogue/error_box.h"
-#include "operations/delete_rows.h"
+#include "operations/delete_plan.h"
 #include "platform/message_box.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
+#include "views/container_keys.h"
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
 
@@ -35,7 +36,7 @@ bool DeleteItem(AppState& state, std::int32_t objectId) {
 
 void ForgetDeletedItem(AppState& state, std::int32_t objectId) {
     state.itemDeleted.raise(objectId);
-    const QString key = QStringLiteral("O:") + QString::number(objectId);
+    const QString key = ListRowKey(objectId);
     if (state.OpenWindows & open_window::Search) {
         if (KeyedList* list = StatusList(open_window::Search))
             list->removeRow(key);

@@ -58,19 +58,27 @@ void DeleteObjects(AppState& state, const std::vector<SelectedObject>& selection
         MsgBox(text, MsgButtons::OK, MsgIcon::Information);
     };
     DeleteOutcome outcome;
+    FilesToTrash trash;
     try {
         // Every question is asked, and every file looked for, before anything is written.
-        const DeletePlan plan = PlanDelete(*db, selection, deleteFiles, questions);
+        DeletePlan plan = PlanDelete(*db, selection, deleteFiles, questions);
         if (!plan.empty()) {
             // A prompt lets events run: the connection is asked for again.
             db = GetDatabase(state, state.CurrentDbPath);
             if (!db)
                 return;
+            plan = WithoutSharedFiles(*db, state, plan, reports);
             outcome = CarryOutDelete(
-                *db, plan, [](const QString& path) { return DeleteFileForced(path, true); });
+                *db, plan, [&trash](const QString& path) { return trash.remove(path); },
+                [&trash](const QString& path) { trash.putBack(path); });
         }
     } catch (const engine::DbError& error) {
         ShowDbError(error);
+        if (!trash.leftInTrash().isEmpty())
+            MsgBox(QStringLiteral("Nothing was deleted, but these files could not be put back "
+                                  "from the trash, where they remain:\r\n") +
+                       trash.leftInTrash().join(QStringLiteral("\r\n")),
+                   MsgButtons::OK, MsgIcon::Exclamation);
         return;
     }
     for (const PlannedFile& file : outcome.fileKept)

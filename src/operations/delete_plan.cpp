@@ -1,11 +1,10 @@
 #include "operations/delete_plan.h"
 
+#include "catalogue/container_reach.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/object_row.h"
 #include "operations/catalogue_text.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 
@@ -31,6 +30,21 @@ class Planner {
 
     DeletePlan plan;
 
+    // The first pass holds back the refusal of a master whose copies are left: they may be
+    // among the entries still to come. True when it held one back.
+    void firstPass(const std::vector<SelectedObject>& selection) {
+        for (const SelectedObject& selected : selection)
+            entry(selected);
+    }
+    bool masterHeldBack() const { return heldBack_; }
+    // The second pass looks at what the first one left, and says why a master stays.
+    void finalPass(const std::vector<SelectedObject>& selection) {
+        final_ = true;
+        for (const SelectedObject& selected : selection)
+            entry(selected);
+    }
+
+  private:
     void entry(const SelectedObject& selected) {
         const engine::RowSet found = db_.openRecordset(
             QStringLiteral("SELECT %1 FROM Object WHERE ObjectID = ?").arg(SubtreeColumns()),
@@ -38,20 +52,32 @@ class Planner {
         if (found.recordCount() == 0)
             return;
         const SubtreeRow row = SubtreeRowAt(found.rows().front());
-        if (gone_.contains(row.id))
+        if (gone_.contains(row.id) || refusedContainers_.contains(row.id))
             return;
-        if (isContainerEntry(selected.ObjectType)) {
-            const Subtree subtree(db_, pathOf(row));
-            loadFamilies(subtree);
-            deleteContainer(row, subtree);
-        } else {
+        // An entry without a type (one item named by its identifier) goes by its row's.
+        const QString type = selected.ObjectType.isEmpty() ? row.type : selected.ObjectType;
+        if (!isContainerEntry(type)) {
             deleteObject(row);
+            return;
         }
+        const QString path = pathOf(row);
+        if (const auto other = ContainerReachingInto(db_, path, row.id)) {
+            refusedContainers_.insert(row.id);
+            refuse(ReachRefusalText(path, QStringLiteral("deleted"), *other));
+            return;
+        }
+        const Subtree subtree(db_, path);
+        loadFamilies(subtree);
+        deleteContainer(row, subtree);
     }
 
-  private:
     static QString pathOf(const SubtreeRow& row) {
         return ContainerPathOf(row.type, row.name, row.container);
+    }
+
+    void refuse(const QString& text) const {
+        if (questions_.refused)
+            questions_.refused(text);
     }
 
     bool anyLeft(const std::vector<SubtreeRow>& rows) const {
@@ -76,11 +102,19 @@ class Planner {
         }
     }
 
+    // "Cabinet is not empty..." is asked once per cabinet, however often it is met.
+    bool cabinetMayGo(const SubtreeRow& row) {
+        auto answer = cabinetAnswers_.find(row.id);
+        if (answer == cabinetAnswers_.end())
+            answer = cabinetAnswers_.insert(
+                row.id, questions_.deleteNonEmptyCabinet && questions_.deleteNonEmptyCabinet());
+        return *answer;
+    }
+
     bool deleteContainer(const SubtreeRow& row, const Subtree& subtree) {
         const QString path = pathOf(row);
         const std::vector<SubtreeRow>& children = subtree.childrenOf(path);
-        if (row.type == object_type::Cabinet && anyLeft(children) &&
-            !(questions_.deleteNonEmptyCabinet && questions_.deleteNonEmptyCabinet()))
+        if (row.type == object_type::Cabinet && anyLeft(children) && !cabinetMayGo(row))
             return false;
         for (const SubtreeRow& child : children) {
             if (!gone_.contains(child.id) && SameAsCatalogue(child.type, object_type::Folder))
@@ -111,20 +145,25 @@ class Planner {
     }
 
     bool deleteObject(const SubtreeRow& row) {
-        if (gone_.contains(row.id))
+        // An item kept for its file is not asked about again.
+        if (gone_.contains(row.id) || kept_.contains(row.id))
             return false;
         const int family = familySize(row);
         if (!row.masterId.isNull() && row.masterId.toLongLong() == row.id && family >= 2) {
-            if (questions_.refused)
-                questions_.refused(row.container + row.name +
-                                   QStringLiteral(" is referenced and cannot be deleted."));
+            if (final_)
+                refuse(row.container + row.name +
+                       QStringLiteral(" is referenced and cannot be deleted."));
+            else
+                heldBack_ = true;
             return false;
         }
         if (deleteFiles_ && family == 1 && row.type == object_type::ElectronicFiles) {
             const std::optional<QString> path =
                 questions_.reachFile ? questions_.reachFile(row) : std::nullopt;
-            if (!path)
+            if (!path) {
+                kept_.insert(row.id);
                 return false;
+            }
             plan.files.push_back({row, *path});
         }
         gone_.insert(row.id);
@@ -140,7 +179,12 @@ class Planner {
     engine::Database& db_;
     bool deleteFiles_;
     const DeleteQuestions& questions_;
+    bool final_ = false;
+    bool heldBack_ = false;
     QSet<std::int32_t> gone_;
+    QSet<std::int32_t> kept_;
+    QSet<std::int32_t> refusedContainers_;
+    QHash<std::int32_t, bool> cabinetAnswers_;
     QHash<qint64, int> familyLeft_;
 };
 
@@ -163,8 +207,9 @@ void executeChunked(engine::Database& db, const QString& sql, const QVariantList
 DeletePlan PlanDelete(engine::Database& db, const std::vector<SelectedObject>& selection,
                       bool deleteFiles, const DeleteQuestions& questions) {
     Planner planner(db, deleteFiles, questions);
-    for (const SelectedObject& selected : selection)
-        planner.entry(selected);
+    planner.firstPass(selection);
+    if (planner.masterHeldBack())
+        planner.finalPass(selection);
     return planner.plan;
 }
 
@@ -227,38 +272,54 @@ void WriteDelete(engine::Database& db, const DeletePlan& plan) {
 }
 
 DeleteOutcome CarryOutDelete(engine::Database& db, const DeletePlan& plan,
-                             const std::function<bool(const QString& path)>& deleteFile) {
+                             const std::function<bool(const QString& path)>& removeFile,
+                             const std::function<void(const QString& path)>& putBack) {
     DeleteOutcome outcome;
     engine::Transaction whole(db);
     QSet<std::int32_t> kept;
-    {
-        engine::Transaction rows(db);
-        WriteDelete(db, plan);
-        // Every row is written; only the commit is left, so the files may go now.
-        for (const PlannedFile& file : plan.files) {
-            if (!deleteFile(file.path)) {
-                kept.insert(file.item.id);
-                outcome.fileKept.push_back(file);
+    std::vector<QString> removed;
+    try {
+        {
+            engine::Transaction rows(db);
+            WriteDelete(db, plan);
+            // Every row is written; only the commit is left, so the files may go now.
+            for (const PlannedFile& file : plan.files) {
+                if (removeFile && removeFile(file.path)) {
+                    removed.push_back(file.path);
+                } else {
+                    kept.insert(file.item.id);
+                    outcome.fileKept.push_back(file);
+                }
             }
+            if (kept.isEmpty())
+                rows.commit();
         }
-        if (kept.isEmpty())
-            rows.commit();
+        outcome.done = kept.isEmpty() ? plan : WithoutItems(plan, kept);
+        if (!kept.isEmpty())
+            WriteDelete(db, outcome.done);
+        whole.commit();
+    } catch (...) {
+        // The rows stay: so do their files.
+        if (putBack) {
+            for (auto file = removed.rbegin(); file != removed.rend(); ++file)
+                putBack(*file);
+        }
+        throw;
     }
-    outcome.done = kept.isEmpty() ? plan : WithoutItems(plan, kept);
-    if (!kept.isEmpty())
-        WriteDelete(db, outcome.done);
-    whole.commit();
     return outcome;
 }
 
-bool DeleteFileForced(const QString& path, bool force) {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return true;
-    if (force) {
-        // Read-only files are deleted too.
-        QFile::setPermissions(
-            path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-    }
-    return QFile::remove(path) || !QFileInfo::exists(path);
+ItemDeleteOutcome DeleteItemRows(engine::Database& db, std::int32_t objectId) {
+    ItemDeleteOutcome outcome;
+    DeleteQuestions questions;
+    questions.refused = [&outcome](const QString& text) {
+        outcome.result = ItemDeleteOutcome::Result::Refused;
+        outcome.refusal = text;
+    };
+    const DeletePlan plan = PlanDelete(db, {{objectId, QString(), QString()}}, false, questions);
+    if (plan.empty())
+        return outcome;
+    CarryOutDelete(db, plan, {});
+    outcome.result = ItemDeleteOutcome::Result::Deleted;
+    return outcome;
 }

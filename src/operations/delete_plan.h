@@ -37,7 +37,11 @@ struct PlannedFile {
 // The rows a delete removes, decided before anything is written, by the rules of deleting in
 // list order: containers depth first (sub-folders, then items, then the container itself when
 // nothing is left in it), a master only as the last row of its family, an item whose file goes
-// only when the file can be reached.
+// only when the file can be reached. A master refused because copies were left is looked at
+// again once the rest of the selection is planned, so that a master selected with its copies
+// goes with them whatever their order; it is reported only when it still has to stay. A
+// container that another container's path reaches into (see ContainerReachingInto) is refused
+// whole.
 struct DeletePlan {
     std::vector<SubtreeRow> items;       // in the order deleted
     std::vector<SubtreeRow> containers;  // in the order deleted, beneath ones first
@@ -61,17 +65,31 @@ void WriteDelete(engine::Database& db, const DeletePlan& plan);
 // What carrying a delete out came to.
 struct DeleteOutcome {
     DeletePlan done;                    // what was deleted
-    std::vector<PlannedFile> fileKept;  // a file that could not be deleted, and so its item
+    std::vector<PlannedFile> fileKept;  // a file that could not be taken away, and so its item
 };
 
 // Deletes the plan's rows in one transaction; once they are written and only the commit is
-// left, deletes the planned files (deleteFile answers whether the file is gone). An item whose
-// file stays is kept, with the containers it lies in: the rows are written again without them
-// before the commit. A failure before the files were touched leaves the catalogue as it was
-// and deletes no file; it is thrown on.
+// left, takes the planned files away (removeFile answers whether the file is gone). An item
+// whose file stays is kept, with the containers it lies in: the rows are written again without
+// them before the commit. A failure before the files were touched leaves the catalogue as it
+// was and touches no file; a failure after it (the commit itself refused: another program
+// reading, a disk that cannot be written) puts every file taken back (putBack) before it is
+// thrown on, so that no file goes whose row stays.
 DeleteOutcome CarryOutDelete(engine::Database& db, const DeletePlan& plan,
-                             const std::function<bool(const QString& path)>& deleteFile);
+                             const std::function<bool(const QString& path)>& removeFile,
+                             const std::function<void(const QString& path)>& putBack = {});
 
-// Deletes a file from disk, with force even when it is read-only. True when no file is left at
-// the path.
-bool DeleteFileForced(const QString& path, bool force);
+// What deleting one item's rows came to.
+struct ItemDeleteOutcome {
+    enum class Result {
+        Deleted,  // the row is gone, and with the family's last row its annotations and versions
+        Refused,  // a master that copies still refer to; nothing was deleted
+        Missing,  // no row bears the identifier
+    };
+    Result result = Result::Missing;
+    QString refusal;  // the words of the refusal
+};
+
+// Deletes the Object row of one item (not a cabinet or folder), never its file, by the rules
+// above, in one transaction. A failure leaves the catalogue as it was and is thrown on.
+ItemDeleteOutcome DeleteItemRows(engine::Database& db, std::int32_t objectId);

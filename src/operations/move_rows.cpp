@@ -1,5 +1,6 @@
 #include "operations/move_rows.h"
 
+#include "catalogue/container_reach.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_schema.h"
 #include "catalogue/object_row.h"
@@ -51,6 +52,13 @@ MoveOutcome MoveRows(engine::Database& db, const std::vector<SelectedObject>& pa
         }
         const QString oldKey = ContainerPathOf(object_type::Folder, name, container);
         const QString newKey = destination + name + QLatin1Char('\\');
+        // Paths are rewritten by prefix: one that reaches rows of another container, here or
+        // at the destination, would carry them off or take them in.
+        for (const QString& key : {oldKey, newKey}) {
+            if (const auto other = ContainerReachingInto(db, key, entry.ObjectID))
+                return MoveOutcome{
+                    ReachRefusalText(oldKey, QStringLiteral("moved"), *other), {}, {}, 0};
+        }
         const QVariantList beneath = BeneathParameters(oldKey);
         const QString condition = BeneathCondition(QStringLiteral("ObjectContainer"));
         const int longestBeneath =

@@ -111,11 +111,13 @@ void DeleteSelection(AppState& state) {
 
 void DeleteKey(AppState& state, bool fromList) {
     OperationInProgress busy(state);
-    // The key acts on the control it was pressed in, however that control got the focus.
+    // The key acts on the control it was pressed in, however that control got the focus, and
+    // asks about containers with contents as the Delete command does.
     state.TreeHasFocus = !fromList;
     state.SelectionList.clear();
-    CollectSelection(state, fromList);
-    if (!fromList || !state.SelectionList.empty())
+    CollectSelection(state, true,
+                     fromList ? SelectionSource::ExplorerList : SelectionSource::ExplorerTree);
+    if (!state.SelectionList.empty())
         ShowDeleteConfirmation(state);
 }
 

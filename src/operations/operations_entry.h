@@ -9,9 +9,14 @@ void CopySelection(AppState& state);
 void PasteClipboard(AppState& state);
 void DeleteSelection(AppState& state);
 
-// Collects the selection of the active list, or of the explorer tree's selected node, into
-// SelectionList; with validateObjectEmpty it asks before taking a container with contents.
-void CollectSelection(AppState& state, bool validateObjectEmpty);
+// Where a selection is collected from: the view used last (the explorer tree, the Search
+// window's list or the explorer's list), or one control named outright, as a key pressed in it.
+enum class SelectionSource { ActiveView, ExplorerList, ExplorerTree };
+
+// Collects the selection of the source into SelectionList; with validateObjectEmpty it asks
+// before taking a container with contents.
+void CollectSelection(AppState& state, bool validateObjectEmpty,
+                      SelectionSource source = SelectionSource::ActiveView);
 
 // The Delete key in the explorer's list (fromList) or tree.
 void DeleteKey(AppState& state, bool fromList);

@@ -6,7 +6,8 @@
 
 QString SubtreeColumns() {
     return QStringLiteral(
-        "ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer, FilePath, Label, VolName");
+        "ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer, FilePath, Label, VolName, "
+        "StoreType");
 }
 
 SubtreeRow SubtreeRowAt(const std::vector<QVariant>& values) {
@@ -19,6 +20,7 @@ SubtreeRow SubtreeRowAt(const std::vector<QVariant>& values) {
     row.filePath = values[5].toString();
     row.label = values[6].toString();
     row.volName = values[7].toString();
+    row.storeType = values[8].toString();
     return row;
 }
 

@@ -21,6 +21,7 @@ struct SubtreeRow {
     QString filePath;
     QString label;
     QString volName;
+    QString storeType;
 };
 
 // Everything beneath one container key, read in one query by the literal prefix test, and

@@ -1,5 +1,6 @@
 #include "properties/container_rename.h"
 
+#include "catalogue/container_reach.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/object_row.h"
 #include "catalogue/object_rules.h"
@@ -49,6 +50,12 @@ QString NameRefusal(engine::Database& db, const ItemRecord& row, const QString& 
                                {newName, row.container(), row.objectId()});
     if (clash.recordCount() > 0)
         return NameClashText(newName);
+    // The paths beneath are rewritten by prefix, which must reach no other container's rows.
+    for (const QString& key :
+         {row.containerPath(), row.container() + newName + QLatin1Char('\\')}) {
+        if (const auto other = ContainerReachingInto(db, key, row.objectId()))
+            return ReachRefusalText(row.containerPath(), QStringLiteral("renamed"), *other);
+    }
 
     const QString oldPath = row.containerPath();
     const QString newPath = row.container() + newName + QLatin1Char('\\');

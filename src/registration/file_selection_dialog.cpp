@@ -1,5 +1,6 @@
 #include "registration/file_selection_dialog.h"
 
+#include "catalogue/catalogue_own_files.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_rules.h"
@@ -221,10 +222,13 @@ void FileSelectionDialog::listFiles() {
     }
     QList<QTreeWidgetItem*> rows;
     if (connected) {
+        // The open catalogue and its journal are never documents to register.
+        const CatalogueOwnFiles catalogue(state_.CurrentDbPath);
         QDirIterator entries(folder, QDir::Files);
         while (entries.hasNext()) {
             const QString name = entries.nextFileInfo().fileName();
-            if (registered.contains(MakeNetworkPath(joinPath(folder, name))))
+            if (registered.contains(MakeNetworkPath(joinPath(folder, name))) ||
+                catalogue.contains(joinPath(folder, name)))
                 continue;
             rows << new QTreeWidgetItem(QStringList{name});
         }

@@ -57,7 +57,7 @@ int openFile(AppState& state, engine::Database& db, std::int32_t objectId,
         const QVariant status = row[QStringLiteral("Status")];
         if (!status.isNull() && (status.toInt() & (file_state::Migrated | file_state::Archived)))
             return OpenMissingStored;
-        if (!LocateMedia(resolved, label, volume))
+        if (!LocateMedia(resolved, label, volume, text(row[QStringLiteral("StoreType")])))
             return OpenDone;
     }
     if (ExistingFilePath(resolved).isEmpty()) {
@@ -82,8 +82,8 @@ int OpenObject(AppState& state, std::int32_t objectId) {
         return OpenDone;
     try {
         const engine::RowSet row = db->openRecordset(
-            QStringLiteral("SELECT ObjectType, ObjectName, FilePath, Status, VolName, Label FROM "
-                           "Object WHERE ObjectID = ?"),
+            QStringLiteral("SELECT ObjectType, ObjectName, FilePath, Status, VolName, Label, "
+                           "StoreType FROM Object WHERE ObjectID = ?"),
             {objectId});
         if (row.recordCount() == 0)
             return OpenDone;

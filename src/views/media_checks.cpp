@@ -7,6 +7,7 @@
 #include "session/app_state.h"
 #include "views/vol_name_and_label.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -33,7 +34,57 @@ bool askToMount(const QString& drive, const QString& label, const QString& volum
     return answer == MsgAnswer::Retry;
 }
 
+// The drive holds the path but is not the item's medium.
+bool notTheMedium(const platform::Volume& drive, const QString& storeType,
+                  const QString& wantedVolumeName) {
+    if (drive.type == platform::DriveType::Removable)
+        return false;
+    return sameName(storeType, platform::DriveTypeText(int(platform::DriveType::Removable))) ||
+           (!wantedVolumeName.isEmpty() && !sameName(drive.name, wantedVolumeName));
+}
+
+QString joined(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
 }  // namespace
+
+bool MediumMayBeAway(const QString& filePath, const QString& storeType,
+                     const QString& wantedVolumeName) {
+    platform::Services& services = platform::CurrentServices();
+    const auto drive = services.volumes().volume(services.paths().driveName(filePath));
+    return drive && (drive->type == platform::DriveType::Removable ||
+                     notTheMedium(*drive, storeType, wantedVolumeName));
+}
+
+QString ExpectedMountPoint(const QString& filePath, const QString& driveRoot,
+                           const QString& wantedVolumeName) {
+    QStringList folders = QString(filePath)
+                              .replace(QLatin1Char('\\'), QLatin1Char('/'))
+                              .mid(driveRoot.size())
+                              .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (!folders.isEmpty())
+        folders.removeLast();  // the file's own name
+    QString folder = driveRoot;
+    if (!wantedVolumeName.isEmpty()) {
+        for (const QString& name : folders) {
+            folder = joined(folder, name);
+            if (sameName(name, wantedVolumeName))
+                return folder;
+        }
+        folder = driveRoot;
+    }
+    for (const QString& name : folders) {
+        const QString next = joined(folder, name);
+        if (!QFileInfo(next).isDir())
+            return next;
+        folder = next;
+        const QDir there(folder);
+        if (there.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+            return folder;
+    }
+    return folder;
+}
 
 QString GetDriveTypeName(const AppState& state, const QString& path) {
     platform::Services& services = platform::CurrentServices();
@@ -87,9 +138,22 @@ QString MountPromptText(const QString& drive, const QString& wantedMediaLabel,
 }
 
 bool LocateMedia(const QString& filePath, const QString& wantedMediaLabel,
-                 const QString& wantedVolumeName) {
+                 const QString& wantedVolumeName, const QString& storeType) {
     platform::Services& services = platform::CurrentServices();
     const QString ownDrive = services.paths().driveName(filePath);
+    if (const auto drive = services.volumes().volume(ownDrive);
+        drive && notTheMedium(*drive, storeType, wantedVolumeName)) {
+        // The medium is not mounted: the drive that holds the path now says nothing of it, and
+        // no other drive can bring the file to this path. Ask for the medium at its mount point.
+        const QString mountPoint = ExpectedMountPoint(filePath, drive->root, wantedVolumeName);
+        for (;;) {
+            if (fileIsThere(filePath))
+                return true;
+            platform::ProcessPendingEvents();
+            if (!askToMount(mountPoint, wantedMediaLabel, wantedVolumeName))
+                return false;
+        }
+    }
     QString current = ownDrive;
     if (CheckMediaLabel(current, wantedVolumeName, wantedMediaLabel) || fileIsThere(filePath))
         return true;

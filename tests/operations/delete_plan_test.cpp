@@ -1,11 +1,20 @@
 #include "operations/delete_plan.h"
+#include "catalogue/db_password.h"
+#include "catalogue/engine_error.h"
 #include "catalogue/object_row.h"
+#include "catalogue/stored_path.h"
 #include "operations/delete_files.h"
+#include "operations/move_rows.h"
 #include "operations_fixture.h"
+#include "platform/linux_path_platform.h"
+#include "platform/linux_volumes.h"
 #include "support/fake_platform.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 namespace {
 
@@ -29,10 +38,16 @@ class DeletePlanTest : public OperationsTest {
         };
     }
 
+    // Deletes as the Delete command does, the files going to the trash.
     DeleteOutcome remove(const std::vector<SelectedObject>& selection, bool files = false) {
-        const DeletePlan plan = PlanDelete(db(), selection, files, questions);
-        return CarryOutDelete(db(), plan,
-                              [](const QString& file) { return DeleteFileForced(file, true); });
+        const DeletePlan plan =
+            WithoutSharedFiles(db(), state, PlanDelete(db(), selection, files, questions), reports);
+        return CarryOutDelete(
+            db(), plan, [this](const QString& file) { return trash.remove(file); },
+            [this](const QString& file) { trash.putBack(file); });
+    }
+    QStringList trashed() const {
+        return QDir(trashFiles()).entryList(QDir::Files | QDir::System | QDir::Hidden);
     }
     bool exists(int id) { return count("SELECT count(*) FROM Object WHERE ObjectID = ?", {id}); }
     int file(const QString& container, const QString& name, const QString& filePath,
@@ -46,6 +61,7 @@ class DeletePlanTest : public OperationsTest {
     }
 
     DeleteQuestions questions;
+    FilesToTrash trash;
     QStringList refusals;
     QStringList reports;
     int cabinetQuestions = 0;
@@ -148,6 +164,7 @@ TEST_F(DeletePlanTest, WithTheFilesFlagOwnFilesGoReadOnlyOnesTooACopysFileStays)
            true);
     EXPECT_FALSE(QFile::exists(plain));
     EXPECT_FALSE(QFile::exists(readOnly));
+    EXPECT_EQ(trashed(), QStringList({"a.txt", "ro.txt"})) << "where the user can restore them";
     EXPECT_TRUE(QFile::exists(shared)) << "a copy's file belongs to its master";
     EXPECT_FALSE(exists(a) || exists(ro) || exists(copy));
     EXPECT_TRUE(exists(master));
@@ -200,8 +217,8 @@ TEST_F(DeletePlanTest, AFileThatCannotBeDeletedKeepsItsItemAndTheFoldersAboveIt)
     const int n = note("Cab\\F\\", "n");
     const DeletePlan plan = PlanDelete(db(), {entry(f, "Folder")}, true, questions);
     EXPECT_EQ(plan.containers.size(), 3u);
-    const DeleteOutcome outcome = CarryOutDelete(db(), plan, [](const QString& path) {
-        return path.endsWith("goes.txt") && DeleteFileForced(path, true);
+    const DeleteOutcome outcome = CarryOutDelete(db(), plan, [this](const QString& path) {
+        return path.endsWith("goes.txt") && trash.remove(path);
     });
     ASSERT_EQ(outcome.fileKept.size(), 1u);
     EXPECT_EQ(outcome.fileKept[0].item.id, stuck);
@@ -230,6 +247,230 @@ TEST_F(DeletePlanTest, AFailurePartWayThroughADeleteLeavesEveryRowAndEveryFile) 
     EXPECT_EQ(snapshot(), before);
     EXPECT_FALSE(fileTouched);
     EXPECT_TRUE(QFile::exists(kept));
+}
+
+TEST_F(DeletePlanTest, TheOpenCatalogueAndItsOwnFilesStayWithTheirItemsAndTheUserIsTold) {
+    // The catalogue registered as a document, under its own name and under a second name that
+    // reaches the same file, a damaged original a repair kept, a catalogue being written, and
+    // a letter beside them.
+    const QString second = folder.path("again.vyx");
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()),
+              0);
+    const QString damaged = diskFile("c.vyx.damaged");
+    const QString building = diskFile(".new.vyx.0a1b2c3d.tmp");
+    const QString letter = diskFile("letter.txt");
+    const QStringList own = {path, second, damaged, building};
+    std::vector<SelectedObject> selection;
+    for (const QString& file : own + QStringList{letter})
+        selection.push_back(
+            entry(this->file("Cab\\", QFileInfo(file).fileName(), MakeNetworkPath(file)),
+                  "Electronic Files"));
+    const QStringList before = snapshot();
+    remove(selection, true);
+
+    for (const QString& file : own)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(letter));
+    EXPECT_EQ(trashed(), QStringList({"letter.txt"}));
+    EXPECT_EQ(snapshot().size(), before.size() - 1) << "only the letter's row went";
+    EXPECT_EQ(reports,
+              QStringList({
+                  "Cab\\c.vyx was not deleted: its file " + path + " is the open catalogue.",
+                  "Cab\\again.vyx was not deleted: its file " + second + " is the open catalogue.",
+                  "Cab\\c.vyx.damaged was not deleted: its file " + damaged +
+                      " is one of the open catalogue's own files.",
+                  "Cab\\.new.vyx.0a1b2c3d.tmp was not deleted: its file " + building +
+                      " is one of the open catalogue's own files.",
+              }));
+}
+
+TEST_F(DeletePlanTest, AFileThatAnItemLeftBehindStillNamesStaysAndGoesWithTheLastOfThem) {
+    // A folder link that loops gives the one file two paths.
+    QDir().mkpath(folder.path("docs"));
+    ASSERT_TRUE(QFile::link(folder.path("docs"), folder.path("docs/loop")));
+    const QString file = diskFile("docs/x.txt");
+    const int direct = this->file("Cab\\", "x.txt", MakeNetworkPath(file));
+    const int looped =
+        this->file("Other\\", "x.txt", MakeNetworkPath(folder.path("docs/loop/loop/x.txt")));
+    remove({entry(looped, "Electronic Files")}, true);
+    EXPECT_TRUE(exists(looped));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(reports, QStringList({"Other\\x.txt was not deleted: its file " +
+                                    folder.path("docs/loop/loop/x.txt") +
+                                    " is also registered as Cab\\x.txt."}));
+
+    reports.clear();
+    remove({entry(direct, "Electronic Files"), entry(looped, "Electronic Files")}, true);
+    EXPECT_FALSE(exists(direct) || exists(looped));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(trashed(), QStringList({"x.txt"})) << "taken away once";
+    EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(DeletePlanTest, FilesGoToTheTrashOnlyWithTheirRowsAndComeBackWhenTheCommitFails) {
+    const QString kept = diskFile("kept.txt");
+    const int item = file("Cab\\", "kept.txt", kept);
+    const QStringList before = snapshot();
+    // Another program reads the catalogue past our wait for the lock the commit needs.
+    db().execute("PRAGMA busy_timeout = 50");
+    const auto reader = engine::Database::open(path, DatabasePassword());
+    reader->execute("BEGIN");
+    reader->scalar("SELECT count(*) FROM Object");
+    EXPECT_EQ(
+        testing_support::ErrorNumberOf([&] { remove({entry(item, "Electronic Files")}, true); }),
+        engine::errc::Locked);
+    reader->execute("ROLLBACK");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(QFile::exists(kept)) << "no file goes whose row stays";
+    EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_TRUE(QDir(folder.path("home/.local/share/Trash/info")).isEmpty());
+    EXPECT_TRUE(trash.leftInTrash().isEmpty());
+
+    // Once the catalogue is free the same delete goes through, the file into the trash.
+    remove({entry(item, "Electronic Files")}, true);
+    EXPECT_FALSE(exists(item));
+    EXPECT_EQ(trashed(), QStringList({"kept.txt"}));
+    EXPECT_TRUE(QFile::exists(folder.path("home/.local/share/Trash/info/kept.txt.trashinfo")));
+}
+
+TEST_F(DeletePlanTest, AHomeWithoutItsDataFolderYetStillHasItsTrash) {
+    ASSERT_TRUE(QDir(folder.path("home/.local")).removeRecursively());
+    const QString letter = diskFile("letter.txt");
+    const int item = file("Cab\\", "letter.txt", letter);
+    remove({entry(item, "Electronic Files")}, true);
+    EXPECT_FALSE(exists(item));
+    EXPECT_EQ(trashed(), QStringList({"letter.txt"})) << "not into the working folder";
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("files/letter.txt")));
+}
+
+TEST_F(DeletePlanTest, ARegisteredLinkGoesAsALinkAndItsTargetIsNotTouched) {
+    const QString target = diskFile("target.txt");
+    QFile::setPermissions(target, QFile::ReadOwner);
+    const QString link = folder.path("link.txt");
+    ASSERT_TRUE(QFile::link(target, link));
+    const int item = file("Cab\\", "link.txt", MakeNetworkPath(link));
+    remove({entry(item, "Electronic Files")}, true);
+    EXPECT_FALSE(exists(item));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo(trashFiles() + "/link.txt").isSymLink()) << "the link itself went";
+    // The owner's, group's and others' bits, as stored (not what this user may do).
+    EXPECT_EQ(QFile::permissions(target) & ~QFileDevice::Permissions(0x0700), QFile::ReadOwner);
+    QFile read(target);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(), "bytes");
+}
+
+TEST_F(DeletePlanTest, AMasterSelectedWithItsCopiesGoesWithThemWhateverTheOrder) {
+    const int f = folderIn("Cab\\", "F");
+    const int master = note("Cab\\F\\", "m");
+    const int copy1 = note("Other\\", "m", {{"MasterID", master}});
+    const int copy2 = note("Cab\\", "m", {{"MasterID", master}});
+    // The folder holding the master comes first, the copies after it.
+    remove({entry(f, "Folder"), entry(copy1, "Memo"), entry(copy2, "Memo")});
+    EXPECT_FALSE(exists(f) || exists(master) || exists(copy1) || exists(copy2));
+    EXPECT_TRUE(refusals.isEmpty());
+
+    // A copy left out of the selection still keeps its master, and says so once.
+    const int master2 = note("Cab\\", "n");
+    const int copy3 = note("Other\\", "n", {{"MasterID", master2}});
+    const int copy4 = note("Other\\", "n2", {{"MasterID", master2}});
+    remove({entry(master2, "Memo"), entry(copy3, "Memo")});
+    EXPECT_TRUE(exists(master2) && exists(copy4));
+    EXPECT_FALSE(exists(copy3));
+    EXPECT_EQ(refusals, QStringList({"Cab\\n is referenced and cannot be deleted."}));
+}
+
+// A folder name holding a backslash, which older files allow: the contents of "a\b" lie in
+// Cab\a\b\, as those of the folder b inside a would.
+TEST_F(DeletePlanTest, AFolderWhosePathReachesAnotherFoldersRowsIsNeitherDeletedNorMoved) {
+    const int a = folderIn("Cab\\", "a");
+    folderIn("Cab\\a\\", "b");
+    note("Cab\\a\\b\\", "inB");
+    folderIn("Cab\\", "a\\b");
+    note("Cab\\a\\b\\", "inSibling");
+    const QStringList before = snapshot();
+    const QString text =
+        "Cab\\a\\ cannot be %1: the path of Cab\\a\\b\\, which is not inside "
+        "it, begins with the same text (a name holding \"\\\"), so its contents "
+        "would be taken along.";
+
+    EXPECT_TRUE(remove({entry(a, "Folder")}).done.empty());
+    EXPECT_EQ(refusals, QStringList({text.arg("deleted")}));
+    EXPECT_EQ(snapshot(), before);
+
+    const MoveOutcome moved = MoveRows(db(), {{a, "Folder", "Cab\\"}}, "Other\\");
+    EXPECT_EQ(moved.refusal, text.arg("moved"));
+    EXPECT_EQ(snapshot(), before);
+}
+
+// On this platform the path of a file on a medium that is not mounted leads onto the root file
+// system, which is fixed: the item's StoreType says the medium is away.
+TEST_F(DeletePlanTest, AFileOnAnUnmountedMediumIsAskedForAtItsMountPoint) {
+    const QString mountInfo = testing_support::WriteFile(
+        folder.path("mountinfo"), "22 1 254:1 / / rw,relatime shared:1 - ext4 /dev/vda rw\n");
+    QDir().mkpath(folder.path("sys/block/vda"));
+    testing_support::WriteFile(folder.path("sys/block/vda/removable"), "0\n");
+    testing_support::ScopedPlatform scoped{
+        std::make_shared<platform::LinuxPathPlatform>(mountInfo),
+        std::make_shared<platform::LinuxVolumeService>(
+            mountInfo, folder.path("sys"), [](const QString&) {
+                return platform::LinuxVolumeService::Storage{"ROOT", true};
+            })};
+    QDir().mkpath(folder.path("media/me"));
+    const QString onDisk = folder.path("media/me/DISK1/letters/a.doc");
+    const int item = file("Cab\\", "a.doc", onDisk,
+                          {{"StoreType", "Removable"}, {"VolName", "DISK1"}, {"Label", "Letters"}});
+    fakes.messageBox().answer(MsgAnswer::Abort);
+    remove({entry(item, "Electronic Files")}, true);
+    EXPECT_TRUE(exists(item));
+    EXPECT_EQ(fakes.messageBox().texts(),
+              QStringList({"Please mount media on Drive: " + folder.path("media/me/DISK1") +
+                           "\r\nLabel Name: Letters and Volume Name: DISK1"}));
+    EXPECT_TRUE(reports.isEmpty()) << "the user gave up on the medium";
+}
+
+// Deleting one item by its identifier, as the reminder windows do.
+class DeleteRowsTest : public ::testing::Test {
+  protected:
+    DeleteRowsTest() : path(testing_support::MakeCatalogue(folder.path("c.vyx"))) {
+        testing_support::AddObjectRow(db(), 1, "Cabinet", "Cab", {});
+        testing_support::AddObjectRow(db(), 2, "Folder", "Sub", "Cab\\");
+        testing_support::AddObjectRow(db(), 3, "Memo", "item", "Cab\\", {{"Type", "Notes"}});
+        testing_support::AddObjectRow(db(), 4, "Memo", "item", "Cab\\Sub\\",
+                                      {{"MasterID", 3}, {"Type", "Notes"}});
+        db().execute("INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (3, 1, 'a')");
+        db().execute("INSERT INTO Migration (ObjectID, Type, Version) VALUES (3, 'M', '1')");
+        db().execute("INSERT INTO Migration (ObjectID, Type, Version) VALUES (3, 'A', '2')");
+    }
+    engine::Database& db() { return *GetDatabase(state, path); }
+    int count(const char* table, int id) {
+        return db()
+            .scalar(QString("SELECT count(*) FROM %1 WHERE ObjectID = ?").arg(table), {id})
+            .toInt();
+    }
+
+    testing_support::TempFolder folder;
+    QString path;
+    AppState state;
+};
+
+TEST_F(DeleteRowsTest, AFamilyGoesCopyFirstAndItsRowsHangOnTheMasterUntilTheLast) {
+    using Result = ItemDeleteOutcome::Result;
+    const ItemDeleteOutcome refused = DeleteItemRows(db(), 3);
+    EXPECT_EQ(refused.result, Result::Refused);
+    EXPECT_EQ(refused.refusal, "Cab\\item is referenced and cannot be deleted.");
+    EXPECT_EQ(count("Object", 3), 1);
+
+    EXPECT_EQ(DeleteItemRows(db(), 4).result, Result::Deleted);
+    EXPECT_EQ(count("Object", 4), 0);
+    EXPECT_EQ(count("Annotation", 3), 1) << "the master keeps them";
+    EXPECT_EQ(count("Migration", 3), 2);
+
+    EXPECT_EQ(DeleteItemRows(db(), 3).result, Result::Deleted);
+    EXPECT_EQ(count("Object", 3), 0);
+    EXPECT_EQ(count("Annotation", 3), 0);
+    EXPECT_EQ(count("Migration", 3), 0);
+    EXPECT_EQ(DeleteItemRows(db(), 3).result, Result::Missing);
 }
 
 }  // namespace

@@ -7,16 +7,46 @@
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 namespace testing_support {
 
+// A home folder of its own while it lives, so that the files a test deletes go to a trash of
+// its own.
+class ScopedHome {
+  public:
+    explicit ScopedHome(const QString& home)
+        : home_(qgetenv("HOME")),
+          data_(qgetenv("XDG_DATA_HOME")),
+          hadData_(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
+        QDir().mkpath(home + "/.local/share");
+        qputenv("HOME", home.toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (home + "/.local/share").toLocal8Bit());
+    }
+    ~ScopedHome() {
+        qputenv("HOME", home_);
+        if (hadData_)
+            qputenv("XDG_DATA_HOME", data_);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+
+  private:
+    QByteArray home_;
+    QByteArray data_;
+    bool hadData_;
+};
+
 // A catalogue of its own for each test, with rows added by name.
 class OperationsTest : public ::testing::Test {
   protected:
     OperationsTest() : path(MakeCatalogue(folder.path("c.vyx"))) { state.CurrentDbPath = path; }
+
+    // The trash that deleted files go to.
+    QString trashFiles() const { return folder.path("home/.local/share/Trash/files"); }
 
     engine::Database& db() { return *GetDatabase(state, path); }
 
@@ -68,6 +98,7 @@ class OperationsTest : public ::testing::Test {
 
     FakeServices fakes;
     TempFolder folder;
+    ScopedHome home{folder.path("home")};
     QString path;
     AppState state;
     int lastId = 0;

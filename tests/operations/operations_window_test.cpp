@@ -207,19 +207,31 @@ TEST_F(OperationsWindowTest, CancelledPromptsCollectNothingAndShowNoConfirmation
     EXPECT_EQ(state.PendingOperation, 3);
 }
 
-TEST_F(OperationsWindowTest, TheTreesDeleteKeyAlwaysAsksAndNoDeletesNothing) {
-    // The tree's Delete key collects without the emptiness prompts.
+TEST_F(OperationsWindowTest, TheTreesDeleteKeyAsksAboutContentsAsTheCommandDoesAndNoKeepsAll) {
+    // Cancel on the question keeps the folder out, and nothing is left to confirm.
     selectNode("A\\B\\");
+    fakes.messageBox().answer(MsgAnswer::Cancel);
+    answerDeleteDialog("Command1");
+    DeleteKey(state, false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(fakes.messageBox().texts(),
+              QStringList({"Folder is not empty.  Delete it anyways?"}));
+    EXPECT_EQ(fakes.messageBox().shown()[0].buttons, MsgButtons::OKCancel);
+    EXPECT_EQ(count("SELECT count(*) FROM Object"), 5);
+
+    // OK, then No in the confirmation: nothing goes.
+    fakes.messageBox().answer(MsgAnswer::OK);
     answerDeleteDialog("Command2");
     DeleteKey(state, false);
     EXPECT_TRUE(dialogShown);
-    EXPECT_TRUE(fakes.messageBox().shown().empty());
     EXPECT_EQ(state.SelectionList.size(), 1u);
     EXPECT_EQ(count("SELECT count(*) FROM Object"), 5);
 
-    // With yes the folder goes and the parent of the selected node is listed.
+    // OK and Yes: the folder goes and the parent of the selected node is listed.
     dialogShown = false;
     selectNode("A\\B\\");
+    fakes.messageBox().answer(MsgAnswer::OK);
     answerDeleteDialog("Command1");
     DeleteKey(state, false);
     EXPECT_TRUE(dialogShown);
@@ -233,6 +245,27 @@ TEST_F(OperationsWindowTest, TheTreesDeleteKeyAlwaysAsksAndNoDeletesNothing) {
     DeleteKey(state, true);
     QCoreApplication::processEvents();
     EXPECT_FALSE(dialogShown);
+}
+
+TEST_F(OperationsWindowTest, TheListsDeleteKeyDeletesTheExplorersSelectionNotTheSearchWindows) {
+    const int y = note("X\\", "y");
+    listNode("A\\B\\");
+    openSearch({{y, image_key::Memo}});
+    form->list()->clearSelection();
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < form->list()->topLevelItemCount(); ++i) {
+        if (form->list()->topLevelItem(i)->text(ObjectIdColumn) == QString::number(x))
+            row = form->list()->topLevelItem(i);
+    }
+    ASSERT_NE(row, nullptr);
+    row->setSelected(true);
+    answerDeleteDialog("Command1");
+    DeleteKey(state, true);
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectID = ?", {x}), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectID = ?", {y}), 1)
+        << "the Search window's selection was not where the key was pressed";
+    EXPECT_EQ(search->topLevelItemCount(), 1);
 }
 
 TEST_F(OperationsWindowTest, TheDeleteDialogReadsAsItShould) {

@@ -111,6 +111,33 @@ TEST_F(RenameTest, ARefusedNameWritesNothing) {
     EXPECT_EQ(container(inside), "Cab\\Delta\\");
 }
 
+// Older files allow "\\" in a name: the contents of the folder "a\\b" lie in Cab\\a\\b\\, where a
+// prefix test on Cab\\a\\ takes them for a's.
+TEST_F(RenameTest, AFolderWhosePathReachesAnotherFoldersRowsIsNotRenamed) {
+    add("Cabinet", "Cab", {});
+    const int a = add("Folder", "a", "Cab\\");
+    const int c = add("Folder", "c", "Cab\\");
+    add("Folder", "a\\b", "Cab\\");
+    const int inSibling = add("Memo", "n", "Cab\\a\\b\\", {{"Type", "Notes"}});
+    const QString text =
+        "Cab\\%1\\ cannot be renamed: the path of Cab\\a\\b\\, which is not "
+        "inside it, begins with the same text (a name holding \"\\\"), so its "
+        "contents would be taken along.";
+    const struct {
+        int id;
+        const char* name;
+        const char* refused;
+    } cases[] = {{a, "z", "a"}, {c, "a", "c"}};  // the old path reaches, or the new one would
+    for (const auto& r : cases) {
+        const SaveResult result = rename(r.id, r.name);
+        EXPECT_EQ(result.outcome, SaveResult::Refused) << r.name;
+        EXPECT_EQ(result.refusal, text.arg(r.refused));
+    }
+    EXPECT_EQ(container(inSibling), "Cab\\a\\b\\");
+    EXPECT_EQ(field(a, "ObjectName").toString(), "a");
+    EXPECT_EQ(field(c, "ObjectName").toString(), "c");
+}
+
 TEST_F(RenameTest, AFailingWriteOfTheContainerLeavesEveryPathUnchanged) {
     const int a = add("Cabinet", "A", {});
     const int x = add("Folder", "x", "A\\");

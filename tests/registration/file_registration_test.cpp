@@ -1,3 +1,4 @@
+#include "catalogue/db_password.h"
 #include "catalogue/stored_path.h"
 #include "register_fixture.h"
 #include "registration/file_rows.h"
@@ -362,6 +363,23 @@ TEST_F(FileSelectionTest, ListsTheUnregisteredFilesAndOkTakesThemAllWithOneWarni
     // Reopened, the dialog shows the same folder without the files registered meanwhile.
     selection();
     EXPECT_EQ(chooser->listedFiles(), QStringList());
+}
+
+TEST_F(FileSelectionTest, TheOpenCatalogueAndItsJournalAreNotOffered) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    file(e + "/docs/letter.txt");
+    const QString mine = testing_support::MakeCatalogue(e + "/docs/my.vyx");
+    state.CurrentDbPath = mine;
+    ASSERT_NE(GetDatabase(state, mine), nullptr);
+    // Another program writing keeps the journal beside it.
+    const auto writer = engine::Database::open(mine, DatabasePassword());
+    writer->execute("BEGIN IMMEDIATE");
+    writer->execute("INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (1, 1, 'a')");
+    ASSERT_TRUE(QFile::exists(mine + "-journal"));
+    state.FileDialogPlace.LastFolder = e + "/docs";
+    selection();
+    writer->execute("ROLLBACK");
+    EXPECT_EQ(chooser->listedFiles(), QStringList({"letter.txt"}));
 }
 
 TEST_F(FileSelectionTest, ARefusedOkKeepsThePreviousChoice) {

@@ -172,6 +172,55 @@ TEST(MediaSearchTest, ReadsNoDriveItCannotOffer) {
     EXPECT_EQ(read, QStringList({"/media/usb"}));
 }
 
+// The path of a file on a medium that is not mounted leads onto the root file system, which is
+// fixed: the medium is asked for at the folder where it is to be mounted, never at "/".
+TEST(MediaSearchTest, AnUnmountedMediumIsAskedForAtItsMountPoint) {
+    FakeServices fakes;
+    TempFolder folder;
+    const QString mountInfo = testing_support::WriteFile(
+        folder.path("mountinfo"), "22 1 254:1 / / rw,relatime shared:1 - ext4 /dev/vda rw\n");
+    QDir().mkpath(folder.path("sys/block/vda"));
+    testing_support::WriteFile(folder.path("sys/block/vda/removable"), "0\n");
+    ScopedPlatform scoped{std::make_shared<platform::LinuxPathPlatform>(mountInfo),
+                          std::make_shared<platform::LinuxVolumeService>(
+                              mountInfo, folder.path("sys"), [](const QString&) {
+                                  return platform::LinuxVolumeService::Storage{"ROOT", true};
+                              })};
+    QDir().mkpath(folder.path("media/me"));
+    QDir().mkpath(folder.path("mnt/usb"));  // a mount point waiting for its medium
+    QDir().mkpath(folder.path("run/media/me"));
+    testing_support::WriteFile(folder.path("run/media/me/other.txt"), "x");
+    const struct {
+        const char* path;
+        const char* storeType;
+        const char* volume;
+        const char* label;
+        const char* mountPoint;
+    } cases[] = {
+        // The folder named like the volume.
+        {"media/me/DISK1/letters/a.doc", "Removable", "DISK1", "Letters", "media/me/DISK1"},
+        // Registered from a volume of another name than the drive's: the empty mount point.
+        {"mnt/usb/docs/a.doc", "", "BACKUP", "", "mnt/usb"},
+        // Neither: the folder missing below the last one there.
+        {"run/media/me/1234-ABCD/a.doc", "Removable", "", "Tax", "run/media/me/1234-ABCD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        fakes.messageBox().clear();
+        fakes.messageBox().answer(MsgAnswer::Retry);
+        fakes.messageBox().answer(MsgAnswer::Abort);
+        EXPECT_FALSE(LocateMedia(folder.path(c.path), c.label, c.volume, c.storeType));
+        EXPECT_EQ(fakes.messageBox().texts(),
+                  QStringList(2, MountPromptText(folder.path(c.mountPoint), c.label, c.volume)));
+    }
+    // Once the medium is there, the file is found.
+    fakes.messageBox().clear();
+    QDir().mkpath(folder.path("mnt/usb/docs"));
+    testing_support::WriteFile(folder.path("mnt/usb/docs/a.doc"), "x");
+    EXPECT_TRUE(LocateMedia(folder.path("mnt/usb/docs/a.doc"), "", "BACKUP", ""));
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
 TEST_F(MediaTest, DriveTypeNameOfStoredPaths) {
     const QString cd = addDrive("cd", DriveType::CdRom, "DISC");
     AppState state;

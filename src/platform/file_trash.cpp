@@ -1,0 +1,84 @@
+#include "platform/file_trash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+bool somethingAt(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// The record of a file in the trash: the trash keeps what it holds in "files" and a record of
+// each in "info".
+QString infoFileOf(const QString& inTrash) {
+    const QFileInfo trashed(inTrash);
+    return QDir::cleanPath(trashed.absolutePath() + QStringLiteral("/../info/") +
+                           trashed.fileName() + QStringLiteral(".trashinfo"));
+}
+
+// A trash of the desktop: the home trash in the data folder, or the user's trash at the top of
+// another file system (".Trash-<uid>", or "<uid>" in a shared ".Trash").
+bool isTrashFolder(const QString& folder, const QString& data) {
+    const QFileInfo info(folder);
+    const QString uid = QString::number(::getuid());
+    const QString canonical = info.canonicalFilePath();
+    return (!canonical.isEmpty() &&
+            canonical == QFileInfo(data + QStringLiteral("/Trash")).canonicalFilePath()) ||
+           info.fileName() == QStringLiteral(".Trash-") + uid ||
+           (info.fileName() == uid &&
+            QFileInfo(info.absolutePath()).fileName() == QLatin1String(".Trash"));
+}
+
+bool renameEntry(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+}  // namespace
+
+std::optional<QString> MoveToTrash(const QString& path) {
+    if (!somethingAt(path))
+        return std::nullopt;
+    // Qt makes the home trash only inside a data folder that is there; without one it would
+    // fill the working folder instead.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty() || !QDir().mkpath(data))
+        return std::nullopt;
+    // The trash renames the directory entry, so a link goes as a link, and a read-only file
+    // goes without its permissions being changed.
+    QString inTrash;
+    if (!QFile::moveToTrash(path, &inTrash) || inTrash.isEmpty())
+        return std::nullopt;
+    // Only a file that the desktop's trash shows, with its record, counts as in the trash.
+    const QFileInfo filesFolder(QFileInfo(inTrash).absolutePath());
+    if (filesFolder.fileName() != QLatin1String("files") ||
+        !isTrashFolder(filesFolder.absolutePath(), data) ||
+        !QFileInfo::exists(infoFileOf(inTrash))) {
+        if (renameEntry(inTrash, path))
+            QFile::remove(infoFileOf(inTrash));
+        return std::nullopt;
+    }
+    return inTrash;
+}
+
+bool PutBackFromTrash(const QString& inTrash, const QString& original) {
+    if (!somethingAt(inTrash) || somethingAt(original))
+        return false;
+    // A plain rename: the trash lies on the file's own file system, and a copy would follow
+    // a link.
+    if (!renameEntry(inTrash, original))
+        return false;
+    QFile::remove(infoFileOf(inTrash));
+    return true;
+}
+
+}  // namespace platform
