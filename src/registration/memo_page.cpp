@@ -13,6 +13,7 @@
 #include "reminders/reminder_window.h"
 #include "views/explorer_entry.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimeEdit>
+
+#include <iterator>
 
 using platform::TwipsRect;
 using namespace register_layout;
@@ -117,6 +120,17 @@ MemoPage::MemoPage(AppState& state, QWidget* parent)
     yearlyOption_ = option(rescheduleFrame_, "ScheduleYearly", "Yearly", 5840, 300, 960);
     onceOption_->setChecked(true);
     rescheduleFrame_->hide();
+    // Buttons that share a parent are exclusive only among themselves when Qt counts the
+    // repeat options of the frame below as their siblings too; a group of their own keeps
+    // exactly one kind and one repeat rule chosen, a second click on it included.
+    auto* kinds = new QButtonGroup(this);
+    for (QRadioButton* kindOption :
+         {notesOption_, toDoOption_, reminderOption_, paperDocOption_, miscItemsOption_})
+        kinds->addButton(kindOption);
+    auto* repeats = new QButtonGroup(this);
+    for (QRadioButton* repeat : {onceOption_, dailyOption_, weeklyOption_, monthlyOption_,
+                                 quarterlyOption_, yearlyOption_})
+        repeats->addButton(repeat);
 
     firstDateLabel_ = addLabel(QString(), 240, 2670, kFieldLeft - 300);
     firstDateLabel_->setObjectName(QStringLiteral("lbMiscOrigDate"));
@@ -157,7 +171,11 @@ MemoPage::MemoPage(AppState& state, QWidget* parent)
 
     for (QRadioButton* kindOption :
          {notesOption_, toDoOption_, reminderOption_, paperDocOption_, miscItemsOption_}) {
-        connect(kindOption, &QRadioButton::clicked, this, [this] { applyKind(kind()); });
+        connect(kindOption, &QRadioButton::clicked, this, [this] {
+            // A click on the kind already chosen keeps the entry as it stands.
+            if (kind() != appliedKind_)
+                applyKind(kind());
+        });
     }
     connect(nameBox_, &QLineEdit::textChanged, this, &MemoPage::paper_validate);
     connect(locationBox_, &QLineEdit::textChanged, this, &MemoPage::paper_validate);
@@ -173,6 +191,15 @@ MemoPage::MemoPage(AppState& state, QWidget* parent)
             paper_validate();
         });
     }
+    // Tab walks the page from top to bottom, Add and Cancel last.
+    QWidget* const tabOrder[] = {
+        notesOption_,  toDoOption_,         reminderOption_,  paperDocOption_, miscItemsOption_,
+        nameBox_,      selectFolderButton_, placedAtBox_,     onceOption_,     dailyOption_,
+        weeklyOption_, monthlyOption_,      quarterlyOption_, yearlyOption_,   firstDate_,
+        firstTime_,    secondDate_,         secondTime_,      keywordsBox_,    descriptionBox_,
+        addButton_,    cancelButton_};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
     // The places are listed when the page is prepared, once the dialog has its connection.
     applyKind(memo_type::Notes, false);
 }
@@ -204,6 +231,7 @@ std::int32_t MemoPage::GetRescheduleValue() const {
 }
 
 void MemoPage::applyKind(const QString& kind, bool fillPlaces) {
+    appliedKind_ = kind;
     const bool scheduled = IsScheduledMemo(kind);
     placedAtLabel_->setVisible(!scheduled);
     placedAtBox_->setVisible(!scheduled);
@@ -329,7 +357,10 @@ void MemoPage::addMemo() {
     AddMemoRow(*db, memo);
 
     reloadReminderWindow(memo.type);
-    FillPlacedAtCombo(state_, *placedAtBox_, memo.type, QString());
+    // The place just written is now listed, and stays chosen for the next item.
+    FillPlacedAtCombo(state_, *placedAtBox_, memo.type, memo.place);
+    if (!IsScheduledMemo(memo.type))
+        placedAtBox_->setEditText(memo.place);
     addButton_->setEnabled(false);
     clearEntry();
     if (state_.OpenWindows & open_window::Explorer) {

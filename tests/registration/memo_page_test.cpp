@@ -170,4 +170,72 @@ TEST_F(MemoPageTest, AReminderThatHasBegunReloadsTheOpenRemindersWindow) {
     EXPECT_EQ(window->reminderList()->topLevelItem(0)->text(1), "today");
 }
 
+TEST_F(MemoPageTest, ASecondClickOnTheChosenOptionKeepsItChosenAndTheEntryAsItStands) {
+    page().setLocation("Cab\\");
+    const std::pair<const char*, const char*> kinds[] = {{"Notes", "Notes"},
+                                                         {"ToDo", "ToDo"},
+                                                         {"Reminder", "Reminder"},
+                                                         {"PaperDoc", "PaperDocs"},
+                                                         {"MiscItems", "MiscItems"}};
+    auto* places = child<QComboBox>("PlacedAt");
+    for (const auto& [option, type] : kinds) {
+        SCOPED_TRACE(option);
+        choose(option);
+        const QString firstCaption = child<QLabel>("lbMiscOrigDate")->text();
+        places->setEditText("Shelf 2");
+        choose(option);
+        EXPECT_TRUE(child<QRadioButton>(option)->isChecked());
+        EXPECT_EQ(page().kind(), type);
+        EXPECT_EQ(child<QLabel>("lbMiscOrigDate")->text(), firstCaption);
+        if (places->isVisibleTo(&page())) {
+            EXPECT_EQ(places->currentText(), "Shelf 2");
+        }
+    }
+    child<QRadioButton>("ScheduleQuarterly")->click();
+    child<QRadioButton>("ScheduleQuarterly")->click();
+    EXPECT_TRUE(child<QRadioButton>("ScheduleQuarterly")->isChecked());
+    EXPECT_EQ(page().GetRescheduleValue(), 8);
+
+    choose("PaperDoc");
+    name("Lease");
+    places->setEditText("Shelf 2");
+    choose("PaperDoc");
+    addButton()->click();
+    EXPECT_EQ(lastRow()["Type"].toString(), "PaperDocs");
+    EXPECT_EQ(lastRow()["FilePath"].toString(), "Shelf 2");
+}
+
+TEST_F(MemoPageTest, AfterAnAddStoredAtKeepsThePlaceChosen) {
+    add("Memo", "old", "Cab\\", {{"Type", "PaperDocs"}, {"FilePath", "Attic"}});
+    page().setLocation("Cab\\");
+    choose("PaperDoc");
+    auto* places = child<QComboBox>("PlacedAt");
+    EXPECT_EQ(places->currentText(), "Attic");
+    for (const char* place : {"Shelf", ""}) {
+        SCOPED_TRACE(place);
+        places->setEditText(place);
+        for (const char* item : {"first", "second"}) {
+            name(QString(item) + place);
+            addButton()->click();
+            EXPECT_EQ(lastRow()["FilePath"].toString(), place);
+            EXPECT_EQ(places->currentText(), place);
+        }
+    }
+    EXPECT_GE(places->findText("Shelf"), 0) << "the new place is listed";
+}
+
+TEST_F(MemoPageTest, TabWalksThePageFromTopToBottom) {
+    page();
+    const QStringList expected = {
+        "txtMiscName",   "Command5", "PlacedAt", "DTPicker1Date", "DTPicker1Time", "DTPicker2Date",
+        "DTPicker2Time", "Text9",    "Text8",    "Command7",      "Command8"};
+    QStringList walked;
+    QWidget* at = child<QWidget>("txtMiscName");
+    for (int i = 0; i < 200 && walked.size() < expected.size(); ++i, at = at->nextInFocusChain()) {
+        if (expected.contains(at->objectName()) && !walked.contains(at->objectName()))
+            walked << at->objectName();
+    }
+    EXPECT_EQ(walked, expected);
+}
+
 }  // namespace
