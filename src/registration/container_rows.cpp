@@ -62,28 +62,6 @@ bool FolderNameTaken(engine::Database& db, const QString& location, const QStrin
                   {location, name, kFolder});
 }
 
-bool ContainerExists(engine::Database& db, const QString& key) {
-    if (key.size() < 2 || !key.endsWith(QLatin1Char('\\')))
-        return false;
-    const qsizetype cut = key.lastIndexOf(QLatin1Char('\\'), key.size() - 2);
-    const QString name = key.mid(cut + 1, key.size() - cut - 2);
-    if (name.isEmpty())
-        return false;
-    if (cut < 0) {
-        return anyRow(db,
-                      QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectContainer IS NULL "
-                                     "AND ObjectName = ? AND ObjectName = ? COLLATE BINARY AND "
-                                     "ObjectType = ? LIMIT 1"),
-                      {name, name, kCabinet});
-    }
-    const QString parent = key.left(cut + 1);
-    return anyRow(db,
-                  QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectContainer = ? AND "
-                                 "ObjectName = ? AND ObjectContainer = ? COLLATE BINARY AND "
-                                 "ObjectName = ? COLLATE BINARY AND ObjectType = ? LIMIT 1"),
-                  {parent, name, parent, name, kFolder});
-}
-
 bool HasCabinets(engine::Database& db) {
     return anyRow(db,
                   QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectContainer IS NULL AND "

@@ -52,6 +52,8 @@ std::optional<QString> StoredNameIn(engine::Database& db, const QString& contain
 
 std::int32_t AddLinkRow(engine::Database& db, const LinkEntry& link) {
     engine::Transaction transaction(db);
+    if (!ContainerRowExists(db, link.location))
+        return 0;
     const std::int32_t id = NextObjectID(db);
     db.insert(QStringLiteral("Object"), LinkRowValues(id, link));
     if (link.quickLink)

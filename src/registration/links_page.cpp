@@ -130,8 +130,8 @@ void LinksPage::addLink() {
         return;
     }
     if (!ContainerRowExists(*db, link.location)) {
-        platform::MsgBox(link.location + QStringLiteral(" does not exist."),
-                         platform::MsgButtons::OK, platform::MsgIcon::Information);
+        platform::MsgBox(ContainerGoneText(link.location), platform::MsgButtons::OK,
+                         platform::MsgIcon::Information);
         return;
     }
     if (const auto url = StoredUrlIn(*db, link.location, link.url)) {
@@ -148,7 +148,12 @@ void LinksPage::addLink() {
         if (!db)
             return;
     }
-    AddLinkRow(*db, link);
+    if (AddLinkRow(*db, link) == 0) {
+        // Removed while the warning was shown: the entry stays for another location.
+        platform::MsgBox(ContainerGoneText(link.location), platform::MsgButtons::OK,
+                         platform::MsgIcon::Information);
+        return;
+    }
 
     addButton_->setEnabled(false);
     clearEntry();

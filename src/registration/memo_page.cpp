@@ -354,7 +354,12 @@ void MemoPage::addMemo() {
         nameBox_->setFocus();
         return;
     }
-    AddMemoRow(*db, memo);
+    if (AddMemoRow(*db, memo) == 0) {
+        // The entry stays for another location.
+        platform::MsgBox(ContainerGoneText(memo.location), platform::MsgButtons::OK,
+                         platform::MsgIcon::Information);
+        return;
+    }
 
     reloadReminderWindow(memo.type);
     // The place just written is now listed, and stays chosen for the next item.

@@ -1,6 +1,7 @@
 #include "registration/memo_rows.h"
 
 #include "catalogue/object_row.h"
+#include "registration/register_rows.h"
 
 bool IsScheduledMemo(const QString& type) {
     return type == memo_type::ToDo || type == memo_type::Reminder;
@@ -51,6 +52,8 @@ std::optional<QString> StoredMemoNameIn(engine::Database& db, const QString& con
 
 std::int32_t AddMemoRow(engine::Database& db, const MemoEntry& memo) {
     engine::Transaction transaction(db);
+    if (!ContainerRowExists(db, memo.location))
+        return 0;
     const std::int32_t id = NextObjectID(db);
     db.insert(QStringLiteral("Object"), MemoRowValues(id, memo));
     transaction.commit();

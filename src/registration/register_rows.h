@@ -20,9 +20,15 @@ int ObjectFieldSize(const QString& field);
 // the write itself would use.
 std::optional<engine::DbError> ObjectRowFault(const engine::FieldValues& values);
 
-// True when the cabinet or folder whose container path this is has its row in the catalogue.
-// Paths compare without regard to letter case, as the catalogue compares names.
+// True when the cabinet or folder whose container path this is has its row in the catalogue,
+// spelled exactly so: the trees key their nodes by the stored spelling, so rows written under
+// another spelling of the path would stand under no node. Every Add checks its location with
+// this inside the transaction of its insert, so a container that a second program removed
+// takes no rows.
 bool ContainerRowExists(engine::Database& db, const QString& containerKey);
+
+// The refusal of an Add whose location is no longer in the catalogue.
+QString ContainerGoneText(const QString& containerKey);
 
 // Makes the row a QuickLink: its Favourite becomes "Yes". False when no row has the identifier.
 bool SetFavourite(engine::Database& db, std::int32_t objectId);

@@ -1,4 +1,5 @@
 #include "registration/memo_page.h"
+#include "catalogue/db_password.h"
 #include "catalogue/engine_rowset.h"
 #include "registration/register_fixture.h"
 #include "reminders/reminder_window.h"
@@ -236,6 +237,18 @@ TEST_F(MemoPageTest, TabWalksThePageFromTopToBottom) {
             walked << at->objectName();
     }
     EXPECT_EQ(walked, expected);
+}
+
+TEST_F(MemoPageTest, AnAddIntoAFolderRemovedByAnotherProgramWritesNothingAndNamesIt) {
+    page().setLocation("Cab\\Sub\\");
+    name("Lease");
+    const auto other = engine::Database::open(path, DatabasePassword());
+    other->execute("DELETE FROM Object WHERE ObjectName = 'Sub'");
+    const int before = rowCount();
+    addButton()->click();
+    EXPECT_EQ(rowCount(), before);
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({"Cab\\Sub\\ does not exist."}));
+    EXPECT_EQ(text("txtMiscName"), "Lease") << "the entry stays for another location";
 }
 
 }  // namespace
