@@ -26,6 +26,7 @@
 #include <QTimeEdit>
 
 #include <iterator>
+#include <tuple>
 
 using platform::TwipsRect;
 using namespace register_layout;
@@ -88,7 +89,6 @@ MemoPage::MemoPage(AppState& state, QWidget* parent)
     nameBox_->setObjectName(QStringLiteral("txtMiscName"));
     nameBox_->setGeometry(TwipsRect(kFieldLeft, 1080, kFieldWidth, 315));
     nameBox_->setToolTip(QStringLiteral("Enter the name for the item."));
-    nameBox_->setMaxLength(ObjectFieldSize(QStringLiteral("ObjectName")));
 
     addFrameControls({"txtMiscLocation", "Parent cabinet/folder for the item.", "Command5",
                       "Press to select parent cabinet/folder.", "Command7", "Command8"},
@@ -104,8 +104,8 @@ MemoPage::MemoPage(AppState& state, QWidget* parent)
     placedAtBox_->setToolTip(
         QStringLiteral("Enter offline storage location, e.g. for a paper document it could be the "
                        "name of a folder, etc."));
-    if (const int limit = ObjectFieldSize(QStringLiteral("FilePath")); limit > 0)
-        placedAtBox_->lineEdit()->setMaxLength(limit);
+    // The name and the place take whatever is typed or pasted; one too long for its field is
+    // refused at Add rather than cut short in the box.
 
     rescheduleFrame_ = new QGroupBox(QStringLiteral("Reschedule"), this);
     rescheduleFrame_->setObjectName(QStringLiteral("Reschedule"));
@@ -342,7 +342,18 @@ void MemoPage::addMemo() {
     memo.keywords = textOf(keywordsBox_->toPlainText());
     memo.description = textOf(descriptionBox_->toPlainText());
     memo.registeredOn = platform::Now();
-    // A name or place too long for its field would be refused by the write: it is refused
+    for (const auto& [box, caption, text, field] :
+         {std::tuple{static_cast<QWidget*>(nameBox_), "Name", memo.name, "ObjectName"},
+          std::tuple{static_cast<QWidget*>(placedAtBox_), "Stored at", memo.place, "FilePath"}}) {
+        const QString refusal =
+            OverlongTextRefusal(QString::fromLatin1(caption), text, QString::fromLatin1(field));
+        if (!refusal.isEmpty()) {
+            platform::MsgBox(refusal, platform::MsgButtons::OK, platform::MsgIcon::Information);
+            box->setFocus();
+            return;
+        }
+    }
+    // Any other text too long for its field would be refused by the write: it is refused
     // here, before anything is looked up or written, and the entry stays for correction.
     if (const auto fault = ObjectRowFault(MemoRowValues(0, memo))) {
         ShowDbError(*fault);

@@ -45,6 +45,18 @@ std::optional<engine::DbError> ObjectRowFault(const engine::FieldValues& values)
     return std::nullopt;
 }
 
+QString OverlongTextRefusal(const QString& caption, const QString& text, const QString& field) {
+    const int limit = ObjectFieldSize(field);
+    // The engine counts characters, not the halves of a surrogate pair.
+    const qsizetype length = text.toUcs4().size();
+    if (limit <= 0 || length <= limit)
+        return QString();
+    return QStringLiteral("\"%1\" is %2 characters long; at most %3 characters can be stored.")
+        .arg(caption)
+        .arg(length)
+        .arg(limit);
+}
+
 bool ContainerRowExists(engine::Database& db, const QString& containerKey) {
     if (containerKey.size() < 2 || !containerKey.endsWith(QLatin1Char('\\')))
         return false;

@@ -20,6 +20,11 @@ int ObjectFieldSize(const QString& field);
 // the write itself would use.
 std::optional<engine::DbError> ObjectRowFault(const engine::FieldValues& values);
 
+// The refusal of a text longer than the field it is stored in, naming the box by its caption
+// and the field's limit; "" when the text fits. Boxes whose field is shorter than what a user
+// may paste are checked with this at Add, so that nothing is stored cut short unseen.
+QString OverlongTextRefusal(const QString& caption, const QString& text, const QString& field);
+
 // True when the cabinet or folder whose container path this is has its row in the catalogue,
 // spelled exactly so: the trees key their nodes by the stored spelling, so rows written under
 // another spelling of the path would stand under no node. Every Add checks its location with

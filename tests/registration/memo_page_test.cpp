@@ -135,22 +135,38 @@ TEST_F(MemoPageTest, PlacesAreListedOnceEach) {
     EXPECT_EQ(places->currentText(), "Attic");
 }
 
-TEST_F(MemoPageTest, AnOverlongEntryIsRefusedBeforeWritingAndKept) {
-    choose("MiscItems");
-    name(QString(300, 'n'));
-    EXPECT_EQ(text("txtMiscName").size(), 255) << "the box holds what the field holds";
-    child<QComboBox>("PlacedAt")->setEditText(QString(300, 'p'));
-    EXPECT_EQ(child<QComboBox>("PlacedAt")->currentText().size(), 255);
+TEST_F(MemoPageTest, AnOverlongEntryIsRefusedBeforeWritingAndKeptWhole) {
     // A location deeper than its field can hold comes from the picker, not from typing.
     const QString deep = QString(270, 'd') + "\\";
-    page().setLocation(deep);
-    const int before = rowCount();
-    addButton()->click();
-    EXPECT_EQ(rowCount(), before);
-    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
-    EXPECT_TRUE(fakes.messageBox().texts().first().contains("ObjectContainer"));
-    EXPECT_EQ(text("txtMiscName").size(), 255);
-    EXPECT_EQ(text("txtMiscLocation"), deep);
+    const struct {
+        QString name;
+        QString place;
+        QString location;
+        QString message;
+    } cases[] = {
+        {QString(300, 'n'), "Box", "Cab\\",
+         "\"Name\" is 300 characters long; at most 255 characters can be stored."},
+        {"n", QString(256, 'p'), "Cab\\",
+         "\"Stored at\" is 256 characters long; at most 255 characters can be stored."},
+        {"n", "Box", deep, "ObjectContainer"},
+    };
+    choose("MiscItems");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        name(c.name);
+        child<QComboBox>("PlacedAt")->setEditText(c.place);
+        page().setLocation(c.location);
+        const int before = rowCount();
+        fakes.messageBox().clear();
+        addButton()->click();
+        EXPECT_EQ(rowCount(), before);
+        ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+        EXPECT_TRUE(fakes.messageBox().texts().first().contains(c.message))
+            << fakes.messageBox().texts().first().toStdString();
+        EXPECT_EQ(text("txtMiscName"), c.name) << "nothing is cut short";
+        EXPECT_EQ(child<QComboBox>("PlacedAt")->currentText(), c.place);
+        EXPECT_EQ(text("txtMiscLocation"), c.location);
+    }
 }
 
 TEST_F(MemoPageTest, AReminderThatHasBegunReloadsTheOpenRemindersWindow) {
