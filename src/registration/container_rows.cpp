@@ -1,5 +1,6 @@
 #include "registration/container_rows.h"
 
+#include "catalogue/engine_pattern.h"
 #include "catalogue/object_row.h"
 
 namespace {
@@ -48,18 +49,20 @@ engine::FieldValues FolderRow(std::int32_t objectId, const QString& location,
 // A cabinet has no container, so its row is found through the index on ObjectContainer and
 // ObjectName rather than by reading every row's type.
 
+// Names clash whatever their letter case, in any alphabet.
+
 bool CabinetNameTaken(engine::Database& db, const QString& name) {
     return anyRow(db,
                   QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectContainer IS NULL AND "
-                                 "ObjectName = ? AND ObjectType = ? LIMIT 1"),
-                  {name, kCabinet});
+                                 "fold_text(ObjectName) = ? AND ObjectType = ? LIMIT 1"),
+                  {engine::FoldedText(name), kCabinet});
 }
 
 bool FolderNameTaken(engine::Database& db, const QString& location, const QString& name) {
     return anyRow(db,
                   QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectContainer = ? AND "
-                                 "ObjectName = ? AND ObjectType = ? LIMIT 1"),
-                  {location, name, kFolder});
+                                 "fold_text(ObjectName) = ? AND ObjectType = ? LIMIT 1"),
+                  {location, engine::FoldedText(name), kFolder});
 }
 
 bool HasCabinets(engine::Database& db) {

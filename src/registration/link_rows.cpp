@@ -1,5 +1,6 @@
 #include "registration/link_rows.h"
 
+#include "catalogue/engine_pattern.h"
 #include "catalogue/object_row.h"
 #include "registration/register_rows.h"
 
@@ -29,10 +30,12 @@ namespace {
 
 std::optional<QString> firstIn(engine::Database& db, const QString& column,
                                const QString& container, const QString& value) {
+    // Whatever the letter case, in any alphabet.
     const QVariant found = db.scalar(
-        QStringLiteral("SELECT %1 FROM Object WHERE ObjectContainer = ? AND %1 = ? LIMIT 1")
+        QStringLiteral(
+            "SELECT %1 FROM Object WHERE ObjectContainer = ? AND fold_text(%1) = ? LIMIT 1")
             .arg(column),
-        {container, value});
+        {container, engine::FoldedText(value)});
     if (found.isNull())
         return std::nullopt;
     return found.toString();
