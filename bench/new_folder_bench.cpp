@@ -6,6 +6,9 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
+#include "registration/container_rows.h"
+#include "registration/link_rows.h"
+#include "registration/memo_rows.h"
 #include "registration/new_folder_dialog.h"
 #include "session/app_state.h"
 #include "session/catalogue_files.h"
@@ -241,6 +244,44 @@ void BM_SwitchToFolderTab_BareSql(benchmark::State& state) {
         sqlite3_finalize(stmt);
 }
 BENCHMARK(BM_SwitchToFolderTab_BareSql)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The checks for a name or address already taken in the big folder, which fold letter case in
+// every alphabet: each reads the folder's 10,000 rows through the index on the container,
+// beside the bare SQL equality that folds ASCII letters only and finds the row in the index.
+void BM_ClashChecksInBigFolder(benchmark::State& state) {
+    Catalogue& c = catalogue();
+    engine::Database& db = *GetDatabase(c.state, c.path);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FolderNameTaken(db, kBigFolder, QStringLiteral("SUB 99")));
+        benchmark::DoNotOptimize(StoredMemoNameIn(db, kBigFolder, QStringLiteral("NOTE 5000")));
+        benchmark::DoNotOptimize(StoredUrlIn(db, kBigFolder, QStringLiteral("https://none.test/")));
+    }
+    if (!FolderNameTaken(db, kBigFolder, QStringLiteral("SUB 99")))
+        state.SkipWithError("the clash was not found");
+}
+BENCHMARK(BM_ClashChecksInBigFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ClashChecksInBigFolder_BareSql(benchmark::State& state) {
+    Catalogue& c = catalogue();
+    Bare bare(*GetDatabase(c.state, c.path));
+    const QByteArray parent = kBigFolder.toUtf8();
+    sqlite3_stmt* folder = bare.prepare(
+        "SELECT ObjectID FROM Object WHERE ObjectContainer = ?1 AND ObjectName = 'SUB 99' AND "
+        "ObjectType = 'Folder' LIMIT 1");
+    sqlite3_stmt* memo = bare.prepare(
+        "SELECT ObjectName FROM Object WHERE ObjectContainer = ?1 AND ObjectName = 'NOTE 5000' "
+        "AND ObjectType = 'Memo' LIMIT 1");
+    sqlite3_stmt* url = bare.prepare(
+        "SELECT FilePath FROM Object WHERE ObjectContainer = ?1 AND FilePath = "
+        "'https://none.test/' LIMIT 1");
+    for (auto _ : state) {
+        for (sqlite3_stmt* stmt : {folder, memo, url})
+            Bare::run(stmt, parent);
+    }
+    for (sqlite3_stmt* stmt : {folder, memo, url})
+        sqlite3_finalize(stmt);
+}
+BENCHMARK(BM_ClashChecksInBigFolder_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

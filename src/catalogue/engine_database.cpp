@@ -166,6 +166,7 @@ void Database::configure() {
     // they are committed.
     exec(QStringLiteral("PRAGMA cache_size = -65536"));
     RegisterPatternFunction(db_);
+    RegisterFoldFunction(db_);
 }
 
 void Database::close() {

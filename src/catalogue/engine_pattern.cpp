@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <string>
+
 #include <sqlcipher/sqlite3.h>
 
 namespace engine {
@@ -43,6 +45,24 @@ char32_t fold(char32_t ch) {
     if (ch < 0x80)
         return (ch >= 'A' && ch <= 'Z') ? ch + ('a' - 'A') : ch;
     return QChar::toCaseFolded(ch);
+}
+
+void appendUtf8(std::string& out, char32_t ch) {
+    if (ch < 0x80) {
+        out.push_back(char(ch));
+    } else if (ch < 0x800) {
+        out.push_back(char(0xC0 | (ch >> 6)));
+        out.push_back(char(0x80 | (ch & 0x3F)));
+    } else if (ch < 0x10000) {
+        out.push_back(char(0xE0 | (ch >> 12)));
+        out.push_back(char(0x80 | ((ch >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (ch & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (ch >> 18)));
+        out.push_back(char(0x80 | ((ch >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((ch >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (ch & 0x3F)));
+    }
 }
 
 void decodeFolded(std::string_view text, std::vector<char32_t>& out) {
@@ -202,6 +222,39 @@ void likePattern(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void RegisterPatternFunction(sqlite3* db) {
     sqlite3_create_function_v2(db, "like_pattern", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                likePattern, nullptr, nullptr, nullptr);
+}
+
+QString FoldedText(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    const std::string_view in(utf8.constData(), size_t(utf8.size()));
+    std::string out;
+    out.reserve(in.size());
+    for (size_t pos = 0; pos < in.size();)
+        appendUtf8(out, fold(nextChar(in, pos)));
+    return QString::fromUtf8(out.data(), qsizetype(out.size()));
+}
+
+namespace {
+
+void foldTextFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string_view in(text, size_t(sqlite3_value_bytes(argv[0])));
+    thread_local std::string out;
+    out.clear();
+    for (size_t pos = 0; pos < in.size();)
+        appendUtf8(out, fold(nextChar(in, pos)));
+    sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+void RegisterFoldFunction(sqlite3* db) {
+    sqlite3_create_function_v2(db, "fold_text", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               foldTextFunction, nullptr, nullptr, nullptr);
 }
 
 }  // namespace engine

@@ -41,4 +41,14 @@ class Pattern {
 // when either is Null. Only searches on what the user typed use it.
 void RegisterPatternFunction(sqlite3* db);
 
+// The text with every character folded as the pattern search folds it: two texts that differ
+// only in letter case, in any alphabet, fold to the same text.
+QString FoldedText(const QString& text);
+
+// The SQL function fold_text(value): the value folded as FoldedText folds it, Null for Null.
+// The schema's NOCASE collation folds only ASCII letters; a check for a name that is already
+// taken compares fold_text(column) with the folded name, so that "Ärzte" and "ärzte" clash as
+// "Home" and "HOME" do, while the file's collations and indexes stay as other tools know them.
+void RegisterFoldFunction(sqlite3* db);
+
 }  // namespace engine

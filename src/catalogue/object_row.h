@@ -60,7 +60,8 @@ QString ContainerPathOf(const QString& objectType, const QString& objectName,
                         const QString& objectContainer);
 
 // The identifier for a new Object row: the largest ObjectID plus one, 1 in an empty table.
-// Read it just before the insert, inside the writer's transaction.
+// Read it just before the insert, inside the writer's transaction. When the largest is already
+// the largest identifier there is, no row can be added: engine::DbError (out of range).
 std::int32_t NextObjectID(engine::Database& db);
 
 // The same rule within Annotation.AnnoID.

@@ -45,24 +45,48 @@ std::optional<engine::DbError> ObjectRowFault(const engine::FieldValues& values)
     return std::nullopt;
 }
 
+QString OverlongTextRefusal(const QString& caption, const QString& text, const QString& field) {
+    const int limit = ObjectFieldSize(field);
+    // The engine counts characters, not the halves of a surrogate pair.
+    const qsizetype length = text.toUcs4().size();
+    if (limit <= 0 || length <= limit)
+        return QString();
+    return QStringLiteral("\"%1\" is %2 characters long; at most %3 characters can be stored.")
+        .arg(caption)
+        .arg(length)
+        .arg(limit);
+}
+
 bool ContainerRowExists(engine::Database& db, const QString& containerKey) {
     if (containerKey.size() < 2 || !containerKey.endsWith(QLatin1Char('\\')))
         return false;
     const QString path = containerKey.chopped(1);
+    // Each test names the value twice: once as the index compares it, to find the row, and
+    // once exactly.
     // A whole path may also be one cabinet's name when an older catalogue let a name hold a
     // backslash.
-    if (!db.scalar(QStringLiteral("SELECT 1 FROM Object WHERE ObjectType = ? AND ObjectName = ? "
-                                  "LIMIT 1"),
-                   {object_type::Cabinet, path})
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM Object WHERE ObjectContainer IS NULL AND "
+                                  "ObjectName = ? AND ObjectName = ? COLLATE BINARY AND "
+                                  "ObjectType = ? LIMIT 1"),
+                   {path, path, object_type::Cabinet})
              .isNull())
         return true;
     const qsizetype cut = path.lastIndexOf(QLatin1Char('\\'));
     if (cut < 0)
         return false;
+    const QString parent = path.left(cut + 1);
+    const QString name = path.mid(cut + 1);
+    if (name.isEmpty())
+        return false;
     return !db.scalar(QStringLiteral("SELECT 1 FROM Object WHERE ObjectContainer = ? AND "
-                                     "ObjectName = ? AND ObjectType = ? LIMIT 1"),
-                      {path.left(cut + 1), path.mid(cut + 1), object_type::Folder})
+                                     "ObjectName = ? AND ObjectContainer = ? COLLATE BINARY AND "
+                                     "ObjectName = ? COLLATE BINARY AND ObjectType = ? LIMIT 1"),
+                      {parent, name, parent, name, object_type::Folder})
                 .isNull();
+}
+
+QString ContainerGoneText(const QString& containerKey) {
+    return containerKey + QStringLiteral(" does not exist.");
 }
 
 bool SetFavourite(engine::Database& db, std::int32_t objectId) {

@@ -21,9 +21,20 @@ int ObjectFieldSize(const QString& field);
 // the write itself would use.
 std::optional<engine::DbError> ObjectRowFault(const engine::FieldValues& values);
 
-// True when the cabinet or folder whose container path this is has its row in the catalogue.
-// Paths compare without regard to letter case, as the catalogue compares names.
+// The refusal of a text longer than the field it is stored in, naming the box by its caption
+// and the field's limit; "" when the text fits. Boxes whose field is shorter than what a user
+// may paste are checked with this at Add, so that nothing is stored cut short unseen.
+QString OverlongTextRefusal(const QString& caption, const QString& text, const QString& field);
+
+// True when the cabinet or folder whose container path this is has its row in the catalogue,
+// spelled exactly so: the trees key their nodes by the stored spelling, so rows written under
+// another spelling of the path would stand under no node. Every Add checks its location with
+// this inside the transaction of its insert, so a container that a second program removed
+// takes no rows.
 bool ContainerRowExists(engine::Database& db, const QString& containerKey);
+
+// The refusal of an Add whose location is no longer in the catalogue.
+QString ContainerGoneText(const QString& containerKey);
 
 // Makes the row a QuickLink: its Favourite becomes "Yes". False when no row has the identifier.
 bool SetFavourite(engine::Database& db, std::int32_t objectId);

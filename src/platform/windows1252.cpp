@@ -22,6 +22,14 @@ int Windows1252Code(QChar ch) {
     return '?';
 }
 
+bool FitsWindows1252(const QString& text) {
+    for (const QChar ch : text) {
+        if (ch != QLatin1Char('?') && Windows1252Code(ch) == '?')
+            return false;
+    }
+    return true;
+}
+
 QByteArray ToWindows1252(const QString& text) {
     QByteArray bytes;
     bytes.reserve(text.size());

@@ -10,5 +10,7 @@ namespace platform {
 int Windows1252Code(QChar ch);
 QByteArray ToWindows1252(const QString& text);
 QString FromWindows1252(const QByteArray& bytes);
+// True when every character of the text has its own byte in the code page.
+bool FitsWindows1252(const QString& text);
 
 }  // namespace platform

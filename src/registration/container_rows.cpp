@@ -1,5 +1,6 @@
 #include "registration/container_rows.h"
 
+#include "catalogue/engine_pattern.h"
 #include "catalogue/object_row.h"
 
 namespace {
@@ -48,40 +49,20 @@ engine::FieldValues FolderRow(std::int32_t objectId, const QString& location,
 // A cabinet has no container, so its row is found through the index on ObjectContainer and
 // ObjectName rather than by reading every row's type.
 
+// Names clash whatever their letter case, in any alphabet.
+
 bool CabinetNameTaken(engine::Database& db, const QString& name) {
     return anyRow(db,
                   QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectContainer IS NULL AND "
-                                 "ObjectName = ? AND ObjectType = ? LIMIT 1"),
-                  {name, kCabinet});
+                                 "fold_text(ObjectName) = ? AND ObjectType = ? LIMIT 1"),
+                  {engine::FoldedText(name), kCabinet});
 }
 
 bool FolderNameTaken(engine::Database& db, const QString& location, const QString& name) {
     return anyRow(db,
                   QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectContainer = ? AND "
-                                 "ObjectName = ? AND ObjectType = ? LIMIT 1"),
-                  {location, name, kFolder});
-}
-
-bool ContainerExists(engine::Database& db, const QString& key) {
-    if (key.size() < 2 || !key.endsWith(QLatin1Char('\\')))
-        return false;
-    const qsizetype cut = key.lastIndexOf(QLatin1Char('\\'), key.size() - 2);
-    const QString name = key.mid(cut + 1, key.size() - cut - 2);
-    if (name.isEmpty())
-        return false;
-    if (cut < 0) {
-        return anyRow(db,
-                      QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectContainer IS NULL "
-                                     "AND ObjectName = ? AND ObjectName = ? COLLATE BINARY AND "
-                                     "ObjectType = ? LIMIT 1"),
-                      {name, name, kCabinet});
-    }
-    const QString parent = key.left(cut + 1);
-    return anyRow(db,
-                  QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectContainer = ? AND "
-                                 "ObjectName = ? AND ObjectContainer = ? COLLATE BINARY AND "
-                                 "ObjectName = ? COLLATE BINARY AND ObjectType = ? LIMIT 1"),
-                  {parent, name, parent, name, kFolder});
+                                 "fold_text(ObjectName) = ? AND ObjectType = ? LIMIT 1"),
+                  {location, engine::FoldedText(name), kFolder});
 }
 
 bool HasCabinets(engine::Database& db) {

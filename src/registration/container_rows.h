@@ -40,9 +40,6 @@ engine::FieldValues FolderRow(std::int32_t objectId, const QString& location,
 bool CabinetNameTaken(engine::Database& db, const QString& name);
 // A folder of this name exists directly inside the container keyed `location`.
 bool FolderNameTaken(engine::Database& db, const QString& location, const QString& name);
-// The cabinet or folder row keyed `key` exists, with its key spelled exactly so (the trees key
-// their nodes by the stored spelling).
-bool ContainerExists(engine::Database& db, const QString& key);
 
 // Whether the catalogue has any cabinet, and the key of the most recently made one ("" when
 // there is none).

@@ -126,15 +126,22 @@ FileBatchResult AddFileRows(engine::Database& db, const std::vector<FileToRegist
     FileBatchResult result;
     QStringList written;
     engine::Transaction transaction(db);
-    std::int32_t id = NextObjectID(db);
+    if (!ContainerRowExists(db, shared.container)) {
+        result.containerGone = true;
+        return result;
+    }
+    std::int64_t id = NextObjectID(db);
     for (const FileToRegister& entry : batch) {
         const QString& name = entry.file.Name;
         try {
+            // Past the largest identifier there is, asking again refuses the file.
+            if (id > std::numeric_limits<std::int32_t>::max())
+                id = NextObjectID(db);
             if (FileIsRegistered(db, entry.storedPath, name)) {
                 ++result.alreadyRegistered;
                 continue;
             }
-            const engine::FieldValues row = FileRowValues(id, entry, shared);
+            const engine::FieldValues row = FileRowValues(std::int32_t(id), entry, shared);
             if (const auto fault = ObjectRowFault(row)) {
                 result.refused << name + QStringLiteral(": ") + fault->description();
                 continue;

@@ -55,10 +55,12 @@ QSet<QString> RegisteredPathsIn(engine::Database& db, const QString& storedFolde
 struct FileBatchResult {
     int added = 0;
     int alreadyRegistered = 0;
-    QStringList refused;  // "name: reason" for every file that was not written
+    QStringList refused;         // "name: reason" for every file that was not written
+    bool containerGone = false;  // the container is no longer there: nothing was written
 };
 
-// Writes the files of the batch that are not registered yet, in one transaction. A file whose
+// Writes the files of the batch that are not registered yet, in one transaction that first
+// checks that the container is still there (else nothing is written). A file whose
 // row breaks a field's rule or whose insert fails is left out and named in `refused`; the
 // others are written. When the transaction itself cannot be committed nothing of the batch is
 // kept and every file that was to be written is named.

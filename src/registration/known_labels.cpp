@@ -7,14 +7,14 @@
 namespace {
 
 // The distinct labels of the table's rows for the volume name, in the order their first row
-// was written; labels that differ only in letter case count as one, as the catalogue compares.
+// was written; labels that differ only in letter case, in any alphabet, count as one.
 QStringList labelsOf(engine::Database& db, const QString& table, const QString& volumeName) {
     const QString match = volumeName.contains(QLatin1Char('*'))
                               ? QStringLiteral("like_pattern(VolName, ?) = 1")
                               : QStringLiteral("VolName = ?");
     const engine::RowSet rows = db.openRecordset(
-        QStringLiteral("SELECT Label, min(rowid) AS firstRow FROM %1 WHERE %2 GROUP BY Label "
-                       "ORDER BY firstRow")
+        QStringLiteral("SELECT Label, min(rowid) AS firstRow FROM %1 WHERE %2 GROUP BY "
+                       "fold_text(Label) ORDER BY firstRow")
             .arg(engine::QuoteIdentifier(table), match),
         {volumeName});
     QStringList labels;

@@ -1,5 +1,6 @@
 #include "registration/link_rows.h"
 
+#include "catalogue/engine_pattern.h"
 #include "catalogue/object_row.h"
 #include "catalogue/object_rules.h"
 
@@ -29,10 +30,12 @@ namespace {
 
 std::optional<QString> firstIn(engine::Database& db, const QString& column,
                                const QString& container, const QString& value) {
+    // Whatever the letter case, in any alphabet.
     const QVariant found = db.scalar(
-        QStringLiteral("SELECT %1 FROM Object WHERE ObjectContainer = ? AND %1 = ? LIMIT 1")
+        QStringLiteral(
+            "SELECT %1 FROM Object WHERE ObjectContainer = ? AND fold_text(%1) = ? LIMIT 1")
             .arg(column),
-        {container, value});
+        {container, engine::FoldedText(value)});
     if (found.isNull())
         return std::nullopt;
     return found.toString();
@@ -52,6 +55,8 @@ std::optional<QString> StoredNameIn(engine::Database& db, const QString& contain
 
 std::int32_t AddLinkRow(engine::Database& db, const LinkEntry& link) {
     engine::Transaction transaction(db);
+    if (!ContainerRowExists(db, link.location))
+        return 0;
     const std::int32_t id = NextObjectID(db);
     db.insert(QStringLiteral("Object"), LinkRowValues(id, link));
     if (link.quickLink)

@@ -31,7 +31,8 @@ std::optional<QString> StoredUrlIn(engine::Database& db, const QString& containe
 std::optional<QString> StoredNameIn(engine::Database& db, const QString& container,
                                     const QString& name);
 
-// Writes the link in one transaction: the identifier is taken right before the insert, and a
-// QuickLink gets its mark before the transaction ends, so a failure leaves nothing behind.
-// Returns the new identifier.
+// Writes the link in one transaction: the location is checked and the identifier taken right
+// before the insert, and a QuickLink gets its mark before the transaction ends, so a failure
+// leaves nothing behind. Returns the new identifier, or 0 (nothing written) when the location
+// is no longer in the catalogue.
 std::int32_t AddLinkRow(engine::Database& db, const LinkEntry& link);

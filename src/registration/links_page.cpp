@@ -18,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <tuple>
+
 using platform::TwipsRect;
 using namespace register_layout;
 
@@ -43,11 +45,11 @@ LinksPage::LinksPage(AppState& state, QWidget* parent)
     addLabel(QStringLiteral("Register a link to any Web Page."), 240, 300, 6840);
 
     addLabel(QStringLiteral("Link Name"), 240, 750, kFieldLeft - 300);
-    nameBox_ = lineBox(this, "ILinkName", "", 720, kFieldWidth,
-                       ObjectFieldSize(QStringLiteral("ObjectName")));
+    // The name and the address take whatever is typed or pasted; one too long for its field
+    // is refused at Add rather than cut short in the box.
+    nameBox_ = lineBox(this, "ILinkName", "", 720, kFieldWidth, 0);
     addLabel(QStringLiteral("Internet Link:"), 240, 1170, kFieldLeft - 300);
-    urlBox_ = lineBox(this, "Text20", "URL of the web link or resource.", 1140, kFieldWidth,
-                      ObjectFieldSize(QStringLiteral("FilePath")));
+    urlBox_ = lineBox(this, "Text20", "URL of the web link or resource.", 1140, kFieldWidth, 0);
     addLabel(QStringLiteral("Registered On:"), 240, 1590, kFieldLeft - 300);
     registeredOnBox_ = lineBox(this, "Text19", "Registration date.", 1560, 2400, 0);
     registeredOnBox_->setEnabled(false);
@@ -123,6 +125,16 @@ void LinksPage::addLink() {
     if (!db)
         return;
     const LinkEntry link = entry();
+    for (const auto& [box, caption, field] : {std::tuple{urlBox_, "Internet Link", "FilePath"},
+                                              std::tuple{nameBox_, "Link Name", "ObjectName"}}) {
+        const QString refusal = OverlongTextRefusal(QString::fromLatin1(caption), box->text(),
+                                                    QString::fromLatin1(field));
+        if (!refusal.isEmpty()) {
+            platform::MsgBox(refusal, platform::MsgButtons::OK, platform::MsgIcon::Information);
+            box->setFocus();
+            return;
+        }
+    }
     // A link without a name, or a text too long for its field, would be refused by the write;
     // it is refused here, before anything is looked up or written.
     if (const auto fault = ObjectRowFault(LinkRowValues(0, link))) {
@@ -130,8 +142,8 @@ void LinksPage::addLink() {
         return;
     }
     if (!ContainerRowExists(*db, link.location)) {
-        platform::MsgBox(link.location + QStringLiteral(" does not exist."),
-                         platform::MsgButtons::OK, platform::MsgIcon::Information);
+        platform::MsgBox(ContainerGoneText(link.location), platform::MsgButtons::OK,
+                         platform::MsgIcon::Information);
         return;
     }
     if (const auto url = StoredUrlIn(*db, link.location, link.url)) {
@@ -148,7 +160,12 @@ void LinksPage::addLink() {
         if (!db)
             return;
     }
-    AddLinkRow(*db, link);
+    if (AddLinkRow(*db, link) == 0) {
+        // Removed while the warning was shown: the entry stays for another location.
+        platform::MsgBox(ContainerGoneText(link.location), platform::MsgButtons::OK,
+                         platform::MsgIcon::Information);
+        return;
+    }
 
     addButton_->setEnabled(false);
     clearEntry();

@@ -12,6 +12,7 @@
 #include "session/shared_connection.h"
 #include "views/explorer_entry.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -22,6 +23,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimeEdit>
+
+#include <iterator>
+#include <tuple>
 
 using platform::TwipsRect;
 using namespace register_layout;
@@ -84,7 +88,6 @@ MemoPage::MemoPage(AppState& state, QWidget* parent)
     nameBox_->setObjectName(QStringLiteral("txtMiscName"));
     nameBox_->setGeometry(TwipsRect(kFieldLeft, 1080, kFieldWidth, 315));
     nameBox_->setToolTip(QStringLiteral("Enter the name for the item."));
-    nameBox_->setMaxLength(ObjectFieldSize(QStringLiteral("ObjectName")));
 
     addFrameControls({"txtMiscLocation", "Parent cabinet/folder for the item.", "Command5",
                       "Press to select parent cabinet/folder.", "Command7", "Command8"},
@@ -100,8 +103,8 @@ MemoPage::MemoPage(AppState& state, QWidget* parent)
     placedAtBox_->setToolTip(
         QStringLiteral("Enter offline storage location, e.g. for a paper document it could be the "
                        "name of a folder, etc."));
-    if (const int limit = ObjectFieldSize(QStringLiteral("FilePath")); limit > 0)
-        placedAtBox_->lineEdit()->setMaxLength(limit);
+    // The name and the place take whatever is typed or pasted; one too long for its field is
+    // refused at Add rather than cut short in the box.
 
     rescheduleFrame_ = new QGroupBox(QStringLiteral("Reschedule"), this);
     rescheduleFrame_->setObjectName(QStringLiteral("Reschedule"));
@@ -116,6 +119,17 @@ MemoPage::MemoPage(AppState& state, QWidget* parent)
     yearlyOption_ = option(rescheduleFrame_, "ScheduleYearly", "Yearly", 5840, 300, 960);
     onceOption_->setChecked(true);
     rescheduleFrame_->hide();
+    // Buttons that share a parent are exclusive only among themselves when Qt counts the
+    // repeat options of the frame below as their siblings too; a group of their own keeps
+    // exactly one kind and one repeat rule chosen, a second click on it included.
+    auto* kinds = new QButtonGroup(this);
+    for (QRadioButton* kindOption :
+         {notesOption_, toDoOption_, reminderOption_, paperDocOption_, miscItemsOption_})
+        kinds->addButton(kindOption);
+    auto* repeats = new QButtonGroup(this);
+    for (QRadioButton* repeat : {onceOption_, dailyOption_, weeklyOption_, monthlyOption_,
+                                 quarterlyOption_, yearlyOption_})
+        repeats->addButton(repeat);
 
     firstDateLabel_ = addLabel(QString(), 240, 2670, kFieldLeft - 300);
     firstDateLabel_->setObjectName(QStringLiteral("lbMiscOrigDate"));
@@ -156,7 +170,11 @@ MemoPage::MemoPage(AppState& state, QWidget* parent)
 
     for (QRadioButton* kindOption :
          {notesOption_, toDoOption_, reminderOption_, paperDocOption_, miscItemsOption_}) {
-        connect(kindOption, &QRadioButton::clicked, this, [this] { applyKind(kind()); });
+        connect(kindOption, &QRadioButton::clicked, this, [this] {
+            // A click on the kind already chosen keeps the entry as it stands.
+            if (kind() != appliedKind_)
+                applyKind(kind());
+        });
     }
     connect(nameBox_, &QLineEdit::textChanged, this, &MemoPage::paper_validate);
     connect(locationBox_, &QLineEdit::textChanged, this, &MemoPage::paper_validate);
@@ -172,6 +190,15 @@ MemoPage::MemoPage(AppState& state, QWidget* parent)
             paper_validate();
         });
     }
+    // Tab walks the page from top to bottom, Add and Cancel last.
+    QWidget* const tabOrder[] = {
+        notesOption_,  toDoOption_,         reminderOption_,  paperDocOption_, miscItemsOption_,
+        nameBox_,      selectFolderButton_, placedAtBox_,     onceOption_,     dailyOption_,
+        weeklyOption_, monthlyOption_,      quarterlyOption_, yearlyOption_,   firstDate_,
+        firstTime_,    secondDate_,         secondTime_,      keywordsBox_,    descriptionBox_,
+        addButton_,    cancelButton_};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
     // The places are listed when the page is prepared, once the dialog has its connection.
     applyKind(memo_type::Notes, false);
 }
@@ -203,6 +230,7 @@ std::int32_t MemoPage::GetRescheduleValue() const {
 }
 
 void MemoPage::applyKind(const QString& kind, bool fillPlaces) {
+    appliedKind_ = kind;
     const bool scheduled = IsScheduledMemo(kind);
     placedAtLabel_->setVisible(!scheduled);
     placedAtBox_->setVisible(!scheduled);
@@ -313,7 +341,18 @@ void MemoPage::addMemo() {
     memo.keywords = textOf(keywordsBox_->toPlainText());
     memo.description = textOf(descriptionBox_->toPlainText());
     memo.registeredOn = platform::Now();
-    // A name or place too long for its field would be refused by the write: it is refused
+    for (const auto& [box, caption, text, field] :
+         {std::tuple{static_cast<QWidget*>(nameBox_), "Name", memo.name, "ObjectName"},
+          std::tuple{static_cast<QWidget*>(placedAtBox_), "Stored at", memo.place, "FilePath"}}) {
+        const QString refusal =
+            OverlongTextRefusal(QString::fromLatin1(caption), text, QString::fromLatin1(field));
+        if (!refusal.isEmpty()) {
+            platform::MsgBox(refusal, platform::MsgButtons::OK, platform::MsgIcon::Information);
+            box->setFocus();
+            return;
+        }
+    }
+    // Any other text too long for its field would be refused by the write: it is refused
     // here, before anything is looked up or written, and the entry stays for correction.
     if (const auto fault = ObjectRowFault(MemoRowValues(0, memo))) {
         ShowDbError(*fault);
@@ -325,10 +364,18 @@ void MemoPage::addMemo() {
         nameBox_->setFocus();
         return;
     }
-    AddMemoRow(*db, memo);
+    if (AddMemoRow(*db, memo) == 0) {
+        // The entry stays for another location.
+        platform::MsgBox(ContainerGoneText(memo.location), platform::MsgButtons::OK,
+                         platform::MsgIcon::Information);
+        return;
+    }
 
     reloadReminderWindow(memo.type);
-    FillPlacedAtCombo(state_, *placedAtBox_, memo.type, QString());
+    // The place just written is now listed, and stays chosen for the next item.
+    FillPlacedAtCombo(state_, *placedAtBox_, memo.type, memo.place);
+    if (!IsScheduledMemo(memo.type))
+        placedAtBox_->setEditText(memo.place);
     addButton_->setEnabled(false);
     clearEntry();
     if (state_.OpenWindows & open_window::Explorer) {

@@ -83,4 +83,5 @@ class MemoPage : public RegisterPage {
     QPlainTextEdit* descriptionBox_;
     QDateTime first_;
     QDateTime second_;
+    QString appliedKind_;  // the kind whose captions, dates and places the page shows
 };

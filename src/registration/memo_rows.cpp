@@ -1,6 +1,8 @@
 #include "registration/memo_rows.h"
 
+#include "catalogue/engine_pattern.h"
 #include "catalogue/object_row.h"
+#include "catalogue/object_rules.h"
 
 bool IsScheduledMemo(const QString& type) {
     return type == memo_type::ToDo || type == memo_type::Reminder;
@@ -41,9 +43,9 @@ engine::FieldValues MemoRowValues(std::int32_t id, const MemoEntry& memo) {
 std::optional<QString> StoredMemoNameIn(engine::Database& db, const QString& container,
                                         const QString& name) {
     const QVariant found =
-        db.scalar(QStringLiteral("SELECT ObjectName FROM Object WHERE ObjectName = ? AND "
-                                 "ObjectContainer = ? AND ObjectType = ? LIMIT 1"),
-                  {name, container, object_type::Memo});
+        db.scalar(QStringLiteral("SELECT ObjectName FROM Object WHERE fold_text(ObjectName) = ? "
+                                 "AND ObjectContainer = ? AND ObjectType = ? LIMIT 1"),
+                  {engine::FoldedText(name), container, object_type::Memo});
     if (found.isNull())
         return std::nullopt;
     return found.toString();
@@ -51,6 +53,8 @@ std::optional<QString> StoredMemoNameIn(engine::Database& db, const QString& con
 
 std::int32_t AddMemoRow(engine::Database& db, const MemoEntry& memo) {
     engine::Transaction transaction(db);
+    if (!ContainerRowExists(db, memo.location))
+        return 0;
     const std::int32_t id = NextObjectID(db);
     db.insert(QStringLiteral("Object"), MemoRowValues(id, memo));
     transaction.commit();
@@ -58,10 +62,11 @@ std::int32_t AddMemoRow(engine::Database& db, const MemoEntry& memo) {
 }
 
 QStringList PlacesOf(engine::Database& db, const QString& type) {
-    // FilePath compares without regard to case, so DISTINCT keeps one of each place.
+    // One of each place, whatever its letter case in any alphabet.
     const engine::RowSet rows = db.openRecordset(
-        QStringLiteral("SELECT DISTINCT FilePath FROM Object WHERE ObjectType = ? AND Type = ? "
-                       "AND FilePath IS NOT NULL ORDER BY FilePath"),
+        QStringLiteral("SELECT min(FilePath) AS place FROM Object WHERE ObjectType = ? AND "
+                       "Type = ? AND FilePath IS NOT NULL GROUP BY fold_text(FilePath) "
+                       "ORDER BY place"),
         {object_type::Memo, type});
     QStringList places;
     for (const auto& row : rows.rows())

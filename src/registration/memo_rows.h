@@ -36,8 +36,9 @@ engine::FieldValues MemoRowValues(std::int32_t id, const MemoEntry& memo);
 std::optional<QString> StoredMemoNameIn(engine::Database& db, const QString& container,
                                         const QString& name);
 
-// Writes the item in one transaction, taking the identifier right before the insert. Returns
-// the new identifier.
+// Writes the item in one transaction, checking the location and taking the identifier right
+// before the insert. Returns the new identifier, or 0 (nothing written) when the location is
+// no longer in the catalogue.
 std::int32_t AddMemoRow(engine::Database& db, const MemoEntry& memo);
 
 // The places used by memo items of one kind, each once whatever its letter case, in ascending

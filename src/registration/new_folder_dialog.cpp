@@ -4,6 +4,7 @@
 #include "catalogue/engine_error.h"
 #include "catalogue/locale_formats.h"
 #include "catalogue/object_row.h"
+#include "catalogue/object_rules.h"
 #include "platform/clock.h"
 #include "platform/error_text.h"
 #include "platform/fixed_form.h"
@@ -269,7 +270,11 @@ void NewFolderDialog::autoCabID() {
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (!db)
         return;
-    nextObjectId_ = NextObjectID(*db);
+    try {
+        nextObjectId_ = NextObjectID(*db);
+    } catch (const engine::DbError&) {
+        // No identifier is left: the add says so when it is tried.
+    }
     const QDate today = platform::Now().date();
     if (folderPageActive_) {
         folderDate_ = today;
@@ -581,11 +586,10 @@ void NewFolderDialog::addFolder() {
         refuseFolder(pathTooLongText(name));
         return;
     }
-    if (!ContainerExists(*db, location)) {
+    if (!ContainerRowExists(*db, location)) {
         // The typed entry stays; only another location can take it.
         folderAdd_->setEnabled(false);
-        MsgBox(location + QStringLiteral(" does not exist."), MsgButtons::OK, MsgIcon::None,
-               kTitle);
+        MsgBox(ContainerGoneText(location), MsgButtons::OK, MsgIcon::None, kTitle);
         setLocation(QString());
         return;
     }

@@ -66,11 +66,25 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
         return;
     }
 
-    VolNameAndLabel label;
-    label.SetVyxVolAndlabel(what.folderPath, what.volumeName.trimmed(), what.mediaLabel.trimmed());
-
     const QString catalogue = state.CurrentDbPath;
     engine::Database* db = GetDatabase(state, catalogue);
+    if (!db)
+        return;
+    // No label goes onto a medium for files that cannot be registered.
+    try {
+        if (!ContainerRowExists(*db, what.container)) {
+            MsgBox(ContainerGoneText(what.container), MsgButtons::OK, MsgIcon::Information);
+            return;
+        }
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+        return;
+    }
+
+    VolNameAndLabel label;
+    label.SetVyxVolAndlabel(what.folderPath, what.volumeName.trimmed(), what.mediaLabel.trimmed());
+    // The label's message box let events run.
+    db = state.CurrentDbPath == catalogue ? GetDatabase(state, catalogue) : nullptr;
     if (!db)
         return;
 
@@ -106,7 +120,9 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
     QHash<QString, QString> storeTypeOfFolder;  // the files of one folder lie on one drive
     const int total = int(files.size());
     int done = 0;
+    int notRegistered = 0;  // files left out because the container went away
     while (done < total) {
+        const int batchStart = done;
         std::vector<FileToRegister> batch;
         const int end = std::min(total, done + kFileBatchSize);
         for (; done < end; ++done) {
@@ -127,6 +143,12 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
         }
         try {
             const FileBatchResult result = AddFileRows(*db, batch, shared);
+            if (result.containerGone) {
+                // Removed by another program meanwhile: this batch and the rest stay out.
+                notRegistered = total - batchStart;
+                done = total;
+                break;
+            }
             refused << result.refused;
             if (result.added > 0)
                 lastContainer = shared.container;
@@ -157,5 +179,9 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
         if (ExplorerCurrentFolder().isEmpty())
             SetExplorerCurrentFolder(lastContainer);
     }
+    if (notRegistered > 0)
+        MsgBox(ContainerGoneText(shared.container) + QStringLiteral("\r\n") +
+                   QStringLiteral("%1 of the chosen files were not registered.").arg(notRegistered),
+               MsgButtons::OK, MsgIcon::Information);
     tellRefused(refused);
 }

@@ -789,6 +789,15 @@ bool ExplorerWindow::eventFilter(QObject* watched, QEvent* event) {
                 Qt::QueuedConnection);
             return true;
         }
+        // A node reached with the keyboard (arrows, Home, End, the page keys, typed letters)
+        // is chosen as a click chooses it, once the tree has moved to it.
+        QMetaObject::invokeMethod(
+            this,
+            [this, before = keyOf(tree_->currentItem())] {
+                if (!unloaded_ && tree_->currentItem() && keyOf(tree_->currentItem()) != before)
+                    onTreeMouseReleased(Qt::LeftButton, true, QPoint());
+            },
+            Qt::QueuedConnection);
     } else if (watched == tree_ && type == QEvent::FocusOut) {
         // Focus that goes to a popup (the right-click menu) or another window leaves the
         // explorer's selection as it is.

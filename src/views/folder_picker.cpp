@@ -65,6 +65,12 @@ FolderPicker::FolderPicker(AppState& state, QWidget* parent)
     AddImageKeyPictures(images_);
     connect(tree_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { selectNode(item); });
+    // The node that OK hands back is the one selected, whether by a click, the arrow keys or
+    // typing its first letters.
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (current)
+            locationLabel_->setText(current->data(0, kKeyRole).toString());
+    });
     connect(okButton_, &QPushButton::clicked, this, &FolderPicker::onOkClicked);
     connect(cancelButton_, &QPushButton::clicked, this, &FolderPicker::onCancelClicked);
 

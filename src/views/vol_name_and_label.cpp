@@ -5,6 +5,7 @@
 #include "platform/windows1252.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,6 +43,21 @@ bool readLabel(const QByteArray& path, QByteArray& content) {
     return ok;
 }
 
+// The label file is written in the single-byte code page that other programs read and write
+// it in, as long as that holds the names; names it cannot hold (Cyrillic, Greek, CJK) are
+// written in UTF-8 instead, so that the file says what the catalogue's rows say.
+QByteArray labelFileBytes(const QString& text) {
+    return platform::FitsWindows1252(text) ? platform::ToWindows1252(text) : text.toUtf8();
+}
+
+// A file that is valid UTF-8 is read as UTF-8 (plain ASCII reads the same either way); any
+// other is one written in the code page.
+QString labelFileText(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? platform::FromWindows1252(bytes) : text;
+}
+
 }  // namespace
 
 QString LabelFilePath(const QString& drivePath) {
@@ -56,7 +72,7 @@ bool VolNameAndLabel::InitializeVYXLabel(const QString& drivePath) {
         return false;
     QByteArray content;
     if (readLabel(path, content) && !content.isEmpty())
-        VolumeNameAndMediaLabel = platform::FromWindows1252(content);
+        VolumeNameAndMediaLabel = labelFileText(content);
     SplitVolumeAndLabel(VolumeNameAndMediaLabel);
     return true;
 }
@@ -78,7 +94,7 @@ bool VolNameAndLabel::WriteLabelFile(const QString& drivePath) {
                           S_IRUSR | S_IRGRP | S_IROTH);
     if (fd < 0)
         return false;
-    const QByteArray bytes = platform::ToWindows1252(VolumeName + QLatin1Char(':') + MediaLabel);
+    const QByteArray bytes = labelFileBytes(VolumeName + QLatin1Char(':') + MediaLabel);
     qsizetype done = 0;
     bool ok = true;
     while (ok && done < bytes.size()) {

@@ -1,11 +1,14 @@
 #include "catalogue/object_row.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
+#include "catalogue/engine_error.h"
 #include "session/app_state.h"
 #include "support/fake_message_box.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -39,6 +42,23 @@ TEST_F(ObjectRowTest, IdentifiersAreLargestPlusOne) {
     EXPECT_EQ(NextAnnoID(*db), 1);
     db->insert("Annotation", {{"ObjectID", 1}, {"AnnoID", 41}, {"Annotation", "note"}});
     EXPECT_EQ(NextAnnoID(*db), 42);
+}
+
+TEST_F(ObjectRowTest, NoIdentifierIsGivenPastTheLargest) {
+    constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
+    add(largest - 1);
+    EXPECT_EQ(NextObjectID(*db), largest);
+    add(largest);
+    db->insert("Annotation", {{"ObjectID", 1}, {"AnnoID", largest}});
+    for (const auto& next : {NextObjectID, NextAnnoID}) {
+        try {
+            const std::int32_t given = next(*db);
+            ADD_FAILURE() << "gave " << given;
+        } catch (const engine::DbError& error) {
+            EXPECT_EQ(error.number(), engine::errc::OutOfRange);
+            EXPECT_TRUE(error.description().contains("largest identifier"));
+        }
+    }
 }
 
 TEST(FlagTest, OnlyYesCountsAsSet) {

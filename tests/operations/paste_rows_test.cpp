@@ -150,7 +150,9 @@ TEST_F(PasteTest, PrefixTestsTakeNamesLiterallyAndInTheCatalogueCase) {
 
 TEST_F(PasteTest, APasteIntoAContainerWithoutARowIsNotOffered) {
     EXPECT_TRUE(ContainerRowExists(db(), "Dest\\"));
-    EXPECT_TRUE(ContainerRowExists(db(), "cab\\f\\g\\"));
+    EXPECT_TRUE(ContainerRowExists(db(), "Cab\\F\\G\\"));
+    EXPECT_FALSE(ContainerRowExists(db(), "cab\\f\\g\\"))
+        << "spelled otherwise, what is pasted there would stand under no node of the tree";
     EXPECT_FALSE(ContainerRowExists(db(), "Cab\\F\\y\\")) << "an item is no container";
     EXPECT_FALSE(ContainerRowExists(db(), "Gone\\"));
     EXPECT_FALSE(ContainerRowExists(db(), "Cab\\Gone\\"));

@@ -1,5 +1,6 @@
 #include "registration/container_rows.h"
 #include "catalogue/engine_database.h"
+#include "catalogue/object_rules.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
 #include "support/fake_message_box.h"
@@ -37,21 +38,16 @@ TEST_F(ContainerRowsTest, OnlyAnExactlySpelledContainerExists) {
     AddObjectRow(db(), 1, "Cabinet", "Cab", {});
     AddObjectRow(db(), 2, "Folder", "Sub", "Cab\\");
     AddObjectRow(db(), 3, "Memo", "Note", "Cab\\", {{"Type", "Notes"}});
+    AddObjectRow(db(), 4, "Cabinet", "Old\\Name", {});  // as an older catalogue let it be
     const struct {
         const char* key;
         bool exists;
-    } cases[] = {{"Cab\\", true},
-                 {"Cab\\Sub\\", true},
-                 {"cab\\", false},
-                 {"Cab\\sub\\", false},
-                 {"Cab\\Note\\", false},
-                 {"Sub\\", false},
-                 {"Cab\\Missing\\", false},
-                 {"Cab", false},
-                 {"\\", false},
-                 {"", false}};
+    } cases[] = {{"Cab\\", true},        {"Cab\\Sub\\", true},  {"cab\\", false},
+                 {"Cab\\sub\\", false},  {"Old\\Name\\", true}, {"old\\Name\\", false},
+                 {"Cab\\Note\\", false}, {"Sub\\", false},      {"Cab\\Missing\\", false},
+                 {"Cab", false},         {"\\", false},         {"", false}};
     for (const auto& c : cases)
-        EXPECT_EQ(ContainerExists(db(), c.key), c.exists) << c.key;
+        EXPECT_EQ(ContainerRowExists(db(), c.key), c.exists) << c.key;
 }
 
 TEST_F(ContainerRowsTest, IdentifierIsTakenAtTheInsertAndTheLastCabinetIsTheNewest) {

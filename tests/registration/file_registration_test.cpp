@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTreeWidget>
 
+#include <limits>
 #include <stdexcept>
 
 using platform::DriveType;
@@ -219,6 +220,54 @@ TEST_F(FileRegistrationTest, VanishedFilesAreNamedOnceAndTheOthersRegistered) {
     QFile label(d + "/vyx.lbl");
     ASSERT_TRUE(label.open(QIODevice::ReadOnly));
     EXPECT_EQ(label.readAll(), ":Letters");
+}
+
+TEST_F(FileRegistrationTest, NoFileGoesIntoAFolderRemovedByAnotherProgram) {
+    const QString d = addDrive("d", DriveType::Fixed, "");
+    QStringList paths;
+    for (int i = 0; i <= kFileBatchSize; ++i)
+        paths << file(d + QString("/docs/%1.txt").arg(i));
+    const auto other = engine::Database::open(path, DatabasePassword());
+    const auto removeSub = [&] { other->execute("DELETE FROM Object WHERE ObjectName = 'Sub'"); };
+
+    // Gone before the registration begins: not even the medium is labelled.
+    choose(paths.mid(0, 2));
+    other->execute("BEGIN");
+    removeSub();
+    other->execute("COMMIT");
+    RegisterElectronicFiles(state, into("Cab\\Sub\\", d + "/docs", "", "Letters"));
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({"Cab\\Sub\\ does not exist."}));
+    EXPECT_TRUE(namesOf("Electronic Files").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(d + "/vyx.lbl"));
+
+    // Gone between two batches: the batches after it write nothing.
+    add("Folder", "Sub", "Cab\\");
+    fakes.messageBox().clear();
+    choose(paths);
+    RegisterElectronicFiles(state, into("Cab\\Sub\\", d + "/docs", "", "Letters"),
+                            [&](int done, int) {
+                                if (done == kFileBatchSize)
+                                    removeSub();
+                                return true;
+                            });
+    EXPECT_EQ(namesOf("Electronic Files").size(), kFileBatchSize);
+    ASSERT_EQ(fakes.messageBox().texts().size(), 1);
+    EXPECT_EQ(fakes.messageBox().texts()[0],
+              "Cab\\Sub\\ does not exist.\r\n1 of the chosen files were not registered.");
+}
+
+TEST_F(FileRegistrationTest, FilesPastTheLargestIdentifierAreRefusedByName) {
+    const QString d = addDrive("d", DriveType::Fixed, "");
+    testing_support::AddObjectRow(db(), std::numeric_limits<std::int32_t>::max() - 1, "Memo",
+                                  "high", "Cab\\", {{"Type", "Notes"}});
+    choose({file(d + "/a.txt"), file(d + "/b.txt")});
+    RegisterElectronicFiles(state, into("Cab\\", d, "", "L"));
+    const auto rows = rowsOf("Electronic Files");
+    ASSERT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows["ObjectID"].toInt(), std::numeric_limits<std::int32_t>::max());
+    ASSERT_EQ(fakes.messageBox().texts().size(), 1);
+    EXPECT_TRUE(fakes.messageBox().texts()[0].contains("b.txt: No item can be added"))
+        << fakes.messageBox().texts()[0].toStdString();
 }
 
 TEST_F(FileRegistrationTest, NothingChosenAndOverlongVolumeNamesAreToldOnce) {

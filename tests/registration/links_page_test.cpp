@@ -138,6 +138,7 @@ TEST_F(LinksPageTest, NewLinkIsListedInTheExplorer) {
 TEST_F(LinksPageTest, RefusedEntriesWriteNothingAndKeepThePage) {
     const QString longName(255, QLatin1Char('x'));
     add("Folder", longName, "Cab2\\");
+    const QString url = "https://x.test/";
     const struct {
         const char* what;
         QString name;
@@ -145,25 +146,47 @@ TEST_F(LinksPageTest, RefusedEntriesWriteNothingAndKeepThePage) {
         std::function<void()> meanwhile;
         QString message;
         bool errorBox;
+        QString url;
     } cases[] = {
-        {"no name", "", "Cab\\", {}, "Field 'ObjectName' can't be a zero-length string.", true},
+        {"a pasted address longer than its field",
+         "site",
+         "Cab\\",
+         {},
+         "\"Internet Link\" is 261 characters long; at most 255 characters can be stored.",
+         false,
+         url + QString(240, 'q') + "&end=1"},
+        {"a name longer than its field",
+         QString(256, 'n'),
+         "Cab\\",
+         {},
+         "\"Link Name\" is 256 characters long; at most 255 characters can be stored.",
+         false,
+         url},
+        {"no name",
+         "",
+         "Cab\\",
+         {},
+         "Field 'ObjectName' can't be a zero-length string.",
+         true,
+         url},
         {"a location longer than its field",
          "site",
          "Cab2\\" + longName + "\\",
          {},
          "The field 'ObjectContainer' is too small to accept the amount of data you attempted "
          "to add.",
-         true},
+         true,
+         url},
         {"a location whose folder is gone", "site", "Cab\\Sub\\",
          [this] { db().execute("DELETE FROM Object WHERE ObjectName = 'Sub'"); },
-         "Cab\\Sub\\ does not exist.", false},
+         "Cab\\Sub\\ does not exist.", false, url},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         open();
         selectTab(kLinksTab);
         pickLocation(c.location);
-        typeLink(c.name, "https://x.test/");
+        typeLink(c.name, c.url);
         if (c.meanwhile)
             c.meanwhile();
         const int before = rowCount();
@@ -176,14 +199,12 @@ TEST_F(LinksPageTest, RefusedEntriesWriteNothingAndKeepThePage) {
         EXPECT_EQ(rowCount(), before);
         EXPECT_TRUE(child<QPushButton>("Command13")->isEnabled());
         EXPECT_EQ(text("ILinkName"), c.name);
-        EXPECT_EQ(text("Text20"), "https://x.test/");
+        EXPECT_EQ(text("Text20"), c.url) << "nothing is cut short";
         child<QLineEdit>("Text20")->clear();
         dialog.reset();
     }
 
     open();
-    for (const char* box : {"ILinkName", "Text20"})
-        EXPECT_EQ(child<QLineEdit>(box)->maxLength(), 255) << box;
     child<QPlainTextEdit>("Text18")->setPlainText(QString(300, QLatin1Char('k')));
     EXPECT_EQ(child<QPlainTextEdit>("Text18")->toPlainText().size(), 255);
 }

@@ -320,6 +320,38 @@ TEST_F(LabelFileTest, ReadingSplitsAtTheFirstColon) {
     EXPECT_FALSE(none.InitializeVYXLabel(e));
 }
 
+// The rows keep the label the user typed, so the file must say the same whatever its alphabet:
+// the code page where it holds the names, so that other programs read the file as before,
+// UTF-8 where it does not.
+TEST_F(LabelFileTest, TheLabelFileSaysWhatTheRowsSayInAnyAlphabet) {
+    const struct {
+        const char* volume;
+        const char* label;
+        QByteArray bytes;
+    } cases[] = {
+        {"DISK1", "\u041f\u0438\u0441\u044c\u043c\u0430",
+         "DISK1:\xd0\x9f\xd0\xb8\xd1\x81\xd1\x8c\xd0\xbc\xd0\xb0"},
+        {"DISK1", "K\u00f6ln \u20ac", "DISK1:K\xf6ln \x80"},
+        {"DISK1", "\u00c4rzte \u03b1", "DISK1:\xc3\x84rzte \xce\xb1"},
+        {"DISK1", "What?", "DISK1:What?"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString root = addDrive(QString("u%1").arg(n++), DriveType::Fixed, "");
+        VolNameAndLabel write;
+        ASSERT_TRUE(write.SetVyxVolAndlabel(root, c.volume, QString::fromUtf8(c.label)));
+        EXPECT_EQ(bytesOf(root + "/vyx.lbl"), c.bytes);
+        VolNameAndLabel read;
+        EXPECT_TRUE(read.InitializeVYXLabel(root));
+        EXPECT_EQ(read.MediaLabel, QString::fromUtf8(c.label));
+        VolNameAndLabel again;
+        EXPECT_TRUE(again.SetVyxVolAndlabel(root, c.volume, QString::fromUtf8(c.label)))
+            << "a later registration from the same medium agrees with its file";
+    }
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
 TEST_F(LabelFileTest, LinkInPlaceOfTheLabelFileIsNotFollowed) {
     const QString e = addDrive("e", DriveType::Fixed, "");
     const QString target = testing_support::WriteFile(folder.path("outside.txt"), "keep");

@@ -1,4 +1,5 @@
 #include "registration/memo_page.h"
+#include "catalogue/db_password.h"
 #include "catalogue/engine_rowset.h"
 #include "registration/register_fixture.h"
 #include "reminders/reminder_window.h"
@@ -134,22 +135,38 @@ TEST_F(MemoPageTest, PlacesAreListedOnceEach) {
     EXPECT_EQ(places->currentText(), "Attic");
 }
 
-TEST_F(MemoPageTest, AnOverlongEntryIsRefusedBeforeWritingAndKept) {
-    choose("MiscItems");
-    name(QString(300, 'n'));
-    EXPECT_EQ(text("txtMiscName").size(), 255) << "the box holds what the field holds";
-    child<QComboBox>("PlacedAt")->setEditText(QString(300, 'p'));
-    EXPECT_EQ(child<QComboBox>("PlacedAt")->currentText().size(), 255);
+TEST_F(MemoPageTest, AnOverlongEntryIsRefusedBeforeWritingAndKeptWhole) {
     // A location deeper than its field can hold comes from the picker, not from typing.
     const QString deep = QString(270, 'd') + "\\";
-    page().setLocation(deep);
-    const int before = rowCount();
-    addButton()->click();
-    EXPECT_EQ(rowCount(), before);
-    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
-    EXPECT_TRUE(fakes.messageBox().texts().first().contains("ObjectContainer"));
-    EXPECT_EQ(text("txtMiscName").size(), 255);
-    EXPECT_EQ(text("txtMiscLocation"), deep);
+    const struct {
+        QString name;
+        QString place;
+        QString location;
+        QString message;
+    } cases[] = {
+        {QString(300, 'n'), "Box", "Cab\\",
+         "\"Name\" is 300 characters long; at most 255 characters can be stored."},
+        {"n", QString(256, 'p'), "Cab\\",
+         "\"Stored at\" is 256 characters long; at most 255 characters can be stored."},
+        {"n", "Box", deep, "ObjectContainer"},
+    };
+    choose("MiscItems");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        name(c.name);
+        child<QComboBox>("PlacedAt")->setEditText(c.place);
+        page().setLocation(c.location);
+        const int before = rowCount();
+        fakes.messageBox().clear();
+        addButton()->click();
+        EXPECT_EQ(rowCount(), before);
+        ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+        EXPECT_TRUE(fakes.messageBox().texts().first().contains(c.message))
+            << fakes.messageBox().texts().first().toStdString();
+        EXPECT_EQ(text("txtMiscName"), c.name) << "nothing is cut short";
+        EXPECT_EQ(child<QComboBox>("PlacedAt")->currentText(), c.place);
+        EXPECT_EQ(text("txtMiscLocation"), c.location);
+    }
 }
 
 TEST_F(MemoPageTest, AReminderThatHasBegunReloadsTheOpenRemindersWindow) {
@@ -168,6 +185,86 @@ TEST_F(MemoPageTest, AReminderThatHasBegunReloadsTheOpenRemindersWindow) {
     addButton()->click();
     ASSERT_EQ(window->reminderList()->topLevelItemCount(), 1);
     EXPECT_EQ(window->reminderList()->topLevelItem(0)->text(1), "today");
+}
+
+TEST_F(MemoPageTest, ASecondClickOnTheChosenOptionKeepsItChosenAndTheEntryAsItStands) {
+    page().setLocation("Cab\\");
+    const std::pair<const char*, const char*> kinds[] = {{"Notes", "Notes"},
+                                                         {"ToDo", "ToDo"},
+                                                         {"Reminder", "Reminder"},
+                                                         {"PaperDoc", "PaperDocs"},
+                                                         {"MiscItems", "MiscItems"}};
+    auto* places = child<QComboBox>("PlacedAt");
+    for (const auto& [option, type] : kinds) {
+        SCOPED_TRACE(option);
+        choose(option);
+        const QString firstCaption = child<QLabel>("lbMiscOrigDate")->text();
+        places->setEditText("Shelf 2");
+        choose(option);
+        EXPECT_TRUE(child<QRadioButton>(option)->isChecked());
+        EXPECT_EQ(page().kind(), type);
+        EXPECT_EQ(child<QLabel>("lbMiscOrigDate")->text(), firstCaption);
+        if (places->isVisibleTo(&page())) {
+            EXPECT_EQ(places->currentText(), "Shelf 2");
+        }
+    }
+    child<QRadioButton>("ScheduleQuarterly")->click();
+    child<QRadioButton>("ScheduleQuarterly")->click();
+    EXPECT_TRUE(child<QRadioButton>("ScheduleQuarterly")->isChecked());
+    EXPECT_EQ(page().GetRescheduleValue(), 8);
+
+    choose("PaperDoc");
+    name("Lease");
+    places->setEditText("Shelf 2");
+    choose("PaperDoc");
+    addButton()->click();
+    EXPECT_EQ(lastRow()["Type"].toString(), "PaperDocs");
+    EXPECT_EQ(lastRow()["FilePath"].toString(), "Shelf 2");
+}
+
+TEST_F(MemoPageTest, AfterAnAddStoredAtKeepsThePlaceChosen) {
+    add("Memo", "old", "Cab\\", {{"Type", "PaperDocs"}, {"FilePath", "Attic"}});
+    page().setLocation("Cab\\");
+    choose("PaperDoc");
+    auto* places = child<QComboBox>("PlacedAt");
+    EXPECT_EQ(places->currentText(), "Attic");
+    for (const char* place : {"Shelf", ""}) {
+        SCOPED_TRACE(place);
+        places->setEditText(place);
+        for (const char* item : {"first", "second"}) {
+            name(QString(item) + place);
+            addButton()->click();
+            EXPECT_EQ(lastRow()["FilePath"].toString(), place);
+            EXPECT_EQ(places->currentText(), place);
+        }
+    }
+    EXPECT_GE(places->findText("Shelf"), 0) << "the new place is listed";
+}
+
+TEST_F(MemoPageTest, TabWalksThePageFromTopToBottom) {
+    page();
+    const QStringList expected = {
+        "txtMiscName",   "Command5", "PlacedAt", "DTPicker1Date", "DTPicker1Time", "DTPicker2Date",
+        "DTPicker2Time", "Text9",    "Text8",    "Command7",      "Command8"};
+    QStringList walked;
+    QWidget* at = child<QWidget>("txtMiscName");
+    for (int i = 0; i < 200 && walked.size() < expected.size(); ++i, at = at->nextInFocusChain()) {
+        if (expected.contains(at->objectName()) && !walked.contains(at->objectName()))
+            walked << at->objectName();
+    }
+    EXPECT_EQ(walked, expected);
+}
+
+TEST_F(MemoPageTest, AnAddIntoAFolderRemovedByAnotherProgramWritesNothingAndNamesIt) {
+    page().setLocation("Cab\\Sub\\");
+    name("Lease");
+    const auto other = engine::Database::open(path, DatabasePassword());
+    other->execute("DELETE FROM Object WHERE ObjectName = 'Sub'");
+    const int before = rowCount();
+    addButton()->click();
+    EXPECT_EQ(rowCount(), before);
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({"Cab\\Sub\\ does not exist."}));
+    EXPECT_EQ(text("txtMiscName"), "Lease") << "the entry stays for another location";
 }
 
 }  // namespace

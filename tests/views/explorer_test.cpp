@@ -388,6 +388,36 @@ TEST_F(ExplorerTest, EnterOnANodeMakesItTheCurrentFolder) {
     EXPECT_EQ(image(form.node("Cab\\F\\")), "ofolder");
 }
 
+TEST_F(ExplorerTest, ANodeReachedWithTheKeyboardIsListedAsAClickListsIt) {
+    add("Cabinet", "Cab", {});
+    add("Folder", "F1", "Cab\\");
+    add("Folder", "F2", "Cab\\");
+    add("Memo", "in f1", "Cab\\F1\\", {{"Type", "Notes"}});
+    add("Memo", "in f2", "Cab\\F2\\", {{"Type", "Notes"}});
+    ExplorerWindow& form = explorer();
+    form.tree()->setFocus();
+    form.tree()->expandAll();
+    QCoreApplication::processEvents();
+    const struct {
+        Qt::Key key;
+        const char* listed;
+        QStringList rows;
+    } steps[] = {{Qt::Key_Down, "Cab\\F1\\", {"in f1"}},
+                 {Qt::Key_Down, "Cab\\F2\\", {"in f2"}},
+                 {Qt::Key_Home, "Cab\\", {"F1", "F2"}},
+                 {Qt::Key_End, "Cab\\F2\\", {"in f2"}}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.listed);
+        QTest::keyClick(form.tree(), step.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(label2(form)->text(), step.listed);
+        EXPECT_EQ(names(form.list()), step.rows);
+        EXPECT_TRUE(state.TreeHasFocus);
+    }
+    EXPECT_EQ(image(form.node("Cab\\F2\\")), "ofolder");
+    EXPECT_EQ(image(form.node("Cab\\F1\\")), "folder");
+}
+
 TEST_F(ExplorerTest, RightClickShowsTheMenuOnlyOnANode) {
     add("Cabinet", "Cab", {});
     ExplorerWindow& form = explorer();

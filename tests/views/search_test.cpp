@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -275,6 +276,23 @@ TEST_F(SearchTest, PickerReturnsTheChosenKey) {
               "");
     state.PickedFolderPath = "kept\\";
     EXPECT_EQ(pick(state, [](FolderPicker& p) { p.reject(); }), "kept\\") << "the close box";
+}
+
+TEST_F(SearchTest, PickerReturnsTheNodeChosenWithTheKeyboard) {
+    QString chosen;
+    const QString picked = pick(state, [&chosen](FolderPicker& p) {
+        auto* tree = p.findChild<QTreeWidget*>("Folders");
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Down);
+        QTest::keyClick(tree, Qt::Key_Right);
+        QTest::keyClick(tree, Qt::Key_Up);
+        QTest::keyClick(tree, Qt::Key_Down);
+        chosen = tree->currentItem()->data(0, Qt::UserRole).toString();
+        EXPECT_EQ(p.findChild<QLabel*>("Location")->text(), chosen);
+        QTest::keyClick(tree, Qt::Key_Return);  // the dialog's default button, OK
+    });
+    EXPECT_NE(chosen, "Cab\\") << "the keys moved off the first node";
+    EXPECT_EQ(picked, chosen);
 }
 
 TEST_F(SearchTest, SelectFolderUnderAHeldLockShowsTheErrorAndKeepsTheLimit) {
