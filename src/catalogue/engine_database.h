@@ -56,7 +56,15 @@ class Database {
     // tables it describes before the damage are salvaged with their rows, those it describes
     // past it are made again without rows, and a table whose entry cannot be read is lost.
     // Throws 3049 and leaves the original untouched when nothing could be salvaged.
-    static RepairReport repair(const QString& path, const QString& password);
+    // `finish`, when given, is handed the repaired file, opened, before it takes the original's
+    // name: it may add to it, or throw to leave the original untouched after all.
+    using RepairFinish = std::function<void(Database& repaired, const RepairReport& report)>;
+    static RepairReport repair(const QString& path, const QString& password,
+                               const RepairFinish& finish = {});
+    // True when a repair would find something to salvage: the file's own list of tables can
+    // be read, at least in part, with the password. False for a file keyed with another
+    // password, one of another format, or one whose first page is lost.
+    static bool canSalvage(const QString& path, const QString& password);
 
     void close();
     bool isOpen() const { return db_ != nullptr; }

@@ -260,7 +260,28 @@ void execOrThrow(sqlite3* db, const char* sql) {
 
 }  // namespace
 
-RepairReport Database::repair(const QString& path, const QString& password) {
+bool Database::canSalvage(const QString& path, const QString& password) {
+    if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
+        return false;
+    HandleGuard from;
+    try {
+        from.db = openHandle(path, SQLITE_OPEN_READONLY);
+    } catch (const DbError&) {
+        return false;
+    }
+    const QByteArray key = password.toUtf8();
+    if (!key.isEmpty())
+        sqlite3_key(from.db, key.constData(), int(key.size()));
+    sqlite3_exec(from.db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+    for (const SchemaObject& object : readSchema(from.db)) {
+        if (object.type == QLatin1String("table"))
+            return true;
+    }
+    return false;
+}
+
+RepairReport Database::repair(const QString& path, const QString& password,
+                              const RepairFinish& finish) {
     if (!QFileInfo(path).isFile())
         throw DbError(errc::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path),
                       kSource);
@@ -285,9 +306,9 @@ RepairReport Database::repair(const QString& path, const QString& password) {
 
     RepairReport report;
     const QString fresh = TemporaryPathBeside(path);
-    try {
+    const auto salvageInto = [&](const QString& into) {
         HandleGuard to;
-        to.db = openHandle(fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        to.db = openHandle(into, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (!key.isEmpty())
             sqlite3_key(to.db, key.constData(), int(key.size()));
         execOrThrow(to.db, "PRAGMA journal_mode = DELETE");
@@ -312,6 +333,14 @@ RepairReport Database::repair(const QString& path, const QString& password) {
         for (const QString& table : tables)
             report.rowsKept.emplace_back(table, salvageTable(from.db, to.db, table));
         execOrThrow(to.db, "COMMIT");
+    };
+    try {
+        salvageInto(fresh);
+        if (finish) {
+            const std::unique_ptr<Database> repaired = open(fresh, password);
+            finish(*repaired, report);
+            repaired->close();
+        }
     } catch (...) {
         QFile::remove(fresh);
         QFile::remove(fresh + QStringLiteral("-journal"));

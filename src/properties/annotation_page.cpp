@@ -114,6 +114,10 @@ bool AnnotationPage::isPending() const {
     return update_->isEnabled();
 }
 
+void AnnotationPage::dropPending() {
+    update_->setEnabled(false);
+}
+
 QTreeWidgetItem* AnnotationPage::rowOf(std::int32_t annoId) const {
     for (int i = 0; i < list_->topLevelItemCount(); ++i) {
         if (annoIdOf(list_->topLevelItem(i)) == annoId)
@@ -208,17 +212,41 @@ bool AnnotationPage::SaveAnnotation(bool silent) {
         return true;
     const QPointer<AnnotationPage> self(this);
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
-    if (!self || !db)
+    if (!self)
         return false;
-    AnnotationRow saved;
+    if (!db) {
+        // A catalogue lost just now: the edit can go nowhere, and the user is told so once.
+        if (!catalogue_.stillOpen())
+            update_->setEnabled(false);
+        return false;
+    }
+    std::optional<AnnotationRow> written;
     try {
-        saved =
+        written =
             SaveAnnotationRow(*db, masterId_, editorAnnoId_, editorCreated_, text, platform::Now());
     } catch (const engine::DbError& error) {
         // Nothing was written; the edit stays pending for another try.
         ShowDbError(error);
         return false;
     }
+    if (!written) {
+        // The annotation was deleted elsewhere after it was shown. Its row goes from the list;
+        // the text stays in the editor as a new annotation, which Update then saves.
+        platform::MsgBox(QStringLiteral("The annotation no longer exists in the catalogue. Its "
+                                        "text is kept in the editor as a new annotation."),
+                         MsgButtons::OK, MsgIcon::Information);
+        if (!self)
+            return false;
+        delete rowOf(editorAnnoId_);
+        list_->clearSelection();
+        list_->setCurrentItem(nullptr);
+        editorAnnoId_ = 0;
+        editorCreated_ = platform::Now();
+        created_->setText(DateText(editorCreated_));
+        delete_->setEnabled(false);
+        return false;
+    }
+    const AnnotationRow& saved = *written;
     modified_->setText(DateText(saved.modified));
     if (QTreeWidgetItem* row = editorAnnoId_ != 0 ? rowOf(editorAnnoId_) : nullptr) {
         row->setText(0, AnnotationListText(text));
@@ -263,7 +291,9 @@ void AnnotationPage::onNewClicked() {
 }
 
 void AnnotationPage::onUpdateClicked() {
-    SaveAnnotation(true);
+    // An edit that could not be saved stays pending for another try.
+    if (!SaveAnnotation(true))
+        return;
     update_->setEnabled(false);
     delete_->setEnabled(true);
 }

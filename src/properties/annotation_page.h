@@ -27,6 +27,8 @@ class AnnotationPage : public QGroupBox {
     // Saves a pending edit, asking first unless silent. False when the user declined.
     bool SaveAnnotation(bool silent);
     bool isPending() const;
+    // Gives up a pending edit that can be saved nowhere; the editor keeps its text.
+    void dropPending();
 
     QTreeWidget* list() const { return list_; }
     QPlainTextEdit* editor() const { return editor_; }

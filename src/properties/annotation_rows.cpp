@@ -38,18 +38,19 @@ std::optional<AnnotationRow> ReadAnnotation(engine::Database& db, std::int32_t a
     return rowOf(rows.rows().front());
 }
 
-AnnotationRow SaveAnnotationRow(engine::Database& db, std::int32_t masterId, std::int32_t annoId,
-                                const QDateTime& created, const QString& text,
-                                const QDateTime& now) {
+std::optional<AnnotationRow> SaveAnnotationRow(engine::Database& db, std::int32_t masterId,
+                                               std::int32_t annoId, const QDateTime& created,
+                                               const QString& text, const QDateTime& now) {
     AnnotationRow row{annoId, created, now, text};
     const QVariant creation = created.isValid() ? QVariant(created) : QVariant();
     engine::Transaction transaction(db);
     if (annoId != 0) {
-        db.update(QStringLiteral("Annotation"),
-                  {{QStringLiteral("AnnoCreation"), creation},
-                   {QStringLiteral("AnnoModification"), now},
-                   {QStringLiteral("Annotation"), text}},
-                  QStringLiteral("AnnoID = ?"), {annoId});
+        if (db.update(QStringLiteral("Annotation"),
+                      {{QStringLiteral("AnnoCreation"), creation},
+                       {QStringLiteral("AnnoModification"), now},
+                       {QStringLiteral("Annotation"), text}},
+                      QStringLiteral("AnnoID = ?"), {annoId}) == 0)
+            return std::nullopt;
     } else {
         row.annoId = NextAnnoID(db);
         db.insert(QStringLiteral("Annotation"), {{QStringLiteral("ObjectID"), masterId},

@@ -26,9 +26,10 @@ std::optional<AnnotationRow> ReadAnnotation(engine::Database& db, std::int32_t a
 
 // Writes the text of a stored annotation (`annoId` set) or adds a new one for `masterId`
 // with the next AnnoID, taken inside the write's transaction. The creation time is written
-// back as the date value it is. Returns the row as written.
-AnnotationRow SaveAnnotationRow(engine::Database& db, std::int32_t masterId, std::int32_t annoId,
-                                const QDateTime& created, const QString& text,
-                                const QDateTime& now);
+// back as the date value it is. Returns the row as written; none when the stored annotation
+// no longer exists, and then nothing was written.
+std::optional<AnnotationRow> SaveAnnotationRow(engine::Database& db, std::int32_t masterId,
+                                               std::int32_t annoId, const QDateTime& created,
+                                               const QString& text, const QDateTime& now);
 
 void DeleteAnnotationRow(engine::Database& db, std::int32_t annoId);

@@ -109,10 +109,10 @@ MemoDetailsPage::MemoDetailsPage(QWidget* parent) : QGroupBox(QStringLiteral("Sp
     });
     connect(addressedBy_, &QPlainTextEdit::textChanged, this, &MemoDetailsPage::edited);
     connect(addressTo_, &QPlainTextEdit::textChanged, this, &MemoDetailsPage::edited);
-    for (QDateEdit* picker : {firstDate_, secondDate_})
-        connect(picker, &QDateEdit::dateChanged, this, &MemoDetailsPage::recomputeDates);
-    for (QTimeEdit* picker : {firstTime_, secondTime_})
-        connect(picker, &QTimeEdit::timeChanged, this, &MemoDetailsPage::recomputeDates);
+    connect(firstDate_, &QDateEdit::dateChanged, this, [this] { recomputeDates(true); });
+    connect(firstTime_, &QTimeEdit::timeChanged, this, [this] { recomputeDates(true); });
+    connect(secondDate_, &QDateEdit::dateChanged, this, [this] { recomputeDates(false); });
+    connect(secondTime_, &QTimeEdit::timeChanged, this, [this] { recomputeDates(false); });
 }
 
 void MemoDetailsPage::fill(AppState& state, const ItemRecord& record) {
@@ -184,9 +184,14 @@ void MemoDetailsPage::showSaved(const ItemRecord& record) {
         // user picks an option.
         repeatChosen_ = chosen != nullptr;
     }
-    // A date the record lacks is shown as the other one, or as now.
-    QDateTime start = record.value(QStringLiteral("ObjDate1")).toDateTime();
-    QDateTime end = record.value(QStringLiteral("ObjDate2")).toDateTime();
+    // A date the record lacks is shown as the other one, or as now; it is only shown so, and
+    // stays missing unless the user sets it.
+    storedStart_ = record.value(QStringLiteral("ObjDate1")).toDateTime();
+    storedEnd_ = record.value(QStringLiteral("ObjDate2")).toDateTime();
+    startChanged_ = false;
+    endChanged_ = false;
+    QDateTime start = storedStart_;
+    QDateTime end = storedEnd_;
     if (!start.isValid())
         start = end.isValid() ? end : platform::Now();
     if (!end.isValid())
@@ -212,11 +217,12 @@ void MemoDetailsPage::setDates(const QDateTime& start, const QDateTime& end) {
     pickedEnd_ = QDateTime(secondDate_->date(), secondTime_->time());
 }
 
-void MemoDetailsPage::recomputeDates() {
+void MemoDetailsPage::recomputeDates(bool startPicker) {
     pickedStart_ = QDateTime(firstDate_->date(), firstTime_->time());
     pickedEnd_ = QDateTime(secondDate_->date(), secondTime_->time());
     if (filling_)
         return;
+    (startPicker ? startChanged_ : endChanged_) = true;
     emit datesChanged();
     suggestStatus();
 }
@@ -227,6 +233,19 @@ void MemoDetailsPage::suggestStatus() {
                               platform::Now(), storedRepeat_);
     if (proposed && *proposed != placedAt_->currentText())
         placedAt_->setEditText(*proposed);
+}
+
+std::optional<QDateTime> MemoDetailsPage::changedStart() const {
+    return startChanged_ ? std::optional<QDateTime>(pickedStart_) : std::nullopt;
+}
+std::optional<QDateTime> MemoDetailsPage::changedEnd() const {
+    return endChanged_ ? std::optional<QDateTime>(pickedEnd_) : std::nullopt;
+}
+QDateTime MemoDetailsPage::savedStart() const {
+    return startChanged_ ? pickedStart_ : storedStart_;
+}
+QDateTime MemoDetailsPage::savedEnd() const {
+    return endChanged_ ? pickedEnd_ : storedEnd_;
 }
 
 QString MemoDetailsPage::place() const {

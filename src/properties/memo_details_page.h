@@ -30,6 +30,14 @@ class MemoDetailsPage : public QGroupBox {
     QString place() const;
     QDateTime start() const { return pickedStart_; }
     QDateTime end() const { return pickedEnd_; }
+    // A date the user changed on the page since it was filled; none for a date left as it was
+    // stored, which a save writes back untouched (a missing date stays missing).
+    std::optional<QDateTime> changedStart() const;
+    std::optional<QDateTime> changedEnd() const;
+    // The dates as a save would leave them: the changed ones, else the stored ones (invalid
+    // for a missing date).
+    QDateTime savedStart() const;
+    QDateTime savedEnd() const;
     std::optional<int> repeatCode() const;
     QString addressedBy() const;
     QString addressTo() const;
@@ -43,7 +51,7 @@ class MemoDetailsPage : public QGroupBox {
 
   private:
     void setDates(const QDateTime& start, const QDateTime& end);
-    void recomputeDates();
+    void recomputeDates(bool startPicker);
     void suggestStatus();
 
     QLabel* storedAtLabel_;
@@ -60,6 +68,10 @@ class MemoDetailsPage : public QGroupBox {
     QPlainTextEdit* addressTo_;
     QDateTime pickedStart_;
     QDateTime pickedEnd_;
+    QDateTime storedStart_;
+    QDateTime storedEnd_;
+    bool startChanged_ = false;
+    bool endChanged_ = false;
     QString storedType_;
     int storedRepeat_ = 0;
     bool repeatChosen_ = false;

@@ -52,6 +52,12 @@ bool sameType(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Said of an item whose row was deleted (by another program, or from another window) after the
+// dialog listed it.
+QString GoneItemText(const QString& name) {
+    return QStringLiteral("\"%1\" no longer exists in the catalogue.").arg(name);
+}
+
 QString imageKeyOf(const ItemEntry& entry) {
     if (sameType(entry.objectType, object_type::ElectronicFiles))
         return platform::GetFileIconKey(entry.filePath, QString::fromLatin1(kWindowName));
@@ -121,7 +127,7 @@ PropertiesDialog::PropertiesDialog(AppState& state, QWidget* parent)
     connect(memoPage_, &MemoDetailsPage::datesChanged, this, [this] {
         if (filling_)
             return;
-        datesValid_ = MemoDatesInOrder(memoPage_->start(), memoPage_->end());
+        datesValid_ = MemoDatesInOrder(memoPage_->savedStart(), memoPage_->savedEnd());
         dirty_ = true;
         updateApply();
     });
@@ -242,8 +248,15 @@ void PropertiesDialog::onListClicked(QTreeWidgetItem*) {
 }
 
 bool PropertiesDialog::settlePending() {
-    if (dirty_ && !ApplyProperties(false))
-        return false;
+    if (dirty_ && !ApplyProperties(false)) {
+        if (catalogue_.isCurrent())
+            return false;
+        // The catalogue went away under the save, and the user has been told that the changes
+        // cannot be saved: a pending annotation could go nowhere either, and is not asked about
+        // a second time.
+        annotationPage_->dropPending();
+        return true;
+    }
     if (annotationPage_->isPending())
         annotationPage_->SaveAnnotation(false);
     return true;
@@ -282,15 +295,19 @@ void PropertiesDialog::showEntry(QTreeWidgetItem* entry) {
         }
         std::optional<ItemRecord> record;
         std::vector<FamilyPlace> places;
+        bool read = false;
         try {
             record = ReadShownRecord(
                 *db, ObjectIdOfRowKey(entry->data(0, KeyedList::KeyRole).toString()),
                 entry->text(kMasterColumn).toInt());
+            read = true;
             if (record)
                 places = ReadFamilyPlaces(*db, record->masterId());
         } catch (const engine::DbError& error) {
             ShowDbError(error);
         }
+        if (read && !record)
+            platform::MsgBox(GoneItemText(entry->text(0)), MsgButtons::OK, MsgIcon::Information);
         if (record) {
             filling_ = true;
             shownEntry_ = entry;
@@ -311,7 +328,6 @@ void PropertiesDialog::showEntry(QTreeWidgetItem* entry) {
                 memoPage_->fill(state_, *record);
                 if (memoPage_->isNote())
                     details_->setDescriptionCaption(QStringLiteral("Note"));
-                datesValid_ = MemoDatesInOrder(memoPage_->start(), memoPage_->end());
             } else if (sameType(shownType_, object_type::InternetLinks)) {
                 linkPage_->fill(*record);
             }
@@ -371,8 +387,16 @@ bool PropertiesDialog::ApplyProperties(bool silent) {
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (!self)
         return false;
-    if (!db)
+    if (!db) {
+        // A catalogue lost just now (its file went away) has been reported by the connection;
+        // the user is told once more, and only once, what that means for the edits.
+        if (!catalogue_.stillOpen()) {
+            dirty_ = false;
+            versionPage_->setSaved();
+            updateApply();
+        }
         return false;
+    }
 
     PropertyEdits edits;
     edits.name = details_->nameBox()->text();
@@ -382,8 +406,8 @@ bool PropertiesDialog::ApplyProperties(bool silent) {
     edits.label = filePage_->label();
     edits.url = linkPage_->url();
     edits.place = memoPage_->place();
-    edits.start = memoPage_->start();
-    edits.end = memoPage_->end();
+    edits.start = memoPage_->changedStart();
+    edits.end = memoPage_->changedEnd();
     edits.repeatCode = memoPage_->repeatCode();
     edits.addressedBy = memoPage_->addressedBy();
     edits.addressTo = memoPage_->addressTo();
@@ -405,6 +429,13 @@ bool PropertiesDialog::ApplyProperties(bool silent) {
     }
     switch (result.outcome) {
         case SaveResult::NoRow:
+            // Deleted elsewhere while it was shown: there is nothing left to save the edits to.
+            platform::MsgBox(
+                QStringLiteral("The changes cannot be saved: the item no longer exists in the "
+                               "catalogue."),
+                MsgButtons::OK, MsgIcon::Information);
+            if (!self)
+                return true;
             dirty_ = false;
             updateApply();
             return true;
@@ -440,8 +471,9 @@ void PropertiesDialog::afterSave(const QString& objectType, const QString& memoT
         RenameExplorerContainer(oldPath, newPath, newName);
     try {
         GetObjectStatus(state_, shownRowId_, state_.OpenWindows);
-    } catch (const engine::DbError&) {
-        // A list refresh ignores its errors; the row shows its new values when listed again.
+    } catch (const engine::DbError& error) {
+        // The save stands; the rows show the new values when listed again.
+        ShowDbError(error);
     }
     if (!sameType(objectType, object_type::Memo) ||
         (memoType != memo_type::Reminder && memoType != memo_type::ToDo))

@@ -51,7 +51,12 @@ SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t
     };
     if (const QString why = NameRefusal(db, *row, edits.name); !why.isEmpty())
         return refuse(why, why == NameClashText(edits.name));
-    if (memo && !MemoDatesInOrder(edits.start, edits.end))
+    // The order of the dates is the user's to keep when the user sets them: stored dates out
+    // of order do not stand in the way of other edits.
+    if (memo && (edits.start || edits.end) &&
+        !MemoDatesInOrder(
+            edits.start ? *edits.start : row->value(QStringLiteral("ObjDate1")).toDateTime(),
+            edits.end ? *edits.end : row->value(QStringLiteral("ObjDate2")).toDateTime()))
         return refuse(QStringLiteral("The start date cannot be after the end date."));
 
     engine::FieldValues values = {
@@ -69,8 +74,10 @@ SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t
             {QStringLiteral("FilePath"), textOf(edits.url.isEmpty() ? edits.name : edits.url)});
     } else if (memo) {
         values.push_back({QStringLiteral("FilePath"), textOf(edits.place)});
-        values.push_back({QStringLiteral("ObjDate1"), edits.start});
-        values.push_back({QStringLiteral("ObjDate2"), edits.end});
+        if (edits.start)
+            values.push_back({QStringLiteral("ObjDate1"), *edits.start});
+        if (edits.end)
+            values.push_back({QStringLiteral("ObjDate2"), *edits.end});
         const QString memoType = row->memoType();
         if ((memoType == memo_type::Reminder || memoType == memo_type::ToDo) && edits.repeatCode)
             values.push_back({QStringLiteral("Status"), *edits.repeatCode});

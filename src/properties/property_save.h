@@ -25,11 +25,12 @@ struct PropertyEdits {
     QString description;
     QString keywords;
     bool quickLink = false;
-    QString label;                  // files
-    QString url;                    // internet links
-    QString place;                  // memo items: the place, a note's status or a reminder's status
-    QDateTime start;                // memo items
-    QDateTime end;                  // memo items
+    QString label;  // files
+    QString url;    // internet links
+    QString place;  // memo items: the place, a note's status or a reminder's status
+    // Memo items: a date the user changed; none writes back the stored one, Null included.
+    std::optional<QDateTime> start;
+    std::optional<QDateTime> end;
     std::optional<int> repeatCode;  // reminders and to-dos; none keeps the stored code
     QString addressedBy;            // memo items
     QString addressTo;              // memo items
@@ -50,8 +51,8 @@ struct SaveResult {
 };
 
 // Writes the edits into the Object row `rowId` and the shown version's Migration row of
-// `masterId`, in one transaction: a refused name, dates out of order, a text too long for its
-// field or a failing write leave the catalogue as it was. A container's new name is carried
+// `masterId`, in one transaction: a refused name, changed dates out of order, a text too long for
+// its field or a failing write leave the catalogue as it was. A container's new name is carried
 // into every path beneath it in the same transaction.
 SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t masterId,
                           const PropertyEdits& edits, const QDateTime& now);

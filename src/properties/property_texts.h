@@ -21,9 +21,9 @@ std::optional<QString> SuggestReminderStatus(const QString& storedType, const QS
                                              const QDateTime& now, int storedRepeat);
 
 // A memo item's dates can be saved while the start is not after the end: a note is registered
-// with both dates equal.
+// with both dates equal. A missing date (invalid) is in order with any other.
 inline bool MemoDatesInOrder(const QDateTime& start, const QDateTime& end) {
-    return start <= end;
+    return !start.isValid() || !end.isValid() || start <= end;
 }
 
 // An annotation as its list shows it: whole up to 50 characters, else its first 47 and "...".

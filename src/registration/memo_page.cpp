@@ -57,8 +57,9 @@ void FillPlacedAtCombo(AppState& state, QComboBox& combo, const QString& kind,
             return;
         try {
             combo.addItems(PlacesOf(*db, kind));
-        } catch (const engine::DbError&) {
-            // The places that could not be read are not offered.
+        } catch (const engine::DbError& error) {
+            // The places that could not be read are not offered, and the user is told why.
+            ShowDbError(error);
         }
     }
     if (!text.isEmpty())

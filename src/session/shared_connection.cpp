@@ -1,9 +1,11 @@
 #include "session/shared_connection.h"
 
+#include "catalogue/catalogue_repair.h"
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/error_box.h"
+#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "session/app_state.h"
@@ -23,14 +25,28 @@ QString RepairQuestionText(const QString& path) {
            QStringLiteral("The database may be damaged. Press \"OK\" to repair the database.");
 }
 
-QString RepairReportText(const engine::RepairReport& report) {
+QString RepairReportText(const engine::RepairReport& report, int containersMade) {
     QStringList tables;
     for (const auto& [table, rows] : report.rowsKept)
         tables << table + QLatin1Char(' ') + QString::number(rows);
+    const QString made = containersMade > 0
+                             ? QStringLiteral(
+                                   ".\r\nCabinets and folders made again for items whose own were "
+                                   "lost: ") +
+                                   QString::number(containersMade)
+                             : QString();
     return QStringLiteral("The database was repaired.\r\nRows kept: ") +
-           tables.join(QStringLiteral(", ")) +
+           tables.join(QStringLiteral(", ")) + made +
            QStringLiteral(".\r\nThe damaged original was kept as ") + report.keptPath +
            QStringLiteral(".");
+}
+
+QString UnreadableFileText(const QString& path) {
+    return QStringLiteral("The file ") + path +
+           QStringLiteral(
+               " cannot be read with this program's database password. It was made "
+               "with another password, it is not a catalogue, or it is damaged beyond "
+               "repair. The file has been left as it was.");
 }
 
 namespace {
@@ -96,6 +112,12 @@ bool openShared(AppState& state, const QString& path) {
                 return true;
             }
         }
+        // Nothing of a file keyed with another password, or of another program's file, can be
+        // read: it is not called damaged, and no repair is offered that could salvage nothing.
+        if (!engine::Database::canSalvage(path, DatabasePassword())) {
+            MsgBox(UnreadableFileText(path), MsgButtons::OK, MsgIcon::Critical);
+            return true;
+        }
         if (MsgBox(RepairQuestionText(path), MsgButtons::OKCancel, MsgIcon::Critical) !=
             MsgAnswer::OK) {
             platform::RestoreDefaultPointer();
@@ -103,11 +125,13 @@ bool openShared(AppState& state, const QString& path) {
         }
         try {
             // One repair per call. A repair that salvages nothing keeps the file as it was.
-            const engine::RepairReport report = engine::Database::repair(path, DatabasePassword());
+            const CatalogueRepairReport report =
+                RepairCatalogue(path, DatabasePassword(), platform::Now());
             repaired = true;
             // Rows of a damaged page are lost: the user is told what was kept and where the
             // original is.
-            MsgBox(RepairReportText(report), MsgButtons::OK, MsgIcon::Information);
+            MsgBox(RepairReportText(report.kept, report.containersMade), MsgButtons::OK,
+                   MsgIcon::Information);
         } catch (const engine::DbError& error) {
             ShowDbError(error);
             return true;

@@ -18,6 +18,10 @@ engine::Database* GetDatabase(AppState& state, const QString& path);
 // The text of the question asked when a file's format cannot be read.
 QString RepairQuestionText(const QString& path);
 
-// The text of the box shown after a repair: the rows kept in each table and where the damaged
-// original was kept.
-QString RepairReportText(const engine::RepairReport& report);
+// The text of the box shown after a repair: the rows kept in each table, the cabinets and
+// folders made again for rows whose own were lost, and where the damaged original was kept.
+QString RepairReportText(const engine::RepairReport& report, int containersMade = 0);
+
+// The text of the box shown for a file that nothing of can be read with the database password,
+// so that no repair could salvage anything.
+QString UnreadableFileText(const QString& path);

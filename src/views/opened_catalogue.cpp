@@ -6,8 +6,12 @@
 OpenedCatalogue::OpenedCatalogue(const AppState& state)
     : state_(state), path_(state.CurrentDbPath) {}
 
+bool OpenedCatalogue::isCurrent() const {
+    return !path_.isEmpty() && state_.CurrentDbPath == path_;
+}
+
 bool OpenedCatalogue::stillOpen(const QString& refusal) const {
-    if (!path_.isEmpty() && state_.CurrentDbPath == path_)
+    if (isCurrent())
         return true;
     platform::MsgBox(refusal + QStringLiteral(": the catalogue ") + path_ +
                          QStringLiteral(" is no longer open."),

@@ -16,6 +16,8 @@ class OpenedCatalogue {
     // True while the catalogue is still the current one; otherwise shows why nothing can be
     // saved (or, with `refusal`, what cannot be done) and answers false.
     bool stillOpen(const QString& refusal = QStringLiteral("The changes cannot be saved")) const;
+    // The same question asked without a word.
+    bool isCurrent() const;
 
     // Takes the current catalogue as the window's own, once the window has read what it shows
     // from it afresh.

@@ -347,6 +347,115 @@ TEST_F(BadFileTest, RepairOfWhatCannotBeReadFailsAndLeavesTheFileAsItWas) {
     }
 }
 
+// Opened as the program opens them, the repair question is asked only of a file that can be
+// repaired as a catalogue. A file of which nothing can be read with the database password is
+// said to be so, not called damaged; one whose Object table is lost is not "repaired" into a
+// file that fails at every later open: both are left as they were, with nothing beside them.
+TEST_F(BadFileTest, WhatCannotBeRepairedAsACatalogueIsSaidSoAndLeftAsItWas) {
+    const struct {
+        const char* label;
+        std::function<QString()> make;
+        QStringList shown;  // "?" stands for the repair question
+        const char* error;  // the beginning of the error box's description, if one is shown
+    } cases[] = {
+        {"catalogue keyed with another password",
+         [&] {
+             const QString path = MakeCatalogue(folder.path("other-key.vyx"));
+             Database::open(path, DatabasePassword())->changePassword("other password");
+             return path;
+         },
+         {"unreadable"},
+         nullptr},
+        {"random bytes",
+         [&] { return WriteFile(folder.path("random.vyx"), randomBytes(8192, 3)); },
+         {"unreadable"},
+         nullptr},
+        // The pages after the first two hold the rest of the Object table's definition.
+        {"the Object table's definition overwritten",
+         [&] {
+             const QString path =
+                 testing_support::MakeForeignCatalogue(folder.path("no-object.vyx"), 3000);
+             testing_support::OverwritePages(path, 2, 4);
+             return path;
+         },
+         {"?", "error"},
+         "The database '%1' could not be repaired: its table Object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = c.make();
+        const QByteArray before = bytesOf(path);
+        const QStringList entries = entriesOf(folder.root());
+        fakes.messageBox().clear();
+        AppState state;
+
+        EXPECT_EQ(GetDatabase(state, path), nullptr);  // the fake answers OK
+
+        QStringList kinds;
+        for (const auto& box : fakes.messageBox().shown()) {
+            if (box.text == RepairQuestionText(path))
+                kinds << "?";
+            else if (box.text == UnreadableFileText(path))
+                kinds << "unreadable";
+            else if (box.text.startsWith("Error #"))
+                kinds << "error";
+            else
+                kinds << box.text;
+        }
+        EXPECT_EQ(kinds, c.shown);
+        if (c.error) {
+            EXPECT_TRUE(fakes.messageBox().texts().join("\n").contains(QString(c.error).arg(path)))
+                << fakes.messageBox().texts().join("\n").toStdString();
+        }
+        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_EQ(entriesOf(folder.root()), entries);
+        EXPECT_EQ(state.CurrentDbPath, "");
+    }
+}
+
+// Rows salvaged from a file whose cabinet and folder rows were lost (here the containers were
+// written last, and the file lost its second half) are made reachable again: the cabinet and
+// folders of their paths are made anew, and the report counts them.
+TEST_F(BadFileTest, ARepairMakesAgainTheCabinetsAndFoldersThatSalvagedRowsLieIn) {
+    const QString path = MakeCatalogue(folder.path("lost-containers.vyx"));
+    {
+        auto db = Database::open(path, DatabasePassword());
+        Transaction transaction(*db);
+        for (int id = 1; id <= 300; ++id)
+            testing_support::AddObjectRow(*db, id, "Memo", QStringLiteral("Note %1").arg(id),
+                                          id % 2 ? "Cab\\Sub\\Deep\\" : "Cab\\",
+                                          {{"Type", "Notes"}, {"Description", description(id)}});
+        testing_support::AddObjectRow(*db, 301, "Folder", "Deep", "Cab\\Sub\\");
+        testing_support::AddObjectRow(*db, 302, "Folder", "Sub", "Cab\\");
+        testing_support::AddObjectRow(*db, 303, "Cabinet", "Cab", {});
+        transaction.commit();
+    }
+    cutTo(path, QFileInfo(path).size() / 2 / kCataloguePageSize * kCataloguePageSize);
+    AppState state;
+
+    Database* db = GetDatabase(state, path);  // the fake answers OK
+
+    const QStringList texts = fakes.messageBox().texts();
+    ASSERT_NE(db, nullptr) << texts.join("\n").toStdString();
+    ASSERT_EQ(texts.size(), 2) << texts.join("\n").toStdString();
+    EXPECT_TRUE(texts[1].contains(
+        ".\r\nCabinets and folders made again for items whose own were lost: 3.\r\n"))
+        << texts[1].toStdString();
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Object WHERE ObjectType = 'Cabinet' AND "
+                         "ObjectName = 'Cab' AND ObjectContainer IS NULL")
+                  .toInt(),
+              1);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Object WHERE ObjectType = 'Folder' AND "
+                         "((ObjectName = 'Sub' AND ObjectContainer = 'Cab\\') OR "
+                         "(ObjectName = 'Deep' AND ObjectContainer = 'Cab\\Sub\\'))")
+                  .toInt(),
+              2);
+    const int salvagedNotes =
+        db->scalar("SELECT count(*) FROM Object WHERE Type = 'Notes'").toInt();
+    EXPECT_GT(salvagedNotes, 50);
+    EXPECT_LT(salvagedNotes, 300);
+}
+
 TEST_F(BadFileTest, CompactCopyOpensWithThePasswordAndHoldsTheSameRows) {
     const QString source = MakeCatalogue(folder.path("source.vyx"));
     addRows(source, 1, 30);

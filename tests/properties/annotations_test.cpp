@@ -165,4 +165,27 @@ TEST_F(VersionsTest, ChoosingAnotherVersionAsksAboutAnUnsavedEdit) {
     EXPECT_EQ(child<QLineEdit>("MA_Label")->text(), "label 1");
 }
 
+// An annotation deleted elsewhere after it was shown: Update says so instead of changing its
+// list text over nothing, and keeps the text, which the next Update saves as a new annotation.
+TEST_F(AnnotationsTest, UpdatingAnAnnotationWhoseRowIsGoneSaysSoAndKeepsTheText) {
+    addAnnotation(item, 1, "first");
+    addAnnotation(item, 2, "second");
+    open({item}, true);
+    db().execute("DELETE FROM Annotation WHERE AnnoID = 1");
+    editor()->setPlainText("rewritten");
+    click("AnnotationUpdate");
+    EXPECT_EQ(fakes.messageBox().texts(),
+              QStringList({"The annotation no longer exists in the catalogue. Its text is kept "
+                           "in the editor as a new annotation."}));
+    EXPECT_EQ(listed(), QStringList({"second"}));
+    EXPECT_EQ(editor()->toPlainText(), "rewritten");
+    EXPECT_TRUE(child<QPushButton>("AnnotationUpdate")->isEnabled());
+
+    click("AnnotationUpdate");
+    EXPECT_EQ(listed(), QStringList({"second", "rewritten"}));
+    EXPECT_EQ(db().scalar("SELECT Annotation FROM Annotation WHERE AnnoID = 3").toString(),
+              "rewritten");
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM Annotation").toInt(), 2);
+}
+
 }  // namespace

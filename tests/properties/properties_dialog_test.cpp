@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -291,6 +292,107 @@ TEST_F(PropertiesDialogTest, SavingAfterTheCatalogueClosedSaysSoAndWritesNothing
     state.setCurrentDbPath(catalogue);
     EXPECT_EQ(field(folderId, "ObjectName").toString(), "Alpha");
     EXPECT_EQ(db().scalar("SELECT count(*) FROM Annotation").toInt(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The catalogue file went away under the open dialog: closing asks about the edits, the
+// connection reports the loss, the user is told once that nothing can be saved, and the
+// dialog closes at the first try, whichever edits were pending.
+TEST_F(PropertiesDialogTest, ClosingAfterTheCatalogueFileVanishedSaysSoOnceAndCloses) {
+    const int folderId = add("Folder", "Alpha", "Cab\\");
+    const QString lost = path + " is no longer accessible.";
+    const QString gone =
+        "The changes cannot be saved: the catalogue " + path + " is no longer open.";
+    const QString annotationQuestion =
+        "Annotation has been modified.\r\nPress \"OK\" to save changes.";
+    const struct {
+        const char* what;
+        bool name;
+        bool annotation;
+        QString question;
+    } cases[] = {
+        {"a property edit", true, false, kPropertyQuestion},
+        {"a property edit and an annotation", true, true, kPropertyQuestion},
+        {"an annotation", false, true, annotationQuestion},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.setCurrentDbPath(path);
+        open({folderId});
+        if (c.name) {
+            auto* name = child<QLineEdit>("ObjectName");
+            name->selectAll();
+            QTest::keyClicks(name, "Beta");
+        }
+        if (c.annotation) {
+            showTab("Annotation");
+            QTest::mouseClick(child<QPushButton>("AnnotationNew"), Qt::LeftButton);
+            child<QPlainTextEdit>("txtAnnotation")->setPlainText("a note");
+        }
+        ASSERT_TRUE(QFile::rename(path, path + ".away"));
+        fakes.messageBox().clear();
+
+        dialog->reject();  // the question is answered OK
+
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(fakes.messageBox().texts(), QStringList({c.question, lost, gone}));
+        dialog.reset();
+        ASSERT_TRUE(QFile::rename(path + ".away", path));
+    }
+    state.setCurrentDbPath(path);
+    EXPECT_EQ(field(folderId, "ObjectName").toString(), "Alpha");
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM Annotation").toInt(), 0);
+}
+
+// Dates stored out of order (by another tool, say) hold up only a change of the dates: the
+// order rule applies to the dates the user sets.
+TEST_F(PropertiesDialogTest, StoredDatesOutOfOrderHoldUpOnlyADateChange) {
+    const QDateTime day(QDate(2026, 5, 1), QTime(8, 0));
+    const int paper =
+        add("Memo", "Bill", "Cab\\",
+            {{"Type", "PaperDocs"}, {"ObjDate1", day}, {"ObjDate2", day.addDays(-3)}});
+    open({paper});
+    description()->setPlainText("kept");
+    EXPECT_TRUE(applyEnabled());
+    pressApply();
+    EXPECT_TRUE(fakes.messageBox().shown().empty())
+        << fakes.messageBox().texts().join("\n").toStdString();
+    EXPECT_EQ(field(paper, "Description").toString(), "kept");
+    EXPECT_EQ(field(paper, "ObjDate1").toDateTime(), day);
+    EXPECT_EQ(field(paper, "ObjDate2").toDateTime(), day.addDays(-3));
+
+    auto* end = child<QDateEdit>("DTPicker2Date");
+    end->setDate(day.date().addDays(-1));
+    EXPECT_FALSE(applyEnabled()) << "an end the user sets before the start";
+    end->setDate(day.date().addDays(1));
+    EXPECT_TRUE(applyEnabled());
+    pressApply();
+    EXPECT_EQ(field(paper, "ObjDate2").toDateTime().date(), day.date().addDays(1));
+}
+
+// An entry whose row was deleted elsewhere after the dialog listed it: clicking it says so, and
+// an edit then saved is said to go nowhere rather than dropped without a word.
+TEST_F(PropertiesDialogTest, AnEntryWhoseRowIsGoneIsSaidToBeGone) {
+    const int kept = add("Memo", "Kept", "Cab\\", {{"Type", "Notes"}});
+    const int gone = add("Memo", "Gone", "Cab\\", {{"Type", "Notes"}});
+    open({kept, gone});
+    db().execute("DELETE FROM Object WHERE ObjectID = ?", {gone});
+    clickEntry(1);
+    EXPECT_EQ(fakes.messageBox().texts(),
+              QStringList({"\"Gone\" no longer exists in the catalogue."}));
+    EXPECT_EQ(dialog->shownMasterId(), 0);
+
+    fakes.messageBox().clear();
+    description()->setPlainText("typed");
+    pressApply();
+    EXPECT_EQ(fakes.messageBox().texts(),
+              QStringList({"The changes cannot be saved: the item no longer exists in the "
+                           "catalogue."}));
+    EXPECT_TRUE(field(kept, "Description").isNull());
+    EXPECT_FALSE(applyEnabled());
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimeEdit>
 
 namespace {
 
@@ -98,6 +100,39 @@ TEST_F(PropertySaveTest, AReminderSavedIsBroughtUpToDateByTheStatusRules) {
     EXPECT_EQ(field(reminder, "FilePath").toString(), "Active");
     EXPECT_EQ(child<QComboBox>("cbPlacedAt")->currentText(), "Active");
     EXPECT_FALSE(applyEnabled());
+}
+
+// A date the user did not touch is written back as it was stored, a missing one included: a
+// paper document registered without dates keeps none after a description edit.
+TEST_F(PropertySaveTest, DatesTheUserDidNotTouchAreWrittenBackAsStored) {
+    const QDateTime day(QDate(2026, 5, 1), QTime(8, 0));
+    const struct {
+        const char* what;
+        QVariant start, end;
+        bool setEnd;
+    } cases[] = {
+        {"no dates, only the description edited", {}, {}, false},
+        {"no dates, the end set", {}, {}, true},
+        {"both dates, the end set", day, day, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int paper = add("Memo", "Bill", "Cab\\",
+                              {{"Type", "PaperDocs"}, {"ObjDate1", c.start}, {"ObjDate2", c.end}});
+        open({paper});
+        editDescription("edited");
+        QVariant end = c.end;
+        if (c.setEnd) {
+            child<QDateEdit>("DTPicker2Date")->setDate(QDate(2026, 7, 1));
+            end = QDateTime(QDate(2026, 7, 1), child<QTimeEdit>("DTPicker2Time")->time());
+        }
+        pressApply();
+        EXPECT_EQ(field(paper, "Description").toString(), "edited");
+        EXPECT_EQ(field(paper, "ObjDate1").isNull(), c.start.isNull());
+        EXPECT_EQ(field(paper, "ObjDate1").toDateTime(), c.start.toDateTime());
+        EXPECT_EQ(field(paper, "ObjDate2").isNull(), end.isNull());
+        EXPECT_EQ(field(paper, "ObjDate2").toDateTime(), end.toDateTime());
+    }
 }
 
 }  // namespace

@@ -135,6 +135,22 @@ TEST_F(MemoPageTest, PlacesAreListedOnceEach) {
     EXPECT_EQ(places->currentText(), "Attic");
 }
 
+// Places that cannot be read (another program holds the file past our wait) are not offered,
+// and the user sees why in the common error box instead of an empty list.
+TEST_F(MemoPageTest, PlacesThatCannotBeReadAreReported) {
+    add("Memo", "doc", "Cab\\", {{"Type", "PaperDocs"}, {"FilePath", "Box"}});
+    db().execute("PRAGMA busy_timeout = 50");
+    const auto writer = engine::Database::open(path, DatabasePassword());
+    writer->execute("BEGIN EXCLUSIVE");
+    QComboBox places;
+    FillPlacedAtCombo(state, places, "PaperDocs", "");
+    writer->execute("ROLLBACK");
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    EXPECT_TRUE(fakes.messageBox().shown()[0].text.startsWith("Error # 3260 at line "))
+        << fakes.messageBox().shown()[0].text.toStdString();
+    EXPECT_EQ(places.count(), 0);
+}
+
 TEST_F(MemoPageTest, AnOverlongEntryIsRefusedBeforeWritingAndKeptWhole) {
     // A location deeper than its field can hold comes from the picker, not from typing.
     const QString deep = QString(270, 'd') + "\\";

@@ -315,14 +315,21 @@ TEST_F(DamagedFileTest, OkRepairsAndOpens) {
 
     engine::Database* db = GetDatabase(state, damaged);
     ASSERT_NE(db, nullptr) << fakes.messageBox().texts().join("\n").toStdString();
-    // The question, then what the repair kept and where the original is.
+    // The question, then what the repair kept, the cabinet it made again for the items (the
+    // file never had the row of "Cab"), and where the original is.
     ASSERT_EQ(fakes.messageBox().shown().size(), 2u);
     const auto& told = fakes.messageBox().shown()[1];
     EXPECT_EQ(told.text, QStringLiteral("The database was repaired.\r\nRows kept: Object %1, "
                                         "Migration 0, UserTab 0, Annotation 0, Custom 1.\r\n"
+                                        "Cabinets and folders made again for items whose own "
+                                        "were lost: 1.\r\n"
                                         "The damaged original was kept as %2.damaged.")
-                             .arg(db->scalar("SELECT count(*) FROM Object").toInt())
+                             .arg(db->scalar("SELECT count(*) FROM Object").toInt() - 1)
                              .arg(damaged));
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Object WHERE ObjectType = 'Cabinet' AND "
+                         "ObjectName = 'Cab'")
+                  .toInt(),
+              1);
     EXPECT_EQ(told.icon, MsgIcon::Information);
     EXPECT_EQ(state.CurrentDbPath, damaged);
     EXPECT_GT(db->scalar("SELECT count(*) FROM Object").toInt(), 0);
@@ -334,7 +341,9 @@ TEST_F(DamagedFileTest, OkRepairsAndOpens) {
     EXPECT_EQ(bytesOf(folder.path(kept.front())), original);
 }
 
-TEST_F(DamagedFileTest, RepairThatSalvagesNothingLeavesTheFileAndNoConnection) {
+// Nothing of it can be read with the password: no repair is offered, and the file is not
+// called damaged.
+TEST_F(DamagedFileTest, AFileThatNothingCanBeReadOfIsNotOfferedARepair) {
     QByteArray noise(64 * 1024, '\0');
     for (int i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 7919 + 13) % 251);
@@ -342,12 +351,13 @@ TEST_F(DamagedFileTest, RepairThatSalvagesNothingLeavesTheFileAndNoConnection) {
     fakes.messageBox().answer(MsgAnswer::OK);
 
     EXPECT_EQ(GetDatabase(state, junk), nullptr);
-    ASSERT_EQ(fakes.messageBox().shown().size(), 2u);
-    EXPECT_EQ(fakes.messageBox().shown()[1].text,
-              "Error # 3049 at line  0 . The database '" + junk +
-                  "' could not be repaired: nothing in it could be read. It may be another "
-                  "program's file, or one made with another database password. The file has "
-                  "been left as it was. . reported by Engine.DBEngine");
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    EXPECT_EQ(fakes.messageBox().shown()[0].text,
+              "The file " + junk +
+                  " cannot be read with this program's database password. It was made with "
+                  "another password, it is not a catalogue, or it is damaged beyond repair. The "
+                  "file has been left as it was.");
+    EXPECT_EQ(fakes.messageBox().shown()[0].icon, MsgIcon::Critical);
     EXPECT_EQ(state.CurrentDb, nullptr);
     EXPECT_EQ(bytesOf(junk), noise);
     EXPECT_EQ(QDir(folder.root()).entryList({"junk*"}, QDir::Files | QDir::Hidden),

@@ -1,0 +1,105 @@
+#include "catalogue/catalogue_repair.h"
+
+#include "catalogue/engine_error.h"
+#include "catalogue/engine_schema.h"
+#include "catalogue/object_row.h"
+#include "catalogue/text_length.h"
+
+#include <QSet>
+
+#include <deque>
+
+namespace {
+
+const QString kObjectTable = QStringLiteral("Object");
+
+// A container path as the catalogue compares paths: the letters A to Z without regard to case.
+QString folded(const QString& path) {
+    QString text = path;
+    for (QChar& c : text) {
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+            c = QChar(char16_t(c.unicode() + (u'a' - u'A')));
+    }
+    return text;
+}
+
+}  // namespace
+
+int RecreateLostContainers(engine::Database& db, const QDateTime& now) {
+    QSet<QString> present;
+    const engine::RowSet containers = db.openRecordset(
+        QStringLiteral("SELECT ObjectType, ObjectName, ObjectContainer FROM Object WHERE "
+                       "ObjectType IN (?, ?)"),
+        {object_type::Cabinet, object_type::Folder});
+    for (const auto& row : containers.rows())
+        present.insert(folded(ContainerPathOf(row[0].toString(), row[1].toString(),
+                                              row[2].isNull() ? QString() : row[2].toString())));
+
+    const engine::RowSet used = db.openRecordset(
+        QStringLiteral("SELECT DISTINCT ObjectContainer FROM Object WHERE ObjectContainer IS NOT "
+                       "NULL"));
+    std::deque<QString> wanted;
+    for (const auto& row : used.rows())
+        wanted.push_back(row[0].toString());
+
+    int made = 0;
+    std::int32_t next = NextObjectID(db);
+    while (!wanted.empty()) {
+        const QString path = wanted.front();
+        wanted.pop_front();
+        if (!path.endsWith(QLatin1Char('\\')) || present.contains(folded(path)))
+            continue;
+        present.insert(folded(path));
+        const QString body = path.chopped(1);
+        const qsizetype cut = body.lastIndexOf(QLatin1Char('\\'));
+        const QString name = body.mid(cut + 1);
+        // A path with an empty or over-long part names no container that could have had a row.
+        if (name.isEmpty() || CatalogueLength(name) > engine::kLargestTextSize)
+            continue;
+        const bool cabinet = cut < 0;
+        engine::FieldValues row = {
+            {QStringLiteral("ObjectID"), next},
+            {QStringLiteral("MasterID"), next},
+            {QStringLiteral("ObjectName"), name},
+            {QStringLiteral("Creator"), QStringLiteral("")},
+            {QStringLiteral("RegisteredOn"), now},
+            {QStringLiteral("Modified"), now},
+            {QStringLiteral("Description"), QStringLiteral("")},
+            {QStringLiteral("Keywords"), QStringLiteral("")},
+            {QStringLiteral("ObjectType"), cabinet ? object_type::Cabinet : object_type::Folder}};
+        if (!cabinet) {
+            const QString parent = body.left(cut + 1);
+            row.push_back({QStringLiteral("ObjectContainer"), parent});
+            wanted.push_back(parent);
+        }
+        db.insert(QStringLiteral("Object"), row);
+        ++next;
+        ++made;
+    }
+    return made;
+}
+
+CatalogueRepairReport RepairCatalogue(const QString& path, const QString& password,
+                                      const QDateTime& now) {
+    CatalogueRepairReport report;
+    report.kept = engine::Database::repair(
+        path, password, [&](engine::Database& repaired, const engine::RepairReport& kept) {
+            bool objects = false;
+            for (const auto& [table, rows] : kept.rowsKept)
+                objects = objects || table == kObjectTable;
+            // Without its items' table a file is no catalogue: the original, kept whole, is
+            // worth more than a file that opens to nothing.
+            if (!objects)
+                throw engine::DbError(
+                    engine::errc::RepairFailed,
+                    QStringLiteral("The database '%1' could not be repaired: its table Object, "
+                                   "which holds the cabinets, folders and items, could not be "
+                                   "read. The file has been left as it was.")
+                        .arg(path),
+                    QStringLiteral("Engine.DBEngine"));
+            engine::Transaction transaction(repaired);
+            report.containersMade = RecreateLostContainers(repaired, now);
+            transaction.commit();
+        });
+    return report;
+}

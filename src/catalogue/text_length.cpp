@@ -1,0 +1,31 @@
+#include "catalogue/text_length.h"
+
+namespace {
+
+// True for the second half of a surrogate pair, which belongs to the character before it.
+bool continuesCharacter(const QString& text, qsizetype i) {
+    return text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate();
+}
+
+}  // namespace
+
+int CatalogueLength(const QString& text) {
+    int length = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!continuesCharacter(text, i))
+            ++length;
+    }
+    return length;
+}
+
+QString CatalogueLeft(const QString& text, int length) {
+    int counted = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (continuesCharacter(text, i))
+            continue;
+        if (counted == length)
+            return text.left(i);
+        ++counted;
+    }
+    return text;
+}
