@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -144,7 +145,7 @@ ReminderWindow::ReminderWindow(AppState& state, ReminderKind kind, QWidget* pare
     auto* remove = button(this, "cmdDelete", "&Delete", "Press to delete selected reminder/to-do.",
                           1920, 4800);
     auto* refresh = button(this, "cmdRefresh", "&Refresh", "Press to refresh list.", 3720, 4800);
-    auto* cancel = button(this, "cmdCancel", "&Cancel", "Press to cancel and exit.", 5745, 4800);
+    cancelButton_ = button(this, "cmdCancel", "&Cancel", "Press to cancel and exit.", 5745, 4800);
 
     connect(list_, &QTreeWidget::itemClicked, this, &ReminderWindow::onRowClicked);
     // activated is the user's choice only; the selections DisplayReminder makes write nothing.
@@ -152,7 +153,7 @@ ReminderWindow::ReminderWindow(AppState& state, ReminderKind kind, QWidget* pare
     connect(properties, &QPushButton::clicked, this, &ReminderWindow::onPropertiesClicked);
     connect(remove, &QPushButton::clicked, this, &ReminderWindow::onDeleteClicked);
     connect(refresh, &QPushButton::clicked, this, &ReminderWindow::onRefreshClicked);
-    connect(cancel, &QPushButton::clicked, this, [this] {
+    connect(cancelButton_, &QPushButton::clicked, this, [this] {
         QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
         close();
         if (main && main->isVisible()) {
@@ -398,6 +399,14 @@ bool ReminderWindow::event(QEvent* event) {
         list_->topLevelItemCount() > 0)
         selectRow(1);
     return handled;
+}
+
+void ReminderWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cancelButton_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ReminderWindow::closeEvent(QCloseEvent* event) {
