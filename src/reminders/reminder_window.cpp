@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
 #include "platform/message_box.h"
+#include "platform/window_place.h"
 #include "reminders/reminder_automation.h"
 #include "reminders/reminder_status.h"
 #include "views/date_text.h"
@@ -438,5 +439,10 @@ void OpenOrShowReminderWindow(AppState& state, ReminderKind kind, QAction* item,
     window->LoadReminderList();
     if (!window)
         return;
+    // Inside the main window's work area, clear of its menu bar and toolbar: the reminders at
+    // the left, the to-dos at the right, so that both can be open side by side.
+    if (parent)
+        platform::PlaceInside(*window, *parent,
+                              kind == ReminderKind::Reminders ? Qt::AlignLeft : Qt::AlignRight);
     window->show();
 }
