@@ -4,6 +4,7 @@
 #include "app/product_art.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -77,5 +78,10 @@ AboutBox::AboutBox(QWidget* parent) : FixedForm(parent) {
     setWindowTitle(QStringLiteral("About - ") + versionText());
     noticeLabel_->setText(QString::fromLatin1(kLegalNotice));
 
+    okButton_->setDefault(true);
     connect(okButton_, &QPushButton::clicked, this, &AboutBox::accept);
+}
+
+void AboutBox::keyPressEvent(QKeyEvent* event) {
+    QDialog::keyPressEvent(event);
 }

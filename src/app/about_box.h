@@ -14,6 +14,10 @@ class AboutBox : public platform::FixedForm {
     // "VYX Ver.1.33.33": the product name and the program's version.
     static QString versionText();
 
+  protected:
+    // Enter presses OK, Escape closes the box.
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     QLabel* versionLabel_;
     QLabel* noticeLabel_;

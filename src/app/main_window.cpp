@@ -4,6 +4,7 @@
 #include "app/app_settings.h"
 #include "app/change_password_dialog.h"
 #include "app/command_state.h"
+#include "app/commands_without_action.h"
 #include "app/connect_step.h"
 #include "app/create_login_dialog.h"
 #include "app/menu_table.h"
@@ -96,6 +97,10 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
                         [this](const MenuEntry& entry, QAction* item) { onMenu(entry, item); });
     buildToolbar();
     buildStatusBar();
+    for (const MaskedControl& control : CommandsWithoutAction()) {
+        if (QAction* action = maskedControl(control))
+            action->setEnabled(false);
+    }
 
     wakeupTimer_ = new QTimer(this);
     wakeupTimer_->setObjectName(QStringLiteral("WakeupTimer"));
@@ -447,7 +452,8 @@ void MainWindow::ApplyCommandMask(CommandMask mask) {
 void MainWindow::applyMask(CommandMask mask, int printerCount) {
     for (const MaskedControl& control : MaskedControls()) {
         if (QAction* action = maskedControl(control))
-            action->setEnabled(MaskEnables(control, mask, printerCount));
+            action->setEnabled(MaskEnables(control, mask, printerCount) &&
+                               !CarriesNoAction(control));
     }
     // A reminder window's View item stays disabled while that window is open.
     if (QAction* item = menuItem(QStringLiteral("mnuReminder"), 1); item && state_.ReminderWindow)

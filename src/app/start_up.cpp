@@ -2,6 +2,7 @@
 
 #include "app/app_settings.h"
 #include "app/main_window.h"
+#include "app/program_icon.h"
 #include "app/splash_window.h"
 #include "catalogue/locale_formats.h"
 #include "session/app_state.h"
@@ -18,6 +19,10 @@
 
 void NameApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("VYX"));
+    // Windows without an icon of their own, the explorer inside the main window among them,
+    // show the application's.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setWindowIcon(ProgramIcon());
 }
 
 QString CommandLineText(const QStringList& arguments) {

@@ -10,7 +10,7 @@
 class MainWindow;
 struct AppState;
 
-// Names the program to Qt. No display name is given: Qt would append it to every window
+// Names the program to Qt and gives every window its icon. No display name is given: Qt would append it to every window
 // title, and each title is exactly its window's caption.
 void NameApplication();
 

@@ -1,4 +1,5 @@
 #include "platform/fixed_form.h"
+#include "platform/window_place.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -130,6 +131,7 @@ void FixedForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    KeepOnScreen(*this);
     if (firstFocus_) {
         firstFocus_->setFocus();
         firstFocus_ = nullptr;  // only on the first showing

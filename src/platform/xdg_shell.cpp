@@ -51,8 +51,27 @@ bool openerInstalled() {
     return !QStandardPaths::findExecutable(kOpener).isEmpty();
 }
 
+// The opener tells within moments whether it found a program ("no method available" and a
+// non-zero exit); a program it found may run in its place for as long as the user keeps it
+// open, so an opener still running after the wait has handed the target over.
+constexpr int kOpenerVerdictMs = 1500;
+
 int startOpener(const QString& argument) {
-    return QProcess::startDetached(kOpener, {argument}) ? kSuccess : ShellService::NoOpener;
+    auto* opener = new QProcess;
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    opener->start(kOpener, {argument});
+    if (!opener->waitForStarted()) {
+        delete opener;
+        return ShellService::NoOpener;
+    }
+    if (!opener->waitForFinished(kOpenerVerdictMs))
+        return kSuccess;  // left running; it deletes itself when it ends
+    // Its end has already queued its deletion.
+    return opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0
+               ? kSuccess
+               : ShellService::NoOpener;
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 namespace platform {
 
 // Opening through the freedesktop.org tools: xdg-open starts the default program, xdg-mime
-// tells whether there is one. Programs are started detached so that they outlive a wait.
+// tells whether there is one. The opener's exit status is waited for briefly, so that one that
+// found no program is told as a failure; programs started with openWith are detached.
 class XdgShellService : public ShellService {
   public:
     int open(const QString& target) override;

@@ -513,6 +513,10 @@ void PropertiesDialog::closeForGood() {
     done(QDialog::Rejected);
 }
 
+void PropertiesDialog::keyPressEvent(QKeyEvent* event) {
+    QDialog::keyPressEvent(event);
+}
+
 void PropertiesDialog::done(int result) {
     if (!closingForGood_) {
         const QPointer<PropertiesDialog> self(this);

@@ -49,6 +49,8 @@ class PropertiesDialog : public platform::FixedForm {
 
   protected:
     void done(int result) override;
+    // Escape closes the dialog as Cancel does, asking the same questions about unsaved edits.
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:

@@ -6,6 +6,7 @@
 #include "platform/fixed_form.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
+#include "platform/window_place.h"
 #include "registration/file_selection_dialog.h"
 #include "registration/register_files.h"
 #include "session/app_state.h"
@@ -162,6 +163,7 @@ void FilesPage::onSelectDocumentsClicked() {
         return;
     try {
         FileSelectionDialog dialog(state_, *this, window());
+        platform::FitOnScreen(dialog);
         dialog.exec();
     } catch (const engine::DbError& error) {
         ShowDbError(error);

@@ -21,6 +21,7 @@
 #include "views/folder_picker.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -252,6 +253,18 @@ bool NewFolderDialog::eventFilter(QObject* watched, QEvent* event) {
             this, [this] { RunGuarded([this] { onTabStripFocused(); }); }, Qt::QueuedConnection);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void NewFolderDialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !qobject_cast<QPushButton*>(focusWidget())) {
+        QPushButton* add = folderAdd_->isVisibleTo(this) ? folderAdd_ : cabinetAdd_;
+        if (add->isVisibleTo(this) && add->isEnabled())
+            add->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void NewFolderDialog::done(int result) {

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
 #include "platform/message_box.h"
+#include "platform/window_place.h"
 #include "reminders/reminder_automation.h"
 #include "reminders/reminder_status.h"
 #include "session/app_state.h"
@@ -16,6 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -144,7 +146,7 @@ ReminderWindow::ReminderWindow(AppState& state, ReminderKind kind, QWidget* pare
     auto* remove = button(this, "cmdDelete", "&Delete", "Press to delete selected reminder/to-do.",
                           1920, 4800);
     auto* refresh = button(this, "cmdRefresh", "&Refresh", "Press to refresh list.", 3720, 4800);
-    auto* cancel = button(this, "cmdCancel", "&Cancel", "Press to cancel and exit.", 5745, 4800);
+    cancelButton_ = button(this, "cmdCancel", "&Cancel", "Press to cancel and exit.", 5745, 4800);
 
     connect(list_, &QTreeWidget::itemClicked, this, &ReminderWindow::onRowClicked);
     // activated is the user's choice only; the selections DisplayReminder makes write nothing.
@@ -152,7 +154,7 @@ ReminderWindow::ReminderWindow(AppState& state, ReminderKind kind, QWidget* pare
     connect(properties, &QPushButton::clicked, this, &ReminderWindow::onPropertiesClicked);
     connect(remove, &QPushButton::clicked, this, &ReminderWindow::onDeleteClicked);
     connect(refresh, &QPushButton::clicked, this, &ReminderWindow::onRefreshClicked);
-    connect(cancel, &QPushButton::clicked, this, [this] {
+    connect(cancelButton_, &QPushButton::clicked, this, [this] {
         QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
         close();
         if (main && main->isVisible()) {
@@ -415,6 +417,14 @@ bool ReminderWindow::event(QEvent* event) {
     return handled;
 }
 
+void ReminderWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cancelButton_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void ReminderWindow::closeEvent(QCloseEvent* event) {
     closing_ = true;
     QPointer<QObject>& held = heldIn(state_, kind_);
@@ -444,5 +454,10 @@ void OpenOrShowReminderWindow(AppState& state, ReminderKind kind, QAction* item,
     window->LoadReminderList();
     if (!window)
         return;
+    // Inside the main window's work area, clear of its menu bar and toolbar: the reminders at
+    // the left, the to-dos at the right, so that both can be open side by side.
+    if (parent)
+        platform::PlaceInside(*window, *parent,
+                              kind == ReminderKind::Reminders ? Qt::AlignLeft : Qt::AlignRight);
     window->show();
 }

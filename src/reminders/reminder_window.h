@@ -50,6 +50,8 @@ class ReminderWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Escape presses Cancel.
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
   private:
@@ -72,6 +74,7 @@ class ReminderWindow : public QWidget {
     QTreeWidget* list_;
     QLineEdit* startBox_;
     QLineEdit* endBox_;
+    QPushButton* cancelButton_ = nullptr;
     QComboBox* statusBox_;
     QPlainTextEdit* textBox_;
     QDateTime shownStart_;

@@ -439,14 +439,17 @@ bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SearchWindow::keyPressEvent(QKeyEvent* event) {
-    // No cancel button until Clear makes Find Now the one; Enter presses no default button.
-    if (event->key() == Qt::Key_Escape) {
-        if (findNowOnEscape_)
-            findNowButton_->click();
+    // Escape closes the window as its close box does, until Clear makes Find Now the cancel
+    // button; Enter presses Find Now, the button the window is for.
+    if (event->key() == Qt::Key_Escape && findNowOnEscape_) {
+        findNowButton_->click();
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !qobject_cast<QPushButton*>(focusWidget())) {
+        if (findNowButton_->isEnabled())
+            findNowButton_->click();
         event->accept();
         return;
     }

@@ -282,7 +282,6 @@ TEST_F(MainWindowTest, MaskReachesEveryControlAndLeavesTheOthersAsDesigned) {
         EXPECT_TRUE(enabled(name)) << name;
     for (int page : {0, 1, 2})
         EXPECT_TRUE(enabled("mnuhelp_link", page));
-    EXPECT_TRUE(window->toolbarButton("Restore")->isEnabled());
     EXPECT_TRUE(window->toolbarButton("Help")->isEnabled());
 
     window->ApplyCommandMask(~CommandMask(0));
@@ -292,6 +291,36 @@ TEST_F(MainWindowTest, MaskReachesEveryControlAndLeavesTheOthersAsDesigned) {
     }
     for (int hidden : {9, 15, 18, 19})
         EXPECT_FALSE(enabled("r1", hidden)) << hidden;
+}
+
+// Migrate, Archive, Restore, Publish, Compress and Decompress do nothing in this program: they
+// stay disabled under every mask, keeping their captions and shortcuts; every other control
+// still follows the mask.
+TEST_F(MainWindowTest, CommandsWithoutAnActionAreShownDisabledWherever) {
+    auto control = [&](const MaskedControl& c) {
+        return c.kind == MaskedControl::ToolbarButton ? window->toolbarButton(c.name)
+                                                      : window->menuItem(c.name, c.index);
+    };
+    auto actionless = [](const MaskedControl& c) {
+        static const QSet<int> bits = {mask_bit::Migrate, mask_bit::Archive,  mask_bit::Restore,
+                                       mask_bit::Publish, mask_bit::Compress, mask_bit::Decompress};
+        return bits.contains(c.bit);
+    };
+    EXPECT_FALSE(window->toolbarButton("Restore")->isEnabled()) << "before any mask";
+    EXPECT_FALSE(enabled("mnutool_compress"));
+    EXPECT_FALSE(enabled("mnutool_decompress"));
+    printers = 1;
+    window->ApplyCommandMask(~CommandMask(0));
+    for (const MaskedControl& c : MaskedControls()) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.index));
+        ASSERT_NE(control(c), nullptr);
+        EXPECT_EQ(control(c)->isEnabled(), !actionless(c));
+    }
+    EXPECT_FALSE(window->toolbarButton("Restore")->isEnabled());
+    EXPECT_EQ(window->menuItem("mnutool_archive")->text(), "&Archive");
+    EXPECT_EQ(window->menuItem("mnutool_archive")->shortcut(), QKeySequence("Ctrl+A"));
+    EXPECT_EQ(window->menuItem("r1", 4)->text(), "&Migrate...");
+    EXPECT_EQ(window->toolbarButton("Publish")->toolTip(), "Publish documents, files, ...");
 }
 
 class PrinterRuleTest : public MainWindowTest, public ::testing::WithParamInterface<int> {};

@@ -1,6 +1,7 @@
 #include "app/start_up.h"
 #include "app/about_box.h"
 #include "app/main_window.h"
+#include "app/program_icon.h"
 #include "app/splash_window.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -101,6 +104,19 @@ TEST(StartUpTest, TitlesAreTheCaptionsAlone) {
     untitled.text = "text";
     platform::QtMessageBoxService().show(untitled);
     EXPECT_EQ(title, "Tarvel VYX") << "a box without a title of its own";
+}
+
+// Qt's own logo is what a window without an icon shows, the explorer inside the main window
+// among them, unless the program gives one.
+TEST(StartUpTest, EveryWindowShowsTheProgramsIcon) {
+    NameApplication();
+    const QImage icon = ProgramIcon().pixmap(48).toImage();
+    ASSERT_FALSE(icon.isNull());
+    AboutBox about;
+    EXPECT_EQ(about.windowIcon().pixmap(48).toImage(), icon);
+    QMdiArea area;
+    QMdiSubWindow* explorer = area.addSubWindow(new QWidget);
+    EXPECT_EQ(explorer->windowIcon().pixmap(48).toImage(), icon);
 }
 
 TEST(StartUpTest, AboutBoxTellsTheVersion) {

@@ -4,6 +4,7 @@
 #include "support/fake_message_box.h"
 #include "support/temp_folder.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -59,6 +60,41 @@ TEST(XdgShellTest, WithoutTheOpenerNothingIsHandedOver) {
     EXPECT_EQ(link, platform::ShellService::NoOpener);
     EXPECT_EQ(text, platform::ShellService::NoOpener);
     EXPECT_EQ(missing, 2);
+}
+
+// An opener that finds no program says so on its error output and exits non-zero at once;
+// one that found a program may run on with it. Fake openers on the search path stand in.
+TEST(XdgShellTest, TheOpenersExitStatusTellsWhetherTheTargetWasHandedOver) {
+    testing_support::TempFolder folder;
+    const QString file = testing_support::WriteFile(folder.path("a.txt"), "a");
+    const QString bin = folder.path("bin");
+    QDir().mkpath(bin);
+    auto script = [&](const char* name, const QByteArray& body) {
+        const QString path = testing_support::WriteFile(bin + "/" + name, "#!/bin/sh\n" + body);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    script("xdg-mime", "echo editor.desktop\n");
+    const struct {
+        const char* name;
+        QByteArray opener;
+        int result;
+    } cases[] = {
+        {"no method available", "echo \"xdg-open: no method available\" >&2; exit 3\n",
+         platform::ShellService::NoOpener},
+        {"the program failed", "exit 4\n", platform::ShellService::NoOpener},
+        {"handed over", "exit 0\n", 42},
+        {"the program runs on", "exec /bin/sleep 3\n", 42},
+    };
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script("xdg-open", c.opener);
+        platform::XdgShellService shell;
+        EXPECT_EQ(shell.open(file), c.result);
+        EXPECT_EQ(shell.open("https://example.org/"), c.result);
+    }
+    qputenv("PATH", path);
 }
 
 TEST(XdgShellTest, HelpFileThatCannotBeOpenedIsReportedWithItsPath) {

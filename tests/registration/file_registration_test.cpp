@@ -10,9 +10,14 @@
 #include "registration/vol_label_fields.h"
 #include "support/fake_platform.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <limits>
@@ -370,6 +375,40 @@ class FileSelectionTest : public FileRegistrationTest {
     FilesPage* page = nullptr;
     std::unique_ptr<FileSelectionDialog> chooser;
 };
+
+// At half again the font the dialog is taller than the screen: it opens on the screen and
+// scrolls, so that OK and Cancel can be reached.
+TEST_F(FileSelectionTest, AtALargeFontTheDialogFitsTheScreenAndScrolls) {
+    const QFont font = QApplication::font();
+    QFont larger = font;
+    larger.setPointSizeF(font.pointSizeF() * 1.5);
+    QApplication::setFont(larger);
+    QRect shown;
+    QRect screen;
+    bool okInside = false;
+    // Looked at once the dialog waits for the user (loading it lets events run before).
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* chosen = QApplication::activeModalWidget();
+        if (!chosen || chosen->objectName() != "SelFileList")
+            return;
+        watch.stop();
+        shown = QRect(chosen->pos(), chosen->size());
+        screen = chosen->screen()->availableGeometry();
+        auto* area = chosen->findChild<QScrollArea*>();
+        auto* ok = chosen->findChild<QPushButton*>("OK");
+        okInside = area && ok && area->widget()->isAncestorOf(ok);
+        static_cast<QDialog*>(chosen)->reject();
+    });
+    watch.start();
+    child<QPushButton>("cmdESelectDocuments")->click();
+    QApplication::setFont(font);
+    ASSERT_FALSE(shown.isNull()) << "the dialog was shown";
+    EXPECT_TRUE(screen.contains(shown))
+        << shown.height() << " high on a screen " << screen.height() << " high";
+    EXPECT_TRUE(okInside);
+}
 
 TEST_F(FileSelectionTest, ListsTheUnregisteredFilesAndOkTakesThemAllWithOneWarning) {
     const QString e = addDrive("e", DriveType::Fixed, "LONGER THAN 11");

@@ -9,8 +9,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
 #include <QTreeWidget>
 
 namespace {
@@ -82,6 +87,47 @@ TEST_F(ReminderWindowTest, OpenedTwiceGivesOneWindowWithItsItemDisabledWhileOpen
     EXPECT_TRUE(reminderItem.isEnabled());
     EXPECT_EQ(state.ReminderWindow, nullptr);
     EXPECT_FALSE(toDoItem.isEnabled());
+}
+
+// Opened from the main window's menu, the two windows stand inside its work area, clear of
+// its menu bar and toolbar, side by side.
+TEST_F(ReminderWindowTest, TheWindowsOpenInsideTheMainWindowBelowItsMenuAndToolbar) {
+    // At the font the windows were laid out for both fit in the test's small screen.
+    const QFont font = QApplication::font();
+    QFont small = font;
+    small.setPixelSize(11);
+    QApplication::setFont(small);
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{font};
+    QMainWindow main;
+    QMenu* view = main.menuBar()->addMenu("&View");
+    // The main window owns its menu items, as the menu table builds them.
+    auto* reminders = new QAction("Show Reminders", &main);
+    auto* toDos = new QAction("Show ToDo List", &main);
+    view->addActions({reminders, toDos});
+    main.addToolBar("Toolbar2")->addAction("Create");
+    main.setCentralWidget(new QWidget);
+    main.setGeometry(
+        QGuiApplication::primaryScreen()->availableGeometry().adjusted(40, 40, -40, -40));
+    main.show();
+    QCoreApplication::processEvents();
+    const int below = main.centralWidget()->mapToGlobal(QPoint(0, 0)).y();
+    const QRect inside(main.centralWidget()->mapToGlobal(QPoint(0, 0)),
+                       main.centralWidget()->size());
+
+    ShowReminderWindow(state, 1, *reminders);
+    ShowReminderWindow(state, 2, *toDos);
+    ReminderWindow* shown[] = {OpenReminderWindow(state, ReminderKind::Reminders),
+                               OpenReminderWindow(state, ReminderKind::ToDoList)};
+    for (ReminderWindow* window : shown) {
+        ASSERT_NE(window, nullptr);
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        EXPECT_GE(window->y(), below);
+        EXPECT_TRUE(inside.contains(window->frameGeometry().topLeft()));
+    }
+    EXPECT_LT(shown[0]->x(), shown[1]->x());
 }
 
 TEST_F(ReminderWindowTest, ListingMarksActiveAndAChosenStatusIsWrittenWithBothStamps) {

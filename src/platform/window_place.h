@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QRect>
+#include <Qt>
+
+class QDialog;
+class QWidget;
+
+namespace platform {
+
+// The part of the owner's window in which other windows open: a main window's work area below
+// its menu bar and toolbar (its central widget), else the whole window; in screen coordinates.
+QRect WorkAreaOf(const QWidget& owner);
+
+// Moves a top-level window into a corner of the owner's work area (Qt::AlignLeft or
+// Qt::AlignRight, at the top), wholly on the screen.
+void PlaceInside(QWidget& window, const QWidget& owner, Qt::Alignment corner);
+
+// Moves a top-level window, its frame included, wholly onto the screen it is on; one larger
+// than the screen keeps its top left corner on it.
+void KeepOnScreen(QWidget& window);
+
+// As KeepOnScreen, but a dialog of fixed size that is larger than the screen first shrinks to
+// what the screen holds and shows its controls in a scrolling area.
+void FitOnScreen(QWidget& window);
+
+}  // namespace platform
