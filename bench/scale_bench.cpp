@@ -29,6 +29,10 @@
 #include "platform/message_box.h"
 #include "platform/services.h"
 #include "properties/property_save.h"
+#include "registration/file_selection_dialog.h"
+#include "registration/files_page.h"
+#include "registration/memo_page.h"
+#include "registration/register_dialog.h"
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
 #include "views/keyed_list.h"
@@ -45,7 +49,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTreeWidget>
 
@@ -696,6 +702,193 @@ void runSubtreeOperations(const std::string& catalogue, const QString& path,
 }
 
 // ---------------------------------------------------------------------------------------------
+// The Register dialog and the file-selection dialog at this size: opening each, and the Add of
+// a note, with the places and the media labels they offer spread over the catalogue's rows.
+
+// The places of the notes and the volumes and labels of the files, given to the catalogue once
+// (a catalogue made before these cases has none).
+void givePlacesAndLabels(engine::Database& db) {
+    const qint64 missing =
+        db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Object WHERE ObjectType = "
+                                 "'Memo' AND FilePath IS NULL LIMIT 1)"))
+            .toLongLong();
+    if (missing == 0)
+        return;
+    std::fprintf(stderr, "giving the notes places and the files labels (once) ...\n");
+    engine::Transaction transaction(db);
+    db.execute(
+        QStringLiteral("UPDATE Object SET FilePath = 'Shelf ' || (ObjectID % 9) WHERE "
+                       "ObjectType = 'Memo' AND FilePath IS NULL"));
+    db.execute(
+        QStringLiteral("UPDATE Object SET VolName = 'DISK' || (ObjectID % 40), Label = "
+                       "'Box ' || (ObjectID % 100) WHERE ObjectType = 'Electronic Files'"));
+    transaction.commit();
+}
+
+// One value of a statement with text parameters on the bare handle; an invalid value for none.
+QByteArray bareValue(Bare& bare, const char* sql, const std::vector<QByteArray>& params,
+                     bool* found) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(bare.handle(), sql, -1, &stmt, nullptr) != SQLITE_OK)
+        bare.fail(sql);
+    for (size_t i = 0; i < params.size(); ++i)
+        sqlite3_bind_text(stmt, int(i) + 1, params[i].constData(), int(params[i].size()),
+                          SQLITE_STATIC);
+    QByteArray value;
+    *found = sqlite3_step(stmt) == SQLITE_ROW;
+    if (*found)
+        value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+// The statements the program steps with, from one distinct value to the next.
+int bareSteps(Bare& bare, const char* first, const char* next, std::vector<QByteArray> params) {
+    int values = 0;
+    bool found = false;
+    QByteArray value = bareValue(bare, first, params, &found);
+    params.push_back({});
+    while (found) {
+        ++values;
+        params.back() = value;
+        value = bareValue(bare, next, params, &found);
+    }
+    return values;
+}
+
+int barePlaces(Bare& bare) {
+    return bareSteps(bare,
+                     "SELECT FilePath FROM Object WHERE ObjectType = 'Memo' AND Type = ? AND "
+                     "FilePath >= '' ORDER BY FilePath LIMIT 1",
+                     "SELECT FilePath FROM Object WHERE ObjectType = 'Memo' AND Type = ? AND "
+                     "FilePath > ? ORDER BY FilePath LIMIT 1",
+                     {"Notes"});
+}
+
+int bareLabels(Bare& bare, const char* table) {
+    const std::string t = table;
+    const std::string volumes =
+        "SELECT VolName FROM " + t + " WHERE Label <> '' AND VolName %s ORDER BY VolName LIMIT 1";
+    const auto with = [](std::string sql, const char* range) {
+        return sql.replace(sql.find("%s"), 2, range);
+    };
+    std::vector<QByteArray> names;
+    bool found = false;
+    QByteArray volume = bareValue(bare, with(volumes, ">= ''").c_str(), {}, &found);
+    while (found) {
+        names.push_back(volume);
+        volume = bareValue(bare, with(volumes, "> ?").c_str(), {volume}, &found);
+    }
+    int labels = 0;
+    const std::string step = "SELECT Label FROM " + t +
+                             " WHERE VolName = ? AND Label <> '' AND Label %s ORDER BY Label, "
+                             "rowid LIMIT 1";
+    for (const QByteArray& name : names)
+        labels += bareSteps(bare, with(step, "> ''").c_str(), with(step, "> ?").c_str(), {name});
+    return labels;
+}
+
+void runRegisterDialogs(const std::string& name, AppState& state, Bare& bare,
+                        const Options& options) {
+    engine::Database& db = *GetDatabase(state, state.CurrentDbPath);
+    givePlacesAndLabels(db);
+    {
+        Case c;
+        c.name = "open the Register dialog";
+        std::unique_ptr<RegisterDialog> dialog;
+        c.prepare = [&] { dialog.reset(); };
+        c.program = [&] {
+            dialog = std::make_unique<RegisterDialog>(state);
+            dialog->show();
+            QCoreApplication::processEvents();
+        };
+        c.bare = [&] { barePlaces(bare); };
+        c.check = [&] {
+            return expectCount(
+                "places", dialog->findChild<QComboBox*>(QStringLiteral("PlacedAt"))->count(), 9);
+        };
+        run(name, c, options);
+        dialog.reset();
+    }
+    {
+        // Each round adds one note, taken away again after the case.
+        const QString where = QStringLiteral("Cabinet 0\\");
+        RegisterDialog dialog(state);
+        dialog.show();
+        QCoreApplication::processEvents();
+        int added = 0;
+        Case c;
+        c.name = "add a note";
+        c.prepare = [&] {
+            dialog.memoPage()->setLocation(where);
+            dialog.findChild<QLineEdit*>(QStringLiteral("txtMiscName"))
+                ->setText(QStringLiteral("bench note %1").arg(++added));
+        };
+        c.program = [&] { dialog.findChild<QPushButton*>(QStringLiteral("Command7"))->click(); };
+        c.bare = [&] {
+            bare.exec("SAVEPOINT note");
+            bare.rows(
+                "SELECT ObjectName FROM Object WHERE ObjectName = ? AND ObjectContainer = ? "
+                "AND ObjectType = ? LIMIT 1",
+                {"bench note", utf8(where), "Memo"});
+            bare.rows("SELECT max(ObjectID) FROM Object");
+            bare.exec(
+                "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, "
+                "ObjectContainer, RegisteredOn, FilePath, Type, ObjDate1, ObjDate2) SELECT "
+                "max(ObjectID) + 1, max(ObjectID) + 1, 'Memo', 'bench note', 'Cabinet 0\\', "
+                "'2026-01-01 00:00:00', 'Shelf 1', 'Notes', '2026-01-01 00:00:00', "
+                "'2026-01-01 00:00:00' FROM Object");
+            barePlaces(bare);
+            bare.exec("ROLLBACK TO note");
+            bare.exec("RELEASE note");
+        };
+        c.check = [&] {
+            const int stored =
+                db.scalar(QStringLiteral("SELECT count(*) FROM Object WHERE ObjectContainer = ? "
+                                         "AND ObjectName >= 'bench note' AND ObjectName < "
+                                         "'bench notf'"),
+                          {where})
+                    .toInt();
+            return expectCount("notes added", stored, added);
+        };
+        run(name, c, options);
+        db.execute(QStringLiteral("DELETE FROM Object WHERE ObjectContainer = ? AND ObjectName >= "
+                                  "'bench note' AND ObjectName < 'bench notf'"),
+                   {where});
+    }
+    {
+        // A folder of a few files on this machine's drive, which has no label file.
+        QTemporaryDir files;
+        for (int i = 0; i < 10; ++i) {
+            QFile file(files.filePath(QStringLiteral("file %1.txt").arg(i)));
+            if (file.open(QIODevice::WriteOnly))
+                file.write("x");
+        }
+        state.ProgramFolder = files.path() + QLatin1Char('/');
+        FilesPage page(state);
+        std::unique_ptr<FileSelectionDialog> dialog;
+        Case c;
+        c.name = "open the file-selection dialog";
+        c.prepare = [&] {
+            dialog.reset();
+            state.FileDialogPlace.LastFolder = files.path();
+        };
+        c.program = [&] { dialog = std::make_unique<FileSelectionDialog>(state, page); };
+        c.bare = [&] {
+            bareLabels(bare, "Object");
+            bareLabels(bare, "Migration");
+            bareLabels(bare, "Object");
+            bareLabels(bare, "Migration");
+        };
+        c.check = [&] {
+            return expectCount(
+                "labels", dialog->findChild<QComboBox*>(QStringLiteral("VolLabel"))->count(), 100);
+        };
+        run(name, c, options);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // The cases
 
 void runCatalogue(const CatalogueShape& shape, const Options& options) {
@@ -918,6 +1111,8 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         c.check = [&] { return expectCount("rows left", NextObjectID(*db), first); };
         run(name, c, options);
     }
+
+    runRegisterDialogs(name, state, bare, options);
 
     window.reset();
     state.CurrentDb.reset();

@@ -139,6 +139,9 @@ struct SpeedIndex {
 // type, so that no query that names another type, or none, is led to them.
 // The three searched text columns each on their own, so that a search for a text anywhere in a
 // column reads that column's index instead of decrypting every page of the table.
+// The places of the memo rows of each kind, and the labelled rows by volume name and label:
+// the Register dialog and the file-selection dialog step along these from one distinct place
+// or label to the next, never reading the rows that share one.
 // An item's annotations and versions, read each time the Properties dialog shows it, and the
 // annotation a list row names.
 const SpeedIndex kSpeedIndexes[] = {
@@ -157,9 +160,12 @@ const SpeedIndex kSpeedIndexes[] = {
     {"Object", "Name", "\"ObjectName\"", nullptr},
     {"Object", "Keywords", "\"Keywords\"", nullptr},
     {"Object", "Description", "\"Description\"", nullptr},
+    {"Object", "Places", "\"Type\", \"FilePath\"", "\"ObjectType\" = 'Memo'"},
+    {"Object", "VolumeLabels", "\"VolName\", \"Label\"", "\"Label\" <> ''"},
     {"Annotation", "ObjectID", "\"ObjectID\"", nullptr},
     {"Annotation", "AnnoID", "\"AnnoID\"", nullptr},
     {"Migration", "ObjectID", "\"ObjectID\"", nullptr},
+    {"Migration", "VolumeLabels", "\"VolName\", \"Label\"", "\"Label\" <> ''"},
 };
 
 QString storedSpeedIndexName(const SpeedIndex& index) {

@@ -58,13 +58,21 @@ std::int32_t AddMemoRow(engine::Database& db, const MemoEntry& memo) {
 }
 
 QStringList PlacesOf(engine::Database& db, const QString& type) {
-    // FilePath compares without regard to case, so DISTINCT keeps one of each place.
-    const engine::RowSet rows = db.openRecordset(
-        QStringLiteral("SELECT DISTINCT FilePath FROM Object WHERE ObjectType = ? AND Type = ? "
-                       "AND FilePath IS NOT NULL ORDER BY FilePath"),
-        {object_type::Memo, type});
+    // One step along the index of the memo rows' places per place listed, each from the place
+    // before it, so that the cost is that of the places and not of the rows that share them.
+    // FilePath compares without regard to case: a step passes over every letter case of the
+    // place it leaves, and a Null place is never reached.
+    const QString stepFrom = QStringLiteral(
+        "SELECT FilePath FROM Object WHERE ObjectType = 'Memo' AND Type = ? AND FilePath %1 "
+        "ORDER BY FilePath LIMIT 1");
     QStringList places;
-    for (const auto& row : rows.rows())
-        places << row[0].toString();
+    QVariant place = db.scalar(stepFrom.arg(QStringLiteral(">= ''")), {type});
+    while (place.isValid()) {
+        places << place.toString();
+        // The empty place is bound as the empty text, never as a missing value.
+        place = places.last().isEmpty()
+                    ? db.scalar(stepFrom.arg(QStringLiteral("> ''")), {type})
+                    : db.scalar(stepFrom.arg(QStringLiteral("> ?")), {type, places.last()});
+    }
     return places;
 }
