@@ -181,9 +181,12 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
 void FileSelectionDialog::activate() {
     const QString lastFolder = state_.FileDialogPlace.LastFolder;
     SelectDriveQuietly(drives_, platform::CurrentServices().paths().driveName(lastFolder));
-    // Showing the folder lists its files.
-    if (!folders_->setPath(lastFolder))
-        folders_->setPath(state_.ProgramFolder);
+    {
+        // Showing the folder lists its files, each looked up in the catalogue.
+        platform::WaitPointer wait;
+        if (!folders_->setPath(lastFolder))
+            folders_->setPath(state_.ProgramFolder);
+    }
     ChangeSelectedDrive(state_, drives_, volumeName_, label_, folders_);
     if (label_->currentText() == kLabelPlaceholder)
         label_->setEnabled(true);

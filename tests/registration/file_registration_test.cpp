@@ -365,6 +365,20 @@ TEST_F(FileSelectionTest, ListsTheUnregisteredFilesAndOkTakesThemAllWithOneWarni
     EXPECT_EQ(chooser->listedFiles(), QStringList());
 }
 
+// Opening the dialog looks the folder's files up and reads the known labels: the busy pointer
+// shows meanwhile, and is gone once the dialog is filled.
+TEST_F(FileSelectionTest, TheBusyPointerShowsWhileTheDialogIsFilled) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    file(e + "/docs/a.txt");
+    add("Electronic Files", "f", "Cab\\", {{"VolName", "DATA"}, {"Label", "Letters"}});
+    state.FileDialogPlace.LastFolder = e + "/docs";
+    const auto steps = testing_support::BusyPointerStepsOf(db().handle(), [&] { selection(); });
+    EXPECT_GT(steps.all, 0);
+    EXPECT_EQ(steps.withoutBusyPointer, 0);
+    EXPECT_EQ(labelBox()->currentText(), "Letters");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(FileSelectionTest, ARefusedOkKeepsThePreviousChoice) {
     const QString e = addDrive("e", DriveType::Fixed, "DATA");
     file(e + "/docs/a.txt");
