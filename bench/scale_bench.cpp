@@ -16,6 +16,7 @@
 #include "app/command_targets.h"
 #include "app/main_window.h"
 #include "catalogue/catalogue_files.h"
+#include "catalogue/catalogue_schema.h"
 #include "catalogue/date_value.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
@@ -50,9 +51,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -889,6 +892,150 @@ void runRegisterDialogs(const std::string& name, AppState& state, Bare& bare,
 }
 
 // ---------------------------------------------------------------------------------------------
+// The first opening of a file written by another tool: the catalogue without any of the
+// program's speed indexes. The program opens it to a usable explorer while it builds the
+// indexes that the explorer's first showing needs, and builds the others in the background.
+
+// The catalogue as another tool leaves it: its declared schema and rows only, made once.
+QString plainCatalogue(const QString& path) {
+    const QString plain = path.chopped(4) + QStringLiteral("-plain.vyx");
+    if (QFileInfo::exists(plain))
+        return plain;
+    std::fprintf(stderr, "making %s without the speed indexes (once) ...\n", qPrintable(plain));
+    const QString partial = plain + QStringLiteral(".part");
+    QFile::remove(partial);
+    QFile::copy(path, partial);
+    {
+        Bare bare(partial);
+        std::vector<QByteArray> names;
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(bare.handle(),
+                           "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE "
+                           "'speed.%'",
+                           -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            names.push_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        for (const QByteArray& name : names)
+            bare.exec(("DROP INDEX \"" + name + "\"").constData());
+        bare.exec("VACUUM");
+    }
+    QFile::rename(partial, plain);
+    return plain;
+}
+
+int speedIndexCount(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE "
+                       "'speed.%'",
+                       -1, &stmt, nullptr);
+    const int count = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    return count;
+}
+
+void runFirstOpen(const std::string& name, const QString& path, AppState& state, MainWindow& window,
+                  const Options& options) {
+    const std::string title = "first open of a file without indexes";
+    if (!options.filter.empty() && title.find(options.filter) == std::string::npos)
+        return;
+    const QString plain = plainCatalogue(path);
+    const QString scratch = plain + QStringLiteral(".scratch");
+    const auto freshCopy = [&] {
+        state.closeExplorer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.CurrentDb.reset();
+        state.setCurrentDbPath(QString());
+        QFile::remove(scratch);
+        QFile::remove(scratch + QStringLiteral("-journal"));
+        if (!QFile::copy(plain, scratch))
+            std::exit(1);
+    };
+    const int rounds = std::min(options.rounds, 3);
+    std::vector<double> opened;
+    std::vector<double> background;
+    std::vector<double> stalls;
+    std::vector<double> bareOpening;
+    std::vector<double> bareAll;
+    std::string wrong;
+    for (int round = 0; round < rounds; ++round) {
+        freshCopy();
+        opened.push_back(timed([&] { window.Connect(scratch); }));
+        ExplorerWindow* explorer = LoadedExplorer();
+        if (!explorer || explorer->list()->topLevelItemCount() == 0)
+            wrong = "no explorer with its first list";
+        // Until the rest is built, the window's events run: the longest wait between two
+        // ticks of a 10 ms timer is how long the window stood still.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        ticks.start(10);
+        engine::Database* db = state.CurrentDb.get();
+        // Done when the status bar's count is gone: the last index is in and the connection
+        // has given back its building cache.
+        const auto building = [&] {
+            return db && window.statusBar()->currentMessage().startsWith(
+                             QStringLiteral("Preparing the catalogue"));
+        };
+        while (building() && clock.elapsed() < 300000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ticks.stop();
+        background.push_back(double(clock.elapsed()));
+        stalls.push_back(double(longest));
+        if (!db || MissingSpeedIndexes(*db) > 0)
+            wrong = "the indexes were not all built";
+    }
+    std::printf("%-10s %-34s %10.1f MB\n", name.c_str(), "resident after the build",
+                double(residentKb()) / 1024);
+    // The bare side: the same indexes built straight on libsqlcipher, with the same caches: the
+    // opening's, then all of them in one go (as the opening built them before).
+    for (int round = 0; round < rounds; ++round) {
+        freshCopy();
+        Bare bare(scratch);
+        bare.exec("PRAGMA cache_size = -400000");
+        auto db = engine::Database::open(scratch, DatabasePassword());
+        const std::vector<MissingSpeedIndex> wanted = MissingSpeedIndexList(*db);
+        db.reset();
+        bareOpening.push_back(timed([&] {
+            for (const MissingSpeedIndex& index : wanted) {
+                if (index.opening)
+                    bare.exec(index.sql.toUtf8().constData());
+            }
+            bare.rows(kTreeCabinets);
+            bare.rows(kTreeFolders);
+        }));
+        bareAll.push_back(bareOpening.back() + timed([&] {
+                              for (const MissingSpeedIndex& index : wanted) {
+                                  if (!index.opening)
+                                      bare.exec(index.sql.toUtf8().constData());
+                              }
+                          }));
+        if (speedIndexCount(bare.handle()) != int(wanted.size()))
+            wrong = "the bare build is short";
+    }
+    freshCopy();
+    state.closeExplorer();
+    QFile::remove(scratch);
+    std::printf("%-10s %-34s %10.2f ms %10.2f ms %7.2fx%s%s\n", name.c_str(),
+                "first open to a usable explorer", median(opened), median(bareOpening),
+                median(opened) / median(bareOpening),
+                wrong.empty() ? "" : "  WRONG: ", wrong.c_str());
+    std::printf("%-10s %-34s %10.2f ms %10.2f ms %7.2fx\n", name.c_str(),
+                "first open, indexes all built", median(opened) + median(background),
+                median(bareAll), (median(opened) + median(background)) / median(bareAll));
+    std::printf("%-10s %-34s %10.2f ms\n", name.c_str(), "longest stall while building",
+                median(stalls));
+    std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------------------------------------
 // The cases
 
 void runCatalogue(const CatalogueShape& shape, const Options& options) {
@@ -911,6 +1058,8 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         return count;
     };
     const int folders = shape.folders50k ? shape.folders50k : 1000;
+    if (!shape.folders50k)
+        runFirstOpen(name, path, state, *window, options);
 
     // Connecting: the file opened afresh, the tree built and the first cabinet listed.
     {
