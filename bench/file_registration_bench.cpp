@@ -1,6 +1,8 @@
 // Registering the files of a generated folder tree into one folder of a 100,000-item
-// catalogue, and listing a folder of 10,000 files in the file-selection dialog with the
-// registered ones left out. Each beside the bare SQL of the same work.
+// catalogue, listing a folder of 10,000 files in the file-selection dialog with the
+// registered ones left out, and confirming 20,000 chosen files there. Each beside the bare
+// SQL (or the bare file reads) of the same work.
+
 #include "catalogue/engine_database.h"
 #include "catalogue/stored_path.h"
 #include "platform/clock.h"
@@ -16,24 +18,29 @@
 #include "window_bench_main.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
 constexpr int kItems = 100000;
 constexpr int kFiles = 10000;
 constexpr int kRegisteredInFolder = 2000;  // of the listed folder's files
+constexpr int kChosen = 20000;             // files chosen at once in the dialog
 const QString kTarget = QStringLiteral("Cabinet 0\\Folder 000\\");
 
 // The temporary folder stands in for the one drive, so that the medium's label file goes there
@@ -102,6 +109,7 @@ struct Fixture {
     QString path;
     QString tree;
     QString flat;
+    QString chosen;  // kChosen files, none registered
     AppState state;
     std::vector<QString> treeFiles;
     int baseRows = 0;
@@ -110,6 +118,7 @@ struct Fixture {
         path = dir.filePath(QStringLiteral("bench.vyx"));
         tree = dir.filePath(QStringLiteral("tree"));
         flat = dir.filePath(QStringLiteral("flat"));
+        chosen = dir.filePath(QStringLiteral("chosen"));
         state.ProgramFolder = dir.path() + QLatin1Char('/');
         drive->root = dir.path();
         if (!CatalogueFiles(state).createDB(path)) {
@@ -127,6 +136,9 @@ struct Fixture {
         QDir().mkpath(flat);
         for (int i = 0; i < kFiles; ++i)
             touch(flat + QStringLiteral("/doc %1.txt").arg(i));
+        QDir().mkpath(chosen);
+        for (int i = 0; i < kChosen; ++i)
+            touch(chosen + QStringLiteral("/chosen %1.txt").arg(i));
 
         engine::Database& db = *GetDatabase(state, path);
         engine::Transaction transaction(db);
@@ -326,6 +338,60 @@ void BM_ListFolderOfTenThousandFiles_BareSql(benchmark::State& state) {
         state.SkipWithError("the folder was not listed as it should");
 }
 BENCHMARK(BM_ListFolderOfTenThousandFiles_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Confirming a choice of 20,000 files: OK reads each file's details into the chosen files and
+// fills the page. The dialog is opened and every row selected beforehand, untimed.
+void BM_ConfirmTwentyThousandChosenFiles(benchmark::State& state) {
+    Fixture& f = fixture();
+    FilesPage page(f.state);
+    const int boxesBefore = boxes->shown;
+    size_t taken = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.state.FileDialogPlace.LastFolder = f.chosen;
+        auto dialog = std::make_unique<FileSelectionDialog>(f.state, page);
+        auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("FileListView"));
+        list->setCurrentItem(list->topLevelItem(0));
+        list->selectAll();
+        dialog->findChild<QComboBox*>(QStringLiteral("VolLabel"))
+            ->setEditText(QStringLiteral("Bench"));
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("OK"));
+        state.ResumeTiming();
+        ok->click();
+        state.PauseTiming();
+        taken = f.state.SelectedFiles.size();
+        dialog.reset();
+        state.ResumeTiming();
+    }
+    // The one box each confirmation shows is the multiple-files warning.
+    const int warnings = boxes->shown - boxesBefore;
+    boxes->shown = boxesBefore;
+    if (taken != size_t(kChosen) || warnings != int(state.iterations()))
+        state.SkipWithError(("the chosen files were not all taken: " + std::to_string(taken) +
+                             ", warnings " + std::to_string(warnings))
+                                .c_str());
+}
+BENCHMARK(BM_ConfirmTwentyThousandChosenFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same bare: the details of each file, as GetFileDetails reads them, in list order.
+void BM_ConfirmTwentyThousandChosenFiles_BareFileReads(benchmark::State& state) {
+    Fixture& f = fixture();
+    QStringList names;
+    for (int i = 0; i < kChosen; ++i)
+        names << QStringLiteral("chosen %1.txt").arg(i);
+    qint64 sink = 0;
+    for (auto _ : state) {
+        for (const QString& name : names) {
+            const QFileInfo info(f.chosen + QLatin1Char('/') + name);
+            sink += info.size() + info.lastModified().toSecsSinceEpoch() +
+                    info.birthTime().toSecsSinceEpoch() + info.lastRead().toSecsSinceEpoch();
+        }
+    }
+    benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(BM_ConfirmTwentyThousandChosenFiles_BareFileReads)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 
 #include "app/command_targets.h"
 #include "app/main_window.h"
+#include "catalogue/catalogue_schema.h"
 #include "catalogue/date_value.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
@@ -26,6 +27,10 @@
 #include "platform/message_box.h"
 #include "platform/services.h"
 #include "properties/property_save.h"
+#include "registration/file_selection_dialog.h"
+#include "registration/files_page.h"
+#include "registration/memo_page.h"
+#include "registration/register_dialog.h"
 #include "session/app_state.h"
 #include "session/catalogue_files.h"
 #include "session/shared_connection.h"
@@ -45,8 +50,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -696,6 +705,337 @@ void runSubtreeOperations(const std::string& catalogue, const QString& path,
 }
 
 // ---------------------------------------------------------------------------------------------
+// The Register dialog and the file-selection dialog at this size: opening each, and the Add of
+// a note, with the places and the media labels they offer spread over the catalogue's rows.
+
+// The places of the notes and the volumes and labels of the files, given to the catalogue once
+// (a catalogue made before these cases has none).
+void givePlacesAndLabels(engine::Database& db) {
+    const qint64 missing =
+        db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Object WHERE ObjectType = "
+                                 "'Memo' AND FilePath IS NULL LIMIT 1)"))
+            .toLongLong();
+    if (missing == 0)
+        return;
+    std::fprintf(stderr, "giving the notes places and the files labels (once) ...\n");
+    engine::Transaction transaction(db);
+    db.execute(
+        QStringLiteral("UPDATE Object SET FilePath = 'Shelf ' || (ObjectID % 9) WHERE "
+                       "ObjectType = 'Memo' AND FilePath IS NULL"));
+    db.execute(
+        QStringLiteral("UPDATE Object SET VolName = 'DISK' || (ObjectID % 40), Label = "
+                       "'Box ' || (ObjectID % 100) WHERE ObjectType = 'Electronic Files'"));
+    transaction.commit();
+}
+
+// One value of a statement with text parameters on the bare handle; an invalid value for none.
+QByteArray bareValue(Bare& bare, const char* sql, const std::vector<QByteArray>& params,
+                     bool* found) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(bare.handle(), sql, -1, &stmt, nullptr) != SQLITE_OK)
+        bare.fail(sql);
+    for (size_t i = 0; i < params.size(); ++i)
+        sqlite3_bind_text(stmt, int(i) + 1, params[i].constData(), int(params[i].size()),
+                          SQLITE_STATIC);
+    QByteArray value;
+    *found = sqlite3_step(stmt) == SQLITE_ROW;
+    if (*found)
+        value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+// The statements the program steps with, from one distinct value to the next.
+int bareSteps(Bare& bare, const char* first, const char* next, std::vector<QByteArray> params) {
+    int values = 0;
+    bool found = false;
+    QByteArray value = bareValue(bare, first, params, &found);
+    params.push_back({});
+    while (found) {
+        ++values;
+        params.back() = value;
+        value = bareValue(bare, next, params, &found);
+    }
+    return values;
+}
+
+int barePlaces(Bare& bare) {
+    return bareSteps(bare,
+                     "SELECT FilePath FROM Object WHERE ObjectType = 'Memo' AND Type = ? AND "
+                     "FilePath >= '' ORDER BY FilePath LIMIT 1",
+                     "SELECT FilePath FROM Object WHERE ObjectType = 'Memo' AND Type = ? AND "
+                     "FilePath > ? ORDER BY FilePath LIMIT 1",
+                     {"Notes"});
+}
+
+int bareLabels(Bare& bare, const char* table) {
+    const std::string t = table;
+    const std::string volumes =
+        "SELECT VolName FROM " + t + " WHERE Label <> '' AND VolName %s ORDER BY VolName LIMIT 1";
+    const auto with = [](std::string sql, const char* range) {
+        return sql.replace(sql.find("%s"), 2, range);
+    };
+    std::vector<QByteArray> names;
+    bool found = false;
+    QByteArray volume = bareValue(bare, with(volumes, ">= ''").c_str(), {}, &found);
+    while (found) {
+        names.push_back(volume);
+        volume = bareValue(bare, with(volumes, "> ?").c_str(), {volume}, &found);
+    }
+    int labels = 0;
+    const std::string step = "SELECT Label FROM " + t +
+                             " WHERE VolName = ? AND Label <> '' AND Label %s ORDER BY Label, "
+                             "rowid LIMIT 1";
+    for (const QByteArray& name : names)
+        labels += bareSteps(bare, with(step, "> ''").c_str(), with(step, "> ?").c_str(), {name});
+    return labels;
+}
+
+void runRegisterDialogs(const std::string& name, AppState& state, Bare& bare,
+                        const Options& options) {
+    engine::Database& db = *GetDatabase(state, state.CurrentDbPath);
+    givePlacesAndLabels(db);
+    {
+        Case c;
+        c.name = "open the Register dialog";
+        std::unique_ptr<RegisterDialog> dialog;
+        c.prepare = [&] { dialog.reset(); };
+        c.program = [&] {
+            dialog = std::make_unique<RegisterDialog>(state);
+            dialog->show();
+            QCoreApplication::processEvents();
+        };
+        c.bare = [&] { barePlaces(bare); };
+        c.check = [&] {
+            return expectCount(
+                "places", dialog->findChild<QComboBox*>(QStringLiteral("PlacedAt"))->count(), 9);
+        };
+        run(name, c, options);
+        dialog.reset();
+    }
+    {
+        // Each round adds one note, taken away again after the case.
+        const QString where = QStringLiteral("Cabinet 0\\");
+        RegisterDialog dialog(state);
+        dialog.show();
+        QCoreApplication::processEvents();
+        int added = 0;
+        Case c;
+        c.name = "add a note";
+        c.prepare = [&] {
+            dialog.memoPage()->setLocation(where);
+            dialog.findChild<QLineEdit*>(QStringLiteral("txtMiscName"))
+                ->setText(QStringLiteral("bench note %1").arg(++added));
+        };
+        c.program = [&] { dialog.findChild<QPushButton*>(QStringLiteral("Command7"))->click(); };
+        c.bare = [&] {
+            bare.exec("SAVEPOINT note");
+            bare.rows(
+                "SELECT ObjectName FROM Object WHERE ObjectName = ? AND ObjectContainer = ? "
+                "AND ObjectType = ? LIMIT 1",
+                {"bench note", utf8(where), "Memo"});
+            bare.rows("SELECT max(ObjectID) FROM Object");
+            bare.exec(
+                "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, "
+                "ObjectContainer, RegisteredOn, FilePath, Type, ObjDate1, ObjDate2) SELECT "
+                "max(ObjectID) + 1, max(ObjectID) + 1, 'Memo', 'bench note', 'Cabinet 0\\', "
+                "'2026-01-01 00:00:00', 'Shelf 1', 'Notes', '2026-01-01 00:00:00', "
+                "'2026-01-01 00:00:00' FROM Object");
+            barePlaces(bare);
+            bare.exec("ROLLBACK TO note");
+            bare.exec("RELEASE note");
+        };
+        c.check = [&] {
+            const int stored =
+                db.scalar(QStringLiteral("SELECT count(*) FROM Object WHERE ObjectContainer = ? "
+                                         "AND ObjectName >= 'bench note' AND ObjectName < "
+                                         "'bench notf'"),
+                          {where})
+                    .toInt();
+            return expectCount("notes added", stored, added);
+        };
+        run(name, c, options);
+        db.execute(QStringLiteral("DELETE FROM Object WHERE ObjectContainer = ? AND ObjectName >= "
+                                  "'bench note' AND ObjectName < 'bench notf'"),
+                   {where});
+    }
+    {
+        // A folder of a few files on this machine's drive, which has no label file.
+        QTemporaryDir files;
+        for (int i = 0; i < 10; ++i) {
+            QFile file(files.filePath(QStringLiteral("file %1.txt").arg(i)));
+            if (file.open(QIODevice::WriteOnly))
+                file.write("x");
+        }
+        state.ProgramFolder = files.path() + QLatin1Char('/');
+        FilesPage page(state);
+        std::unique_ptr<FileSelectionDialog> dialog;
+        Case c;
+        c.name = "open the file-selection dialog";
+        c.prepare = [&] {
+            dialog.reset();
+            state.FileDialogPlace.LastFolder = files.path();
+        };
+        c.program = [&] { dialog = std::make_unique<FileSelectionDialog>(state, page); };
+        c.bare = [&] {
+            bareLabels(bare, "Object");
+            bareLabels(bare, "Migration");
+            bareLabels(bare, "Object");
+            bareLabels(bare, "Migration");
+        };
+        c.check = [&] {
+            return expectCount(
+                "labels", dialog->findChild<QComboBox*>(QStringLiteral("VolLabel"))->count(), 100);
+        };
+        run(name, c, options);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The first opening of a file written by another tool: the catalogue without any of the
+// program's speed indexes. The program opens it to a usable explorer while it builds the
+// indexes that the explorer's first showing needs, and builds the others in the background.
+
+// The catalogue as another tool leaves it: its declared schema and rows only, made once.
+QString plainCatalogue(const QString& path) {
+    const QString plain = path.chopped(4) + QStringLiteral("-plain.vyx");
+    if (QFileInfo::exists(plain))
+        return plain;
+    std::fprintf(stderr, "making %s without the speed indexes (once) ...\n", qPrintable(plain));
+    const QString partial = plain + QStringLiteral(".part");
+    QFile::remove(partial);
+    QFile::copy(path, partial);
+    {
+        Bare bare(partial);
+        std::vector<QByteArray> names;
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(bare.handle(),
+                           "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE "
+                           "'speed.%'",
+                           -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            names.push_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        for (const QByteArray& name : names)
+            bare.exec(("DROP INDEX \"" + name + "\"").constData());
+        bare.exec("VACUUM");
+    }
+    QFile::rename(partial, plain);
+    return plain;
+}
+
+int speedIndexCount(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE "
+                       "'speed.%'",
+                       -1, &stmt, nullptr);
+    const int count = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    return count;
+}
+
+void runFirstOpen(const std::string& name, const QString& path, AppState& state, MainWindow& window,
+                  const Options& options) {
+    const std::string title = "first open of a file without indexes";
+    if (!options.filter.empty() && title.find(options.filter) == std::string::npos)
+        return;
+    const QString plain = plainCatalogue(path);
+    const QString scratch = plain + QStringLiteral(".scratch");
+    const auto freshCopy = [&] {
+        state.closeExplorer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.CurrentDb.reset();
+        state.setCurrentDbPath(QString());
+        QFile::remove(scratch);
+        QFile::remove(scratch + QStringLiteral("-journal"));
+        if (!QFile::copy(plain, scratch))
+            std::exit(1);
+    };
+    const int rounds = std::min(options.rounds, 3);
+    std::vector<double> opened;
+    std::vector<double> background;
+    std::vector<double> stalls;
+    std::vector<double> bareOpening;
+    std::vector<double> bareAll;
+    std::string wrong;
+    for (int round = 0; round < rounds; ++round) {
+        freshCopy();
+        opened.push_back(timed([&] { window.Connect(scratch); }));
+        ExplorerWindow* explorer = LoadedExplorer();
+        if (!explorer || explorer->list()->topLevelItemCount() == 0)
+            wrong = "no explorer with its first list";
+        // Until the rest is built, the window's events run: the longest wait between two
+        // ticks of a 10 ms timer is how long the window stood still.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        ticks.start(10);
+        engine::Database* db = state.CurrentDb.get();
+        // Done when the status bar's count is gone: the last index is in and the connection
+        // has given back its building cache.
+        const auto building = [&] {
+            return db && window.statusBar()->currentMessage().startsWith(
+                             QStringLiteral("Preparing the catalogue"));
+        };
+        while (building() && clock.elapsed() < 300000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ticks.stop();
+        background.push_back(double(clock.elapsed()));
+        stalls.push_back(double(longest));
+        if (!db || MissingSpeedIndexes(*db) > 0)
+            wrong = "the indexes were not all built";
+    }
+    std::printf("%-10s %-34s %10.1f MB\n", name.c_str(), "resident after the build",
+                double(residentKb()) / 1024);
+    // The bare side: the same indexes built straight on libsqlcipher, with the same caches: the
+    // opening's, then all of them in one go (as the opening built them before).
+    for (int round = 0; round < rounds; ++round) {
+        freshCopy();
+        Bare bare(scratch);
+        bare.exec("PRAGMA cache_size = -400000");
+        auto db = engine::Database::open(scratch, DatabasePassword());
+        const std::vector<MissingSpeedIndex> wanted = MissingSpeedIndexList(*db);
+        db.reset();
+        bareOpening.push_back(timed([&] {
+            for (const MissingSpeedIndex& index : wanted) {
+                if (index.opening)
+                    bare.exec(index.sql.toUtf8().constData());
+            }
+            bare.rows(kTreeCabinets);
+            bare.rows(kTreeFolders);
+        }));
+        bareAll.push_back(bareOpening.back() + timed([&] {
+                              for (const MissingSpeedIndex& index : wanted) {
+                                  if (!index.opening)
+                                      bare.exec(index.sql.toUtf8().constData());
+                              }
+                          }));
+        if (speedIndexCount(bare.handle()) != int(wanted.size()))
+            wrong = "the bare build is short";
+    }
+    freshCopy();
+    state.closeExplorer();
+    QFile::remove(scratch);
+    std::printf("%-10s %-34s %10.2f ms %10.2f ms %7.2fx%s%s\n", name.c_str(),
+                "first open to a usable explorer", median(opened), median(bareOpening),
+                median(opened) / median(bareOpening),
+                wrong.empty() ? "" : "  WRONG: ", wrong.c_str());
+    std::printf("%-10s %-34s %10.2f ms %10.2f ms %7.2fx\n", name.c_str(),
+                "first open, indexes all built", median(opened) + median(background),
+                median(bareAll), (median(opened) + median(background)) / median(bareAll));
+    std::printf("%-10s %-34s %10.2f ms\n", name.c_str(), "longest stall while building",
+                median(stalls));
+    std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------------------------------------
 // The cases
 
 void runCatalogue(const CatalogueShape& shape, const Options& options) {
@@ -718,6 +1058,8 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         return count;
     };
     const int folders = shape.folders50k ? shape.folders50k : 1000;
+    if (!shape.folders50k)
+        runFirstOpen(name, path, state, *window, options);
 
     // Connecting: the file opened afresh, the tree built and the first cabinet listed.
     {
@@ -918,6 +1260,8 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         c.check = [&] { return expectCount("rows left", NextObjectID(*db), first); };
         run(name, c, options);
     }
+
+    runRegisterDialogs(name, state, bare, options);
 
     window.reset();
     state.CurrentDb.reset();

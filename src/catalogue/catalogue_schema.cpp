@@ -128,43 +128,63 @@ struct SpeedIndex {
     const char* name;
     const char* fields;
     const char* rows;  // the rows it holds, nullptr for all
+    bool opening;      // opening a large file waits for it (see MissingSpeedIndex)
 };
 
-// A folder's contents in name order, a family's rows, the rows of a stored file path compared
-// exactly, as file names are, and the reminders and to-dos that have begun or ended, which the
-// ticker asks for every few seconds: the last two hold what the ticker tests, so that the rows
-// it leaves are never read from the table.
-// The cabinets and the folders of the tree in name order, each read from its index alone; and
-// the dates by which the three kinds of items are searched. These hold only the rows of one
-// type, so that no query that names another type, or none, is led to them.
-// The three searched text columns each on their own, so that a search for a text anywhere in a
-// column reads that column's index instead of decrypting every page of the table.
-// An item's annotations and versions, read each time the Properties dialog shows it, and the
-// annotation a list row names.
+// In the order they are best built when a file lacks them.
+// Opening the explorer: the cabinets and the folders of the tree in name order, each read from
+// its index alone, and a folder's contents in name order for its first list; and the indexes
+// of the small tables, an item's annotations and versions (read each time the Properties
+// dialog shows it, and the annotation a list row names) and the labelled versions by volume.
+// Then the reminders and to-dos that have begun or ended, which the ticker asks for every few
+// seconds: these hold what the ticker tests, so that the rows it leaves are never read from
+// the table. Then the searches: the three searched text columns each on their own, so that a
+// search for a text anywhere in a column reads that column's index instead of decrypting every
+// page of the table, and the dates by which the three kinds of items are searched. The partial
+// ones hold only the rows of one type, so that no query that names another type, or none, is
+// led to them.
+// Last a family's rows, the rows of a stored file path compared exactly, as file names are,
+// and the places of the memo rows of each kind and the labelled rows by volume name and label:
+// the Register dialog and the file-selection dialog step along these from one distinct place
+// or label to the next, never reading the rows that share one.
 const SpeedIndex kSpeedIndexes[] = {
-    {"Object", "ContainerName", "\"ObjectContainer\", \"ObjectName\"", nullptr},
-    {"Object", "MasterID", "\"MasterID\"", nullptr},
-    {"Object", "FilePath", "\"FilePath\" COLLATE BINARY", nullptr},
-    {"Object", "TypeStart", "\"Type\", \"ObjDate1\", \"ObjDate2\"", nullptr},
-    {"Object", "TypeEnd",
-     "\"Type\", \"ObjDate2\", \"Status\", \"FilePath\", \"ObjectID\", \"MasterID\"", nullptr},
-    {"Object", "Cabinets", "\"ObjectName\", \"ObjectType\"", "\"ObjectType\" = 'Cabinet'"},
+    {"Object", "Cabinets", "\"ObjectName\", \"ObjectType\"", "\"ObjectType\" = 'Cabinet'", true},
     {"Object", "Folders", "\"ObjectName\", \"ObjectContainer\", \"ObjectType\"",
-     "\"ObjectType\" = 'Folder'"},
-    {"Object", "FileDates", "\"Modified\"", "\"ObjectType\" = 'Electronic Files'"},
-    {"Object", "MemoDates", "\"RegisteredOn\"", "\"ObjectType\" = 'Memo'"},
-    {"Object", "LinkDates", "\"RegisteredOn\"", "\"ObjectType\" = 'Internet Links'"},
-    {"Object", "Name", "\"ObjectName\"", nullptr},
-    {"Object", "Keywords", "\"Keywords\"", nullptr},
-    {"Object", "Description", "\"Description\"", nullptr},
-    {"Annotation", "ObjectID", "\"ObjectID\"", nullptr},
-    {"Annotation", "AnnoID", "\"AnnoID\"", nullptr},
-    {"Migration", "ObjectID", "\"ObjectID\"", nullptr},
+     "\"ObjectType\" = 'Folder'", true},
+    {"Object", "ContainerName", "\"ObjectContainer\", \"ObjectName\"", nullptr, true},
+    {"Annotation", "ObjectID", "\"ObjectID\"", nullptr, true},
+    {"Annotation", "AnnoID", "\"AnnoID\"", nullptr, true},
+    {"Migration", "ObjectID", "\"ObjectID\"", nullptr, true},
+    {"Migration", "VolumeLabels", "\"VolName\", \"Label\"", "\"Label\" <> ''", true},
+    {"Object", "TypeStart", "\"Type\", \"ObjDate1\", \"ObjDate2\"", nullptr, false},
+    {"Object", "TypeEnd",
+     "\"Type\", \"ObjDate2\", \"Status\", \"FilePath\", \"ObjectID\", \"MasterID\"", nullptr,
+     false},
+    {"Object", "Name", "\"ObjectName\"", nullptr, false},
+    {"Object", "Keywords", "\"Keywords\"", nullptr, false},
+    {"Object", "Description", "\"Description\"", nullptr, false},
+    {"Object", "FileDates", "\"Modified\"", "\"ObjectType\" = 'Electronic Files'", false},
+    {"Object", "MemoDates", "\"RegisteredOn\"", "\"ObjectType\" = 'Memo'", false},
+    {"Object", "LinkDates", "\"RegisteredOn\"", "\"ObjectType\" = 'Internet Links'", false},
+    {"Object", "MasterID", "\"MasterID\"", nullptr, false},
+    {"Object", "FilePath", "\"FilePath\" COLLATE BINARY", nullptr, false},
+    {"Object", "Places", "\"Type\", \"FilePath\"", "\"ObjectType\" = 'Memo'", false},
+    {"Object", "VolumeLabels", "\"VolName\", \"Label\"", "\"Label\" <> ''", false},
 };
 
 QString storedSpeedIndexName(const SpeedIndex& index) {
     return engine::kSpeedIndexPrefix + QString::fromLatin1(index.table) + QLatin1Char('.') +
            QString::fromLatin1(index.name);
+}
+
+QString createSql(const SpeedIndex& index) {
+    QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                      .arg(engine::QuoteIdentifier(storedSpeedIndexName(index)),
+                           engine::QuoteIdentifier(QString::fromLatin1(index.table)),
+                           QString::fromLatin1(index.fields));
+    if (index.rows)
+        sql += QStringLiteral(" WHERE ") + QString::fromLatin1(index.rows);
+    return sql;
 }
 
 // The speed indexes whose table the file has and which it lacks, read in one look at the schema.
@@ -186,6 +206,13 @@ std::vector<const SpeedIndex*> missingIndexes(engine::Database& db) {
 
 }  // namespace
 
+std::vector<MissingSpeedIndex> MissingSpeedIndexList(engine::Database& db) {
+    std::vector<MissingSpeedIndex> list;
+    for (const SpeedIndex* index : missingIndexes(db))
+        list.push_back({createSql(*index), index->opening});
+    return list;
+}
+
 int MissingSpeedIndexes(engine::Database& db) {
     return static_cast<int>(missingIndexes(db).size());
 }
@@ -198,17 +225,9 @@ void EnsureSpeedIndexes(engine::Database& db, const SpeedIndexProgress& progress
             return;
         int built = 0;
         for (const SpeedIndex* wanted : toBuild) {
-            const SpeedIndex& index = *wanted;
-            const QString name = storedSpeedIndexName(index);
             if (progress)
                 progress(built, missing);
-            QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                              .arg(engine::QuoteIdentifier(name),
-                                   engine::QuoteIdentifier(QString::fromLatin1(index.table)),
-                                   QString::fromLatin1(index.fields));
-            if (index.rows)
-                sql += QStringLiteral(" WHERE ") + QString::fromLatin1(index.rows);
-            db.execute(sql);
+            db.execute(createSql(*wanted));
             ++built;
         }
         // Building sorted every row in memory: what it took goes back to the system, so that

@@ -2,7 +2,10 @@
 
 #include "catalogue/engine_schema.h"
 
+#include <QString>
+
 #include <functional>
+#include <vector>
 
 namespace engine {
 class Database;
@@ -25,6 +28,16 @@ engine::FieldDef LoginPasswordFieldDef();
 // and once at the end; it is not called when nothing is missing.
 using SpeedIndexProgress = std::function<void(int built, int missing)>;
 int MissingSpeedIndexes(engine::Database& db);
+
+// A speed index the file lacks: the statement that builds it, and whether opening a large file
+// waits for it (the tree's, the first list's and those of the small tables) or lets it be built
+// while the user works. The list is in the order they are best built.
+struct MissingSpeedIndex {
+    QString sql;
+    bool opening = false;
+};
+std::vector<MissingSpeedIndex> MissingSpeedIndexList(engine::Database& db);
+
 void EnsureSpeedIndexes(engine::Database& db, const SpeedIndexProgress& progress = {});
 
 // The version tag of a catalogue file.

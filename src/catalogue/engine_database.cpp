@@ -170,6 +170,7 @@ void Database::configure() {
 }
 
 void Database::close() {
+    companion_.reset();
     statements_.clear();
     insertStatements_.clear();
     undone_.reset();
@@ -224,6 +225,7 @@ Statement& Database::prepared(const QString& sql) {
 
 void Database::changePassword(const QString& newPassword) {
     checkOpen();
+    companion_.reset();
     if (!password_.isEmpty() && !newPassword.isEmpty()) {
         const QByteArray key = newPassword.toUtf8();
         const int rc = sqlite3_rekey(db_, key.constData(), int(key.size()));

@@ -100,6 +100,10 @@ class Database {
 
     sqlite3* handle() const { return db_; }
 
+    // Work going on beside this connection on the same file, over a connection of its own: it
+    // is ended before this connection closes or changes the file's password.
+    void setCompanion(std::shared_ptr<void> companion) { companion_ = std::move(companion); }
+
   private:
     Database(sqlite3* db, QString path, QString password);
     static sqlite3* openHandle(const QString& path, int flags);
@@ -123,6 +127,7 @@ class Database {
     // ends, every statement is refused with the failure that undid it, so that nothing the
     // operation does next is written on its own, outside the transaction.
     std::optional<DbError> undone_;
+    std::shared_ptr<void> companion_;
 };
 
 // The SQLite file layer (VFS) by name that connections opened from now on go through; the

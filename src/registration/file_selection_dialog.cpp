@@ -29,8 +29,6 @@
 #include <QStandardPaths>
 #include <QTreeWidget>
 
-#include <algorithm>
-
 using platform::MsgBox;
 using platform::MsgButtons;
 using platform::MsgIcon;
@@ -184,9 +182,12 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
 void FileSelectionDialog::activate() {
     const QString lastFolder = state_.FileDialogPlace.LastFolder;
     SelectDriveQuietly(drives_, platform::CurrentServices().paths().driveName(lastFolder));
-    // Showing the folder lists its files.
-    if (!folders_->setPath(lastFolder))
-        folders_->setPath(state_.ProgramFolder);
+    {
+        // Showing the folder lists its files, each looked up in the catalogue.
+        platform::WaitPointer wait;
+        if (!folders_->setPath(lastFolder))
+            folders_->setPath(state_.ProgramFolder);
+    }
     ChangeSelectedDrive(state_, drives_, volumeName_, label_, folders_);
     if (label_->currentText() == kLabelPlaceholder)
         label_->setEnabled(true);
@@ -315,12 +316,16 @@ void FileSelectionDialog::acceptChoice() {
     {
         platform::WaitPointer wait;
         const QString folder = folders_->path();
-        QList<QTreeWidgetItem*> rows = files_->selectedItems();
-        std::sort(rows.begin(), rows.end(), [this](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-            return files_->indexOfTopLevelItem(a) < files_->indexOfTopLevelItem(b);
-        });
+        // The chosen rows in list order, read in one pass down the list: ordering the
+        // selection by each row's position would look every row up again.
+        const int count = files_->topLevelItemCount();
+        QList<QTreeWidgetItem*> rows;
+        for (int i = 0; i < count; ++i) {
+            if (QTreeWidgetItem* row = files_->topLevelItem(i); row->isSelected())
+                rows << row;
+        }
         if (rows.isEmpty()) {
-            for (int i = 0; i < files_->topLevelItemCount(); ++i)
+            for (int i = 0; i < count; ++i)
                 rows << files_->topLevelItem(i);
         }
         for (QTreeWidgetItem* row : rows) {

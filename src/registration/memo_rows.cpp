@@ -4,6 +4,8 @@
 #include "catalogue/object_row.h"
 #include "catalogue/object_rules.h"
 
+#include <QSet>
+
 bool IsScheduledMemo(const QString& type) {
     return type == memo_type::ToDo || type == memo_type::Reminder;
 }
@@ -62,14 +64,27 @@ std::int32_t AddMemoRow(engine::Database& db, const MemoEntry& memo) {
 }
 
 QStringList PlacesOf(engine::Database& db, const QString& type) {
-    // One of each place, whatever its letter case in any alphabet.
-    const engine::RowSet rows = db.openRecordset(
-        QStringLiteral("SELECT min(FilePath) AS place FROM Object WHERE ObjectType = ? AND "
-                       "Type = ? AND FilePath IS NOT NULL GROUP BY fold_text(FilePath) "
-                       "ORDER BY place"),
-        {object_type::Memo, type});
+    // One step along the index of the memo rows' places per place listed, each from the place
+    // before it, so that the cost is that of the places and not of the rows that share them.
+    // FilePath compares without regard to case: a step passes over every letter case of the
+    // place it leaves, and a Null place is never reached. Places that differ only in the case
+    // of letters outside ASCII, which the index keeps apart, are listed once.
+    const QString stepFrom = QStringLiteral(
+        "SELECT FilePath FROM Object WHERE ObjectType = 'Memo' AND Type = ? AND FilePath %1 "
+        "ORDER BY FilePath LIMIT 1");
     QStringList places;
-    for (const auto& row : rows.rows())
-        places << row[0].toString();
+    QSet<QString> folded;
+    QString last;
+    QVariant place = db.scalar(stepFrom.arg(QStringLiteral(">= ''")), {type});
+    while (place.isValid()) {
+        last = place.toString();
+        if (!folded.contains(engine::FoldedText(last))) {
+            folded.insert(engine::FoldedText(last));
+            places << last;
+        }
+        // The empty place is bound as the empty text, never as a missing value.
+        place = last.isEmpty() ? db.scalar(stepFrom.arg(QStringLiteral("> ''")), {type})
+                               : db.scalar(stepFrom.arg(QStringLiteral("> ?")), {type, last});
+    }
     return places;
 }

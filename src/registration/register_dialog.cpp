@@ -86,7 +86,9 @@ void RegisterDialog::showEvent(QShowEvent* event) {
     if (activated_)
         return;
     activated_ = true;
-    // The first showing sets the memo page up as a click on its tab does.
+    // The first showing sets the memo page up as a click on its tab does; its places are read
+    // from the catalogue meanwhile.
+    platform::WaitPointer wait;
     if (tabStrip_->currentIndex() == 0)
         onTabSelected(0);
     else

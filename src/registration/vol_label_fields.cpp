@@ -3,6 +3,7 @@
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "platform/message_box.h"
+#include "platform/pointer.h"
 #include "platform/services.h"
 #include "registration/folder_list.h"
 #include "registration/known_labels.h"
@@ -128,6 +129,7 @@ void FillLabelCombo(AppState& state, QComboBox* label, QLineEdit* volumeName) {
     if (!label->isEnabled())
         return;
     try {
+        const platform::WaitPointer wait;  // while the labels are read from the catalogue
         QStringList known;
         knownFirst(state, QStringLiteral("*"), &known);
         label->clear();

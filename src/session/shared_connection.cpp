@@ -1,5 +1,6 @@
 #include "session/shared_connection.h"
 
+#include "catalogue/background_index_build.h"
 #include "catalogue/catalogue_repair.h"
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/db_password.h"
@@ -13,6 +14,12 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <sqlcipher/sqlite3.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using platform::MsgAnswer;
 using platform::MsgBox;
@@ -51,35 +58,98 @@ QString UnreadableFileText(const QString& path) {
 
 namespace {
 
+qint64 largeCatalogueRows = 100000;
+
+QString progressText(int built, int missing) {
+    return QStringLiteral("Preparing the catalogue for fast access: %1 of %2 indexes built")
+        .arg(built)
+        .arg(missing);
+}
+
+// The page cache of the shared connection while a large file is being indexed: the table is
+// then decrypted once for the indexes built at the opening, and the queries of the explorer's
+// first showing (the reminders' among them, whose indexes come later) read it from memory.
+constexpr const char* kBuildingCache = "PRAGMA cache_size = -400000";
+constexpr const char* kWorkingCache = "PRAGMA cache_size = -65536";
+
+// Back to the page cache the connection works with, the rest given back to the system.
+void releaseBuildingCache(engine::Database& db) {
+    try {
+        db.execute(QString::fromLatin1(kWorkingCache));
+    } catch (const engine::DbError&) {
+    }
+    sqlite3_db_release_memory(db.handle());
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 // Building the speed indexes of a large file takes seconds: the hourglass shows from the start,
 // and a note in the status bar counts the indexes once the work has lasted a second, or from
-// the start when the table is large enough for that.
+// the start when the table is large enough for that. A large file is opened once the indexes
+// that the explorer's first showing needs are there; the others are built in the background
+// while the user works (the note keeps counting them).
 void buildSpeedIndexes(AppState& state, engine::Database& db) {
-    if (MissingSpeedIndexes(db) == 0)
+    const std::vector<MissingSpeedIndex> wanted = MissingSpeedIndexList(db);
+    if (wanted.empty())
         return;
     platform::WaitPointer wait;
-    constexpr qint64 kLargeTable = 200000;
     const bool large =
-        db.scalar(QStringLiteral("SELECT max(rowid) FROM \"Object\"")).toLongLong() >= kLargeTable;
+        db.scalar(QStringLiteral("SELECT max(rowid) FROM \"Object\"")).toLongLong() >=
+        LargeCatalogueRows();
+    const int missing = int(wanted.size());
     QElapsedTimer clock;
     clock.start();
     bool noted = false;
-    EnsureSpeedIndexes(db, [&](int built, int missing) {
-        if (!state.hooks.showProgress)
-            return;
-        if (built == missing) {
-            if (noted)
-                state.hooks.showProgress(QString());
-            return;
-        }
-        if (!large && clock.elapsed() < 1000)
+    const auto note = [&state, &noted, large, &clock](int built, int total) {
+        if (!state.hooks.showProgress || (!large && clock.elapsed() < 1000))
             return;
         noted = true;
-        state.hooks.showProgress(
-            QStringLiteral("Preparing the catalogue for fast access: %1 of %2 indexes built")
-                .arg(built)
-                .arg(missing));
-    });
+        state.hooks.showProgress(progressText(built, total));
+    };
+    QStringList later;
+    int built = 0;
+    db.execute(QString::fromLatin1(kBuildingCache));
+    try {
+        for (const MissingSpeedIndex& index : wanted) {
+            if (large && !index.opening) {
+                later << index.sql;
+                continue;
+            }
+            note(built, missing);
+            db.execute(index.sql);
+            ++built;
+        }
+    } catch (const engine::DbError& error) {
+        // Building an index reads every row of the table, so a damaged page is found here: it
+        // must reach the opening, which offers the repair. Anything else (a file that cannot
+        // be written, a lock held past the busy timeout) only makes the file slower.
+        releaseBuildingCache(db);
+        if (noted)
+            state.hooks.showProgress(QString());
+        if (error.number() == engine::errc::Unreadable)
+            throw;
+        return;
+    }
+    if (later.isEmpty()) {
+        releaseBuildingCache(db);
+        if (noted)
+            state.hooks.showProgress(QString());
+        return;
+    }
+    note(built, missing);
+    const int opened = built;
+    db.setCompanion(std::make_shared<BackgroundIndexBuild>(
+        db, DatabasePassword(), later,
+        [&state, opened, missing](int more) {
+            if (state.hooks.showProgress)
+                state.hooks.showProgress(progressText(opened + more, missing));
+        },
+        [&state, &db] {
+            releaseBuildingCache(db);
+            if (state.hooks.showProgress)
+                state.hooks.showProgress(QString());
+        }));
 }
 
 std::unique_ptr<engine::Database> openCatalogue(AppState& state, const QString& path) {
@@ -140,6 +210,14 @@ bool openShared(AppState& state, const QString& path) {
 }
 
 }  // namespace
+
+qint64 LargeCatalogueRows() {
+    return largeCatalogueRows;
+}
+
+void SetLargeCatalogueRows(qint64 rows) {
+    largeCatalogueRows = rows;
+}
 
 engine::Database* GetDatabase(AppState& state, const QString& path) {
     if (path.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 struct AppState;
 
@@ -14,6 +15,12 @@ struct RepairReport;
 // there is none; the reason has then already been shown. The handle stays valid until the next
 // call that switches, releases or closes the connection; callers never close it.
 engine::Database* GetDatabase(AppState& state, const QString& path);
+
+// From how many rows of Object on a catalogue counts as large: opening one that lacks speed
+// indexes builds those that the explorer's first showing needs and leaves the others to a
+// build in the background. Tests make small catalogues large with the setter.
+qint64 LargeCatalogueRows();
+void SetLargeCatalogueRows(qint64 rows);
 
 // The text of the question asked when a file's format cannot be read.
 QString RepairQuestionText(const QString& path);

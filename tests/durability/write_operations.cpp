@@ -1,6 +1,7 @@
 #include "durability/write_operations.h"
 
 #include "app/change_password_dialog.h"
+#include "catalogue/catalogue_schema.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
@@ -27,7 +28,9 @@
 #include "views/catalogue_file_dialog.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -278,6 +281,44 @@ std::vector<WriteOperation> makeTable() {
                          fields.after = texts();
                          return fields;
                      }});
+
+    // The first opening of a catalogue that another tool wrote, without the program's speed
+    // indexes, taken as large: the explorer's indexes are built at the opening, the others in
+    // the background, and the user adds a note meanwhile; the write ends when all are there.
+    table.push_back(
+        {"index-new-file", Outcome::Catalogue, WhenLocked::DoesNotWrite, false,
+         [](const RunFolder& run) {
+             auto db = engine::Database::open(run.catalogue(), DatabasePassword());
+             const engine::RowSet indexes = db->openRecordset(
+                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name "
+                                "LIKE 'speed.%'"));
+             for (const auto& row : indexes.rows())
+                 db->execute(QStringLiteral("DROP INDEX \"%1\"").arg(row[0].toString()));
+         },
+         [](AppState&, const RunFolder&, const QString&) { SetLargeCatalogueRows(1); },
+         [](AppState& state, const RunFolder& run, const QString&) {
+             openCatalogue(state, run);
+             engine::Database& db = catalogue(state);
+             {
+                 engine::Transaction transaction(db);
+                 const int id = NextObjectID(db);
+                 db.insert(QStringLiteral("Object"),
+                           {{QStringLiteral("ObjectID"), id},
+                            {QStringLiteral("MasterID"), id},
+                            {QStringLiteral("ObjectType"), object_type::Memo},
+                            {QStringLiteral("ObjectName"), QStringLiteral("Noted while indexing")},
+                            {QStringLiteral("ObjectContainer"), QStringLiteral("Cab1\\")},
+                            {QStringLiteral("Type"), memo_type::Notes}});
+                 transaction.commit();
+             }
+             QElapsedTimer waited;
+             waited.start();
+             while (MissingSpeedIndexes(catalogue(state)) > 0 && waited.elapsed() < 60000)
+                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+             if (MissingSpeedIndexes(catalogue(state)) > 0)
+                 throw std::runtime_error("the speed indexes were not all built");
+             return Fields{};
+         }});
 
     // The repair offered when a damaged catalogue is opened, answered OK.
     table.push_back({"repair", Outcome::Repair, WhenLocked::DoesNotWrite, false,

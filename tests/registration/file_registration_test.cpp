@@ -9,6 +9,7 @@
 #include "registration/register_files.h"
 #include "registration/vol_label_fields.h"
 #include "support/fake_platform.h"
+#include "support/statement_steps.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -470,6 +471,20 @@ TEST_F(FileSelectionTest, TheOpenCatalogueAndItsJournalAreNotOffered) {
     EXPECT_EQ(chooser->listedFiles(), QStringList({"letter.txt"}));
 }
 
+// Opening the dialog looks the folder's files up and reads the known labels: the busy pointer
+// shows meanwhile, and is gone once the dialog is filled.
+TEST_F(FileSelectionTest, TheBusyPointerShowsWhileTheDialogIsFilled) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    file(e + "/docs/a.txt");
+    add("Electronic Files", "f", "Cab\\", {{"VolName", "DATA"}, {"Label", "Letters"}});
+    state.FileDialogPlace.LastFolder = e + "/docs";
+    const auto steps = testing_support::BusyPointerStepsOf(db().handle(), [&] { selection(); });
+    EXPECT_GT(steps.all, 0);
+    EXPECT_EQ(steps.withoutBusyPointer, 0);
+    EXPECT_EQ(labelBox()->currentText(), "Letters");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(FileSelectionTest, ARefusedOkKeepsThePreviousChoice) {
     const QString e = addDrive("e", DriveType::Fixed, "DATA");
     file(e + "/docs/a.txt");
@@ -611,6 +626,46 @@ TEST_F(FileRegistrationTest, DistinctLabelsByVolumeName) {
     FillLabelCombo(state, &box, &volume);
     EXPECT_EQ(box.currentText(), "<Enter Label>");
     EXPECT_EQ(box.count(), 0);
+}
+
+// However many files carry a label, the known labels are found by a few steps along the index
+// of labelled rows per volume and label: the dialog asks for them at every keystroke in the
+// volume-name box.
+TEST_F(FileRegistrationTest, KnownLabelsAreFoundWithoutReadingTheRowsThatCarryThem) {
+    constexpr int kFiles = 5000;
+    {
+        engine::Transaction transaction(db());
+        for (int i = 0; i < kFiles; ++i)
+            add("Electronic Files", QString("f%1").arg(i), "Cab\\",
+                {{"VolName", i % 2 ? "DISK1" : "disk1"}, {"Label", i < 10 ? "Taxes" : "Letters"}});
+        for (int i = 0; i < kFiles; ++i)
+            add("Electronic Files", QString("g%1").arg(i), "Cab\\",
+                {{"VolName", "FIXED"}, {"Label", ""}});
+        transaction.commit();
+    }
+    add("Electronic Files", "late", "Cab\\", {{"VolName", "CD"}, {"Label", "letters"}});
+    add("Electronic Files", "unnamed", "Cab\\", {{"Label", "Photos"}});
+    const struct {
+        QString volume;
+        QStringList labels;
+    } cases[] = {
+        {"*", {"Taxes", "Letters"}},
+        {"DISK1", {"Taxes", "Letters"}},
+        {"C*", {"letters"}},
+        {"CD", {"letters"}},
+        {"FIXED", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume.toStdString());
+        QString volume = c.volume;
+        std::optional<QStringList> labels;
+        const long steps = testing_support::StatementStepsOf(db().handle(), [&] {
+            labels = GetDistinctLabels(state, state.CurrentDbPath, volume, {"Object", "Migration"});
+        });
+        ASSERT_TRUE(labels.has_value());
+        EXPECT_EQ(*labels, c.labels);
+        EXPECT_LT(steps, kFiles / 20) << "the labels were read row by row";
+    }
 }
 
 }  // namespace

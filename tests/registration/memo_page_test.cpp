@@ -1,8 +1,10 @@
 #include "registration/memo_page.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_rowset.h"
+#include "registration/memo_rows.h"
 #include "registration/register_fixture.h"
 #include "reminders/reminder_window.h"
+#include "support/statement_steps.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -133,6 +135,29 @@ TEST_F(MemoPageTest, PlacesAreListedOnceEach) {
     EXPECT_EQ(places->itemText(0), "Attic");
     EXPECT_EQ(places->itemText(1).toLower(), "box");
     EXPECT_EQ(places->currentText(), "Attic");
+}
+
+// However many notes share a place, the places are found by a few steps along their index:
+// opening the page and every Add list them.
+TEST_F(MemoPageTest, PlacesAreFoundWithoutReadingTheRowsThatShareThem) {
+    constexpr int kNotes = 5000;
+    {
+        engine::Transaction transaction(db());
+        for (int i = 0; i < kNotes; ++i)
+            add("Memo", QString("note %1").arg(i), "Cab\\",
+                {{"Type", "Notes"}, {"FilePath", i % 2 ? "Box" : "box"}});
+        transaction.commit();
+    }
+    add("Memo", "empty", "Cab\\", {{"Type", "Notes"}, {"FilePath", ""}});
+    add("Memo", "nowhere", "Cab\\", {{"Type", "Notes"}});
+    add("Memo", "paper", "Cab\\", {{"Type", "PaperDocs"}, {"FilePath", "Attic"}});
+    QStringList places;
+    const long steps =
+        testing_support::StatementStepsOf(db().handle(), [&] { places = PlacesOf(db(), "Notes"); });
+    ASSERT_EQ(places.size(), 2);
+    EXPECT_EQ(places[0], "") << "the empty place is an entry of its own";
+    EXPECT_EQ(places[1].toLower(), "box");
+    EXPECT_LT(steps, kNotes / 20) << "the places were read row by row";
 }
 
 // Places that cannot be read (another program holds the file past our wait) are not offered,

@@ -1,6 +1,8 @@
 #include "registration/register_fixture.h"
+#include "support/statement_steps.h"
 #include "views/keyed_list.h"
 
+#include <QComboBox>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -53,6 +55,17 @@ TEST_F(RegisterDialogTest, DefaultLocationComesFromTheExplorersSelection) {
         dialog.reset();
         CloseExplorer(state);
     }
+}
+
+// Opening the dialog reads the places of the notes: the busy pointer shows meanwhile, and is
+// gone once the dialog is filled.
+TEST_F(RegisterDialogTest, TheBusyPointerShowsWhileTheDialogIsFilled) {
+    add("Memo", "note", "Cab\\", {{"Type", "Notes"}, {"FilePath", "Box"}});
+    const auto steps = testing_support::BusyPointerStepsOf(db().handle(), [&] { open(); });
+    EXPECT_GT(steps.all, 0);
+    EXPECT_EQ(steps.withoutBusyPointer, 0);
+    EXPECT_EQ(child<QComboBox>("PlacedAt")->currentText(), "Box");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(RegisterDialogTest, PendingEntryIsAskedAboutWhenAnotherTabIsSelected) {

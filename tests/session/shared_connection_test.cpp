@@ -1,4 +1,5 @@
 #include "session/shared_connection.h"
+#include "catalogue/catalogue_schema.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
@@ -6,7 +7,9 @@
 #include "support/fake_message_box.h"
 #include "support/temp_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -241,6 +244,111 @@ TEST_F(SharedConnectionTest, OpeningMakesTheMissingSpeedIndexesAndAFileWithoutTh
             EXPECT_FALSE(index.name.contains("speed", Qt::CaseInsensitive));
     }
     EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
+// A large file as another tool leaves it: the opening builds the indexes that the explorer's
+// first showing needs and returns; the others are built while the program goes on reading and
+// writing, and nothing it writes meanwhile fails or is lost.
+class LargeFileTest : public SharedConnectionTest {
+  protected:
+    static constexpr int kRows = 20000;
+    LargeFileTest() {
+        auto db = engine::Database::open(p, DatabasePassword());
+        for (const QString& name : speedIndexes(*db))
+            db->execute("DROP INDEX \"" + name + "\"");
+        engine::Transaction transaction(*db);
+        for (int id = 1; id <= kRows; ++id)
+            db->insert("Object", {{"ObjectID", id},
+                                  {"MasterID", id},
+                                  {"ObjectType", id <= 10 ? "Folder" : "Memo"},
+                                  {"ObjectName", QString("item %1").arg(id)},
+                                  {"ObjectContainer", QString("Cab\\F%1\\").arg(id % 10)},
+                                  {"Type", "Notes"},
+                                  {"FilePath", QString("shelf %1").arg(id % 3)}});
+        transaction.commit();
+        SetLargeCatalogueRows(kRows / 2);
+        state.hooks.showProgress = [this](const QString& text) { notes << text; };
+    }
+    ~LargeFileTest() override { SetLargeCatalogueRows(100000); }
+
+    static QStringList speedIndexes(engine::Database& db) {
+        const engine::RowSet rows = db.openRecordset(
+            "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'speed.%' ORDER "
+            "BY name");
+        QStringList names;
+        for (const auto& row : rows.rows())
+            names << row[0].toString();
+        return names;
+    }
+    // Lets the events run until the build has told of its end.
+    void waitForTheBuild() {
+        QElapsedTimer waited;
+        waited.start();
+        while ((notes.isEmpty() || !notes.last().isEmpty()) && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    static QString integrity(const QString& path) {
+        auto db = engine::Database::open(path, DatabasePassword());
+        return db->scalar("PRAGMA integrity_check").toString();
+    }
+
+    QStringList notes;
+};
+
+TEST_F(LargeFileTest, OpensWithTheExplorersIndexesAndBuildsTheRestWhileItIsUsed) {
+    engine::Database* db = GetDatabase(state, p);
+    ASSERT_NE(db, nullptr);
+    const QStringList opened = speedIndexes(*db);
+    for (const char* name : {"speed.Object.Cabinets", "speed.Object.Folders",
+                             "speed.Object.ContainerName", "speed.Annotation.ObjectID"})
+        EXPECT_TRUE(opened.contains(name)) << name;
+    const int later = MissingSpeedIndexes(*db);
+    EXPECT_GT(later, 0) << "the opening waited for every index";
+
+    // The user works meanwhile: every write and read goes through.
+    int written = 0;
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_NO_THROW({
+            engine::Transaction transaction(*db);
+            db->insert("Object", {{"ObjectID", kRows + 1 + i},
+                                  {"MasterID", kRows + 1 + i},
+                                  {"ObjectType", "Memo"},
+                                  {"ObjectName", QString("meanwhile %1").arg(i)},
+                                  {"ObjectContainer", "Cab\\F1\\"},
+                                  {"Type", "Notes"}});
+            transaction.commit();
+            ++written;
+            db->scalar("SELECT count(*) FROM Object WHERE ObjectContainer = ?", {"Cab\\F1\\"});
+        });
+        QCoreApplication::processEvents();
+    }
+    waitForTheBuild();
+
+    EXPECT_EQ(MissingSpeedIndexes(*db), 0);
+    EXPECT_EQ(written, 40);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Object").toInt(), kRows + 40);
+    ASSERT_GE(notes.size(), 2);
+    const int all = int(opened.size()) + later;
+    EXPECT_EQ(notes[notes.size() - 2],
+              QString("Preparing the catalogue for fast access: %1 of %1 indexes built").arg(all));
+    EXPECT_EQ(notes.last(), "") << "the count is taken away at the end";
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+    state.CurrentDb.reset();
+    EXPECT_EQ(integrity(p), "ok");
+}
+
+TEST_F(LargeFileTest, ClosingTheFileStopsTheBuildAndTheNextOpeningGoesOn) {
+    ASSERT_NE(GetDatabase(state, p), nullptr);
+    ASSERT_GT(MissingSpeedIndexes(*state.CurrentDb), 0);
+    state.CurrentDb.reset();  // as switching to another catalogue does
+    EXPECT_EQ(integrity(p), "ok");
+
+    notes.clear();
+    engine::Database* db = GetDatabase(state, p);
+    ASSERT_NE(db, nullptr);
+    waitForTheBuild();
+    EXPECT_EQ(MissingSpeedIndexes(*db), 0);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Object").toInt(), kRows);
 }
 
 TEST_F(SharedConnectionTest, PathInOtherLetterCaseIsAnotherFile) {

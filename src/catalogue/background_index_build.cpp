@@ -1,0 +1,160 @@
+#include "catalogue/background_index_build.h"
+
+#include "catalogue/engine_database.h"
+#include "catalogue/engine_error.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <chrono>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// As long as the engine waits for a file that another connection holds.
+constexpr int kSharedWaitMs = 5000;
+constexpr int kSharedWaitStepMs = 2;
+// The page cache of the building connection: a large table decrypted once is then read from
+// memory by each index after the first, and the index being built stays in memory until it is
+// committed (it is never written to the file half-built, which would lock the file against the
+// program's reads).
+constexpr const char* kBuildCache = "PRAGMA cache_size = -400000";
+// How long the program must have left the file alone before the build goes on: long enough
+// for a connection waiting in steps of kSharedWaitStepMs to take the file first. A write of
+// the program that then holds the file is waited for by the build's own busy handler; a read
+// that had to wait (only ever while an index is being committed) has nothing more to wait for.
+constexpr std::chrono::milliseconds kQuietFor(50);
+constexpr std::chrono::milliseconds kQuietStep(10);
+
+enum class Outcome { Built, Again, GiveUp };
+
+}  // namespace
+
+BackgroundIndexBuild::BackgroundIndexBuild(engine::Database& shared, const QString& password,
+                                           QStringList statements,
+                                           std::function<void(int built)> progress,
+                                           std::function<void()> finished)
+    : shared_(shared.handle()),
+      path_(shared.path()),
+      password_(password),
+      statements_(std::move(statements)),
+      progress_(std::move(progress)),
+      finished_(std::move(finished)),
+      receiver_(std::make_unique<QObject>()) {
+    // From now on the shared connection, when it has to wait for the file, tells the build to
+    // give way, and waits as the engine waits.
+    sqlite3_busy_handler(shared_, &BackgroundIndexBuild::onSharedBusy, this);
+    thread_ = std::thread([this] { run(); });
+}
+
+BackgroundIndexBuild::~BackgroundIndexBuild() {
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    sqlite3_busy_timeout(shared_, kSharedWaitMs);
+}
+
+int BackgroundIndexBuild::onSharedBusy(void* self, int count) {
+    static_cast<BackgroundIndexBuild*>(self)->yield_ = true;
+    if (count * kSharedWaitStepMs >= kSharedWaitMs)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSharedWaitStepMs));
+    return 1;
+}
+
+int BackgroundIndexBuild::onStep(void* self) {
+    const auto* build = static_cast<BackgroundIndexBuild*>(self);
+    return build->stop_ || build->yield_ ? 1 : 0;
+}
+
+int BackgroundIndexBuild::onOwnBusy(void* self, int count) {
+    // The program holds the file for a write of its own: the build waits for it, for as long
+    // as it takes, unless it is ended meanwhile.
+    const auto* build = static_cast<BackgroundIndexBuild*>(self);
+    if (build->stop_ || count > 30000)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return 1;
+}
+
+void BackgroundIndexBuild::post(std::function<void()> call) {
+    QMetaObject::invokeMethod(receiver_.get(), std::move(call), Qt::QueuedConnection);
+}
+
+void BackgroundIndexBuild::waitForQuiet() {
+    do {
+        yield_ = false;
+        for (auto waited = std::chrono::milliseconds(0); waited < kQuietFor && !stop_;
+             waited += kQuietStep)
+            std::this_thread::sleep_for(kQuietStep);
+    } while (yield_ && !stop_);
+}
+
+bool BackgroundIndexBuild::build(sqlite3* db, const QString& sql) {
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK;
+}
+
+void BackgroundIndexBuild::run() {
+    std::unique_ptr<engine::Database> own;
+    try {
+        own = engine::Database::open(path_, password_);
+    } catch (const engine::DbError&) {
+        // The file cannot be opened a second time now: it works without the indexes, and the
+        // next opening makes them.
+    }
+    if (own) {
+        sqlite3* db = own->handle();
+        sqlite3_exec(db, kBuildCache, nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA cache_spill = OFF", nullptr, nullptr, nullptr);
+        sqlite3_busy_handler(db, &BackgroundIndexBuild::onOwnBusy, this);
+        sqlite3_progress_handler(db, 1000, &BackgroundIndexBuild::onStep, this);
+        int built = 0;
+        for (const QString& sql : statements_) {
+            Outcome outcome = Outcome::Again;
+            while (outcome == Outcome::Again && !stop_) {
+                if (yield_)
+                    waitForQuiet();
+                if (stop_)
+                    break;
+                if (build(db, sql)) {
+                    outcome = Outcome::Built;
+                } else {
+                    const int rc = sqlite3_errcode(db) & 0xff;
+                    // Given way to the program, or kept waiting by it: once more. Anything
+                    // else (a damaged page, a full disk) ends the build; the file works
+                    // without the index.
+                    if (rc != SQLITE_INTERRUPT && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+                        outcome = Outcome::GiveUp;
+                }
+            }
+            if (outcome != Outcome::Built)
+                break;
+            ++built;
+            post([this, built] {
+                if (progress_)
+                    progress_(built);
+            });
+        }
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        own.reset();
+    }
+#ifdef __GLIBC__
+    // Building sorted a large table in memory: what it took goes back to the system.
+    malloc_trim(0);
+#endif
+    done_ = true;
+    if (!stop_) {
+        post([this] {
+            if (finished_)
+                finished_();
+        });
+    }
+}
