@@ -118,20 +118,25 @@ TEST_F(RenameTest, AFolderWhosePathReachesAnotherFoldersRowsIsNotRenamed) {
     const int a = add("Folder", "a", "Cab\\");
     const int c = add("Folder", "c", "Cab\\");
     add("Folder", "a\\b", "Cab\\");
+    add("Folder", "d\\e", "Cab\\");
     const int inSibling = add("Memo", "n", "Cab\\a\\b\\", {{"Type", "Notes"}});
     const QString text =
-        "Cab\\%1\\ cannot be renamed: the path of Cab\\a\\b\\, which is not "
-        "inside it, begins with the same text (a name holding \"\\\"), so its "
-        "contents would be taken along.";
+        "Cab\\%1\\ cannot be renamed: the path of %2, which is not inside it, "
+        "begins with the same text (a name holding \"\\\"), so its contents "
+        "would be taken along.";
     const struct {
         int id;
         const char* name;
         const char* refused;
-    } cases[] = {{a, "z", "a"}, {c, "a", "c"}};  // the old path reaches, or the new one would
+        const char* other;
+    } cases[] = {
+        {a, "z", "a", "Cab\\a\\b\\"},  // the old path reaches another's rows
+        {c, "d", "c", "Cab\\d\\e\\"},  // the new one would
+    };
     for (const auto& r : cases) {
         const SaveResult result = rename(r.id, r.name);
         EXPECT_EQ(result.outcome, SaveResult::Refused) << r.name;
-        EXPECT_EQ(result.refusal, text.arg(r.refused));
+        EXPECT_EQ(result.refusal, text.arg(r.refused, r.other));
     }
     EXPECT_EQ(container(inSibling), "Cab\\a\\b\\");
     EXPECT_EQ(field(a, "ObjectName").toString(), "a");
