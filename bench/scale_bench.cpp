@@ -31,7 +31,7 @@
 #include "properties/property_save.h"
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
-#include "views/keyed_list.h"
+#include "views/item_list.h"
 #include "views/search_window.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -708,7 +708,7 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
     window->show();
 
     const auto explorer = [] { return LoadedExplorer(); };
-    const auto listed = [&] { return explorer() ? explorer()->list()->topLevelItemCount() : -1; };
+    const auto listed = [&] { return explorer() ? explorer()->list()->rowCount() : -1; };
     const auto nodes = [&] {
         int count = 0;
         if (explorer()) {
@@ -842,7 +842,7 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         c.prepare = s.set;
         c.program = [&] { search.onFindNowClicked(); };
         c.bare = s.bare;
-        c.check = [&] { return expectCount("hits", search.list()->topLevelItemCount(), kHits); };
+        c.check = [&] { return expectCount("hits", search.list()->rowCount(), kHits); };
         run(name, c, options);
     }
 

@@ -6,8 +6,8 @@
 #include "operations/delete_rows.h"
 #include "platform/message_box.h"
 #include "reminders/reminder_window.h"
+#include "views/item_list.h"
 #include "views/item_status_lists.h"
-#include "views/keyed_list.h"
 
 namespace {
 
@@ -51,11 +51,11 @@ void ForgetDeletedItem(AppState& state, std::int32_t objectId) {
     removeFromReminderWindow(state, ReminderKind::ToDoList, objectId);
     const QString key = QStringLiteral("O:") + QString::number(objectId);
     if (state.OpenWindows & open_window::Search) {
-        if (KeyedList* list = StatusList(open_window::Search))
+        if (ItemList* list = StatusList(open_window::Search))
             list->removeRow(key);
     }
     if (state.OpenWindows & open_window::Explorer) {
-        if (KeyedList* list = StatusList(open_window::Explorer))
+        if (ItemList* list = StatusList(open_window::Explorer))
             list->removeRow(key);
     }
 }
