@@ -68,13 +68,16 @@ namespace {
 
 // 10 cabinets of 10 folders, each folder with 9 subfolders: 1,000 folders. Three folders have a
 // fixed content; the other items are spread over the remaining folders. The catalogue of one
-// big folder holds the same two listed folders, with 100,000 items in the big one.
+// big folder holds the same two listed folders, with 100,000 items in the big one, and a second
+// cabinet of 10,000 folders.
 const QString kBigFolder = QStringLiteral("Cabinet 0\\Folder 0\\");      // 10,000 items
 const QString kHundredFolder = QStringLiteral("Cabinet 0\\Folder 1\\");  // 100 items
 const QString kSubtree = QStringLiteral("Cabinet 9\\Folder 9\\");        // 10,000 rows beneath
 const QString kMastersFolder = QStringLiteral("Cabinet 1\\Folder 0\\");  // masters of the copies
 constexpr int kBigItems = 10000;
-constexpr int kHugeItems = 100000;      // the big folder of the catalogue "folder100k"
+constexpr int kHugeItems = 100000;  // the big folder of the catalogue "folder100k"
+const QString kFoldersCabinet = QStringLiteral("Cabinet 1\\");  // there, 10,000 folders
+constexpr int kCabinetFolders = 10000;
 constexpr int kCopies = kBigItems / 2;  // of the big folder's items, the copies
 constexpr int kHundredItems = 100;
 constexpr int kSubtreeRows = 10000;  // its 9 subfolders and the items in them
@@ -223,6 +226,10 @@ void fillBigFolder(Writer& w, int items) {
     for (int i = 0; i < kHundredItems; ++i)
         w.add(type(i), QStringLiteral("hundred %1.txt").arg(i, 3, 10, QLatin1Char('0')),
               kHundredFolder, fixed);
+    w.add(object_type::Cabinet, QStringLiteral("Cabinet 1"), {}, fixed);
+    for (int i = 0; i < kCabinetFolders; ++i)
+        w.add(object_type::Folder, QStringLiteral("F%1").arg(i, 5, 10, QLatin1Char('0')),
+              kFoldersCabinet, fixed.addSecs(qint64(i) * 3600), 0, {}, "a folder");
 }
 
 void fillFolders(Writer& w, int folders) {
@@ -747,8 +754,10 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         }
         return count;
     };
-    const int folders = shape.folders50k ? shape.folders50k : shape.bigFolder ? 3 : 1000;
-    const int cabinets = shape.bigFolder ? 1 : 10;
+    const int folders = shape.folders50k  ? shape.folders50k
+                        : shape.bigFolder ? 3 + kCabinetFolders
+                                          : 1000;
+    const int cabinets = shape.bigFolder ? 2 : 10;
     // The first cabinet's rows: its folders.
     const int firstCabinetRows = shape.folders50k ? 50 : shape.bigFolder ? 3 : 10;
     // What the user waits for after a click ends with the window painted: the view's layout
@@ -838,6 +847,19 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         run(name, c, options);
     }
     if (shape.bigFolder) {
+        // A click on the cabinet of 10,000 folders in the tree, as the user lists it.
+        Case c;
+        c.name = "click on a cabinet of 10,000 folders";
+        const auto click = [&](const QString& key) {
+            explorer()->tree()->setCurrentItem(explorer()->node(key));
+            explorer()->onNodeClicked();
+            painted();
+        };
+        c.prepare = [&] { click(kHundredFolder); };
+        c.program = [&] { click(kFoldersCabinet); };
+        c.bare = [&] { bareListing(bare, kFoldersCabinet); };
+        c.check = [&] { return expectCount("rows", listed(), kCabinetFolders); };
+        run(name, c, options);
         window.reset();
         return;
     }
