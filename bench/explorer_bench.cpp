@@ -9,7 +9,7 @@
 #include "session/shared_connection.h"
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
-#include "views/keyed_list.h"
+#include "views/item_list.h"
 #include "window_bench_main.h"
 
 #include <QApplication>
@@ -119,9 +119,9 @@ void BM_ListFolderOf10000Items(benchmark::State& state) {
     QTreeWidgetItem* big = form->node(QStringLiteral("Cabinet 0\\Folder 00\\"));
     for (auto _ : state) {
         form->listNode(big);
-        benchmark::DoNotOptimize(form->list()->topLevelItemCount());
+        benchmark::DoNotOptimize(form->list()->rowCount());
     }
-    if (form->list()->topLevelItemCount() != kItems + 9)
+    if (form->list()->rowCount() != kItems + 9)
         state.SkipWithError("the folder is not listed whole");
     CloseExplorer(c.state);
 }

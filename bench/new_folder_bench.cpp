@@ -15,7 +15,7 @@
 #include "session/shared_connection.h"
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
-#include "views/keyed_list.h"
+#include "views/item_list.h"
 #include "window_bench_main.h"
 
 #include <QApplication>
@@ -139,7 +139,7 @@ void BM_AddFolderWithNodeAndRelisting(benchmark::State& state) {
                                   {kBigFolder})
                          .toInt();
     if (boxes->shown > 0 || !open.form->node(kBigFolder + QStringLiteral("New %1\\").arg(made)) ||
-        open.form->list()->topLevelItemCount() != rows)
+        open.form->list()->rowCount() != rows)
         state.SkipWithError("the folder was not added and listed");
 }
 BENCHMARK(BM_AddFolderWithNodeAndRelisting)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -150,7 +150,7 @@ void BM_AddFolderWithNodeAndRelisting_ListingOnly(benchmark::State& state) {
     QTreeWidgetItem* big = open.form->node(kBigFolder);
     for (auto _ : state)
         open.form->listNode(big);
-    if (open.form->list()->topLevelItemCount() < kInBigFolder)
+    if (open.form->list()->rowCount() < kInBigFolder)
         state.SkipWithError("the folder was not listed whole");
 }
 BENCHMARK(BM_AddFolderWithNodeAndRelisting_ListingOnly)

@@ -10,7 +10,7 @@
 // VYX_BENCH_CATALOGUES names (by default bench-catalogues beside the build folder) and are
 // reused by later runs; delete a file there to have it made again.
 //
-//   scale_bench [--catalogue 100k|1m|folders50k]... [--case TEXT] [--rounds N]
+//   scale_bench [--catalogue 100k|1m|folders50k|folder100k]... [--case TEXT] [--rounds N]
 
 #include "app/command_targets.h"
 #include "app/main_window.h"
@@ -36,7 +36,7 @@
 #include "session/shared_connection.h"
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
-#include "views/keyed_list.h"
+#include "views/item_list.h"
 #include "views/search_window.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -76,12 +76,17 @@ namespace {
 // The generated catalogues
 
 // 10 cabinets of 10 folders, each folder with 9 subfolders: 1,000 folders. Three folders have a
-// fixed content; the other items are spread over the remaining folders.
+// fixed content; the other items are spread over the remaining folders. The catalogue of one
+// big folder holds the same two listed folders, with 100,000 items in the big one, and a second
+// cabinet of 10,000 folders.
 const QString kBigFolder = QStringLiteral("Cabinet 0\\Folder 0\\");      // 10,000 items
 const QString kHundredFolder = QStringLiteral("Cabinet 0\\Folder 1\\");  // 100 items
 const QString kSubtree = QStringLiteral("Cabinet 9\\Folder 9\\");        // 10,000 rows beneath
 const QString kMastersFolder = QStringLiteral("Cabinet 1\\Folder 0\\");  // masters of the copies
 constexpr int kBigItems = 10000;
+constexpr int kHugeItems = 100000;  // the big folder of the catalogue "folder100k"
+const QString kFoldersCabinet = QStringLiteral("Cabinet 1\\");  // there, 10,000 folders
+constexpr int kCabinetFolders = 10000;
 constexpr int kCopies = kBigItems / 2;  // of the big folder's items, the copies
 constexpr int kHundredItems = 100;
 constexpr int kSubtreeRows = 10000;  // its 9 subfolders and the items in them
@@ -98,12 +103,14 @@ struct CatalogueShape {
     const char* name;
     int items;       // of the item catalogues
     int folders50k;  // nonzero: the catalogue of 50,000 folders, one item in each
+    int bigFolder;   // nonzero: only the two listed folders, the big one with this many items
 };
 
 const CatalogueShape kCatalogues[] = {
-    {"100k", 100000, 0},
-    {"1m", 1000000, 0},
-    {"folders50k", 0, 50000},
+    {"100k", 100000, 0, 0},
+    {"1m", 1000000, 0, 0},
+    {"folders50k", 0, 50000, 0},
+    {"folder100k", 0, 0, kHugeItems},
 };
 
 class Writer {
@@ -206,6 +213,34 @@ void fillItems(Writer& w, int items) {
     }
 }
 
+// One cabinet with the big folder (half of its items copies of masters kept in a third
+// folder) and the folder of 100 items.
+void fillBigFolder(Writer& w, int items) {
+    const QDateTime fixed(QDate(2019, 6, 1), QTime(12, 0));
+    const QString cabinet = QStringLiteral("Cabinet 0\\");
+    const QString masters = cabinet + QStringLiteral("Masters\\");
+    w.add(object_type::Cabinet, QStringLiteral("Cabinet 0"), {}, fixed);
+    for (const char* folder : {"Folder 0", "Folder 1", "Masters"})
+        w.add(object_type::Folder, QString::fromLatin1(folder), cabinet, fixed);
+    const auto type = [](int n) { return kItemTypes[n % 3]; };
+    for (int i = 0; i < items / 2; ++i) {
+        const QString name = QStringLiteral("master %1.txt").arg(i, 6, 10, QLatin1Char('0'));
+        const int master =
+            w.add(type(i), name, masters, fixed.addSecs(qint64(i) * 60), 0, {}, "master");
+        w.add(type(i), QStringLiteral("copy %1.txt").arg(i, 6, 10, QLatin1Char('0')), kBigFolder,
+              fixed, master);
+        w.add(type(i), QStringLiteral("own %1.txt").arg(i, 6, 10, QLatin1Char('0')), kBigFolder,
+              fixed.addSecs(qint64(i) * 60), 0, {}, "an item of its own");
+    }
+    for (int i = 0; i < kHundredItems; ++i)
+        w.add(type(i), QStringLiteral("hundred %1.txt").arg(i, 3, 10, QLatin1Char('0')),
+              kHundredFolder, fixed);
+    w.add(object_type::Cabinet, QStringLiteral("Cabinet 1"), {}, fixed);
+    for (int i = 0; i < kCabinetFolders; ++i)
+        w.add(object_type::Folder, QStringLiteral("F%1").arg(i, 5, 10, QLatin1Char('0')),
+              kFoldersCabinet, fixed.addSecs(qint64(i) * 3600), 0, {}, "a folder");
+}
+
 void fillFolders(Writer& w, int folders) {
     const QDateTime fixed(QDate(2019, 6, 1), QTime(12, 0));
     int made = 0;
@@ -254,6 +289,8 @@ QString catalogueFile(const CatalogueShape& shape) {
         writer.begin();
         if (shape.folders50k)
             fillFolders(writer, shape.folders50k);
+        else if (shape.bigFolder)
+            fillBigFolder(writer, shape.bigFolder);
         else
             fillItems(writer, shape.items);
         writer.commit();
@@ -963,7 +1000,7 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
         freshCopy();
         opened.push_back(timed([&] { window.Connect(scratch); }));
         ExplorerWindow* explorer = LoadedExplorer();
-        if (!explorer || explorer->list()->topLevelItemCount() == 0)
+        if (!explorer || explorer->list()->rowCount() == 0)
             wrong = "no explorer with its first list";
         // Until the rest is built, the window's events run: the longest wait between two
         // ticks of a 10 ms timer is how long the window stood still.
@@ -1048,7 +1085,7 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
     window->show();
 
     const auto explorer = [] { return LoadedExplorer(); };
-    const auto listed = [&] { return explorer() ? explorer()->list()->topLevelItemCount() : -1; };
+    const auto listed = [&] { return explorer() ? explorer()->list()->rowCount() : -1; };
     const auto nodes = [&] {
         int count = 0;
         if (explorer()) {
@@ -1057,9 +1094,20 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         }
         return count;
     };
-    const int folders = shape.folders50k ? shape.folders50k : 1000;
-    if (!shape.folders50k)
+    const int folders = shape.folders50k  ? shape.folders50k
+                        : shape.bigFolder ? 3 + kCabinetFolders
+                                          : 1000;
+    if (!shape.folders50k && !shape.bigFolder)
         runFirstOpen(name, path, state, *window, options);
+    const int cabinets = shape.bigFolder ? 2 : 10;
+    // The first cabinet's rows: its folders.
+    const int firstCabinetRows = shape.folders50k ? 50 : shape.bigFolder ? 3 : 10;
+    // What the user waits for after a click ends with the window painted: the view's layout
+    // and its paint run from the event loop, after the listing returned.
+    const auto painted = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
 
     // Connecting: the file opened afresh, the tree built and the first cabinet listed.
     {
@@ -1082,9 +1130,8 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
             bareListing(bare, QStringLiteral("Cabinet 0\\"));
         };
         c.check = [&] {
-            std::string wrong = expectCount("nodes", nodes(), folders + 10);
-            return wrong.empty() ? expectCount("rows", listed(), shape.folders50k ? 50 : 10)
-                                 : wrong;
+            std::string wrong = expectCount("nodes", nodes(), folders + cabinets);
+            return wrong.empty() ? expectCount("rows", listed(), firstCabinetRows) : wrong;
         };
         run(name, c, options);
         std::printf("%-10s %-34s %10.1f MB\n", name.c_str(), "resident after connect",
@@ -1106,7 +1153,7 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
             bare.rows(kTreeFolders);
             bareListing(bare, QStringLiteral("Cabinet 0\\"));
         };
-        c.check = [&] { return expectCount("nodes", nodes(), folders + 10); };
+        c.check = [&] { return expectCount("nodes", nodes(), folders + cabinets); };
         run(name, c, options);
     }
     if (shape.folders50k) {
@@ -1114,19 +1161,49 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         return;
     }
 
-    for (const auto& [title, key, expected] :
-         {std::tuple{"listing a folder of 100 items", kHundredFolder, kHundredItems},
-          std::tuple{"listing a folder of 10,000 items", kBigFolder, kBigItems}}) {
+    // Each listing from the click to the painted list. It starts from the other folder listed
+    // and painted, so that the 100-item listing after the big one also empties the big list.
+    const int bigItems = shape.bigFolder ? shape.bigFolder : kBigItems;
+    const int subfolders = shape.bigFolder ? 0 : 9;  // listed before the folder's items
+    const std::string big = shape.bigFolder ? "100,000" : "10,000";
+    for (const auto& [title, key, before, expected] :
+         {std::tuple{std::string("listing a folder of 100 items"), kHundredFolder, kHundredFolder,
+                     kHundredItems},
+          std::tuple{"listing a folder of " + big + " items", kBigFolder, kHundredFolder, bigItems},
+          std::tuple{"100 items after " + big + " (clearing)", kHundredFolder, kBigFolder,
+                     kHundredItems}}) {
         Case c;
         c.name = title;
-        // The window paints what the previous round left before this listing starts: the
-        // listing's own wait lets events run, and would otherwise be charged with that paint.
-        c.prepare = [] { QCoreApplication::processEvents(); };
-        c.program = [&, key = key] { explorer()->listNode(explorer()->node(key)); };
+        c.prepare = [&, before = before] {
+            explorer()->listNode(explorer()->node(before));
+            painted();
+        };
+        c.program = [&, key = key] {
+            explorer()->listNode(explorer()->node(key));
+            painted();
+        };
         c.bare = [&, key = key] { bareListing(bare, key); };
-        // The folder's 9 subfolders are listed before its items.
-        c.check = [&, expected = expected] { return expectCount("rows", listed(), expected + 9); };
+        c.check = [&, expected = expected] {
+            return expectCount("rows", listed(), expected + subfolders);
+        };
         run(name, c, options);
+    }
+    if (shape.bigFolder) {
+        // A click on the cabinet of 10,000 folders in the tree, as the user lists it.
+        Case c;
+        c.name = "click on a cabinet of 10,000 folders";
+        const auto click = [&](const QString& key) {
+            explorer()->tree()->setCurrentItem(explorer()->node(key));
+            explorer()->onNodeClicked();
+            painted();
+        };
+        c.prepare = [&] { click(kHundredFolder); };
+        c.program = [&] { click(kFoldersCabinet); };
+        c.bare = [&] { bareListing(bare, kFoldersCabinet); };
+        c.check = [&] { return expectCount("rows", listed(), kCabinetFolders); };
+        run(name, c, options);
+        window.reset();
+        return;
     }
 
     // The Search window's four searches, each to a filled list of kHits rows.
@@ -1184,8 +1261,37 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         c.prepare = s.set;
         c.program = [&] { search.onFindNowClicked(); };
         c.bare = s.bare;
-        c.check = [&] { return expectCount("hits", search.list()->topLevelItemCount(), kHits); };
+        c.check = [&] { return expectCount("hits", search.list()->rowCount(), kHits); };
         run(name, c, options);
+    }
+    // The window as the user has it, shown: a day of items found by date, from the click to the
+    // painted list.
+    {
+        constexpr int kDayHits = 24 * 60 + 1;  // one a minute, both ends included
+        const QDateTime dayEnd = from.addSecs(qint64(kDayHits - 1) * 60);
+        search.show();
+        Case c;
+        c.name = "search by date, 1,441 hits, shown";
+        c.prepare = [&] {
+            tab(1);
+            search.findChild<QDateEdit*>(QStringLiteral("DTPickerFromDate"))->setDate(from.date());
+            search.findChild<QTimeEdit*>(QStringLiteral("DTPickerFromTime"))->setTime(from.time());
+            search.findChild<QDateEdit*>(QStringLiteral("DTPickerToDate"))->setDate(dayEnd.date());
+            search.findChild<QTimeEdit*>(QStringLiteral("DTPickerToTime"))->setTime(dayEnd.time());
+            painted();
+        };
+        c.program = [&] {
+            search.onFindNowClicked();
+            painted();
+        };
+        c.bare = [&] {
+            const QByteArray a = utf8(engine::ToStoredDate(from));
+            const QByteArray b = utf8(engine::ToStoredDate(dayEnd));
+            bare.rows(kSearchDate, {a, b, a, b, a, b});
+        };
+        c.check = [&] { return expectCount("hits", search.list()->rowCount(), kDayHits); };
+        run(name, c, options);
+        search.hide();
     }
 
     // Adding 10,000 rows in one transaction, undone afterwards so that the file stays as made.
@@ -1280,13 +1386,13 @@ Options parse(int argc, char** argv) {
             options.rounds = std::max(1, std::atoi(argv[++i]));
         else {
             std::fprintf(stderr,
-                         "usage: scale_bench [--catalogue 100k|1m|folders50k]... [--case TEXT] "
-                         "[--rounds N]\n");
+                         "usage: scale_bench [--catalogue 100k|1m|folders50k|folder100k]... "
+                         "[--case TEXT] [--rounds N]\n");
             std::exit(2);
         }
     }
     if (options.catalogues.empty())
-        options.catalogues = {"100k", "folders50k", "1m"};
+        options.catalogues = {"100k", "folders50k", "folder100k", "1m"};
     return options;
 }
 

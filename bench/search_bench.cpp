@@ -7,6 +7,7 @@
 #include "session/app_state.h"
 #include "session/catalogue_files.h"
 #include "session/shared_connection.h"
+#include "views/item_list.h"
 #include "views/keyed_list.h"
 #include "views/search_window.h"
 #include "window_bench_main.h"
@@ -101,11 +102,10 @@ void search(benchmark::State& state, const std::function<void(SearchWindow&)>& p
     prepare(window);
     for (auto _ : state) {
         window.onFindNowClicked();
-        benchmark::DoNotOptimize(window.list()->topLevelItemCount());
+        benchmark::DoNotOptimize(window.list()->rowCount());
     }
-    if (window.list()->topLevelItemCount() != expected) {
-        std::fprintf(stderr, "found %d, expected %d\n", window.list()->topLevelItemCount(),
-                     expected);
+    if (window.list()->rowCount() != expected) {
+        std::fprintf(stderr, "found %d, expected %d\n", window.list()->rowCount(), expected);
         state.SkipWithError("unexpected result count");
     }
 }

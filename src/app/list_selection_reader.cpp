@@ -1,30 +1,20 @@
 #include "app/list_selection_reader.h"
 
 #include "views/container_keys.h"
-#include "views/keyed_list.h"
+#include "views/item_list.h"
 
-#include <QTreeWidget>
-
-namespace {
-
-QString imageKeyOf(const QTreeWidgetItem* row) {
-    return row->data(0, KeyedList::ImageKeyRole).toString();
-}
-
-}  // namespace
-
-ListSelection ReadListSelection(const QTreeWidget* list) {
+ListSelection ReadListSelection(const ItemList* list) {
     ListSelection selection;
-    if (!list || list->topLevelItemCount() == 0)
+    if (!list || list->rowCount() == 0)
         return selection;
-    const QTreeWidgetItem* current = list->currentItem();
-    if (!current || !current->isSelected())
+    const int current = list->currentRow();
+    if (current < 0 || !list->isRowSelected(current))
         return selection;
     selection.hasSelection = true;
-    selection.currentIsFolder = imageKeyOf(current) == image_key::Folder;
+    selection.currentIsFolder = list->imageKey(current) == image_key::Folder;
     // Only whether such rows exist matters, not which comes first.
-    for (const QTreeWidgetItem* row : list->selectedItems()) {
-        const QString key = imageKeyOf(row);
+    for (const int row : list->selectedRows()) {
+        const QString key = list->imageKey(row);
         if (key != image_key::Cabinet)
             selection.selectedNonCabinet = true;
         if (!IsContainerImage(key))

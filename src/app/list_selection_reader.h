@@ -2,8 +2,8 @@
 
 #include "app/list_selection.h"
 
-class QTreeWidget;
+class ItemList;
 
-// Reads the selection of a list whose rows carry their image key in KeyedList::ImageKeyRole
-// of column 0. A list that is not there has no selection.
-ListSelection ReadListSelection(const QTreeWidget* list);
+// Reads the selection of an item list from its rows' image keys. A list that is not there has
+// no selection.
+ListSelection ReadListSelection(const ItemList* list);

@@ -9,8 +9,8 @@
 #include "session/app_state.h"
 #include "session/shared_connection.h"
 #include "views/container_keys.h"
+#include "views/item_list.h"
 #include "views/item_status_lists.h"
-#include "views/keyed_list.h"
 
 #include <QTreeWidget>
 
@@ -43,18 +43,12 @@ void append(AppState& state, std::int32_t id, const QString& type, const QString
     state.SelectionList.push_back({id, type, container});
 }
 
-void collectRows(AppState& state, engine::Database& db, const KeyedList& list,
+void collectRows(AppState& state, engine::Database& db, const ItemList& list,
                  bool validateObjectEmpty) {
     // What the rows say is read first: a prompt lets events run, which may change the list.
     std::vector<ListedRow> selected;
-    const int count = list.topLevelItemCount();
-    for (int i = 0; i < count; ++i) {
-        const QTreeWidgetItem* row = list.topLevelItem(i);
-        if (row && row->isSelected())
-            selected.push_back(
-                {row->text(ObjectIdColumn).toInt(),
-                 IsContainerImage(row->data(0, KeyedList::ImageKeyRole).toString())});
-    }
+    for (const int row : list.selectedRows())
+        selected.push_back({list.objectId(row), IsContainerImage(list.imageKey(row))});
     for (const ListedRow& row : selected) {
         const engine::RowSet found = db.openRecordset(
             QStringLiteral(
@@ -131,7 +125,7 @@ void CollectSelection(AppState& state, bool validateObjectEmpty, SelectionSource
             if (state.OpenWindows & open_window::Explorer)
                 collectNode(state, *db, validateObjectEmpty);
         } else if (state.OpenWindows & list) {
-            if (const KeyedList* rows = StatusList(list))
+            if (const ItemList* rows = StatusList(list))
                 collectRows(state, *db, *rows, validateObjectEmpty);
         }
     } catch (const engine::DbError& error) {

@@ -6,8 +6,8 @@
 #include "session/app_state.h"
 #include "session/shared_connection.h"
 #include "views/container_keys.h"
+#include "views/item_list.h"
 #include "views/item_status_lists.h"
-#include "views/keyed_list.h"
 
 bool DeleteItem(AppState& state, std::int32_t objectId) {
     engine::Database* db = GetDatabase(state, state.CurrentDbPath);
@@ -38,11 +38,11 @@ void ForgetDeletedItem(AppState& state, std::int32_t objectId) {
     state.itemDeleted.raise(objectId);
     const QString key = ListRowKey(objectId);
     if (state.OpenWindows & open_window::Search) {
-        if (KeyedList* list = StatusList(open_window::Search))
+        if (ItemList* list = StatusList(open_window::Search))
             list->removeRow(key);
     }
     if (state.OpenWindows & open_window::Explorer) {
-        if (KeyedList* list = StatusList(open_window::Explorer))
+        if (ItemList* list = StatusList(open_window::Explorer))
             list->removeRow(key);
     }
 }

@@ -2,7 +2,7 @@
 
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
-#include "views/keyed_list.h"
+#include "views/item_list.h"
 
 #include <QStringList>
 #include <QTreeWidget>

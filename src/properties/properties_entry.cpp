@@ -8,8 +8,8 @@
 #include "session/shared_connection.h"
 #include "views/container_keys.h"
 #include "views/explorer_window.h"
+#include "views/item_list.h"
 #include "views/item_status_lists.h"
-#include "views/keyed_list.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -50,7 +50,7 @@ void showDialog(AppState& state, bool annotateOnly) {
 }  // namespace
 
 void CollectSelectedObjectIDs(AppState& state) {
-    KeyedList* source = nullptr;
+    ItemList* source = nullptr;
     bool fromExplorer = false;
     if (state.OpenWindows & open_window::Search) {
         source = StatusList(open_window::Search);
@@ -65,12 +65,11 @@ void CollectSelectedObjectIDs(AppState& state) {
     if (!db)
         return;
     try {
-        for (int i = 0; source && i < source->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = source->topLevelItem(i);
-            if (!row->isSelected())
+        for (int i = 0; source && i < source->rowCount(); ++i) {
+            if (!source->isRowSelected(i))
                 continue;
-            const std::int32_t id = row->text(ObjectIdColumn).toInt();
-            if (row->data(0, KeyedList::ImageKeyRole).toString() == image_key::Folder) {
+            const std::int32_t id = source->objectId(i);
+            if (source->imageKey(i) == image_key::Folder) {
                 state.SelectedObjectIDs.push_back(id);
                 continue;
             }

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QTreeWidgetItem>
 
 QString DateText(const QVariant& value) {
     const QDateTime when = value.toDateTime();
@@ -35,10 +34,4 @@ QString DateText(const QVariant& value) {
         knownTime = times.insert(time.msecsSinceStartOfDay(), time.toString(timeFormat));
     }
     return *known + QLatin1Char(' ') + *knownTime;
-}
-
-void SetDateCell(QTreeWidgetItem& row, int column, const QVariant& value) {
-    const QString text = DateText(value);
-    row.setText(column, text);
-    row.setData(column, DateSortRole, text.isEmpty() ? QVariant() : QVariant(value.toDateTime()));
 }

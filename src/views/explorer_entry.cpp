@@ -2,7 +2,7 @@
 
 #include "session/app_state.h"
 #include "views/explorer_window.h"
-#include "views/keyed_list.h"
+#include "views/item_list.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -144,10 +144,11 @@ ExplorerPlace CurrentExplorerPlace() {
         return place;
     place.loaded = true;
     place.currentFolder = form->currentFolder();
-    if (QTreeWidgetItem* row = form->list()->currentItem()) {
-        place.currentRowSelected = row->isSelected();
-        place.currentRowText = row->text(0);
-        place.currentRowImageKey = row->data(0, KeyedList::ImageKeyRole).toString();
+    if (const ItemList* list = form->list(); list->currentRow() >= 0) {
+        const int row = list->currentRow();
+        place.currentRowSelected = list->isRowSelected(row);
+        place.currentRowText = list->text(row, 0);
+        place.currentRowImageKey = list->imageKey(row);
     }
     // A node counts as selected while it is highlighted: a click into the list takes the
     // highlight away, and the command states read the tree the same way.

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "platform/file_icons.h"
+#include "views/item_list_model.h"
 #include "views/item_rows.h"
-
-class QTreeWidgetItem;
 
 // The explorer list's row for a folder or item: name, status, date, type, description, an
 // empty column and the ObjectID, keyed by its row key, with its picture.
-QTreeWidgetItem* MakeExplorerRow(const ItemRow& row, const platform::ImageList& pictures);
+ListRow MakeExplorerRow(ItemRow&& row, const platform::ImageList& pictures);

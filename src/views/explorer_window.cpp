@@ -14,6 +14,7 @@
 #include "views/date_text.h"
 #include "views/explorer_rows.h"
 #include "views/image_keys_icons.h"
+#include "views/item_list.h"
 #include "views/item_opener.h"
 #include "views/item_rows.h"
 #include "views/item_status_lists.h"
@@ -113,10 +114,9 @@ ExplorerWindow::ExplorerWindow(AppState& state, QWidget* parent) : QWidget(paren
     splitter_->setCursor(Qt::SplitHCursor);
     splitter_->setToolTip(QStringLiteral("Resize the controls"));
 
-    list_ = new KeyedList(this);
+    list_ = new ItemList(this);
     list_->setObjectName(QStringLiteral("List1"));
     list_->setGeometry(platform::TwipsRect(2160, 360, 4215, 3735));
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     splitterBar_ = new QWidget(this);
     splitterBar_->setObjectName(QStringLiteral("Picsplitter"));
@@ -142,7 +142,7 @@ ExplorerWindow::ExplorerWindow(AppState& state, QWidget* parent) : QWidget(paren
         QMetaObject::invokeMethod(
             this, [this, key = keyOf(item)] { onNodeExpanded(key); }, Qt::QueuedConnection);
     });
-    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] {
+    connect(list_, &ItemList::rowDoubleClicked, this, [this] {
         QMetaObject::invokeMethod(
             this, [this] { onListDoubleClicked(); }, Qt::QueuedConnection);
     });
@@ -154,11 +154,11 @@ ExplorerWindow::ExplorerWindow(AppState& state, QWidget* parent) : QWidget(paren
     windowActive_ = true;
     tree_->setSortingEnabled(true);
     tree_->sortByColumn(0, Qt::AscendingOrder);
-    list_->setColumnCount(int(std::size(kColumns)));
     QStringList titles;
     for (const auto& column : kColumns)
         titles << QString::fromLatin1(column.title);
     list_->setHeaderLabels(titles);
+    list_->setDateColumn(2);
     for (int i = 0; i < int(std::size(kColumns)); ++i) {
         list_->setColumnWidth(i, Twips(kColumns[i].width));
         list_->setColumnHidden(i, kColumns[i].width == 0);
@@ -513,13 +513,13 @@ ExplorerWindow::Listing ExplorerWindow::listNode(QTreeWidgetItem* item) {
         ShowDbError(error);
         return stopped(self) ? Listing::Gone : Listing::Failed;
     }
-    QList<QTreeWidgetItem*> items;
-    items.reserve(qsizetype(rows.size()));
-    for (const ItemRow& row : rows)
-        items << MakeExplorerRow(row, images_);
-    list_->addRows(items);
+    std::vector<ListRow> shown;
+    shown.reserve(rows.size());
+    for (ItemRow& row : rows)
+        shown.push_back(MakeExplorerRow(std::move(row), images_));
+    list_->addRows(std::move(shown));
     if (sorted_)
-        list_->sortItems(sortKey_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+        list_->sortRows(sortKey_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     list_->header()->setSortIndicatorShown(sorted_);
     return Listing::Done;
 }
@@ -632,8 +632,8 @@ void ExplorerWindow::onListClicked(bool onRow) {
     if (unloaded_)
         return;
     state_.TreeHasFocus = false;
-    if (!onRow && list_->currentItem())
-        list_->currentItem()->setSelected(false);
+    if (!onRow && list_->currentRow() >= 0)
+        list_->setRowSelected(list_->currentRow(), false);
     state_.refreshCommandState();
 }
 
@@ -668,14 +668,14 @@ void ExplorerWindow::onListDoubleClicked() {
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (stopped(self) || !db)
         return;
-    QTreeWidgetItem* current = list_->currentItem();
-    if (list_->topLevelItemCount() > 0 && current) {
-        if (IsContainerImage(current->data(0, KeyedList::ImageKeyRole).toString())) {
+    const int current = list_->currentRow();
+    if (list_->rowCount() > 0 && current >= 0) {
+        if (IsContainerImage(list_->imageKey(current))) {
             try {
                 const engine::RowSet folder = db->openRecordset(
                     QStringLiteral(
                         "SELECT ObjectContainer, ObjectName FROM Object WHERE ObjectID = ?"),
-                    {current->text(ObjectIdColumn).toInt()});
+                    {list_->objectId(current)});
                 const QString key = folder[QStringLiteral("ObjectContainer")].toString() +
                                     folder[QStringLiteral("ObjectName")].toString() +
                                     QLatin1Char('\\');
@@ -708,7 +708,7 @@ void ExplorerWindow::onListDoubleClicked() {
                     {error.number(), std::nullopt, error.description(), error.source()});
             }
         } else {
-            OpenSelectedObjects(state_, *list_, ObjectIdColumn);
+            OpenSelectedObjects(state_, *list_);
         }
     }
     if (stopped(self))
@@ -729,7 +729,7 @@ void ExplorerWindow::onListColumnClicked(int column) {
         sorted_ = false;
     } else {
         sorted_ = true;
-        list_->sortItems(sortKey_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+        list_->sortRows(sortKey_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     }
     // The rows are now in the order of the clicked column, "Name" too (listed by name).
     list_->header()->setSortIndicator(sortKey_,
@@ -740,10 +740,10 @@ void ExplorerWindow::onListColumnClicked(int column) {
 ExplorerSnapshot ExplorerWindow::snapshot() const {
     ExplorerSnapshot snap;
     snap.loaded = true;
-    snap.hasRows = list_->topLevelItemCount() > 0;
-    for (QTreeWidgetItem* row : list_->selectedItems()) {
+    snap.hasRows = list_->rowCount() > 0;
+    for (const int row : list_->selectedRows()) {
         ++snap.selectedRows;
-        if (IsContainerImage(row->data(0, KeyedList::ImageKeyRole).toString()))
+        if (IsContainerImage(list_->imageKey(row)))
             snap.selectionHasFolder = true;
         else
             snap.selectionHasItem = true;
@@ -751,8 +751,8 @@ ExplorerSnapshot ExplorerWindow::snapshot() const {
     QTreeWidgetItem* selected = tree_->currentItem();
     snap.nodeSelected = selected && selected->isSelected();
     snap.nodeIsCabinet = selected && imageOf(selected) == image_key::Cabinet;
-    if (QTreeWidgetItem* current = list_->currentItem())
-        snap.currentRowId = current->text(ObjectIdColumn).toInt();
+    if (const int current = list_->currentRow(); current >= 0)
+        snap.currentRowId = list_->objectId(current);
     return snap;
 }
 
@@ -813,7 +813,7 @@ bool ExplorerWindow::eventFilter(QObject* watched, QEvent* event) {
             Qt::QueuedConnection);
     } else if (watched == list_->viewport() && type == QEvent::MouseButtonRelease) {
         const bool onRow =
-            list_->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint()) != nullptr;
+            list_->rowAt(static_cast<QMouseEvent*>(event)->position().toPoint()) >= 0;
         QMetaObject::invokeMethod(
             this, [this, onRow] { onListClicked(onRow); }, Qt::QueuedConnection);
     } else if (watched == list_ && type == QEvent::KeyPress) {

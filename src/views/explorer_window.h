@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class KeyedList;
+class ItemList;
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -46,7 +46,7 @@ class ExplorerWindow : public QWidget {
     QString currentFolder() const;
     void setCurrentFolder(const QString& key);
     ExplorerSnapshot snapshot() const;
-    KeyedList* list() const { return list_; }
+    ItemList* list() const { return list_; }
     QTreeWidget* tree() const { return tree_; }
     void setWindowActive(bool active) { windowActive_ = active; }
     QTreeWidgetItem* node(const QString& key) const;
@@ -104,7 +104,7 @@ class ExplorerWindow : public QWidget {
     QLabel* cabinetsLabel_;
     QLabel* currentFolderLabel_;
     QTreeWidget* tree_;
-    KeyedList* list_;
+    ItemList* list_;
     QWidget* splitter_;
     QWidget* splitterBar_;
     platform::ImageList images_;

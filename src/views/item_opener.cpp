@@ -10,12 +10,15 @@
 #include "platform/shell_open.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
+#include "views/item_list.h"
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
 #include "views/media_checks.h"
 
 #include <QPointer>
 #include <QTreeWidget>
+#include <optional>
+#include <utility>
 
 using platform::MsgAnswer;
 using platform::MsgBox;
@@ -110,19 +113,23 @@ int OpenObject(AppState& state, std::int32_t objectId) {
     return OpenDone;
 }
 
-void OpenSelectedObjects(AppState& state, QTreeWidget& list, int idColumn) {
+namespace {
+
+// Opens the selected rows of a list in list order; `rows` tells how many rows the list holds
+// now, `selectedRow` the ObjectID and name of row i when it is selected.
+template <class Rows, class SelectedRow>
+void openSelected(AppState& state, const QPointer<QWidget>& alive, const Rows& rows,
+                  const SelectedRow& selectedRow) {
     state.SelectedObjectIDs.clear();
     std::vector<std::int32_t> memos;
     std::vector<std::int32_t> toRestore;
     // Opening an item may find the catalogue file gone, which closes the explorer and empties
     // its list, or let events run that do so: the loop stops then.
-    const QPointer<QTreeWidget> alive(&list);
-    for (int i = 0; alive && !state.CurrentDbPath.isEmpty() && i < list.topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = list.topLevelItem(i);
-        if (!row->isSelected())
+    for (int i = 0; alive && !state.CurrentDbPath.isEmpty() && i < rows(); ++i) {
+        const std::optional<std::pair<std::int32_t, QString>> row = selectedRow(i);
+        if (!row)
             continue;
-        const std::int32_t id = row->text(idColumn).toInt();
-        const QString name = row->text(0);
+        const auto& [id, name] = *row;
         switch (OpenObject(state, id)) {
             case OpenMissingStored:
                 // Nothing in this program restores an item; the answer is noted and no more.
@@ -145,12 +152,35 @@ void OpenSelectedObjects(AppState& state, QTreeWidget& list, int idColumn) {
     state.showProperties();
 }
 
+}  // namespace
+
+void OpenSelectedObjects(AppState& state, QTreeWidget& list, int idColumn) {
+    openSelected(
+        state, QPointer<QWidget>(&list), [&list] { return list.topLevelItemCount(); },
+        [&list, idColumn](int i) -> std::optional<std::pair<std::int32_t, QString>> {
+            const QTreeWidgetItem* row = list.topLevelItem(i);
+            if (!row->isSelected())
+                return std::nullopt;
+            return std::pair{std::int32_t(row->text(idColumn).toInt()), row->text(0)};
+        });
+}
+
+void OpenSelectedObjects(AppState& state, ItemList& list) {
+    openSelected(
+        state, QPointer<QWidget>(&list), [&list] { return list.rowCount(); },
+        [&list](int i) -> std::optional<std::pair<std::int32_t, QString>> {
+            if (!list.isRowSelected(i))
+                return std::nullopt;
+            return std::pair{list.objectId(i), list.text(i, 0)};
+        });
+}
+
 void OpenActiveSelection(AppState& state) {
-    KeyedList* list = nullptr;
+    ItemList* list = nullptr;
     if (state.OpenWindows & open_window::Search)
         list = StatusList(open_window::Search);
     else if (state.OpenWindows & open_window::Explorer)
         list = StatusList(open_window::Explorer);
     if (list)
-        OpenSelectedObjects(state, *list, 6);
+        OpenSelectedObjects(state, *list);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class ItemList;
 class QTreeWidget;
 struct AppState;
 
@@ -19,6 +20,8 @@ int OpenObject(AppState& state, std::int32_t objectId);
 // Opens every selected row of a list, in list order, and shows the memo items among them
 // together in the Properties dialog.
 void OpenSelectedObjects(AppState& state, QTreeWidget& list, int idColumn);
+// The same for an item list, whose ID column is the ObjectIdColumn.
+void OpenSelectedObjects(AppState& state, ItemList& list);
 
 // The right-click "Open": the Search window's list while it is open, else the explorer's.
 void OpenActiveSelection(AppState& state);

@@ -7,17 +7,16 @@
 #include "session/app_state.h"
 #include "session/shared_connection.h"
 #include "views/container_keys.h"
-#include "views/date_text.h"
+#include "views/item_list.h"
 #include "views/item_status.h"
 #include "views/item_status_lists.h"
-#include "views/keyed_list.h"
 
 #include <map>
 
 namespace {
 
 struct Registered {
-    KeyedList* list = nullptr;
+    ItemList* list = nullptr;
     StatusColumns columns{};
 };
 
@@ -28,17 +27,17 @@ std::map<std::int16_t, Registered>& lists() {
 
 }  // namespace
 
-void RegisterStatusList(std::int16_t windowBit, KeyedList* list, StatusColumns columns) {
+void RegisterStatusList(std::int16_t windowBit, ItemList* list, StatusColumns columns) {
     lists()[windowBit] = {list, columns};
 }
 
-void UnregisterStatusList(std::int16_t windowBit, KeyedList* list) {
+void UnregisterStatusList(std::int16_t windowBit, ItemList* list) {
     const auto found = lists().find(windowBit);
     if (found != lists().end() && found->second.list == list)
         lists().erase(found);
 }
 
-KeyedList* StatusList(std::int16_t windowBit) {
+ItemList* StatusList(std::int16_t windowBit) {
     const auto found = lists().find(windowBit);
     return found == lists().end() ? nullptr : found->second.list;
 }
@@ -89,15 +88,16 @@ QString ShowObjectStatus(AppState& state, const ObjectStatusRow& row, std::int16
         const auto found = lists().find(bit);
         if (found == lists().end())
             continue;
-        QTreeWidgetItem* shown = found->second.list->row(key);
-        if (!shown)
+        ItemList& list = *found->second.list;
+        const int shown = list.row(key);
+        if (shown < 0)
             continue;
         const StatusColumns& columns = found->second.columns;
-        shown->setText(columns.status, status);
-        shown->setText(columns.description, row.description);
-        shown->setText(0, row.objectName);
+        list.setText(shown, columns.status, status);
+        list.setText(shown, columns.description, row.description);
+        list.setText(shown, 0, row.objectName);
         if (dated && columns.reminderDate >= 0)
-            SetDateCell(*shown, columns.reminderDate, row.objDate1);
+            list.setDate(shown, row.objDate1);
     }
     return status;
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class KeyedList;
+class ItemList;
 struct AppState;
 
 // The status text of one Object row of the current catalogue; refreshes in place the rows
@@ -39,6 +39,6 @@ struct StatusColumns {
 
 // The explorer's list (bit 1) and the Search window's list (bit 2) register while their window
 // is loaded, so that a changed item's rows can be brought up to date in place.
-void RegisterStatusList(std::int16_t windowBit, KeyedList* list, StatusColumns columns);
-void UnregisterStatusList(std::int16_t windowBit, KeyedList* list);
-KeyedList* StatusList(std::int16_t windowBit);
+void RegisterStatusList(std::int16_t windowBit, ItemList* list, StatusColumns columns);
+void UnregisterStatusList(std::int16_t windowBit, ItemList* list);
+ItemList* StatusList(std::int16_t windowBit);

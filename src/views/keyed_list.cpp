@@ -62,7 +62,7 @@ void KeyedList::clearRows() {
     clear();
 }
 
-void FitColumnToSamples(QTreeWidget& list, int column, const QStringList& samples) {
+void FitColumnToSamples(QTreeView& list, int column, const QStringList& samples) {
     const QFontMetrics metrics(list.font());
     // A cell's text keeps a margin on either side, as the item view draws it.
     int margins =

@@ -6,7 +6,7 @@
 #include <QTreeWidget>
 
 // A list in details view whose rows are found by their key ("O:17"). Texts sort without regard
-// to letter case; cells written with SetDateCell sort by their dates.
+// to letter case; cells holding a date under DateSortRole sort by their dates.
 class KeyedList : public QTreeWidget {
     Q_OBJECT
   public:
@@ -27,4 +27,4 @@ class KeyedList : public QTreeWidget {
 };
 
 // Widens a column, where it is narrower, so that each of the sample texts shows whole.
-void FitColumnToSamples(QTreeWidget& list, int column, const QStringList& samples);
+void FitColumnToSamples(QTreeView& list, int column, const QStringList& samples);

@@ -10,6 +10,7 @@
 #include "session/shared_connection.h"
 #include "views/container_keys.h"
 #include "views/image_keys_icons.h"
+#include "views/item_list.h"
 #include "views/item_opener.h"
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
@@ -41,7 +42,7 @@ void markSelected(AppState& state, Mark mark) {
     engine::Database* db = GetDatabase(state, state.CurrentDbPath);
     if (!db)
         return;
-    KeyedList* list = nullptr;
+    ItemList* list = nullptr;
     if (state.OpenWindows & open_window::Search)
         list = StatusList(open_window::Search);
     else if (state.OpenWindows & open_window::Explorer)
@@ -50,12 +51,10 @@ void markSelected(AppState& state, Mark mark) {
         return;
     try {
         engine::Transaction transaction(*db);
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* row = list->topLevelItem(i);
-            if (!row->isSelected() ||
-                row->data(0, KeyedList::ImageKeyRole).toString() == image_key::Folder)
+        for (const int row : list->selectedRows()) {
+            if (list->imageKey(row) == image_key::Folder)
                 continue;
-            mark(*db, row->text(ObjectIdColumn).toInt());
+            mark(*db, list->objectId(row));
         }
         transaction.commit();
     } catch (const engine::DbError& error) {

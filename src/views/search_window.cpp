@@ -14,6 +14,7 @@
 #include "views/container_keys.h"
 #include "views/folder_picker.h"
 #include "views/image_keys_icons.h"
+#include "views/item_list.h"
 #include "views/item_opener.h"
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
@@ -173,10 +174,9 @@ SearchWindow::SearchWindow(AppState& state, QWidget* parent)
     for (QPushButton* button : {selectFolderButton_, findNowButton_, clearButton_})
         button->setAutoDefault(false);
 
-    list_ = new KeyedList(this);
+    list_ = new ItemList(this);
     list_->setObjectName(QStringLiteral("List1"));
     list_->setGeometry(TwipsRect(240, kListTop, 6975, kListHeight));
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->viewport()->installEventFilter(this);
 
     AddImageKeyPictures(images_);
@@ -190,9 +190,9 @@ SearchWindow::SearchWindow(AppState& state, QWidget* parent)
     connect(selectFolderButton_, &QPushButton::clicked, this, &SearchWindow::onSelectFolderClicked);
     connect(findNowButton_, &QPushButton::clicked, this, &SearchWindow::onFindNowClicked);
     connect(clearButton_, &QPushButton::clicked, this, &SearchWindow::onClearClicked);
-    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] {
+    connect(list_, &ItemList::rowDoubleClicked, this, [this] {
         platform::WaitPointer wait;
-        OpenSelectedObjects(state_, *list_, ObjectIdColumn);
+        OpenSelectedObjects(state_, *list_);
     });
     connect(list_->header(), &QHeaderView::sectionClicked, this,
             &SearchWindow::onListColumnClicked);
@@ -239,7 +239,6 @@ void SearchWindow::resetList() {
         int width;
     } columns[] = {{"Name", 1500}, {"Status", 800}, {"Location", 1000}, {"Description", 4000},
                    {"", 0},        {"", 0},         {"ID", 0}};
-    list_->setColumnCount(int(std::size(columns)));
     QStringList titles;
     for (const auto& column : columns)
         titles << QString::fromLatin1(column.title);
@@ -314,10 +313,10 @@ void SearchWindow::onFindNowClicked() {
 namespace {
 
 // Lists the masters found; the window opens up whenever the query returned rows.
-void display(AppState& state, KeyedList& list, const platform::ImageList& pictures,
+void display(AppState& state, ItemList& list, const platform::ImageList& pictures,
              const SearchResult& result) {
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(qsizetype(result.hits.size()));
+    std::vector<ListRow> rows;
+    rows.reserve(result.hits.size());
     QSet<QString> keys;
     keys.reserve(qsizetype(result.hits.size()));
     for (const SearchHit& hit : result.hits) {
@@ -330,7 +329,7 @@ void display(AppState& state, KeyedList& list, const platform::ImageList& pictur
              hit.storedFilePath, hit.description, hit.type, hit.objDate1},
             std::int16_t(state.OpenWindows & open_window::Explorer));
         const QString key = ListRowKey(hit.objectId);
-        if (list.row(key) || keys.contains(key))
+        if (list.row(key) >= 0 || keys.contains(key))
             continue;
         keys.insert(key);
         QString picture;
@@ -344,16 +343,17 @@ void display(AppState& state, KeyedList& list, const platform::ImageList& pictur
             picture = image_key::Folder;
         else if (hit.objectType == object_type::Cabinet)
             picture = image_key::Cabinet;
-        CompactItem* row = KeyedList::makeRow(key, picture);
-        row->fillData(0, Qt::DecorationRole, pictures.icon(picture));
-        row->fillData(0, Qt::DisplayRole, hit.name);
-        row->fillData(1, Qt::DisplayRole, status);
-        row->fillData(2, Qt::DisplayRole, hit.container);
-        row->fillData(3, Qt::DisplayRole, hit.description);
-        row->fillData(ObjectIdColumn, Qt::DisplayRole, QString::number(hit.objectId));
-        rows << row;
+        ListRow row;
+        row.objectId = hit.objectId;
+        row.picture = pictures.icon(picture);
+        row.imageKey = std::move(picture);
+        row.texts[0] = hit.name;
+        row.texts[1] = status;
+        row.texts[2] = hit.container;
+        row.texts[3] = hit.description;
+        rows.push_back(std::move(row));
     }
-    list.addRows(rows);
+    list.addRows(std::move(rows));
 }
 
 }  // namespace
@@ -373,7 +373,7 @@ void SearchWindow::showResult(const SearchResult& result) {
         return;
     display(state_, *list_, images_, result);
     if (sorted_)
-        list_->sortItems(sortColumn_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+        list_->sortRows(sortColumn_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     setFixedSize(width(), fullHeight_);
     list_->show();
     // With a large font the opened window may reach below the screen: it moves up so that
@@ -413,7 +413,7 @@ void SearchWindow::onListColumnClicked(int column) {
         descending_ = !descending_;
     sortColumn_ = column;
     sorted_ = true;
-    list_->sortItems(sortColumn_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    list_->sortRows(sortColumn_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     list_->header()->setSortIndicatorShown(true);
     list_->header()->setSortIndicator(sortColumn_,
                                       descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);

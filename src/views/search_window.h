@@ -7,7 +7,7 @@
 
 #include <vector>
 
-class KeyedList;
+class ItemList;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -33,7 +33,7 @@ class SearchWindow : public QDialog {
     void onClearClicked();
     void resetList();
 
-    KeyedList* list() const { return list_; }
+    ItemList* list() const { return list_; }
     int fullHeight() const { return fullHeight_; }
 
   protected:
@@ -64,7 +64,7 @@ class SearchWindow : public QDialog {
     QPlainTextEdit* descriptionBox_;
     QPushButton* findNowButton_;
     QPushButton* clearButton_;
-    KeyedList* list_;
+    ItemList* list_;
     platform::ImageList images_;
     int fullHeight_ = 0;
     std::vector<int> columnWidths_;  // of the list, as the first search set them

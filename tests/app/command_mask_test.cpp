@@ -1,6 +1,7 @@
 #include "app/command_mask.h"
 #include "app/list_selection_reader.h"
 #include "session/app_state.h"
+#include "views/item_list.h"
 #include "views/keyed_list.h"
 
 #include <gtest/gtest.h>
@@ -185,17 +186,22 @@ class ReadListSelectionTest : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(ReadListSelectionTest, ReadsTheRowsOfAList) {
     const ListCase& c = GetParam();
-    KeyedList list;
-    QList<QTreeWidgetItem*> rows;
-    for (size_t i = 0; i < c.keys.size(); ++i)
-        rows << KeyedList::makeRow(QStringLiteral("O:%1").arg(i + 1),
-                                   QString::fromLatin1(c.keys[i]));
-    list.addRows(rows);
+    ItemList list;
+    list.setHeaderLabels({QStringLiteral("Name")});
+    std::vector<ListRow> rows;
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+        ListRow row;
+        row.objectId = std::int32_t(i + 1);
+        row.imageKey = QString::fromLatin1(c.keys[i]);
+        rows.push_back(row);
+    }
+    list.addRows(std::move(rows));
     if (c.current >= 0)
-        list.setCurrentItem(rows[c.current], 0, QItemSelectionModel::NoUpdate);
+        list.selectionModel()->setCurrentIndex(list.model()->index(c.current, 0),
+                                               QItemSelectionModel::NoUpdate);
     list.clearSelection();
     for (int i : c.selected)
-        rows[i]->setSelected(true);
+        list.setRowSelected(i, true);
 
     const ListSelection got = ReadListSelection(&list);
     EXPECT_EQ(got.hasSelection, c.expected.hasSelection);

@@ -11,6 +11,7 @@
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
 #include "views/folder_picker.h"
+#include "views/item_list.h"
 #include "views/quick_links_window.h"
 #include "views/search_window.h"
 
@@ -97,8 +98,8 @@ const struct {
     {"Search: Enter is Find Now",
      [](Fixture& f) { return std::make_unique<SearchWindow>(f.state); }, Qt::Key_Return,
      [](Fixture&, QWidget& w) {
-         auto* list = w.findChild<QTreeWidget*>("List1");
-         return w.isVisible() && list && list->topLevelItemCount() == 1;
+         auto* list = w.findChild<ItemList*>("List1");
+         return w.isVisible() && list && list->rowCount() == 1;
      },
      [](Fixture&, QWidget& w) -> QWidget* {
          auto* name = w.findChild<QLineEdit*>("Text1");
@@ -108,8 +109,8 @@ const struct {
     {"Search: after Clear, Escape is Find Now",
      [](Fixture& f) { return std::make_unique<SearchWindow>(f.state); }, Qt::Key_Escape,
      [](Fixture&, QWidget& w) {
-         auto* list = w.findChild<QTreeWidget*>("List1");
-         return w.isVisible() && list && list->topLevelItemCount() == 1;
+         auto* list = w.findChild<ItemList*>("List1");
+         return w.isVisible() && list && list->rowCount() == 1;
      },
      [](Fixture&, QWidget& w) -> QWidget* {
          w.findChild<QPushButton*>("Command3")->click();

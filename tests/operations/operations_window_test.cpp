@@ -3,11 +3,12 @@
 #include "operations/operations_entry.h"
 #include "operations/restore_path_dialog.h"
 #include "operations_fixture.h"
+#include "support/item_list_rows.h"
 #include "views/container_keys.h"
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
+#include "views/item_list.h"
 #include "views/item_status_lists.h"
-#include "views/keyed_list.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,17 +68,13 @@ class OperationsWindowTest : public testing_support::OperationsTest {
 
     // A Search window's list with one row per identifier, all selected.
     void openSearch(const std::vector<std::pair<int, QString>>& rows) {
-        search = std::make_unique<KeyedList>();
-        search->setColumnCount(ObjectIdColumn + 1);
-        QList<QTreeWidgetItem*> items;
-        for (const auto& [id, image] : rows) {
-            QTreeWidgetItem* row = KeyedList::makeRow(ListRowKey(id), image);
-            row->setText(ObjectIdColumn, QString::number(id));
-            items << row;
-        }
-        search->addRows(items);
-        for (QTreeWidgetItem* row : items)
-            row->setSelected(true);
+        search = std::make_unique<ItemList>();
+        search->setHeaderLabels(QStringList(ObjectIdColumn + 1, QString()));
+        std::vector<ListRow> items;
+        for (const auto& [id, image] : rows)
+            items.push_back(testing_support::MakeListRow(id, image));
+        search->addRows(std::move(items));
+        search->selectAll();
         RegisterStatusList(open_window::Search, search.get(), {-1, -1, -1});
         state.OpenWindows |= open_window::Search;
         state.TreeHasFocus = false;
@@ -105,7 +102,7 @@ class OperationsWindowTest : public testing_support::OperationsTest {
 
     int a, b, c, x, xCab;
     ExplorerWindow* form = nullptr;
-    std::unique_ptr<KeyedList> search;
+    std::unique_ptr<ItemList> search;
     bool dialogShown = false;
 };
 
@@ -142,7 +139,7 @@ TEST_F(OperationsWindowTest, CopyAndPasteAddsTheNewFoldersNodesAndAClashOrSubfol
                     "ObjectName = 'x' AND MasterID = ?",
                     {x}),
               1);
-    EXPECT_EQ(form->list()->topLevelItemCount(), 1) << "the destination is listed again";
+    EXPECT_EQ(form->list()->rowCount(), 1) << "the destination is listed again";
 
     selectNode("A\\B\\");
     CopySelection(state);
@@ -180,7 +177,7 @@ TEST_F(OperationsWindowTest, DeletingTheListedFolderFromTheSearchListListsTheNea
     EXPECT_EQ(fakes.messageBox().shown()[0].icon, MsgIcon::Question);
     EXPECT_EQ(count("SELECT count(*) FROM Object"), 2);
     EXPECT_EQ(treeKeys(), QStringList({"A\\", "X\\"}));
-    EXPECT_EQ(search->topLevelItemCount(), 0) << "the deleted rows leave the Search list";
+    EXPECT_EQ(search->rowCount(), 0) << "the deleted rows leave the Search list";
     EXPECT_EQ(label2(), "A\\") << "later adds go into a container that is there";
     EXPECT_EQ(state.PendingOperation, 3);
 }
@@ -252,20 +249,20 @@ TEST_F(OperationsWindowTest, TheListsDeleteKeyDeletesTheExplorersSelectionNotThe
     listNode("A\\B\\");
     openSearch({{y, image_key::Memo}});
     form->list()->clearSelection();
-    QTreeWidgetItem* row = nullptr;
-    for (int i = 0; i < form->list()->topLevelItemCount(); ++i) {
-        if (form->list()->topLevelItem(i)->text(ObjectIdColumn) == QString::number(x))
-            row = form->list()->topLevelItem(i);
+    int row = -1;
+    for (int i = 0; i < form->list()->rowCount(); ++i) {
+        if (form->list()->objectId(i) == x)
+            row = i;
     }
-    ASSERT_NE(row, nullptr);
-    row->setSelected(true);
+    ASSERT_NE(row, -1);
+    form->list()->setRowSelected(row, true);
     answerDeleteDialog("Command1");
     DeleteKey(state, true);
     EXPECT_TRUE(dialogShown);
     EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectID = ?", {x}), 0);
     EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectID = ?", {y}), 1)
         << "the Search window's selection was not where the key was pressed";
-    EXPECT_EQ(search->topLevelItemCount(), 1);
+    EXPECT_EQ(search->rowCount(), 1);
 }
 
 TEST_F(OperationsWindowTest, TheDeleteDialogReadsAsItShould) {

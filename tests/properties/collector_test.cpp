@@ -1,9 +1,10 @@
 #include "properties/properties_entry.h"
 #include "properties_fixture.h"
+#include "support/item_list_rows.h"
 #include "views/container_keys.h"
 #include "views/explorer_window.h"
+#include "views/item_list.h"
 #include "views/item_status_lists.h"
-#include "views/keyed_list.h"
 
 #include <QTreeWidgetItemIterator>
 
@@ -29,16 +30,13 @@ class CollectorTest : public PropertiesTest {
     // A Search window's result list with rows of these identifiers, the chosen ones selected.
     void searchRows(const std::vector<std::pair<int, QString>>& rows,
                     const std::vector<int>& selected) {
-        QList<QTreeWidgetItem*> items;
-        for (const auto& [id, image] : rows) {
-            QTreeWidgetItem* row = KeyedList::makeRow(ListRowKey(id), image);
-            row->setText(ObjectIdColumn, QString::number(id));
-            items << row;
-        }
-        search.setColumnCount(ObjectIdColumn + 1);
-        search.addRows(items);
+        std::vector<ListRow> items;
+        for (const auto& [id, image] : rows)
+            items.push_back(testing_support::MakeListRow(id, image));
+        search.setHeaderLabels(QStringList(ObjectIdColumn + 1, QString()));
+        search.addRows(std::move(items));
         for (int i : selected)
-            items[i]->setSelected(true);
+            search.setRowSelected(i, true);
         RegisterStatusList(open_window::Search, &search, {1, 3, -1});
         state.OpenWindows |= open_window::Search;
     }
@@ -51,16 +49,15 @@ class CollectorTest : public PropertiesTest {
     void selectExplorerRows(const QString& folder, const QStringList& names) {
         ASSERT_TRUE(explorer->listContainer(folder));
         explorer->list()->clearSelection();
-        for (int i = 0; i < explorer->list()->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* row = explorer->list()->topLevelItem(i);
-            if (names.contains(row->text(0)))
-                row->setSelected(true);
+        for (int i = 0; i < explorer->list()->rowCount(); ++i) {
+            if (names.contains(explorer->list()->text(i, 0)))
+                explorer->list()->setRowSelected(i, true);
         }
     }
 
     int cab = 0, sub = 0, deep = 0, file = 0, note = 0;
     ExplorerWindow* explorer = nullptr;
-    KeyedList search;
+    ItemList search;
 };
 
 TEST_F(CollectorTest, TakesTheActiveListInRowOrderElseTheTreeNode) {

@@ -1,7 +1,7 @@
 #include "registration/links_page.h"
 #include "catalogue/engine_rowset.h"
 #include "registration/register_fixture.h"
-#include "views/keyed_list.h"
+#include "views/item_list.h"
 
 namespace {
 
@@ -129,9 +129,9 @@ TEST_F(LinksPageTest, NewLinkIsListedInTheExplorer) {
     typeLink("site", "https://x.test/");
     recomputed = 0;
     pressAdd();
-    QTreeWidgetItem* listed = form.list()->row(QString("O:%1").arg(lastRowId()));
-    ASSERT_NE(listed, nullptr);
-    EXPECT_EQ(listed->text(0), "site");
+    const int listed = form.list()->row(QString("O:%1").arg(lastRowId()));
+    ASSERT_GE(listed, 0);
+    EXPECT_EQ(form.list()->text(listed, 0), "site");
     EXPECT_GE(recomputed, 1);
 }
 

@@ -11,7 +11,7 @@
 #include "support/temp_folder.h"
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
-#include "views/keyed_list.h"
+#include "views/item_list.h"
 
 #include <QApplication>
 #include <QDir>
@@ -130,10 +130,10 @@ class NewFolderTest : public ::testing::Test {
         return shown.empty() ? platform::MessageBoxRequest{} : shown.back();
     }
 
-    static QStringList names(QTreeWidget* list) {
+    static QStringList names(const ItemList* list) {
         QStringList result;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            result << list->topLevelItem(i)->text(0);
+        for (int i = 0; i < list->rowCount(); ++i)
+            result << list->text(i, 0);
         return result;
     }
     static QStringList childKeys(QTreeWidgetItem* node) {
@@ -333,7 +333,7 @@ TEST_F(NewFolderTest, AddsAppearInTheExplorerWhoseListFollowsItsCurrentFolder) {
     EXPECT_EQ(cabinet->parent(), nullptr);
     EXPECT_EQ(form.tree()->currentItem(), cabinet);
     EXPECT_EQ(ExplorerCurrentFolder(), "Box\\");
-    EXPECT_EQ(form.list()->topLevelItemCount(), 0);
+    EXPECT_EQ(form.list()->rowCount(), 0);
     EXPECT_FALSE(state.TreeHasFocus);
 }
 

@@ -1,5 +1,6 @@
 #include "registration/register_fixture.h"
 #include "support/statement_steps.h"
+#include "views/item_list.h"
 #include "views/keyed_list.h"
 
 #include <QComboBox>
@@ -18,10 +19,11 @@ class RegisterDialogTest : public RegisterTest {
   protected:
     // Clicks the explorer's list row of that name, as the user does.
     void clickRow(ExplorerWindow& form, const QString& name) {
-        const auto rows = form.list()->findItems(name, Qt::MatchExactly);
+        const QModelIndexList rows = form.list()->model()->match(
+            form.list()->model()->index(0, 0), Qt::DisplayRole, name, -1, Qt::MatchExactly);
         ASSERT_EQ(rows.size(), 1) << name.toStdString();
         QTest::mouseClick(form.list()->viewport(), Qt::LeftButton, {},
-                          form.list()->visualItemRect(rows.front()).center());
+                          form.list()->rowRect(rows.front().row()).center());
         QCoreApplication::processEvents();
     }
 };

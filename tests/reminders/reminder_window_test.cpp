@@ -3,7 +3,7 @@
 #include "reminders/reminders_entry.h"
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
-#include "views/keyed_list.h"
+#include "views/item_list.h"
 
 #include <QAction>
 #include <QApplication>
@@ -215,12 +215,12 @@ TEST_F(ReminderWindowTest, DeleteTakesTheRowOutOfTheExplorerAndClearsTheBoxes) {
     InitDisplay(state);
     ExplorerWindow* explorer = LoadedExplorer();
     ASSERT_NE(explorer, nullptr);
-    ASSERT_NE(explorer->list()->row(QString("O:%1").arg(shared)), nullptr);
+    ASSERT_GE(explorer->list()->row(QString("O:%1").arg(shared)), 0);
     ReminderWindow* window = open();
     ASSERT_EQ(names(window), QStringList({"both"}));
     fakes.messageBox().answer(MsgAnswer::OK);
     click(window, "cmdDelete");
-    EXPECT_EQ(explorer->list()->row(QString("O:%1").arg(shared)), nullptr);
+    EXPECT_EQ(explorer->list()->row(QString("O:%1").arg(shared)), -1);
     EXPECT_TRUE(names(window).isEmpty());
     EXPECT_TRUE(window->findChild<QLineEdit*>("txtStartDate")->text().isEmpty());
     EXPECT_TRUE(window->findChild<QPlainTextEdit*>("Reminder")->toPlainText().isEmpty());

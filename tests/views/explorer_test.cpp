@@ -6,13 +6,14 @@
 #include "session/shared_connection.h"
 #include "support/fake_message_box.h"
 #include "support/fake_platform.h"
+#include "support/item_list_rows.h"
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
+#include "views/item_list.h"
 #include "views/item_opener.h"
 #include "views/item_status_lists.h"
-#include "views/keyed_list.h"
 
 #include <QApplication>
 #include <QFile>
@@ -73,10 +74,10 @@ class ExplorerTest : public ::testing::Test {
         return *form;
     }
 
-    static QStringList names(QTreeWidget* list) {
+    static QStringList names(const ItemList* list) {
         QStringList result;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            result << list->topLevelItem(i)->text(0);
+        for (int i = 0; i < list->rowCount(); ++i)
+            result << list->text(i, 0);
         return result;
     }
     static QStringList treeKeys(QTreeWidget* tree) {
@@ -170,7 +171,7 @@ TEST_F(ExplorerTest, NodeClicksSwapThePicturesAndListOnce) {
     // A second click on the listed node lists nothing again.
     form.list()->clearRows();
     click(form, "Cab\\F2\\");
-    EXPECT_EQ(form.list()->topLevelItemCount(), 0);
+    EXPECT_EQ(form.list()->rowCount(), 0);
 
     click(form, "Cab\\");
     EXPECT_EQ(image(form.node("Cab\\F2\\")), "folder");
@@ -252,19 +253,20 @@ TEST_F(ExplorerTest, CopyShowsItsMastersTextsUnderItsOwnKey) {
     const int copy = add("Memo", "Plan copy", "B\\", {{"MasterID", master}, {"Type", "ToDo"}});
     ExplorerWindow& form = explorer();
     click(form, "B\\");
-    QTreeWidgetItem* row = form.list()->row(QString("O:%1").arg(copy));
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->text(0), "Plan");
-    EXPECT_EQ(row->text(1), "Active");
-    EXPECT_EQ(row->text(4), "the plan");
-    EXPECT_EQ(row->text(6), QString::number(copy));
-    EXPECT_FALSE(row->text(2).isEmpty()) << "a to-do shows its start";
+    ItemList* list = form.list();
+    const int row = list->row(QString("O:%1").arg(copy));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list->text(row, 0), "Plan");
+    EXPECT_EQ(list->text(row, 1), "Active");
+    EXPECT_EQ(list->text(row, 4), "the plan");
+    EXPECT_EQ(list->text(row, 6), QString::number(copy));
+    EXPECT_FALSE(list->text(row, 2).isEmpty()) << "a to-do shows its start";
 
     // Changing the master refreshes its own row in place, not the copy's.
     db().update("Object", {{"FilePath", "Done"}}, "ObjectID = ?", {master});
     click(form, "A\\");
     GetObjectStatus(state, master, state.OpenWindows);
-    EXPECT_EQ(form.list()->row(QString("O:%1").arg(master))->text(1), "Done");
+    EXPECT_EQ(list->text(list->row(QString("O:%1").arg(master)), 1), "Done");
 }
 
 TEST_F(ExplorerTest, DoubleClickOnAFolderGoesIntoIt) {
@@ -272,10 +274,10 @@ TEST_F(ExplorerTest, DoubleClickOnAFolderGoesIntoIt) {
     const int sub = add("Folder", "Sub", "Cab\\");
     add("Memo", "inside", "Cab\\Sub\\", {{"Type", "Notes"}});
     ExplorerWindow& form = explorer();
-    QTreeWidgetItem* row = form.list()->row(QString("O:%1").arg(sub));
-    ASSERT_NE(row, nullptr);
-    form.list()->setCurrentItem(row);
-    emit form.list()->itemDoubleClicked(row, 0);
+    const int row = form.list()->row(QString("O:%1").arg(sub));
+    ASSERT_GE(row, 0);
+    form.list()->setCurrentRow(row);
+    emit form.list()->rowDoubleClicked(row);
     QCoreApplication::processEvents();
     EXPECT_EQ(label2(form)->text(), "Cab\\Sub\\");
     EXPECT_EQ(names(form.list()), QStringList({"inside"}));
@@ -319,7 +321,7 @@ TEST_F(ExplorerTest, SelectionSurvivesFocusGoingToAPopupButNotToTheTree) {
     QFocusEvent away(QEvent::FocusOut, Qt::PopupFocusReason);
     QApplication::sendEvent(form.list(), &away);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.list()->selectedItems().size(), 2);
+    EXPECT_EQ(form.list()->selectedRows().size(), 2u);
 
     // Focus that moves on within the explorer takes the rows' selection off.
     QApplication::setActiveWindow(form.window());
@@ -328,7 +330,7 @@ TEST_F(ExplorerTest, SelectionSurvivesFocusGoingToAPopupButNotToTheTree) {
         QFocusEvent within(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(form.list(), &within);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(form.list()->selectedItems().isEmpty());
+        EXPECT_TRUE(form.list()->selectedRows().empty());
     }
 }
 
@@ -502,15 +504,14 @@ TEST_F(ExplorerTest, ClosesUnderItsOwnHandlerWhenTheCatalogueFileIsGone) {
          }},
         {"double click on a folder row",
          [](ExplorerWindow& form) {
-             QTreeWidgetItem* row = form.list()->topLevelItem(0);
-             form.list()->setCurrentItem(row);
-             emit form.list()->itemDoubleClicked(row, 0);
+             form.list()->setCurrentRow(0);
+             emit form.list()->rowDoubleClicked(0);
              QCoreApplication::processEvents();
          }},
         {"opening the selected rows",
          [this](ExplorerWindow& form) {
              form.list()->selectAll();
-             OpenSelectedObjects(state, *form.list(), 6);
+             OpenSelectedObjects(state, *form.list());
          }},
     };
     int n = 0;
@@ -523,7 +524,7 @@ TEST_F(ExplorerTest, ClosesUnderItsOwnHandlerWhenTheCatalogueFileIsGone) {
         add("Folder", "F", "Cab\\");
         add("Memo", "note", "Cab\\", {{"Type", "Notes"}});
         const QPointer<ExplorerWindow> form = &explorer();
-        ASSERT_EQ(form->list()->topLevelItemCount(), 2);
+        ASSERT_EQ(form->list()->rowCount(), 2);
         fakes.messageBox().clear();
         ASSERT_TRUE(QFile::remove(path));
 
@@ -573,7 +574,7 @@ TEST_F(OpenerTest, FilesOpenInOrderAndNotesGoToProperties) {
     const int fb = add("Electronic Files", "c.txt", "Cab\\", {{"FilePath", "\\\\PC\\" + b}});
     ExplorerWindow& form = explorer();
     form.list()->selectAll();
-    OpenSelectedObjects(state, *form.list(), 6);
+    OpenSelectedObjects(state, *form.list());
     EXPECT_EQ(shell->opened, QStringList({a, b}));
     ASSERT_EQ(propertiesShown.size(), 1u);
     EXPECT_EQ(propertiesShown[0], std::vector<std::int32_t>({note}));
@@ -643,13 +644,11 @@ TEST_F(OpenerTest, OpenUsesTheSearchListWhileTheSearchWindowIsOpen) {
     const int file = add("Electronic Files", "a.txt", "Cab\\", {{"FilePath", a}});
     const int note = add("Memo", "n", "Cab\\", {{"Type", "Notes"}});
     explorer().list()->selectAll();  // the explorer's rows are not used
-    KeyedList search;
+    ItemList search;
     RegisterStatusList(open_window::Search, &search, {1, 3, -1});
-    search.setColumnCount(7);
-    QTreeWidgetItem* row = KeyedList::makeRow(QString("O:%1").arg(file), "electronic");
-    row->setText(6, QString::number(file));
-    search.addRows({row});
-    row->setSelected(true);
+    search.setHeaderLabels({"Name", "Status", "Location", "Description", "", "", "ID"});
+    search.addRows({testing_support::MakeListRow(file, "electronic")});
+    search.setRowSelected(0, true);
     state.OpenWindows |= open_window::Search;
     OpenActiveSelection(state);
     UnregisterStatusList(open_window::Search, &search);

@@ -12,6 +12,7 @@
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
 #include "views/folder_picker.h"
+#include "views/item_list.h"
 #include "views/keyed_list.h"
 #include "views/quick_links_window.h"
 #include "views/search_window.h"
@@ -62,8 +63,8 @@ class SearchTest : public ::testing::Test {
 
     QStringList found(SearchWindow& window) {
         QStringList names;
-        for (int i = 0; i < window.list()->topLevelItemCount(); ++i)
-            names << window.list()->topLevelItem(i)->text(0);
+        for (int i = 0; i < window.list()->rowCount(); ++i)
+            names << window.list()->text(i, 0);
         names.sort();
         return names;
     }
@@ -162,18 +163,17 @@ TEST_F(SearchTest, FindNowShowsEachStatusAndRefreshesTheExplorersRows) {
     SearchWindow window(state);
     byName(window, "report");
     QStringList statuses;
-    for (int i = 0; i < window.list()->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* row = window.list()->topLevelItem(i);
-        statuses << row->text(0) + "=" + row->text(1);
-    }
+    for (int i = 0; i < window.list()->rowCount(); ++i)
+        statuses << window.list()->text(i, 0) + "=" + window.list()->text(i, 1);
     EXPECT_EQ(statuses, QStringList({"archived report.txt=A", "reminder report 2=Overdue",
                                      "linked report="}));
-    QTreeWidgetItem* shown = explorer->list()->row(ListRowKey(reminder));
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->text(0), "reminder report 2");
-    EXPECT_EQ(shown->text(1), "Overdue");
-    EXPECT_EQ(shown->text(4), "moved on");
-    EXPECT_EQ(shown->text(2), DateText(start.addDays(1)));
+    const ItemList* list = explorer->list();
+    const int shown = list->row(ListRowKey(reminder));
+    ASSERT_GE(shown, 0);
+    EXPECT_EQ(list->text(shown, 0), "reminder report 2");
+    EXPECT_EQ(list->text(shown, 1), "Overdue");
+    EXPECT_EQ(list->text(shown, 4), "moved on");
+    EXPECT_EQ(list->text(shown, 2), DateText(start.addDays(1)));
     EXPECT_TRUE(fakes.messageBox().shown().empty());
 }
 
@@ -190,8 +190,8 @@ TEST_F(SearchTest, TextSearchesListInTableOrderWithOrWithoutTheEnginesIndexes) {
             window.findChild<QPlainTextEdit*>(box)->setPlainText(text);
         window.onFindNowClicked();
         QStringList names;
-        for (int i = 0; i < window.list()->topLevelItemCount(); ++i)
-            names << window.list()->topLevelItem(i)->text(0);
+        for (int i = 0; i < window.list()->rowCount(); ++i)
+            names << window.list()->text(i, 0);
         return names;
     };
     const auto all = [&] {
@@ -229,7 +229,7 @@ TEST_F(SearchTest, HeightsFollowLoadSearchAndClear) {
     window.findChild<QLabel*>("SearchLoc")->setText("Cab\\");
     window.onClearClicked();
     EXPECT_EQ(window.height(), window.fullHeight() - platform::Twips(3015));
-    EXPECT_EQ(window.list()->topLevelItemCount(), 0);
+    EXPECT_EQ(window.list()->rowCount(), 0);
     EXPECT_EQ(window.findChild<QLabel*>("SearchLoc")->text(), "");
     EXPECT_EQ(window.findChild<QLineEdit*>("Text1")->text(), "some") << "the typed text stays";
 }

@@ -1,0 +1,103 @@
+#include "views/item_list.h"
+#include "support/item_list_rows.h"
+#include "views/date_text.h"
+
+#include <QDateTime>
+#include <QItemSelectionModel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::MakeListRow;
+
+class ItemListTest : public ::testing::Test {
+  protected:
+    ItemListTest() {
+        list.setHeaderLabels({"Name", "Status", "Date", "Type", "Description", "", "ID"});
+        list.setDateColumn(2);
+    }
+    // Rows 1.. named as given, dated as given (an invalid date for none).
+    void fill(const std::vector<std::pair<QString, QDateTime>>& rows) {
+        std::vector<ListRow> made;
+        for (const auto& [name, when] : rows) {
+            ListRow row = MakeListRow(std::int32_t(made.size() + 1), "memo", name);
+            row.date = when;
+            made.push_back(row);
+        }
+        list.addRows(std::move(made));
+    }
+    QStringList names() const {
+        QStringList result;
+        for (int i = 0; i < list.rowCount(); ++i)
+            result << list.text(i, 0);
+        return result;
+    }
+    QStringList selectedNames() const {
+        QStringList result;
+        for (const int row : list.selectedRows())
+            result << list.text(row, 0);
+        return result;
+    }
+
+    ItemList list;
+};
+
+// Names sort without regard to case, rows that compare equal keep their order, the date column
+// sorts by time with undated rows first; selection, the current row and look-ups by key follow
+// the rows, and a cell written after the sort lands on its row.
+TEST_F(ItemListTest, SortingKeepsSelectionCurrentRowAndKeysWithTheirRows) {
+    const QDateTime march(QDate(2026, 3, 4), QTime(0, 0));
+    fill({{"beta", march.addDays(30)},
+          {"Alpha", march},
+          {"alpha", {}},
+          {"Gamma", march.addSecs(9 * 3600)}});
+    list.setCurrentRow(3);  // Gamma
+    list.setRowSelected(0, true);
+
+    list.sortRows(0, Qt::AscendingOrder);
+    EXPECT_EQ(names(), QStringList({"Alpha", "alpha", "beta", "Gamma"}));
+    EXPECT_EQ(list.text(list.currentRow(), 0), "Gamma");
+    EXPECT_EQ(selectedNames(), QStringList({"beta", "Gamma"}));
+    EXPECT_EQ(list.text(list.row("O:1"), 0), "beta");
+
+    list.sortRows(2, Qt::AscendingOrder);
+    EXPECT_EQ(names(), QStringList({"alpha", "Alpha", "Gamma", "beta"}));
+    list.sortRows(2, Qt::DescendingOrder);
+    EXPECT_EQ(names(), QStringList({"beta", "Gamma", "Alpha", "alpha"}));
+    EXPECT_EQ(list.text(0, 2), DateText(march.addDays(30)));
+    EXPECT_EQ(list.text(3, 2), "") << "no date, no text";
+    EXPECT_EQ(list.text(0, 6), "1") << "the ID column shows the ObjectID";
+
+    list.setText(list.row("O:4"), 1, "Done");
+    list.setDate(list.row("O:3"), march.addDays(1));
+    EXPECT_EQ(list.text(1, 1), "Done");
+    EXPECT_EQ(list.text(3, 2), DateText(march.addDays(1)));
+}
+
+// Removing a row keeps every other row found by its key; emptying the list takes the
+// selection and the current row with it.
+TEST_F(ItemListTest, RemovingAndClearingKeepLookUpsAndSelectionRight) {
+    fill({{"one", {}}, {"two", {}}, {"three", {}}, {"four", {}}});
+    list.selectAll();
+    list.setCurrentRow(3);
+    list.setRowSelected(1, true);
+    list.removeRow("O:2");
+    EXPECT_EQ(names(), QStringList({"one", "three", "four"}));
+    EXPECT_EQ(list.row("O:2"), -1);
+    EXPECT_EQ(list.text(list.row("O:3"), 0), "three");
+    EXPECT_EQ(list.text(list.row("O:4"), 0), "four");
+    EXPECT_EQ(list.text(list.currentRow(), 0), "four");
+    list.removeRow("O:99");  // not listed: nothing happens
+    EXPECT_EQ(list.rowCount(), 3);
+
+    list.clearRows();
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_TRUE(list.selectedRows().empty());
+    EXPECT_EQ(list.currentRow(), -1);
+    EXPECT_EQ(list.row("O:1"), -1);
+    fill({{"again", {}}});
+    EXPECT_EQ(list.row("O:1"), 0);
+}
+
+}  // namespace
