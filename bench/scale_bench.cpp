@@ -70,6 +70,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #ifndef VYX_BENCH_CATALOGUES
 #define VYX_BENCH_CATALOGUES "bench-catalogues"
 #endif
@@ -1048,6 +1052,10 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
     freshCopy();
     state.closeExplorer();
     QFile::remove(scratch);
+#ifdef __GLIBC__
+    // The bare side's building cache goes back to the system before the next case measures.
+    malloc_trim(0);
+#endif
     std::printf("%-10s %-34s %10.2f ms %10.2f ms %7.2fx%s%s\n", name.c_str(),
                 "first open to a usable explorer", median(opened), median(bareOpening),
                 median(opened) / median(bareOpening),
