@@ -1,10 +1,14 @@
 // The program beside the bare SQL on generated catalogues of 100,000 and 1,000,000 items, and
-// one of 50,000 folders: connecting to a filled explorer, the tree, listing folders, each search
-// of the Search window, adding rows, and (once they exist) the operations on a subtree.
+// one of 50,000 folders: the first opening of the file as another tool leaves it (without the
+// program's speed indexes), connecting to a filled explorer, the tree, listing folders, each
+// search of the Search window, adding rows, the Register and file-selection dialogs, and the
+// operations on a subtree.
 //
 // Each case runs the program's way and the same statements straight on libsqlcipher (keyed and
 // set up with the same pragmas) in turn, round after round in one process, and prints the
-// median of each and their ratio.
+// median of each and their ratio. The searches also print the program's first run, while its
+// page cache is still cold, and the bare query with SQLite's plain LIKE in place of the
+// program's pattern function, whose own cost then shows.
 //
 // The catalogues are made once, with the program's own createDB and engine, in the folder
 // VYX_BENCH_CATALOGUES names (by default bench-catalogues beside the build folder) and are
@@ -65,6 +69,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #ifndef VYX_BENCH_CATALOGUES
 #define VYX_BENCH_CATALOGUES "bench-catalogues"
@@ -395,6 +403,14 @@ const char* const kSearchKeywords = VYX_SEARCH_FIELDS
     "rowid IN (SELECT rowid FROM Object WHERE like_pattern(Keywords, ?)) ORDER BY rowid";
 const char* const kSearchDescription = VYX_SEARCH_FIELDS
     "rowid IN (SELECT rowid FROM Object WHERE like_pattern(Description, ?)) ORDER BY rowid";
+// The same with SQLite's own LIKE in place of the pattern function, so that the function's
+// own cost shows beside them.
+const char* const kLikeName =
+    VYX_SEARCH_FIELDS "rowid IN (SELECT rowid FROM Object WHERE ObjectName LIKE ?) ORDER BY rowid";
+const char* const kLikeKeywords =
+    VYX_SEARCH_FIELDS "rowid IN (SELECT rowid FROM Object WHERE Keywords LIKE ?) ORDER BY rowid";
+const char* const kLikeDescription =
+    VYX_SEARCH_FIELDS "rowid IN (SELECT rowid FROM Object WHERE Description LIKE ?) ORDER BY rowid";
 const char* const kSearchDate = VYX_SEARCH_FIELDS
     "((Modified >= ? AND Modified <= ? AND ObjectType = 'Electronic Files') OR (RegisteredOn >= "
     "? AND RegisteredOn <= ? AND ObjectType = 'Memo') OR (RegisteredOn >= ? AND RegisteredOn <= "
@@ -427,6 +443,8 @@ struct Case {
     std::function<void()> program;
     std::function<void()> bare;
     std::function<std::string()> check;  // "" when right
+    std::function<void()> bareLike;      // when set, the bare query with a plain LIKE, timed too
+    bool showFirst = false;              // print the first (cold) program run too
 };
 
 struct Options {
@@ -463,6 +481,8 @@ void run(const std::string& catalogue, const Case& c, const Options& options) {
         return;
     std::vector<double> program;
     std::vector<double> bare;
+    std::vector<double> like;
+    double first = 0;
     // One round of each first, untimed, so that both start from a warm file cache.
     for (int round = -1; round < options.rounds; ++round) {
         // The two take turns at going first.
@@ -484,6 +504,10 @@ void run(const std::string& catalogue, const Case& c, const Options& options) {
         if (round >= 0) {
             program.push_back(p);
             bare.push_back(b);
+            if (c.bareLike)
+                like.push_back(timed(c.bareLike));
+        } else {
+            first = p;
         }
     }
     const std::string wrong = c.check ? c.check() : std::string();
@@ -491,6 +515,11 @@ void run(const std::string& catalogue, const Case& c, const Options& options) {
     const double bm = median(bare);
     std::printf("%-10s %-34s %10.2f ms %10.2f ms %7.2fx%s%s\n", catalogue.c_str(), c.name.c_str(),
                 pm, bm, bm > 0 ? pm / bm : 0.0, wrong.empty() ? "" : "  WRONG: ", wrong.c_str());
+    if (c.showFirst)
+        std::printf("%-10s %-34s %10.2f ms\n", "", "  first (cold) run", first);
+    if (c.bareLike)
+        std::printf("%-10s %-34s %10s    %10.2f ms\n", "", "  bare with a plain LIKE", "",
+                    median(like));
     std::fflush(stdout);
 }
 
@@ -1060,6 +1089,10 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
     freshCopy();
     state.closeExplorer();
     QFile::remove(scratch);
+#ifdef __GLIBC__
+    // The bare side's building cache goes back to the system before the next case measures.
+    malloc_trim(0);
+#endif
     std::printf("%-10s %-34s %10.2f ms %10.2f ms %7.2fx%s%s\n", name.c_str(),
                 "first open to a usable explorer", median(opened), median(bareOpening),
                 median(opened) / median(bareOpening),
@@ -1217,30 +1250,38 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         utf8(QStringLiteral("*") + kDescriptionWord + QStringLiteral("*"))};
     const QDateTime from = kFirstDate.addSecs(qint64(kDateSearchStart) * 60);
     const QDateTime to = from.addSecs(qint64(kHits - 1) * 60);
+    const QByteArray likeAnywhere[] = {
+        utf8(QStringLiteral("%") + kNameWord + QStringLiteral("%")),
+        utf8(QStringLiteral("%") + kKeyword + QStringLiteral("%")),
+        utf8(QStringLiteral("%") + kDescriptionWord + QStringLiteral("%"))};
     const struct {
         const char* title;
         std::function<void()> set;
         std::function<void()> bare;
+        std::function<void()> bareLike;
     } searches[] = {
         {"search by name *report*",
          [&] {
              tab(0);
              search.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(kNameWord);
          },
-         [&] { bare.rows(kSearchName, {anywhere[0]}); }},
+         [&] { bare.rows(kSearchName, {anywhere[0]}); },
+         [&] { bare.rows(kLikeName, {likeAnywhere[0]}); }},
         {"search by keywords *budget*",
          [&] {
              tab(2);
              search.findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->setPlainText(kKeyword);
          },
-         [&] { bare.rows(kSearchKeywords, {anywhere[1]}); }},
+         [&] { bare.rows(kSearchKeywords, {anywhere[1]}); },
+         [&] { bare.rows(kLikeKeywords, {likeAnywhere[1]}); }},
         {"search by description",
          [&] {
              tab(3);
              search.findChild<QPlainTextEdit*>(QStringLiteral("Text3"))
                  ->setPlainText(kDescriptionWord);
          },
-         [&] { bare.rows(kSearchDescription, {anywhere[2]}); }},
+         [&] { bare.rows(kSearchDescription, {anywhere[2]}); },
+         [&] { bare.rows(kLikeDescription, {likeAnywhere[2]}); }},
         {"search by date, 1,000 hits",
          [&] {
              tab(1);
@@ -1253,13 +1294,16 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
              const QByteArray a = utf8(engine::ToStoredDate(from));
              const QByteArray b = utf8(engine::ToStoredDate(to));
              bare.rows(kSearchDate, {a, b, a, b, a, b});
-         }},
+         },
+         {}},
     };
     for (const auto& s : searches) {
         Case c;
         c.name = s.title;
         c.prepare = s.set;
         c.program = [&] { search.onFindNowClicked(); };
+        c.bareLike = s.bareLike;
+        c.showFirst = true;
         c.bare = s.bare;
         c.check = [&] { return expectCount("hits", search.list()->rowCount(), kHits); };
         run(name, c, options);
