@@ -4,6 +4,9 @@
 
 namespace platform {
 
+// The program's title: boxes titled "Tarvel VYX", and every box that names no title of its own.
+inline const QString kProgramTitle = QStringLiteral("Tarvel VYX");
+
 enum class MsgButtons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
 enum class MsgAnswer { OK, Cancel, Abort, Retry, Ignore, Yes, No };

@@ -10,9 +10,6 @@ namespace platform {
 
 namespace {
 
-// The program's title, which a box without a title of its own carries.
-const QString kProgramTitle = QStringLiteral("Tarvel VYX");
-
 QMessageBox::Icon toQt(MsgIcon icon) {
     switch (icon) {
         case MsgIcon::Critical:

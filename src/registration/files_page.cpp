@@ -24,16 +24,8 @@ using namespace register_layout;
 
 namespace {
 
-QLineEdit* lineBox(QWidget* page, const char* name, const char* tip, QRect where) {
-    auto* box = new QLineEdit(page);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(where);
-    box->setToolTip(QString::fromUtf8(tip));
-    return box;
-}
-
 QLineEdit* shownBox(QWidget* page, const char* name, const char* tip, QRect where) {
-    QLineEdit* box = lineBox(page, name, tip, where);
+    QLineEdit* box = LineBox(page, name, tip, where);
     box->setReadOnly(true);
     return box;
 }
@@ -70,7 +62,7 @@ FilesPage::FilesPage(AppState& state, QWidget* parent)
     pathBox_ = shownBox(this, "txtEPath", "Directory path of selected documents/files.",
                         TwipsRect(kFieldLeft, 1920, kFieldWidth, 315));
     addLabel(QStringLiteral("Arguments:"), 240, 2370, kFieldLeft - 300);
-    argumentBox_ = lineBox(this, "txtEArgument", "Command line arguments.",
+    argumentBox_ = LineBox(this, "txtEArgument", "Command line arguments.",
                            TwipsRect(kFieldLeft, 2340, 2400, 315));
     argumentBox_->setMaxLength(255);
     quickLinkBox_ = new QCheckBox(QStringLiteral("Add to QuickLinks:"), this);
@@ -86,7 +78,7 @@ FilesPage::FilesPage(AppState& state, QWidget* parent)
                  TwipsRect(kFieldLeft, 2760, 1800, 315));
     labelCaption_ = addLabel(QStringLiteral("Media Label:"), 3720, 2790, 1200);
     labelCaption_->setObjectName(QStringLiteral("lbELabel"));
-    labelBox_ = lineBox(this, "txtELabel", "Label on media of documents/files to be registered.",
+    labelBox_ = LineBox(this, "txtELabel", "Label on media of documents/files to be registered.",
                         TwipsRect(4920, 2760, 2160, 315));
     labelBox_->setMaxLength(ObjectFieldSize(QStringLiteral("Label")));
     showMediumLines(false);

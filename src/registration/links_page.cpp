@@ -23,21 +23,6 @@
 using platform::TwipsRect;
 using namespace register_layout;
 
-namespace {
-
-QLineEdit* lineBox(QWidget* page, const char* name, const char* tip, int y, int width, int limit) {
-    auto* box = new QLineEdit(page);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(TwipsRect(kFieldLeft, y, width, 315));
-    if (*tip)
-        box->setToolTip(QString::fromUtf8(tip));
-    if (limit > 0)
-        box->setMaxLength(limit);
-    return box;
-}
-
-}  // namespace
-
 LinksPage::LinksPage(AppState& state, QWidget* parent)
     : RegisterPage(QStringLiteral("Internet Links"), QStringLiteral("Internet Links"), parent),
       state_(state) {
@@ -47,11 +32,13 @@ LinksPage::LinksPage(AppState& state, QWidget* parent)
     addLabel(QStringLiteral("Link Name"), 240, 750, kFieldLeft - 300);
     // The name and the address take whatever is typed or pasted; one too long for its field
     // is refused at Add rather than cut short in the box.
-    nameBox_ = lineBox(this, "ILinkName", "", 720, kFieldWidth, 0);
+    nameBox_ = LineBox(this, "ILinkName", "", TwipsRect(kFieldLeft, 720, kFieldWidth, 315));
     addLabel(QStringLiteral("Internet Link:"), 240, 1170, kFieldLeft - 300);
-    urlBox_ = lineBox(this, "Text20", "URL of the web link or resource.", 1140, kFieldWidth, 0);
+    urlBox_ = LineBox(this, "Text20", "URL of the web link or resource.",
+                      TwipsRect(kFieldLeft, 1140, kFieldWidth, 315));
     addLabel(QStringLiteral("Registered On:"), 240, 1590, kFieldLeft - 300);
-    registeredOnBox_ = lineBox(this, "Text19", "Registration date.", 1560, 2400, 0);
+    registeredOnBox_ =
+        LineBox(this, "Text19", "Registration date.", TwipsRect(kFieldLeft, 1560, 2400, 315));
     registeredOnBox_->setEnabled(false);
     quickLinkBox_ = new QCheckBox(QStringLiteral("Add to QuickLinks:"), this);
     quickLinkBox_->setObjectName(QStringLiteral("Check1"));

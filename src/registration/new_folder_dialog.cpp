@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "registration/container_rows.h"
+#include "registration/register_page.h"
 #include "session/app_state.h"
 #include "session/catalogue_files.h"
 #include "session/guarded.h"
@@ -37,7 +38,6 @@ using platform::TwipsRect;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Tarvel VYX");
 const QString kCabinetTab = QStringLiteral("Cabinet");
 const QString kFolderTab = QStringLiteral("Folder");
 const QString kFileTab = QStringLiteral("DB");
@@ -51,32 +51,6 @@ QLabel* caption(QWidget* page, const char* text, int x, int y, int width) {
     auto* label = new QLabel(QString::fromUtf8(text), page);
     label->setGeometry(TwipsRect(x, y, width, 255));
     return label;
-}
-
-QLineEdit* lineBox(QWidget* page, const char* name, const char* tip, int x, int y, int width) {
-    auto* box = new QLineEdit(page);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setToolTip(QString::fromUtf8(tip));
-    box->setGeometry(TwipsRect(x, y, width, 315));
-    return box;
-}
-
-// A multi-line box that takes at most `limit` characters, so that its text always fits the
-// field it is written to.
-QPlainTextEdit* limitedText(QWidget* page, const char* name, const char* tip, int x, int y) {
-    auto* box = new QPlainTextEdit(page);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setToolTip(QString::fromUtf8(tip));
-    box->setGeometry(TwipsRect(x, y, 3975, 735));
-    box->setTabChangesFocus(true);
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] {
-        const QString text = box->toPlainText();
-        if (text.size() > kTextLimit) {
-            box->setPlainText(text.left(kTextLimit));
-            box->moveCursor(QTextCursor::End);
-        }
-    });
-    return box;
 }
 
 QPushButton* button(QWidget* page, const char* name, const char* text, const char* tip, int x,
@@ -175,16 +149,20 @@ void NewFolderDialog::buildCabinetPage() {
     cabinetPage_->setEnabled(false);
 
     caption(cabinetPage_, "Name", 120, 180, 1575);
-    cabinetName_ = lineBox(cabinetPage_, "Text3", "Enter name for the cabinet.", 1800, 120, 3975);
+    cabinetName_ = LineBox(cabinetPage_, "Text3", "Enter name for the cabinet.",
+                           TwipsRect(1800, 120, 3975, 315));
     cabinetName_->setMaxLength(kNameLimit);
     caption(cabinetPage_, "Date", 120, 660, 1575);
-    cabinetDateBox_ = lineBox(cabinetPage_, "Text5", "Creation Date.", 1800, 600, 1815);
+    cabinetDateBox_ =
+        LineBox(cabinetPage_, "Text5", "Creation Date.", TwipsRect(1800, 600, 1815, 315));
     caption(cabinetPage_, "Keywords", 120, 1140, 1575);
-    cabinetKeywords_ = limitedText(cabinetPage_, "CabinetKeywords",
-                                   "Assign keywords with the cabinet.", 1800, 1080);
+    cabinetKeywords_ =
+        LimitedTextBox(cabinetPage_, "CabinetKeywords", "Assign keywords with the cabinet.",
+                       TwipsRect(1800, 1080, 3975, 735), kTextLimit);
     caption(cabinetPage_, "Description", 120, 1980, 1575);
     cabinetDescription_ =
-        limitedText(cabinetPage_, "Text7", "Assign description with the cabinet", 1800, 1920);
+        LimitedTextBox(cabinetPage_, "Text7", "Assign description with the cabinet",
+                       TwipsRect(1800, 1920, 3975, 735), kTextLimit);
     cabinetAdd_ =
         button(cabinetPage_, "Command1", "&Add", "Press to add the new cabinet.", 3000, 3000, 1215);
     cabinetAdd_->setEnabled(false);
@@ -212,17 +190,21 @@ void NewFolderDialog::buildFolderPage() {
     pickLocation_ = button(folderPage_, "Command3", "Select Folder...",
                            "Press to select parent cabinet/folder.", 1800, 480, 1815);
     caption(folderPage_, "Name", 120, 1020, 1575);
-    folderName_ = lineBox(folderPage_, "Text8", "Enter name for the folder.", 1800, 960, 3975);
+    folderName_ = LineBox(folderPage_, "Text8", "Enter name for the folder.",
+                          TwipsRect(1800, 960, 3975, 315));
     folderName_->setMaxLength(kNameLimit);
     caption(folderPage_, "Date", 120, 1440, 1575);
-    folderDateBox_ = lineBox(folderPage_, "Text10", "Creation date.", 1800, 1380, 1815);
+    folderDateBox_ =
+        LineBox(folderPage_, "Text10", "Creation date.", TwipsRect(1800, 1380, 1815, 315));
     folderDateBox_->setReadOnly(true);
     caption(folderPage_, "Keywords", 120, 1860, 1575);
     folderKeywords_ =
-        limitedText(folderPage_, "FolderKeywords", "Assign keywords with the folder.", 1800, 1800);
+        LimitedTextBox(folderPage_, "FolderKeywords", "Assign keywords with the folder.",
+                       TwipsRect(1800, 1800, 3975, 735), kTextLimit);
     caption(folderPage_, "Description", 120, 2640, 1575);
     folderDescription_ =
-        limitedText(folderPage_, "Text13", "Title/description assigned to folder.", 1800, 2580);
+        LimitedTextBox(folderPage_, "Text13", "Title/description assigned to folder.",
+                       TwipsRect(1800, 2580, 3975, 735), kTextLimit);
     folderAdd_ =
         button(folderPage_, "Command4", "&Add", "Press to add the new folder.", 3000, 3480, 1215);
     folderAdd_->setEnabled(false);
@@ -457,7 +439,7 @@ void NewFolderDialog::createCatalogueFile() {
 
     const platform::MsgAnswer answer =
         MsgBox(QStringLiteral("Do you want to connect with this database?"), MsgButtons::YesNo,
-               MsgIcon::Question, kTitle);
+               MsgIcon::Question, platform::kProgramTitle);
     if (answer != platform::MsgAnswer::Yes || going_) {
         reopenPrevious(previous);
         closeDialog();
@@ -499,14 +481,14 @@ void NewFolderDialog::reopenPrevious(const QString& previous) {
 
 void NewFolderDialog::refuseCabinet(const QString& text) {
     cabinetAdd_->setEnabled(false);
-    MsgBox(text, MsgButtons::OK, MsgIcon::Critical, kTitle);
+    MsgBox(text, MsgButtons::OK, MsgIcon::Critical, platform::kProgramTitle);
     cabinetName_->clear();
     focusIfPossible(cabinetName_);
 }
 
 void NewFolderDialog::refuseFolder(const QString& text) {
     folderAdd_->setEnabled(false);
-    MsgBox(text, MsgButtons::OK, MsgIcon::None, kTitle);
+    MsgBox(text, MsgButtons::OK, MsgIcon::None, platform::kProgramTitle);
     folderName_->clear();
     focusIfPossible(folderName_);
 }
@@ -522,7 +504,7 @@ void NewFolderDialog::onCabinetAddClicked() {
             MsgBox(
                 platform::ErrorText{std::nullopt, std::nullopt, error.description(), error.source()}
                     .text(),
-                MsgButtons::OK, MsgIcon::None, kTitle);
+                MsgButtons::OK, MsgIcon::None, platform::kProgramTitle);
         }
     });
 }
@@ -602,7 +584,7 @@ void NewFolderDialog::addFolder() {
     if (!ContainerRowExists(*db, location)) {
         // The typed entry stays; only another location can take it.
         folderAdd_->setEnabled(false);
-        MsgBox(ContainerGoneText(location), MsgButtons::OK, MsgIcon::None, kTitle);
+        MsgBox(ContainerGoneText(location), MsgButtons::OK, MsgIcon::None, platform::kProgramTitle);
         setLocation(QString());
         return;
     }

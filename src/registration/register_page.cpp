@@ -69,12 +69,23 @@ void RegisterPage::onCancelClicked() {
     emit closeRequested();
 }
 
-QPlainTextEdit* LimitedTextBox(QWidget* page, const char* name, const char* tip, int y, int height,
-                               int limit) {
-    auto* box = new QPlainTextEdit(page);
+QLineEdit* LineBox(QWidget* parent, const char* name, const char* tip, const QRect& where,
+                   int limit) {
+    auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(
-        platform::TwipsRect(register_layout::kFieldLeft, y, register_layout::kFieldWidth, height));
+    box->setGeometry(where);
+    if (*tip)
+        box->setToolTip(QString::fromUtf8(tip));
+    if (limit > 0)
+        box->setMaxLength(limit);
+    return box;
+}
+
+QPlainTextEdit* LimitedTextBox(QWidget* parent, const char* name, const char* tip,
+                               const QRect& where, int limit) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(where);
     box->setToolTip(QString::fromUtf8(tip));
     box->setTabChangesFocus(true);
     if (limit > 0) {
@@ -87,4 +98,12 @@ QPlainTextEdit* LimitedTextBox(QWidget* page, const char* name, const char* tip,
         });
     }
     return box;
+}
+
+QPlainTextEdit* LimitedTextBox(QWidget* page, const char* name, const char* tip, int y, int height,
+                               int limit) {
+    return LimitedTextBox(
+        page, name, tip,
+        platform::TwipsRect(register_layout::kFieldLeft, y, register_layout::kFieldWidth, height),
+        limit);
 }

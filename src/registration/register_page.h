@@ -69,8 +69,17 @@ constexpr int kFieldWidth = 5280;
 }  // namespace register_layout
 
 class QPlainTextEdit;
+class QRect;
 
-// A page's multi-line box at the field column, `y` and `height` in twips; with a limit, typing
-// or pasting past it is cut off at the limit.
+// A one-line box of the registration windows at `where` (pixels); with a limit, it takes no
+// more characters than that.
+QLineEdit* LineBox(QWidget* parent, const char* name, const char* tip, const QRect& where,
+                   int limit = 0);
+
+// A multi-line box of the registration windows at `where` (pixels); with a limit, typing or
+// pasting past it is cut off at the limit. Tab leaves it rather than typing a tab.
+QPlainTextEdit* LimitedTextBox(QWidget* parent, const char* name, const char* tip,
+                               const QRect& where, int limit);
+// The same box on a page, at the field column, `y` and `height` in twips.
 QPlainTextEdit* LimitedTextBox(QWidget* page, const char* name, const char* tip, int y, int height,
                                int limit);
