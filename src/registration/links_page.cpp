@@ -29,8 +29,7 @@ QLineEdit* lineBox(QWidget* page, const char* name, const char* tip, int y, int 
     box->setGeometry(TwipsRect(kFieldLeft, y, width, 315));
     if (*tip)
         box->setToolTip(QString::fromUtf8(tip));
-    if (limit > 0)
-        box->setMaxLength(limit);
+    LimitToCatalogueLength(box, limit);
     return box;
 }
 

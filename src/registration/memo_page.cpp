@@ -86,7 +86,7 @@ MemoPage::MemoPage(AppState& state, QWidget* parent)
     nameBox_->setObjectName(QStringLiteral("txtMiscName"));
     nameBox_->setGeometry(TwipsRect(kFieldLeft, 1080, kFieldWidth, 315));
     nameBox_->setToolTip(QStringLiteral("Enter the name for the item."));
-    nameBox_->setMaxLength(ObjectFieldSize(QStringLiteral("ObjectName")));
+    LimitToCatalogueLength(nameBox_, ObjectFieldSize(QStringLiteral("ObjectName")));
 
     addFrameControls({"txtMiscLocation", "Parent cabinet/folder for the item.", "Command5",
                       "Press to select parent cabinet/folder.", "Command7", "Command8"},
@@ -102,8 +102,7 @@ MemoPage::MemoPage(AppState& state, QWidget* parent)
     placedAtBox_->setToolTip(
         QStringLiteral("Enter offline storage location, e.g. for a paper document it could be the "
                        "name of a folder, etc."));
-    if (const int limit = ObjectFieldSize(QStringLiteral("FilePath")); limit > 0)
-        placedAtBox_->lineEdit()->setMaxLength(limit);
+    LimitToCatalogueLength(placedAtBox_->lineEdit(), ObjectFieldSize(QStringLiteral("FilePath")));
 
     rescheduleFrame_ = new QGroupBox(QStringLiteral("Reschedule"), this);
     rescheduleFrame_->setObjectName(QStringLiteral("Reschedule"));

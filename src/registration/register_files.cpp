@@ -1,5 +1,7 @@
 #include "registration/register_files.h"
 
+#include "catalogue/text_length.h"
+
 #include "app/app_state.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
@@ -35,7 +37,7 @@ bool explorerOpen(const AppState& state) {
 // left out, so the files are still found by their path.
 QString storableVolumeName(const QString& volumeName) {
     const int size = ObjectFieldSize(QStringLiteral("VolName"));
-    if (volumeName.toUcs4().size() <= size)
+    if (CatalogueLength(volumeName) <= size)
         return volumeName;
     MsgBox(QStringLiteral("The volume name \"%1\" is longer than %2 characters; the files are "
                           "registered without it.")

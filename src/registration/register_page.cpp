@@ -1,5 +1,6 @@
 #include "registration/register_page.h"
 
+#include "catalogue/text_length.h"
 #include "platform/fixed_form.h"
 
 #include <QLabel>
@@ -80,11 +81,23 @@ QPlainTextEdit* LimitedTextBox(QWidget* page, const char* name, const char* tip,
     if (limit > 0) {
         QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
             const QString text = box->toPlainText();
-            if (text.size() > limit) {
-                box->setPlainText(text.left(limit));
+            if (CatalogueLength(text) > limit) {
+                box->setPlainText(CatalogueLeft(text, limit));
                 box->moveCursor(QTextCursor::End);
             }
         });
     }
     return box;
+}
+
+void LimitToCatalogueLength(QLineEdit* box, int limit) {
+    if (limit <= 0)
+        return;
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, limit](const QString& text) {
+        if (CatalogueLength(text) <= limit)
+            return;
+        const int cursor = box->cursorPosition();
+        box->setText(CatalogueLeft(text, limit));
+        box->setCursorPosition(std::min(cursor, int(box->text().size())));
+    });
 }

@@ -68,9 +68,15 @@ constexpr int kFieldLeft = 1800;
 constexpr int kFieldWidth = 5280;
 }  // namespace register_layout
 
+class QLineEdit;
 class QPlainTextEdit;
 
 // A page's multi-line box at the field column, `y` and `height` in twips; with a limit, typing
-// or pasting past it is cut off at the limit.
+// or pasting past it is cut off at the limit, counted in characters as the catalogue counts
+// them.
 QPlainTextEdit* LimitedTextBox(QWidget* page, const char* name, const char* tip, int y, int height,
                                int limit);
+
+// Cuts what is typed or pasted into the box off at `limit` characters as the catalogue counts
+// them, so that a box takes exactly what its field holds (255 emoji fill a name of 255).
+void LimitToCatalogueLength(QLineEdit* box, int limit);

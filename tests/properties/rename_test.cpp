@@ -111,6 +111,32 @@ TEST_F(RenameTest, ARefusedNameWritesNothing) {
     EXPECT_EQ(container(inside), "Cab\\Delta\\");
 }
 
+// Lengths are the catalogue's own, in characters: an emoji is one character, though two
+// UTF-16 units. A name of 200 of them fits ObjectName, and a folder whose paths would hold 250
+// characters beneath it takes one as long as the paths allow, and no longer.
+TEST_F(RenameTest, NamesAndPathsAreMeasuredInCharactersAsTheCatalogueCountsThem) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x93\x81");  // one character outside the BMP
+    const auto emojis = [&](int n) { return emoji.repeated(n); };
+    add("Cabinet", "Cab", {});
+    const int plain = add("Folder", "Plain", "Cab\\");
+    const int deep = add("Folder", "Deep", "Cab\\");
+    // "Cab\Deep\" and 230 characters and "\" beneath it: the paths end 240 long.
+    const int inside = add("Folder", emojis(230), "Cab\\Deep\\");
+    const int item = add("Memo", "m", "Cab\\Deep\\" + emojis(230) + "\\", {{"Type", "Notes"}});
+
+    EXPECT_EQ(rename(plain, emojis(200)).outcome, SaveResult::Saved);
+    EXPECT_EQ(field(plain, "ObjectName").toString(), emojis(200));
+    EXPECT_EQ(rename(plain, emojis(256)).refusal, "The name cannot be longer than 255 characters.");
+
+    // "Deep" (4) may become 19 characters: the longest path is then 255.
+    const SaveResult fits = rename(deep, emojis(19));
+    EXPECT_EQ(fits.outcome, SaveResult::Saved) << fits.refusal.toStdString();
+    EXPECT_EQ(container(item), "Cab\\" + emojis(19) + "\\" + emojis(230) + "\\");
+    EXPECT_EQ(container(inside), "Cab\\" + emojis(19) + "\\");
+    EXPECT_EQ(rename(deep, emojis(20)).refusal,
+              "The new name would make a path longer than 255 characters.");
+}
+
 TEST_F(RenameTest, AFailingWriteOfTheContainerLeavesEveryPathUnchanged) {
     const int a = add("Cabinet", "A", {});
     const int x = add("Folder", "x", "A\\");

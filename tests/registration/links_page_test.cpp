@@ -182,10 +182,19 @@ TEST_F(LinksPageTest, RefusedEntriesWriteNothingAndKeepThePage) {
     }
 
     open();
-    for (const char* box : {"ILinkName", "Text20"})
-        EXPECT_EQ(child<QLineEdit>(box)->maxLength(), 255) << box;
+    // The boxes take what their fields hold, counted in characters as the catalogue counts
+    // them: 255 letters, or 255 emoji (two UTF-16 units each), and never half of one.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x93\x81");
+    for (const char* box : {"ILinkName", "Text20"}) {
+        child<QLineEdit>(box)->setText(QString(300, QLatin1Char('k')));
+        EXPECT_EQ(text(box), QString(255, QLatin1Char('k'))) << box;
+        child<QLineEdit>(box)->setText(emoji.repeated(256));
+        EXPECT_EQ(text(box), emoji.repeated(255)) << box;
+    }
     child<QPlainTextEdit>("Text18")->setPlainText(QString(300, QLatin1Char('k')));
     EXPECT_EQ(child<QPlainTextEdit>("Text18")->toPlainText().size(), 255);
+    child<QPlainTextEdit>("Text18")->setPlainText(emoji.repeated(256));
+    EXPECT_EQ(child<QPlainTextEdit>("Text18")->toPlainText(), emoji.repeated(255));
 }
 
 }  // namespace
