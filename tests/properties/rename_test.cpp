@@ -3,7 +3,10 @@
 #include "properties/property_save.h"
 #include "properties_fixture.h"
 #include "views/explorer_window.h"
+#include "views/keyed_list.h"
+#include "views/search_window.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidgetItemIterator>
 
@@ -188,6 +191,50 @@ TEST_F(RenameTest, TheExplorerTreeAndItsCurrentFolderFollowARename) {
     EXPECT_EQ(keys, QStringList({"B=B\\", "C=C\\", "x=C\\x\\", "y=C\\x\\y\\"}));
     EXPECT_EQ(explorer->currentFolder(), "C\\x\\y\\");
     EXPECT_FALSE(applyEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// The Search window open under the dialog shows the renamed container's new path at once, in
+// its Location column and in its search location, beneath the container at any depth and in
+// any letter case; other paths that only contain the old one stay.
+TEST_F(RenameTest, TheOpenSearchWindowShowsTheNewPaths) {
+    add("Cabinet", "Cab", {});
+    const int folderId = add("Folder", "Old", "Cab\\");
+    add("Folder", "deep", "Cab\\Old\\");
+    add("Memo", "note one", "Cab\\Old\\", {{"Type", "Notes"}});
+    add("Memo", "note two", "Cab\\Old\\deep\\", {{"Type", "Notes"}});
+    add("Cabinet", "Other", {});
+    add("Folder", "Old", "Other\\");
+    add("Memo", "note three", "Other\\Old\\", {{"Type", "Notes"}});
+    SearchWindow search(state);
+    search.show();
+    search.findChild<QLineEdit*>("Text1")->setText("note*");
+    search.onFindNowClicked();
+    auto* limit = search.findChild<QLabel*>("SearchLoc");
+    limit->setText("cab\\old\\DEEP\\");
+    const auto locations = [&] {
+        std::map<QString, QString> byName;
+        for (int i = 0; i < search.list()->topLevelItemCount(); ++i)
+            byName[search.list()->topLevelItem(i)->text(0)] =
+                search.list()->topLevelItem(i)->text(2);
+        return byName;
+    };
+    ASSERT_EQ(locations().size(), 3u);
+
+    open({folderId});
+    auto* name = child<QLineEdit>("ObjectName");
+    name->selectAll();
+    QTest::keyClicks(name, "New");
+    pressApply();
+
+    const std::map<QString, QString> expected = {{"note one", "Cab\\New\\"},
+                                                 {"note two", "Cab\\New\\deep\\"},
+                                                 {"note three", "Other\\Old\\"}};
+    EXPECT_EQ(locations(), expected);
+    EXPECT_EQ(limit->text(), "Cab\\New\\DEEP\\");
 }
 
 }  // namespace
