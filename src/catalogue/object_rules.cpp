@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/object_row.h"
+#include "catalogue/text_length.h"
 
 #include <QHash>
 
@@ -38,8 +39,7 @@ std::optional<engine::DbError> ObjectRowFault(const engine::FieldValues& values)
         const QString text = value.toString();
         if (text.isEmpty() && !field.zeroLengthAllowed())
             return engine::ZeroLengthError(field.name);
-        // The engine counts characters, not the halves of a surrogate pair.
-        if (field.kind == engine::FieldKind::Text && text.toUcs4().size() > field.effectiveSize())
+        if (field.kind == engine::FieldKind::Text && CatalogueLength(text) > field.effectiveSize())
             return engine::TooLongError(field.name);
     }
     return std::nullopt;
@@ -47,8 +47,7 @@ std::optional<engine::DbError> ObjectRowFault(const engine::FieldValues& values)
 
 QString OverlongTextRefusal(const QString& caption, const QString& text, const QString& field) {
     const int limit = ObjectFieldSize(field);
-    // The engine counts characters, not the halves of a surrogate pair.
-    const qsizetype length = text.toUcs4().size();
+    const int length = CatalogueLength(text);
     if (limit <= 0 || length <= limit)
         return QString();
     return QStringLiteral("\"%1\" is %2 characters long; at most %3 characters can be stored.")

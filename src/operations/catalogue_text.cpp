@@ -20,12 +20,3 @@ bool BeginsAsCatalogue(const QString& text, const QString& prefix) {
            FoldedAsCatalogue(QStringView(text).left(prefix.size()).toString()) ==
                FoldedAsCatalogue(prefix);
 }
-
-int CatalogueLength(const QString& text) {
-    int length = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
-            ++length;
-    }
-    return length;
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/text_length.h"
+
 #include <QString>
 
 // Texts compared the way the catalogue compares them (COLLATE NOCASE): the letters A to Z
@@ -8,7 +10,3 @@
 QString FoldedAsCatalogue(const QString& text);
 bool SameAsCatalogue(const QString& a, const QString& b);
 bool BeginsAsCatalogue(const QString& text, const QString& prefix);
-
-// The length of a text as the catalogue counts it (characters, not UTF-16 units), which is
-// what the size limits of its text fields hold.
-int CatalogueLength(const QString& text);

@@ -4,6 +4,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_schema.h"
 #include "catalogue/object_row.h"
+#include "catalogue/subtree_paths.h"
 #include "operations/catalogue_text.h"
 #include "operations/paste_rows.h"
 
@@ -59,26 +60,12 @@ MoveOutcome MoveRows(engine::Database& db, const std::vector<SelectedObject>& pa
                 return MoveOutcome{
                     ReachRefusalText(oldKey, QStringLiteral("moved"), *other), {}, {}, 0};
         }
-        const QVariantList beneath = BeneathParameters(oldKey);
-        const QString condition = BeneathCondition(QStringLiteral("ObjectContainer"));
-        const int longestBeneath =
-            db.scalar(QStringLiteral("SELECT max(length(ObjectContainer)) FROM Object WHERE %1")
-                          .arg(condition),
-                      beneath)
-                .toInt();
-        if (CatalogueLength(newKey) > engine::kLargestTextSize ||
-            longestBeneath - CatalogueLength(oldKey) + CatalogueLength(newKey) >
-                engine::kLargestTextSize)
+        if (!SubtreePathsFit(db, oldKey, newKey))
             return MoveOutcome{TooLongPathRefusal(true, name), {}, {}, 0};
         outcome.rowsMoved +=
             db.update(QStringLiteral("Object"), {{QStringLiteral("ObjectContainer"), destination}},
                       QStringLiteral("ObjectID = ?"), {entry.ObjectID});
-        // Characters, as substr counts them, so that the rewritten part is exactly the old key.
-        outcome.rowsMoved +=
-            db.execute(QStringLiteral("UPDATE Object SET ObjectContainer = ? || "
-                                      "substr(ObjectContainer, ?) WHERE %1")
-                           .arg(condition),
-                       QVariantList{newKey, CatalogueLength(oldKey) + 1} + beneath);
+        outcome.rowsMoved += RewritePathsBeneath(db, oldKey, newKey);
         outcome.folders.push_back({oldKey, {destination, newKey, name}});
     }
     transaction.commit();

@@ -1,7 +1,12 @@
 #include "platform/qt_message_box.h"
 
+#include "platform/long_message.h"
+
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
 
 #include <utility>
 #include <vector>
@@ -49,12 +54,25 @@ std::vector<std::pair<QMessageBox::StandardButton, MsgAnswer>> buttonsOf(MsgButt
     return {{QMessageBox::Ok, MsgAnswer::OK}};
 }
 
+// Gives the box its text so that the box fits the screen it is shown on: a long report goes
+// into the box's details, which scroll.
+void setFittingText(QMessageBox& box, const QString& text) {
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int lineHeight = std::max(1, box.fontMetrics().lineSpacing());
+    // Half the screen for the text leaves room for the buttons and the opened details.
+    const int lines = screen ? screen->availableGeometry().height() / 2 / lineHeight : 20;
+    const BoxText fitted = FitBoxText(text, std::min(lines, 40));
+    box.setText(fitted.shown);
+    if (!fitted.details.isEmpty())
+        box.setDetailedText(fitted.details);
+}
+
 }  // namespace
 
 MsgAnswer QtMessageBoxService::show(const MessageBoxRequest& request) {
     QMessageBox box(QApplication::activeWindow());
     box.setIcon(toQt(request.icon));
-    box.setText(request.text);
+    setFittingText(box, request.text);
     box.setWindowTitle(request.title.isEmpty() ? kProgramTitle : request.title);
     const auto buttons = buttonsOf(request.buttons);
     QMessageBox::StandardButtons standard;

@@ -4,21 +4,14 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/object_row.h"
 #include "catalogue/object_rules.h"
+#include "catalogue/subtree_paths.h"
+#include "catalogue/text_length.h"
 #include "properties/item_record.h"
 
 namespace {
 
 bool isCabinet(const ItemRecord& row) {
     return row.objectType().compare(object_type::Cabinet, Qt::CaseInsensitive) == 0;
-}
-
-// The longest ObjectContainer beneath the container path, 0 when nothing lies beneath it.
-int longestPathBeneath(engine::Database& db, const QString& path) {
-    const QVariant longest =
-        db.scalar(QStringLiteral("SELECT max(length(ObjectContainer)) FROM Object WHERE ") +
-                      BeneathCondition(QStringLiteral("ObjectContainer")),
-                  BeneathParameters(path));
-    return longest.isNull() ? 0 : longest.toInt();
 }
 
 }  // namespace
@@ -31,7 +24,7 @@ QString NameRefusal(engine::Database& db, const ItemRecord& row, const QString& 
     if (newName.trimmed().isEmpty())
         return QStringLiteral("The name cannot be empty.");
     const int nameSize = ObjectFieldSize(QStringLiteral("ObjectName"));
-    if (nameSize > 0 && newName.size() > nameSize)
+    if (nameSize > 0 && CatalogueLength(newName) > nameSize)
         return QStringLiteral("The name cannot be longer than %1 characters.").arg(nameSize);
     if (!row.isContainer() || newName == row.name())
         return QString();
@@ -57,13 +50,9 @@ QString NameRefusal(engine::Database& db, const ItemRecord& row, const QString& 
             return ReachRefusalText(row.containerPath(), QStringLiteral("renamed"), *other);
     }
 
-    const QString oldPath = row.containerPath();
-    const QString newPath = row.container() + newName + QLatin1Char('\\');
-    const int pathSize = ObjectFieldSize(QStringLiteral("ObjectContainer"));
-    const int longest = std::max(int(oldPath.size()), longestPathBeneath(db, oldPath));
-    if (pathSize > 0 && longest - oldPath.size() + newPath.size() > pathSize)
+    if (!SubtreePathsFit(db, row.containerPath(), row.container() + newName + QLatin1Char('\\')))
         return QStringLiteral("The new name would make a path longer than %1 characters.")
-            .arg(pathSize);
+            .arg(ObjectFieldSize(QStringLiteral("ObjectContainer")));
     return QString();
 }
 
@@ -73,13 +62,6 @@ QString RenameContainerPaths(engine::Database& db, std::int32_t objectId, const 
         return QString();
     const QString oldPath = row->containerPath();
     const QString newPath = row->container() + newName + QLatin1Char('\\');
-    // One statement for the whole subtree: the rest of each path is taken past the old path's
-    // length as the engine counts characters.
-    QVariantList params = {newPath, oldPath};
-    params << BeneathParameters(oldPath);
-    db.execute(QStringLiteral("UPDATE Object SET ObjectContainer = ? || substr(ObjectContainer, "
-                              "length(?) + 1) WHERE ") +
-                   BeneathCondition(QStringLiteral("ObjectContainer")),
-               params);
+    RewritePathsBeneath(db, oldPath, newPath);
     return newPath;
 }

@@ -24,6 +24,7 @@
 #include "views/image_keys_icons.h"
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
+#include "views/search_window.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -467,8 +468,10 @@ bool PropertiesDialog::ApplyProperties(bool silent) {
 void PropertiesDialog::afterSave(const QString& objectType, const QString& memoType,
                                  const QString& oldPath, const QString& newPath,
                                  const QString& newName) {
-    if (!newPath.isEmpty())
+    if (!newPath.isEmpty()) {
         RenameExplorerContainer(oldPath, newPath, newName);
+        RenameSearchLocations(oldPath, newPath);
+    }
     try {
         GetObjectStatus(state_, shownRowId_, state_.OpenWindows);
     } catch (const engine::DbError& error) {

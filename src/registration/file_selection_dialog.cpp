@@ -12,6 +12,7 @@
 #include "registration/file_rows.h"
 #include "registration/files_page.h"
 #include "registration/folder_list.h"
+#include "registration/register_page.h"
 #include "registration/vol_label_fields.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
@@ -124,7 +125,7 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
     label_->setObjectName(QStringLiteral("VolLabel"));
     label_->setEditable(true);
     label_->setInsertPolicy(QComboBox::NoInsert);
-    label_->lineEdit()->setMaxLength(ObjectFieldSize(QStringLiteral("Label")));
+    LimitToCatalogueLength(label_->lineEdit(), ObjectFieldSize(QStringLiteral("Label")));
     label_->setGeometry(TwipsRect(2280, 6100, 3000, 315));
     label_->setToolTip(QStringLiteral("Label on media containing selected documents/files."));
 

@@ -80,7 +80,7 @@ FilesPage::FilesPage(AppState& state, QWidget* parent)
     labelCaption_->setObjectName(QStringLiteral("lbELabel"));
     labelBox_ = LineBox(this, "txtELabel", "Label on media of documents/files to be registered.",
                         TwipsRect(4920, 2760, 2160, 315));
-    labelBox_->setMaxLength(ObjectFieldSize(QStringLiteral("Label")));
+    LimitToCatalogueLength(labelBox_, ObjectFieldSize(QStringLiteral("Label")));
     showMediumLines(false);
 
     addLabel(QStringLiteral("Keywords:"), 240, 3210, kFieldLeft - 300);

@@ -4,6 +4,7 @@
 #include "catalogue/error_box.h"
 #include "catalogue/object_rules.h"
 #include "catalogue/stored_path.h"
+#include "catalogue/text_length.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
@@ -35,7 +36,7 @@ bool explorerOpen(const AppState& state) {
 // left out, so the files are still found by their path.
 QString storableVolumeName(const QString& volumeName) {
     const int size = ObjectFieldSize(QStringLiteral("VolName"));
-    if (volumeName.toUcs4().size() <= size)
+    if (CatalogueLength(volumeName) <= size)
         return volumeName;
     MsgBox(QStringLiteral("The volume name \"%1\" is longer than %2 characters; the files are "
                           "registered without it.")

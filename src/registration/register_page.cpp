@@ -1,5 +1,6 @@
 #include "registration/register_page.h"
 
+#include "catalogue/text_length.h"
 #include "platform/fixed_form.h"
 
 #include <QLabel>
@@ -76,8 +77,7 @@ QLineEdit* LineBox(QWidget* parent, const char* name, const char* tip, const QRe
     box->setGeometry(where);
     if (*tip)
         box->setToolTip(QString::fromUtf8(tip));
-    if (limit > 0)
-        box->setMaxLength(limit);
+    LimitToCatalogueLength(box, limit);
     return box;
 }
 
@@ -91,8 +91,8 @@ QPlainTextEdit* LimitedTextBox(QWidget* parent, const char* name, const char* ti
     if (limit > 0) {
         QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
             const QString text = box->toPlainText();
-            if (text.size() > limit) {
-                box->setPlainText(text.left(limit));
+            if (CatalogueLength(text) > limit) {
+                box->setPlainText(CatalogueLeft(text, limit));
                 box->moveCursor(QTextCursor::End);
             }
         });
@@ -106,4 +106,16 @@ QPlainTextEdit* LimitedTextBox(QWidget* page, const char* name, const char* tip,
         page, name, tip,
         platform::TwipsRect(register_layout::kFieldLeft, y, register_layout::kFieldWidth, height),
         limit);
+}
+
+void LimitToCatalogueLength(QLineEdit* box, int limit) {
+    if (limit <= 0)
+        return;
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, limit](const QString& text) {
+        if (CatalogueLength(text) <= limit)
+            return;
+        const int cursor = box->cursorPosition();
+        box->setText(CatalogueLeft(text, limit));
+        box->setCursorPosition(std::min(cursor, int(box->text().size())));
+    });
 }

@@ -68,18 +68,24 @@ constexpr int kFieldLeft = 1800;
 constexpr int kFieldWidth = 5280;
 }  // namespace register_layout
 
+class QLineEdit;
 class QPlainTextEdit;
 class QRect;
 
 // A one-line box of the registration windows at `where` (pixels); with a limit, it takes no
-// more characters than that.
+// more characters than that, counted as the catalogue counts them.
 QLineEdit* LineBox(QWidget* parent, const char* name, const char* tip, const QRect& where,
                    int limit = 0);
 
 // A multi-line box of the registration windows at `where` (pixels); with a limit, typing or
-// pasting past it is cut off at the limit. Tab leaves it rather than typing a tab.
+// pasting past it is cut off at the limit, counted in characters as the catalogue counts them.
+// Tab leaves it rather than typing a tab.
 QPlainTextEdit* LimitedTextBox(QWidget* parent, const char* name, const char* tip,
                                const QRect& where, int limit);
 // The same box on a page, at the field column, `y` and `height` in twips.
 QPlainTextEdit* LimitedTextBox(QWidget* page, const char* name, const char* tip, int y, int height,
                                int limit);
+
+// Cuts what is typed or pasted into the box off at `limit` characters as the catalogue counts
+// them, so that a box takes exactly what its field holds (255 emoji fill a name of 255).
+void LimitToCatalogueLength(QLineEdit* box, int limit);

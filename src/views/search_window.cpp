@@ -29,12 +29,14 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTimeEdit>
 
 #include <algorithm>
+#include <optional>
 
 using platform::Twips;
 using platform::TwipsRect;
@@ -82,6 +84,9 @@ QPlainTextEdit* limitedText(QWidget* frame, const char* name, const char* tip, i
     return box;
 }
 
+// The Search window while it is open; it is modal, so there is at most one.
+QPointer<SearchWindow> openSearchWindow;
+
 }  // namespace
 
 SearchWindow::SearchWindow(AppState& state, QWidget* parent)
@@ -91,6 +96,7 @@ SearchWindow::SearchWindow(AppState& state, QWidget* parent)
       catalogue_(state) {
     setObjectName(QString::fromLatin1(kWindowName));
     setWindowTitle(QStringLiteral("Search"));
+    openSearchWindow = this;
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     selectFolderButton_ = new QPushButton(QStringLiteral("&Select Folder"), this);
@@ -203,6 +209,42 @@ SearchWindow::SearchWindow(AppState& state, QWidget* parent)
     showFrame(tabStrip_->currentIndex());
     fullHeight_ = Twips(6480);
     setFixedSize(Twips(7410), fullHeight_ - Twips(kListTop));
+}
+
+namespace {
+
+// `path` with `oldKey` in front replaced by `newKey`, as the catalogue matches a path beneath a
+// container (a literal prefix, the letters A to Z without regard to case); none when `path` does
+// not begin with `oldKey`.
+std::optional<QString> movedPath(const QString& path, const QString& oldKey,
+                                 const QString& newKey) {
+    if (oldKey.isEmpty() || path.size() < oldKey.size())
+        return std::nullopt;
+    for (qsizetype i = 0; i < oldKey.size(); ++i) {
+        const char16_t a = path.at(i).unicode();
+        const char16_t b = oldKey.at(i).unicode();
+        const auto lower = [](char16_t c) {
+            return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+        };
+        if (lower(a) != lower(b))
+            return std::nullopt;
+    }
+    return newKey + path.mid(oldKey.size());
+}
+
+}  // namespace
+
+void RenameSearchLocations(const QString& oldKey, const QString& newKey) {
+    SearchWindow* window = openSearchWindow.data();
+    if (!window)
+        return;
+    constexpr int kLocationColumn = 2;
+    for (int row = 0; row < window->list_->rowCount(); ++row) {
+        if (const auto moved = movedPath(window->list_->text(row, kLocationColumn), oldKey, newKey))
+            window->list_->setText(row, kLocationColumn, *moved);
+    }
+    if (const auto moved = movedPath(window->searchLocationLabel_->text(), oldKey, newKey))
+        window->searchLocationLabel_->setText(*moved);
 }
 
 SearchWindow::~SearchWindow() {

@@ -46,6 +46,7 @@ class SearchWindow : public QDialog {
     void findObject(const QString& searchBy, const QString& searchFor, const QString& filterBy);
     void findObjectByDate(const QDateTime& from, const QDateTime& to, const QString& filterBy);
     void showResult(const SearchResult& result);
+    friend void RenameSearchLocations(const QString& oldKey, const QString& newKey);
     void onListColumnClicked(int column);
 
     AppState& state_;
@@ -76,3 +77,8 @@ class SearchWindow : public QDialog {
 
 // Shows the Search window modally over the main window.
 void ShowSearchWindow(AppState& state, QWidget* owner = nullptr);
+
+// A cabinet or folder took another path (it was renamed): the open Search window's Location
+// column and its search location (SearchLoc) show the new path wherever they showed the old one
+// or one beneath it.
+void RenameSearchLocations(const QString& oldKey, const QString& newKey);

@@ -3,7 +3,11 @@
 #include "properties/property_save.h"
 #include "properties_fixture.h"
 #include "views/explorer_window.h"
+#include "views/item_list.h"
+#include "views/keyed_list.h"
+#include "views/search_window.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidgetItemIterator>
 
@@ -143,6 +147,32 @@ TEST_F(RenameTest, AFolderWhosePathReachesAnotherFoldersRowsIsNotRenamed) {
     EXPECT_EQ(field(c, "ObjectName").toString(), "c");
 }
 
+// Lengths are the catalogue's own, in characters: an emoji is one character, though two
+// UTF-16 units. A name of 200 of them fits ObjectName, and a folder whose paths would hold 250
+// characters beneath it takes one as long as the paths allow, and no longer.
+TEST_F(RenameTest, NamesAndPathsAreMeasuredInCharactersAsTheCatalogueCountsThem) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x93\x81");  // one character outside the BMP
+    const auto emojis = [&](int n) { return emoji.repeated(n); };
+    add("Cabinet", "Cab", {});
+    const int plain = add("Folder", "Plain", "Cab\\");
+    const int deep = add("Folder", "Deep", "Cab\\");
+    // "Cab\Deep\" and 230 characters and "\" beneath it: the paths end 240 long.
+    const int inside = add("Folder", emojis(230), "Cab\\Deep\\");
+    const int item = add("Memo", "m", "Cab\\Deep\\" + emojis(230) + "\\", {{"Type", "Notes"}});
+
+    EXPECT_EQ(rename(plain, emojis(200)).outcome, SaveResult::Saved);
+    EXPECT_EQ(field(plain, "ObjectName").toString(), emojis(200));
+    EXPECT_EQ(rename(plain, emojis(256)).refusal, "The name cannot be longer than 255 characters.");
+
+    // "Deep" (4) may become 19 characters: the longest path is then 255.
+    const SaveResult fits = rename(deep, emojis(19));
+    EXPECT_EQ(fits.outcome, SaveResult::Saved) << fits.refusal.toStdString();
+    EXPECT_EQ(container(item), "Cab\\" + emojis(19) + "\\" + emojis(230) + "\\");
+    EXPECT_EQ(container(inside), "Cab\\" + emojis(19) + "\\");
+    EXPECT_EQ(rename(deep, emojis(20)).refusal,
+              "The new name would make a path longer than 255 characters.");
+}
+
 TEST_F(RenameTest, AFailingWriteOfTheContainerLeavesEveryPathUnchanged) {
     const int a = add("Cabinet", "A", {});
     const int x = add("Folder", "x", "A\\");
@@ -194,6 +224,49 @@ TEST_F(RenameTest, TheExplorerTreeAndItsCurrentFolderFollowARename) {
     EXPECT_EQ(keys, QStringList({"B=B\\", "C=C\\", "x=C\\x\\", "y=C\\x\\y\\"}));
     EXPECT_EQ(explorer->currentFolder(), "C\\x\\y\\");
     EXPECT_FALSE(applyEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// The Search window open under the dialog shows the renamed container's new path at once, in
+// its Location column and in its search location, beneath the container at any depth and in
+// any letter case; other paths that only contain the old one stay.
+TEST_F(RenameTest, TheOpenSearchWindowShowsTheNewPaths) {
+    add("Cabinet", "Cab", {});
+    const int folderId = add("Folder", "Old", "Cab\\");
+    add("Folder", "deep", "Cab\\Old\\");
+    add("Memo", "note one", "Cab\\Old\\", {{"Type", "Notes"}});
+    add("Memo", "note two", "Cab\\Old\\deep\\", {{"Type", "Notes"}});
+    add("Cabinet", "Other", {});
+    add("Folder", "Old", "Other\\");
+    add("Memo", "note three", "Other\\Old\\", {{"Type", "Notes"}});
+    SearchWindow search(state);
+    search.show();
+    search.findChild<QLineEdit*>("Text1")->setText("note*");
+    search.onFindNowClicked();
+    auto* limit = search.findChild<QLabel*>("SearchLoc");
+    limit->setText("cab\\old\\DEEP\\");
+    const auto locations = [&] {
+        std::map<QString, QString> byName;
+        for (int i = 0; i < search.list()->rowCount(); ++i)
+            byName[search.list()->text(i, 0)] = search.list()->text(i, 2);
+        return byName;
+    };
+    ASSERT_EQ(locations().size(), 3u);
+
+    open({folderId});
+    auto* name = child<QLineEdit>("ObjectName");
+    name->selectAll();
+    QTest::keyClicks(name, "New");
+    pressApply();
+
+    const std::map<QString, QString> expected = {{"note one", "Cab\\New\\"},
+                                                 {"note two", "Cab\\New\\deep\\"},
+                                                 {"note three", "Other\\Old\\"}};
+    EXPECT_EQ(locations(), expected);
+    EXPECT_EQ(limit->text(), "Cab\\New\\DEEP\\");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "registration/links_page.h"
 #include "catalogue/engine_rowset.h"
+#include "catalogue/object_rules.h"
 #include "registration/register_fixture.h"
 #include "views/item_list.h"
 
@@ -205,8 +206,15 @@ TEST_F(LinksPageTest, RefusedEntriesWriteNothingAndKeepThePage) {
     }
 
     open();
+    // The boxes take what is pasted whole; the limit counts characters as the catalogue counts
+    // them, so 255 emoji (two UTF-16 units each) are no longer than the field.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x93\x81");
+    EXPECT_TRUE(OverlongTextRefusal("Link Name", emoji.repeated(255), "ObjectName").isEmpty());
+    EXPECT_FALSE(OverlongTextRefusal("Link Name", emoji.repeated(256), "ObjectName").isEmpty());
     child<QPlainTextEdit>("Text18")->setPlainText(QString(300, QLatin1Char('k')));
     EXPECT_EQ(child<QPlainTextEdit>("Text18")->toPlainText().size(), 255);
+    child<QPlainTextEdit>("Text18")->setPlainText(emoji.repeated(256));
+    EXPECT_EQ(child<QPlainTextEdit>("Text18")->toPlainText(), emoji.repeated(255));
 }
 
 }  // namespace

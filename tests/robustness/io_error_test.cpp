@@ -429,7 +429,9 @@ std::vector<WriteOperation> Operations() {
     ops.push_back({"repair",
                    [](Scene& s) {
                        s.state.CurrentDbPath.clear();
-                       testing_support::OverwritePages(s.path, 4, 1, 7);
+                       // A page of the Migration table's definition: the repair keeps a
+                       // catalogue (one that loses the Object table is refused instead).
+                       testing_support::OverwritePages(s.path, 9, 1, 7);
                    },
                    [](Scene& s) { GetDatabase(s.state, s.path); }, repairedFromWhatCouldBeRead});
     ops.push_back(

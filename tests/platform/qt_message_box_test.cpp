@@ -1,0 +1,76 @@
+// The real message-box service with boxes as the program shows them.
+#include "platform/qt_message_box.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::MessageBoxRequest;
+using platform::MsgAnswer;
+
+struct SeenBox {
+    QRect frame;
+    QRect okButton;
+    QString text;
+    QString details;
+};
+
+// Shows the box with the real service and looks at it while it is up, then presses OK.
+SeenBox showAndLook(const QString& text) {
+    SeenBox seen;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        seen.frame = box->frameGeometry();
+        seen.okButton = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        seen.text = box->text();
+        seen.details = box->detailedText();
+        ok->click();
+    });
+    platform::QtMessageBoxService service;
+    MessageBoxRequest request;
+    request.text = text;
+    EXPECT_EQ(service.show(request), MsgAnswer::OK);
+    return seen;
+}
+
+// A report of thousands of lines (a disk that filled up during a registration, thousands of
+// files not found at a delete) fits the screen with its OK button on it, and the whole list is
+// there to read in the box's details. A short text is shown as it is.
+TEST(QtMessageBoxTest, ALongReportFitsTheScreenAndKeepsEveryLineInTheDetails) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QStringList files;
+    for (int i = 1; i <= 5000; ++i)
+        files << QStringLiteral("/home/user/documents/file %1.txt").arg(i);
+    const QString report =
+        QStringLiteral("These files were not registered:\r\n") + files.join(QStringLiteral("\r\n"));
+
+    const SeenBox seen = showAndLook(report);
+    EXPECT_LE(seen.frame.height(), screen.height());
+    EXPECT_TRUE(screen.contains(seen.okButton)) << "the OK button is off the screen";
+    EXPECT_TRUE(
+        seen.text.startsWith("These files were not registered:\r\n/home/user/documents/"
+                             "file 1.txt\r\n"));
+    EXPECT_TRUE(seen.text.endsWith("/home/user/documents/file 5000.txt"));
+    EXPECT_TRUE(seen.text.contains("more lines, listed in full under Show Details."));
+    EXPECT_EQ(seen.details.split('\n').size(), 5001);
+    EXPECT_TRUE(seen.details.contains("/home/user/documents/file 2500.txt"));
+
+    const SeenBox single = showAndLook(QString(20000, QLatin1Char('x')));
+    EXPECT_LE(single.frame.height(), screen.height()) << "one line of 20000 characters";
+    EXPECT_EQ(single.details, QString(20000, QLatin1Char('x')));
+
+    const SeenBox shortBox = showAndLook("Two lines.\r\nThe second.");
+    EXPECT_EQ(shortBox.text, "Two lines.\r\nThe second.");
+    EXPECT_TRUE(shortBox.details.isEmpty());
+}
+
+}  // namespace
