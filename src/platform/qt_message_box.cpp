@@ -1,6 +1,9 @@
 #include "platform/qt_message_box.h"
 
+#include "platform/window_place.h"
+
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 
 #include <utility>
@@ -65,6 +68,12 @@ MsgAnswer QtMessageBoxService::show(const MessageBoxRequest& request) {
         standard |= button;
     box.setStandardButtons(standard);
     box.setDefaultButton(buttons.front().first);
+    // A window manager shortens a title that its box is too narrow for ("Tarv... VYX"): the box
+    // keeps the width that the whole title needs.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(WholeTitleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const auto& [button, answer] : buttons) {
         if (button == pressed)
