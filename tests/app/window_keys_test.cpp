@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -86,6 +87,24 @@ const struct {
          return std::unique_ptr<QWidget>(std::move(dialog));
      },
      Qt::Key_Escape, [](Fixture&, QWidget& w) { return !w.isVisible(); }},
+    {"Properties: Escape asks about unsaved edits as Cancel does",
+     [](Fixture& f) {
+         f.state.SelectedObjectIDs = {1};
+         auto dialog = std::make_unique<PropertiesDialog>(f.state);
+         EXPECT_TRUE(dialog->load());
+         return std::unique_ptr<QWidget>(std::move(dialog));
+     },
+     Qt::Key_Escape,
+     [](Fixture& f, QWidget& w) {
+         return !w.isVisible() && f.fakes.messageBox().texts().size() == 1 &&
+                f.fakes.messageBox().texts().front().startsWith(
+                    "Some properties have been modified.");
+     },
+     [](Fixture& f, QWidget& w) -> QWidget* {
+         f.fakes.messageBox().answer(platform::MsgAnswer::Cancel);
+         w.findChild<QPlainTextEdit*>("Keywords")->setPlainText("edited");
+         return nullptr;
+     }},
     {"Reminders: Escape closes",
      [](Fixture& f) { return reminderWindow(f, ReminderKind::Reminders); }, Qt::Key_Escape,
      [](Fixture&, QWidget& w) { return !w.isVisible(); }},
