@@ -4,6 +4,7 @@
 #include "operations/delete_confirm_dialog.h"
 #include "operations/restore_path_dialog.h"
 #include "properties/properties_dialog.h"
+#include "registration/memo_page.h"
 #include "registration/new_folder_dialog.h"
 #include "registration/register_dialog.h"
 #include "reminders/reminder_window.h"
@@ -145,6 +146,15 @@ const struct {
      }},
     {"New: Escape closes", [](Fixture& f) { return std::make_unique<NewFolderDialog>(f.state); },
      Qt::Key_Escape, [](Fixture& f, QWidget& w) { return !w.isVisible() && f.rows() == 1; }},
+    {"Register: Enter is Add", [](Fixture& f) { return std::make_unique<RegisterDialog>(f.state); },
+     Qt::Key_Return, [](Fixture& f, QWidget&) { return f.rows() == 2; },
+     [](Fixture&, QWidget& w) -> QWidget* {
+         auto& dialog = static_cast<RegisterDialog&>(w);
+         dialog.memoPage()->setLocation("Cab\\");
+         auto* name = w.findChild<QLineEdit*>("txtMiscName");
+         name->setText("A note");
+         return name;
+     }},
     {"Register: Escape closes",
      [](Fixture& f) { return std::make_unique<RegisterDialog>(f.state); }, Qt::Key_Escape,
      [](Fixture&, QWidget& w) { return !w.isVisible(); }},
