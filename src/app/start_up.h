@@ -10,8 +10,8 @@
 class MainWindow;
 struct AppState;
 
-// Names the program to Qt and gives every window its icon. No display name is given: Qt would append it to every window
-// title, and each title is exactly its window's caption.
+// Names the program to Qt and gives every window its icon. No display name is given: Qt would
+// append it to every window title, and each title is exactly its window's caption.
 void NameApplication();
 
 // The command line as one text: the program's arguments after its own name, joined by single

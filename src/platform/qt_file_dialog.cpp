@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace platform {
 
@@ -22,6 +24,21 @@ QString qtFilter(const QString& filter) {
                : text + QStringLiteral(" (") + both.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
+// Qt's own dialog (where the desktop offers none of its own) lists the files with size, type
+// and date columns of the widths it remembers from earlier runs, which cut "37.0 KiB" and the
+// dates short at a larger font: those columns take the width of what they show, and the name
+// column the rest.
+void showDetailsWhole(QFileDialog& dialog) {
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!details)
+        return;
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
 }  // namespace
 
 QString QtFileDialogService::run(const FileDialogRequest& request) {
@@ -40,6 +57,7 @@ QString QtFileDialogService::run(const FileDialogRequest& request) {
     }
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    showDetailsWhole(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().front();

@@ -1,13 +1,14 @@
 #include "platform/qt_message_box.h"
 
 #include "platform/long_message.h"
+#include "platform/window_place.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QScreen>
 
 #include <algorithm>
-
 #include <utility>
 #include <vector>
 
@@ -80,6 +81,12 @@ MsgAnswer QtMessageBoxService::show(const MessageBoxRequest& request) {
         standard |= button;
     box.setStandardButtons(standard);
     box.setDefaultButton(buttons.front().first);
+    // A window manager shortens a title that its box is too narrow for ("Tarv... VYX"): the box
+    // keeps the width that the whole title needs.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(WholeTitleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const auto& [button, answer] : buttons) {
         if (button == pressed)

@@ -66,6 +66,15 @@ void scrollContents(QWidget& window, QSize room) {
 
 }  // namespace
 
+int WholeTitleWidth(const QWidget& window) {
+    QFont bold = window.font();
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).horizontalAdvance(window.windowTitle());
+    const int button = std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight),
+                                QFontMetrics(bold).height() + 6);
+    return title + 4 * button + 2 * QFontMetrics(bold).averageCharWidth() * 2;
+}
+
 QRect WorkAreaOf(const QWidget& owner) {
     const QWidget* window = owner.window();
     if (const auto* main = qobject_cast<const QMainWindow*>(window);

@@ -12,6 +12,10 @@ namespace platform {
 // its menu bar and toolbar (its central widget), else the whole window; in screen coordinates.
 QRect WorkAreaOf(const QWidget& owner);
 
+// How wide a window must be for the window manager to show its whole title: the title in a
+// bold face beside the title bar's icon and its three buttons.
+int WholeTitleWidth(const QWidget& window);
+
 // Moves a top-level window into a corner of the owner's work area (Qt::AlignLeft or
 // Qt::AlignRight, at the top), wholly on the screen.
 void PlaceInside(QWidget& window, const QWidget& owner, Qt::Alignment corner);

@@ -35,7 +35,8 @@ QCheckBox* flagBox(QWidget* parent, const char* name, const char* text, const ch
     auto* box = new QCheckBox(QString::fromLatin1(text), parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setToolTip(QString::fromLatin1(tip));
-    box->setGeometry(TwipsRect(x, y, 1260, 285));
+    // Two stand side by side within the frame's width.
+    box->setGeometry(TwipsRect(x, y, 1140, 285));
     return box;
 }
 
@@ -64,21 +65,22 @@ DetailsPage::DetailsPage(QWidget* parent) : QGroupBox(QStringLiteral("Details"),
     name_->setToolTip(QStringLiteral("Name of the item."));
     name_->setGeometry(TwipsRect(1440, 300, 4680, 315));
     name_->setEnabled(false);
-    label(general, "Location", 120, 720, 1260);
+    // Rows 360 apart, so that the last box ends inside the frame's border.
+    label(general, "Location", 120, 690, 1260);
     location_ = new QComboBox(general);
     location_->setObjectName(QStringLiteral("Location"));
     location_->setToolTip(QStringLiteral("Assigned cabinet/folder."));
-    location_->setGeometry(TwipsRect(1440, 690, 4680, 315));
-    label(general, "Registered On:", 120, 1110, 1260);
-    registeredOn_ = dateBox(general, "RegisteredOn", "Registration date.", 1080);
-    label(general, "Last Accessed:", 120, 1470, 1260);
-    lastAccessed_ = dateBox(general, "LastAccessed", "Last accessed date.", 1440);
-    label(general, "Modified On:", 120, 1830, 1260);
-    modifiedOn_ = dateBox(general, "ModifiedOn", "Date modified on.", 1800);
-    quickLink_ = flagBox(general, "QuickLink", "QuickLink", "In the Quicklink list.", 3840, 1095);
-    published_ = flagBox(general, "Published", "Published", "Document is published.", 5040, 1095);
-    archived_ = flagBox(general, "Archived", "Archived", "Document is archived.", 3840, 1455);
-    migrated_ = flagBox(general, "Migrated", "Migrated", "Document is migrated.", 3840, 1815);
+    location_->setGeometry(TwipsRect(1440, 660, 4680, 315));
+    label(general, "Registered On:", 120, 1050, 1260);
+    registeredOn_ = dateBox(general, "RegisteredOn", "Registration date.", 1020);
+    label(general, "Last Accessed:", 120, 1410, 1260);
+    lastAccessed_ = dateBox(general, "LastAccessed", "Last accessed date.", 1380);
+    label(general, "Modified On:", 120, 1770, 1260);
+    modifiedOn_ = dateBox(general, "ModifiedOn", "Date modified on.", 1740);
+    quickLink_ = flagBox(general, "QuickLink", "QuickLink", "In the Quicklink list.", 3840, 1035);
+    published_ = flagBox(general, "Published", "Published", "Document is published.", 5040, 1035);
+    archived_ = flagBox(general, "Archived", "Archived", "Document is archived.", 3840, 1395);
+    migrated_ = flagBox(general, "Migrated", "Migrated", "Document is migrated.", 3840, 1755);
     for (QCheckBox* shown : {published_, archived_, migrated_})
         shown->setEnabled(false);
 

@@ -239,7 +239,10 @@ bool NewFolderDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void NewFolderDialog::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !qobject_cast<QPushButton*>(focusWidget())) {
+    // A focused button that Enter presses itself (an auto-default one, as in Qt's dialogs)
+    // keeps it.
+    const auto* focusedButton = qobject_cast<QPushButton*>(focusWidget());
+    if (enter && !(focusedButton && focusedButton->autoDefault())) {
         QPushButton* add = folderAdd_->isVisibleTo(this) ? folderAdd_ : cabinetAdd_;
         if (add->isVisibleTo(this) && add->isEnabled())
             add->click();

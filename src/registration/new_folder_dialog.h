@@ -33,7 +33,7 @@ class NewFolderDialog : public QDialog {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Enter presses Add on the page shown, unless the focus is on a button of its own.
+    // Enter presses Add on the page shown.
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

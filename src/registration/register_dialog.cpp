@@ -17,6 +17,7 @@
 #include "views/folder_picker.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -155,6 +156,25 @@ void RegisterDialog::ConfirmPendingEntry() {
             return;
         }
     }
+}
+
+void RegisterDialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // A focused button that Enter presses itself (an auto-default one, as in Qt's dialogs)
+    // keeps it.
+    const auto* focusedButton = qobject_cast<QPushButton*>(focusWidget());
+    if (enter && !(focusedButton && focusedButton->autoDefault())) {
+        for (RegisterPage* page : promptOrder_) {
+            QPushButton* add = page->addButton();
+            if (page->isVisibleTo(this) && add && add->isEnabled()) {
+                add->click();
+                break;
+            }
+        }
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void RegisterDialog::reject() {

@@ -49,6 +49,8 @@ class RegisterDialog : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Enter presses Add on the page shown.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void onTabSelected(int index);

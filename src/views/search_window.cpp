@@ -480,6 +480,16 @@ bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+namespace {
+
+// A focused button that Enter presses itself, as Qt's dialogs do with auto-default buttons.
+bool pressesItself(QWidget* focused) {
+    const auto* button = qobject_cast<QPushButton*>(focused);
+    return button && button->autoDefault();
+}
+
+}  // namespace
+
 void SearchWindow::keyPressEvent(QKeyEvent* event) {
     // Escape closes the window as its close box does, until Clear makes Find Now the cancel
     // button; Enter presses Find Now, the button the window is for.
@@ -489,7 +499,7 @@ void SearchWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        !qobject_cast<QPushButton*>(focusWidget())) {
+        !pressesItself(focusWidget())) {
         if (findNowButton_->isEnabled())
             findNowButton_->click();
         event->accept();

@@ -2,6 +2,7 @@
 #include "operations/delete_confirm_dialog.h"
 #include "operations/restore_path_dialog.h"
 #include "properties/properties_dialog.h"
+#include "registration/memo_page.h"
 #include "registration/new_folder_dialog.h"
 #include "registration/register_dialog.h"
 #include "reminders/reminder_window.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -87,6 +89,24 @@ const struct {
          return std::unique_ptr<QWidget>(std::move(dialog));
      },
      Qt::Key_Escape, [](Fixture&, QWidget& w) { return !w.isVisible(); }},
+    {"Properties: Escape asks about unsaved edits as Cancel does",
+     [](Fixture& f) {
+         f.state.SelectedObjectIDs = {1};
+         auto dialog = std::make_unique<PropertiesDialog>(f.state);
+         EXPECT_TRUE(dialog->load());
+         return std::unique_ptr<QWidget>(std::move(dialog));
+     },
+     Qt::Key_Escape,
+     [](Fixture& f, QWidget& w) {
+         return !w.isVisible() && f.fakes.messageBox().texts().size() == 1 &&
+                f.fakes.messageBox().texts().front().startsWith(
+                    "Some properties have been modified.");
+     },
+     [](Fixture& f, QWidget& w) -> QWidget* {
+         f.fakes.messageBox().answer(platform::MsgAnswer::Cancel);
+         w.findChild<QPlainTextEdit*>("Keywords")->setPlainText("edited");
+         return nullptr;
+     }},
     {"Reminders: Escape closes",
      [](Fixture& f) { return reminderWindow(f, ReminderKind::Reminders); }, Qt::Key_Escape,
      [](Fixture&, QWidget& w) { return !w.isVisible(); }},
@@ -127,6 +147,15 @@ const struct {
      }},
     {"New: Escape closes", [](Fixture& f) { return std::make_unique<NewFolderDialog>(f.state); },
      Qt::Key_Escape, [](Fixture& f, QWidget& w) { return !w.isVisible() && f.rows() == 1; }},
+    {"Register: Enter is Add", [](Fixture& f) { return std::make_unique<RegisterDialog>(f.state); },
+     Qt::Key_Return, [](Fixture& f, QWidget&) { return f.rows() == 2; },
+     [](Fixture&, QWidget& w) -> QWidget* {
+         auto& dialog = static_cast<RegisterDialog&>(w);
+         dialog.memoPage()->setLocation("Cab\\");
+         auto* name = w.findChild<QLineEdit*>("txtMiscName");
+         name->setText("A note");
+         return name;
+     }},
     {"Register: Escape closes",
      [](Fixture& f) { return std::make_unique<RegisterDialog>(f.state); }, Qt::Key_Escape,
      [](Fixture&, QWidget& w) { return !w.isVisible(); }},

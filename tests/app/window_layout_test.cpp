@@ -5,6 +5,8 @@
 #include "app/splash_window.h"
 #include "operations/delete_confirm_dialog.h"
 #include "operations/restore_path_dialog.h"
+#include "platform/qt_message_box.h"
+#include "platform/window_place.h"
 #include "properties/properties_dialog.h"
 #include "registration/file_selection_dialog.h"
 #include "registration/new_folder_dialog.h"
@@ -25,7 +27,9 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -165,6 +169,50 @@ QStringList clippedTexts(const QWidget& window) {
     return clipped;
 }
 
+// Controls that their window's design places partly outside it: the About box's logo is drawn
+// 15 twips wider than the box, and the explorer's splitter handle and folder label follow the
+// explorer's own resize rules.
+bool designedToReachOut(const QWidget& control) {
+    const QString window = control.window()->objectName();
+    return (window == "AboutZQ" && control.objectName() == "Picture1") || window == "Form1";
+}
+
+// The controls of a window that reach out of the frame, page or window that holds them, so
+// that part of them is cut off: a frame's border is inside the frame. Only the program's own
+// controls are walked (Qt names the parts of its compound controls "qt_...").
+QStringList cutControls(const QWidget& window) {
+    QStringList cut;
+    for (const QWidget* control : window.findChildren<QWidget*>()) {
+        const QWidget* holder = control->parentWidget();
+        if (!holder || control->isWindow() || !control->isVisibleTo(&window) ||
+            control->objectName().isEmpty() || control->objectName().startsWith("qt_") ||
+            designedToReachOut(*control))
+            continue;
+        const bool plainHolder = holder == &window || qobject_cast<const QGroupBox*>(holder) ||
+                                 QLatin1String(holder->metaObject()->className()) == "QWidget";
+        if (!plainHolder)
+            continue;
+        QRect inside = holder->rect();
+        if (holder != &window)
+            inside = inside.marginsRemoved(QMargins(1, 1, 1, 1));
+        // A control wholly outside is not shown at all (the Search window's list below the
+        // collapsed window); one partly outside is cut.
+        if (inside.intersects(control->geometry()) && !inside.contains(control->geometry()))
+            cut << QStringLiteral("%1 %2 at %3,%4 %5x%6 in %7 %8 of %9x%10")
+                       .arg(QString::fromLatin1(control->metaObject()->className()),
+                            control->objectName())
+                       .arg(control->x())
+                       .arg(control->y())
+                       .arg(control->width())
+                       .arg(control->height())
+                       .arg(QString::fromLatin1(holder->metaObject()->className()),
+                            holder->objectName())
+                       .arg(holder->width())
+                       .arg(holder->height());
+    }
+    return cut;
+}
+
 class WindowLayoutTest : public ::testing::Test {
   protected:
     ~WindowLayoutTest() override { QApplication::setFont(defaultFont); }
@@ -184,6 +232,8 @@ class WindowLayoutTest : public ::testing::Test {
             QCoreApplication::processEvents();
             EXPECT_EQ(clippedTexts(*made).join(QLatin1Char('\n')).toStdString(), "")
                 << QApplication::font().toString().toStdString();
+            EXPECT_EQ(cutControls(*made).join(QLatin1Char('\n')).toStdString(), "")
+                << QApplication::font().toString().toStdString();
             sizes.push_back(made->size());
             made->hide();
             made.reset();
@@ -194,6 +244,27 @@ class WindowLayoutTest : public ::testing::Test {
 
     const QFont defaultFont = QApplication::font();
 };
+
+// A short message leaves the box narrow; the window manager would then shorten its title.
+TEST_F(WindowLayoutTest, MessageBoxesAreWideEnoughForTheirWholeTitle) {
+    for (const char* text : {"x", "File not found."}) {
+        SCOPED_TRACE(text);
+        int width = 0;
+        int needed = 0;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                width = box->width();
+                needed = platform::WholeTitleWidth(*box);
+                box->accept();
+            }
+        });
+        platform::MessageBoxRequest request;
+        request.text = QString::fromLatin1(text);
+        platform::QtMessageBoxService().show(request);
+        EXPECT_GT(needed, 0);
+        EXPECT_GE(width, needed);
+    }
+}
 
 TEST_F(WindowLayoutTest, TextsFitAtTheDefaultFontAndHalfAgainAsLargeInTheSameProportions) {
     const std::vector<QSize> normal = walk();

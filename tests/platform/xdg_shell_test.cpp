@@ -4,7 +4,9 @@
 #include "support/fake_message_box.h"
 #include "support/temp_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -83,7 +85,7 @@ TEST(XdgShellTest, TheOpenersExitStatusTellsWhetherTheTargetWasHandedOver) {
          platform::ShellService::NoOpener},
         {"the program failed", "exit 4\n", platform::ShellService::NoOpener},
         {"handed over", "exit 0\n", 42},
-        {"the program runs on", "exec /bin/sleep 3\n", 42},
+        {"the program runs on", "exec /bin/sleep 2\n", 42},
     };
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.toLocal8Bit());
@@ -95,6 +97,13 @@ TEST(XdgShellTest, TheOpenersExitStatusTellsWhetherTheTargetWasHandedOver) {
         EXPECT_EQ(shell.open("https://example.org/"), c.result);
     }
     qputenv("PATH", path);
+    // The opener left running ends soon after; its process object then goes with it.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 1500) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST(XdgShellTest, HelpFileThatCannotBeOpenedIsReportedWithItsPath) {
