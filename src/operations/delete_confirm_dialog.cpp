@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/guarded.h"
 #include "operations/delete_objects.h"
+#include "platform/dialog_owner.h"
 #include "platform/pointer.h"
 
 #include <QApplication>
@@ -74,7 +75,8 @@ void DeleteConfirmDialog::done(int result) {
 }
 
 void ShowDeleteConfirmation(AppState& state) {
-    DeleteConfirmDialog dialog(state, QApplication::activeWindow());
+    // Owned by the main window, which outlives the explorer that the delete may close.
+    DeleteConfirmDialog dialog(state, platform::DialogOwner());
     dialog.exec();
 }
 

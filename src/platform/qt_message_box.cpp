@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <utility>
 #include <vector>
@@ -55,19 +56,27 @@ std::vector<std::pair<QMessageBox::StandardButton, MsgAnswer>> buttonsOf(MsgButt
 }  // namespace
 
 MsgAnswer QtMessageBoxService::show(const MessageBoxRequest& request) {
-    QMessageBox box(QApplication::activeWindow());
-    box.setIcon(toQt(request.icon));
-    box.setText(request.text);
-    box.setWindowTitle(request.title.isEmpty() ? kProgramTitle : request.title);
+    // On top of the dialog that is up, else of the active window. The box is not owned by the
+    // stack: should its window go while the box waits, the box goes with it and the answer is
+    // the one for a box closed without a button.
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = QApplication::activeWindow();
+    const QPointer<QMessageBox> box = new QMessageBox(parent);
+    box->setIcon(toQt(request.icon));
+    box->setText(request.text);
+    box->setWindowTitle(request.title.isEmpty() ? kProgramTitle : request.title);
     const auto buttons = buttonsOf(request.buttons);
     QMessageBox::StandardButtons standard;
     for (const auto& [button, answer] : buttons)
         standard |= button;
-    box.setStandardButtons(standard);
-    box.setDefaultButton(buttons.front().first);
-    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    box->setStandardButtons(standard);
+    box->setDefaultButton(buttons.front().first);
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box->exec());
+    const bool kept = !box.isNull();
+    delete box.data();
     for (const auto& [button, answer] : buttons) {
-        if (button == pressed)
+        if (kept && button == pressed)
             return answer;
     }
     // Closed without a button: the box's escape answer.

@@ -5,13 +5,13 @@
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "catalogue/shared_connection.h"
+#include "platform/dialog_owner.h"
 #include "properties/properties_dialog.h"
 #include "views/container_keys.h"
 #include "views/explorer_window.h"
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <QStringList>
 #include <QTreeWidget>
@@ -39,7 +39,9 @@ std::int32_t nodeObjectId(engine::Database& db, const QTreeWidgetItem* node) {
 }
 
 void showDialog(AppState& state, bool annotateOnly) {
-    QPointer<PropertiesDialog> dialog = new PropertiesDialog(state, QApplication::activeWindow());
+    // Owned by the main window: a reminder window that opened it may close itself while the
+    // dialog is up, when the catalogue is lost.
+    QPointer<PropertiesDialog> dialog = new PropertiesDialog(state, platform::DialogOwner());
     if (dialog->load()) {
         dialog->setAnnotateOnly(annotateOnly);
         dialog->exec();

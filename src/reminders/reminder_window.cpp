@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
 #include "platform/message_box.h"
+#include "platform/modal_loops.h"
 #include "reminders/reminder_automation.h"
 #include "reminders/reminder_status.h"
 #include "views/date_text.h"
@@ -385,10 +386,29 @@ void ReminderWindow::onCatalogueChanged() {
         reloadQueued_ = false;
         if (closing_)
             return;
-        if (state_.CurrentDbPath.isEmpty())
-            close();
-        else
+        if (!state_.CurrentDbPath.isEmpty()) {
             LoadReminderList();
+            return;
+        }
+        // A lost catalogue is found in the middle of things: under the Properties dialog or a
+        // box that this window opened, or under long work. The window stays, empty, until they
+        // are over, and then goes, unless a catalogue is current again by then.
+        AppState* state = &state_;
+        platform::WhenNoModalLoop(
+            this,
+            [this] {
+                if (closing_)
+                    return;
+                if (!state_.CurrentDbPath.isEmpty()) {
+                    LoadReminderList();
+                    return;
+                }
+                close();  // deleted later, from the event loop
+                // The command states were set while the window was still open; its View item
+                // follows them again.
+                state_.refreshCommandState();
+            },
+            [state] { return state->operationInProgress(); });
     });
 }
 
