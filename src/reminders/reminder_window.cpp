@@ -48,9 +48,11 @@ const Setup& setupOf(ReminderKind kind) {
 }
 
 QStringList statusesOf(ReminderKind kind) {
+    // The first entry is the empty status, a text of its own: chosen, it is stored as "".
+    const QString empty = QStringLiteral("");
     if (kind == ReminderKind::Reminders)
-        return {QString(), reminder_status::Active, reminder_status::Stopped};
-    return {QString(), todo_status::Pending, todo_status::InProgress, todo_status::Suspended,
+        return {empty, reminder_status::Active, reminder_status::Stopped};
+    return {empty, todo_status::Pending, todo_status::InProgress, todo_status::Suspended,
             todo_status::Completed};
 }
 
