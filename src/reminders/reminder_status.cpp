@@ -1,5 +1,6 @@
 #include "reminders/reminder_status.h"
 
+#include "catalogue/date_value.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/object_row.h"
@@ -115,9 +116,17 @@ bool isOneOf(const QVariant& status, std::initializer_list<const QString*> value
 const QString kEmpty = QStringLiteral("");  // bound as the empty text, never as Null
 
 // A stored date as a date and time; none for Null and for a text that is no date (which other
-// tools can write: "2026-02-30 10:00:00"), both of which count as no date.
+// tools can write: "2026-02-30 10:00:00"), both of which count as no date. A file whose table
+// another tool made may declare its dates as plain text, and hold them in another ISO form (a
+// bare date, a "T" between date and time): such a text is read as a date too.
 QDateTime dateOf(const QVariant& stored) {
-    return stored.typeId() == QMetaType::QDateTime ? stored.toDateTime() : QDateTime();
+    if (stored.typeId() == QMetaType::QDateTime)
+        return stored.toDateTime();
+    if (stored.typeId() != QMetaType::QString)
+        return {};
+    const QString text = stored.toString();
+    const QDateTime when = engine::FromStoredDate(text);
+    return when.isValid() ? when : QDateTime::fromString(text, Qt::ISODate);
 }
 
 // The writes of one update, so that a row visited after a write to its master (or to itself)

@@ -242,6 +242,28 @@ TEST_F(ReminderStatusTest, AStoredDateThatIsNoDateCountsAsNone) {
     }
 }
 
+// A catalogue made by another tool may declare its dates as plain text: they are dates all
+// the same.
+TEST_F(ReminderStatusTest, DatesDeclaredAsPlainTextAreDates) {
+    addItem("Reminder", "due", now.addDays(-1), now.addDays(1), "Active");
+    const int begun = addItem("Reminder", "begun", now.addDays(-1), now.addDays(1), "Expired");
+    const int late = addItem("ToDo", "late", now.addDays(-1), now.addDays(1), "Late");
+    db().execute("PRAGMA writable_schema = ON");
+    db().execute(
+        "UPDATE sqlite_master SET sql = replace(sql, ' DATETIME', ' TEXT') "
+        "WHERE name = 'Object'");
+    db().execute("PRAGMA writable_schema = OFF");
+    GetDatabase(state, "");  // opened again below, with the declared types read afresh
+    ASSERT_EQ(field(begun, "ObjDate1").typeId(), QMetaType::QString) << "declared as text";
+
+    UpdateReminderStatus(state, "Reminder");
+    UpdateReminderStatus(state, "ToDo");
+    EXPECT_EQ(status(begun), "Active");
+    EXPECT_EQ(status(late), "Pending");
+    EXPECT_EQ(GetDueReminders(state, path, "Reminder"), QStringList({"due", "begun"}));
+    EXPECT_EQ(GetDueReminders(state, path, "ToDo"), QStringList({"Pending:- late"}));
+}
+
 // The pass over current rows decides each row by its own status, and a copy's decision reaches
 // its master only where the master's own status would take it too: what the user chose for the
 // master is never undone by a copy's stale status.
