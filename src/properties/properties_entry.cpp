@@ -12,6 +12,7 @@
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QStringList>
 #include <QTreeWidget>
@@ -40,13 +41,20 @@ std::int32_t nodeObjectId(engine::Database& db, const QTreeWidgetItem* node) {
 
 void showDialog(AppState& state, bool annotateOnly) {
     // Owned by the main window: a reminder window that opened it may close itself while the
-    // dialog is up, when the catalogue is lost.
-    QPointer<PropertiesDialog> dialog = new PropertiesDialog(state, platform::DialogOwner());
+    // dialog is up, when the catalogue is lost. The window it was opened from is the one the
+    // user goes back to.
+    const QPointer<QWidget> opener = QApplication::activeWindow();
+    QWidget* owner = platform::DialogOwner();
+    QPointer<PropertiesDialog> dialog = new PropertiesDialog(state, owner);
     if (dialog->load()) {
         dialog->setAnnotateOnly(annotateOnly);
         dialog->exec();
     }
     delete dialog.data();
+    if (opener && opener != owner && opener->isVisible()) {
+        opener->raise();
+        opener->activateWindow();
+    }
 }
 
 }  // namespace

@@ -193,4 +193,24 @@ TEST_F(SelfClosingWindowsTest, AReminderWindowGoesOnlyOnceWhatItOpenedIsClosed) 
     }
 }
 
+// Owned by the main window, the Properties dialog still hands the user back to the window it
+// was opened from.
+TEST_F(SelfClosingWindowsTest, PropertiesGivesBackTheReminderWindowItWasOpenedFrom) {
+    window->menuItem("mnuReminder", 1)->trigger();
+    QPointer<ReminderWindow> reminders = OpenReminderWindow(state, ReminderKind::Reminders);
+    ASSERT_NE(reminders, nullptr);
+    QApplication::setActiveWindow(reminders);
+    ModalAnswers answers;
+    answers.then([this](QWidget* modal) {
+        if (!qobject_cast<PropertiesDialog*>(modal))
+            return false;
+        EXPECT_EQ(modal->parentWidget(), window.get()) << "owned by the main window";
+        modal->findChild<QPushButton*>("Cancel")->click();
+        return true;
+    });
+    reminders->findChild<QPushButton*>("cmdProperties")->click();
+    EXPECT_TRUE(answers.done());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == reminders; }, 2000));
+}
+
 }  // namespace
