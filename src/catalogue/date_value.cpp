@@ -1,5 +1,7 @@
 #include "catalogue/date_value.h"
 
+#include "platform/local_time.h"
+
 namespace engine {
 
 namespace {
@@ -71,7 +73,8 @@ QDateTime FromStoredDate(const QString& text) {
     const QTime time(parts[3], parts[4], parts[5]);
     if (!date.isValid() || !time.isValid())
         return {};
-    return QDateTime(date, time);
+    // A stored time that the clocks skipped (written by another tool) reads as they read it.
+    return platform::LocalDateTime(date, time);
 }
 
 QVariant StoredFormOf(const QVariant& value) {

@@ -498,6 +498,11 @@ int Database::update(const QString& table, const FieldValues& values, const QStr
                    params);
 }
 
+void Database::setWaitForLocks(bool wait) {
+    if (db_)
+        sqlite3_busy_timeout(db_, wait ? kBusyTimeoutMs : 0);
+}
+
 void Database::beginSavepoint() {
     checkOpen();
     if (savepointDepth_ == 0 && sqlite3_get_autocommit(db_)) {

@@ -93,6 +93,11 @@ class Database {
     int update(const QString& table, const FieldValues& values, const QString& where,
                const QVariantList& whereParams = {});
 
+    // Whether a statement that meets another program's lock on the file waits for it to go
+    // (through the busy timeout, as from the open on) or fails at once with 3260. Nothing on a
+    // closed connection.
+    void setWaitForLocks(bool wait);
+
     // Savepoints behind Transaction.
     void beginSavepoint();
     void releaseSavepoint();

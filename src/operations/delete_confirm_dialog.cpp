@@ -1,6 +1,7 @@
 #include "operations/delete_confirm_dialog.h"
 
 #include "operations/delete_objects.h"
+#include "platform/dialog_owner.h"
 #include "platform/pointer.h"
 #include "session/app_state.h"
 #include "session/guarded.h"
@@ -74,7 +75,8 @@ void DeleteConfirmDialog::done(int result) {
 }
 
 void ShowDeleteConfirmation(AppState& state) {
-    DeleteConfirmDialog dialog(state, QApplication::activeWindow());
+    // Owned by the main window, which outlives the explorer that the delete may close.
+    DeleteConfirmDialog dialog(state, platform::DialogOwner());
     dialog.exec();
 }
 

@@ -1,11 +1,12 @@
 #include "platform/qt_message_box.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include "platform/long_message.h"
 #include "platform/window_place.h"
 
-#include <QApplication>
 #include <QGridLayout>
-#include <QMessageBox>
 #include <QScreen>
 
 #include <algorithm>
@@ -71,25 +72,33 @@ void setFittingText(QMessageBox& box, const QString& text) {
 }  // namespace
 
 MsgAnswer QtMessageBoxService::show(const MessageBoxRequest& request) {
-    QMessageBox box(QApplication::activeWindow());
-    box.setIcon(toQt(request.icon));
-    setFittingText(box, request.text);
-    box.setWindowTitle(request.title.isEmpty() ? kProgramTitle : request.title);
+    // On top of the dialog that is up, else of the active window. The box is not owned by the
+    // stack: should its window go while the box waits, the box goes with it and the answer is
+    // the one for a box closed without a button.
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = QApplication::activeWindow();
+    const QPointer<QMessageBox> box = new QMessageBox(parent);
+    box->setIcon(toQt(request.icon));
+    setFittingText(*box, request.text);
+    box->setWindowTitle(request.title.isEmpty() ? kProgramTitle : request.title);
     const auto buttons = buttonsOf(request.buttons);
     QMessageBox::StandardButtons standard;
     for (const auto& [button, answer] : buttons)
         standard |= button;
-    box.setStandardButtons(standard);
-    box.setDefaultButton(buttons.front().first);
+    box->setStandardButtons(standard);
+    box->setDefaultButton(buttons.front().first);
     // A window manager shortens a title that its box is too narrow for ("Tarv... VYX"): the box
     // keeps the width that the whole title needs.
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
         grid->addItem(
-            new QSpacerItem(WholeTitleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            new QSpacerItem(WholeTitleWidth(*box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
             grid->rowCount(), 0, 1, grid->columnCount());
-    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box->exec());
+    const bool kept = !box.isNull();
+    delete box.data();
     for (const auto& [button, answer] : buttons) {
-        if (button == pressed)
+        if (kept && button == pressed)
             return answer;
     }
     // Closed without a button: the box's escape answer.

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-// Message boxes as QMessageBox dialogs, parented to the active window.
+// Message boxes as QMessageBox dialogs, on top of the dialog that is up or the active window.
 class QtMessageBoxService : public MessageBoxService {
   public:
     MsgAnswer show(const MessageBoxRequest& request) override;

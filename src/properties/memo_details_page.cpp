@@ -3,6 +3,7 @@
 #include "catalogue/object_row.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
+#include "platform/local_time.h"
 #include "properties/details_page.h"
 #include "properties/item_record.h"
 #include "properties/property_texts.h"
@@ -213,13 +214,13 @@ void MemoDetailsPage::setDates(const QDateTime& start, const QDateTime& end) {
     for (QWidget* picker : {static_cast<QWidget*>(firstDate_), static_cast<QWidget*>(firstTime_),
                             static_cast<QWidget*>(secondDate_), static_cast<QWidget*>(secondTime_)})
         picker->blockSignals(false);
-    pickedStart_ = QDateTime(firstDate_->date(), firstTime_->time());
-    pickedEnd_ = QDateTime(secondDate_->date(), secondTime_->time());
+    pickedStart_ = platform::LocalDateTime(firstDate_->date(), firstTime_->time());
+    pickedEnd_ = platform::LocalDateTime(secondDate_->date(), secondTime_->time());
 }
 
 void MemoDetailsPage::recomputeDates(bool startPicker) {
-    pickedStart_ = QDateTime(firstDate_->date(), firstTime_->time());
-    pickedEnd_ = QDateTime(secondDate_->date(), secondTime_->time());
+    pickedStart_ = platform::LocalDateTime(firstDate_->date(), firstTime_->time());
+    pickedEnd_ = platform::LocalDateTime(secondDate_->date(), secondTime_->time());
     if (filling_)
         return;
     (startPicker ? startChanged_ : endChanged_) = true;

@@ -3,6 +3,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
+#include "platform/dialog_owner.h"
 #include "properties/properties_dialog.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
@@ -39,12 +40,21 @@ std::int32_t nodeObjectId(engine::Database& db, const QTreeWidgetItem* node) {
 }
 
 void showDialog(AppState& state, bool annotateOnly) {
-    QPointer<PropertiesDialog> dialog = new PropertiesDialog(state, QApplication::activeWindow());
+    // Owned by the main window: a reminder window that opened it may close itself while the
+    // dialog is up, when the catalogue is lost. The window it was opened from is the one the
+    // user goes back to.
+    const QPointer<QWidget> opener = QApplication::activeWindow();
+    QWidget* owner = platform::DialogOwner();
+    QPointer<PropertiesDialog> dialog = new PropertiesDialog(state, owner);
     if (dialog->load()) {
         dialog->setAnnotateOnly(annotateOnly);
         dialog->exec();
     }
     delete dialog.data();
+    if (opener && opener != owner && opener->isVisible()) {
+        opener->raise();
+        opener->activateWindow();
+    }
 }
 
 }  // namespace

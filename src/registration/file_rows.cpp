@@ -4,6 +4,7 @@
 #include "catalogue/object_row.h"
 #include "catalogue/object_rules.h"
 #include "catalogue/stored_path.h"
+#include "platform/local_time.h"
 #include "platform/services.h"
 #include "session/app_state.h"
 
@@ -71,7 +72,8 @@ engine::FieldValues FileRowValues(std::int32_t id, const FileToRegister& entry,
         {QStringLiteral("ObjectContainer"), shared.container},
         // The creation day itself, at midnight: a date never passes through a text format
         // that could lose its century.
-        {QStringLiteral("RegisteredOn"), QDateTime(file.DateCreated.date(), QTime(0, 0))},
+        {QStringLiteral("RegisteredOn"),
+         platform::LocalDateTime(file.DateCreated.date(), QTime(0, 0))},
         {QStringLiteral("Keywords"), shared.keywords},
         {QStringLiteral("Description"), shared.description},
         {QStringLiteral("Creator"), shared.creator},

@@ -6,6 +6,7 @@
 #include "catalogue/object_rules.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
+#include "platform/local_time.h"
 #include "platform/message_box.h"
 #include "registration/memo_rows.h"
 #include "session/app_state.h"
@@ -275,8 +276,8 @@ void MemoPage::applyKind(const QString& kind, bool fillPlaces) {
 }
 
 void MemoPage::recomputeDates() {
-    first_ = QDateTime(firstDate_->date(), firstTime_->time());
-    second_ = QDateTime(secondDate_->date(), secondTime_->time());
+    first_ = platform::LocalDateTime(firstDate_->date(), firstTime_->time());
+    second_ = platform::LocalDateTime(secondDate_->date(), secondTime_->time());
 }
 
 void MemoPage::paper_validate() {

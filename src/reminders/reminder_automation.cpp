@@ -26,14 +26,36 @@ void refreshListedRows(AppState& state, std::vector<std::int32_t> ids) {
     }
 }
 
+// While it lives, the connection gives up at once on a lock of another program when asked to.
+// Nothing in its scope may ask for the connection again, which could close it.
+class BusyRule {
+  public:
+    BusyRule(engine::Database& db, WhenBusy whenBusy)
+        : db_(db), giveUp_(whenBusy == WhenBusy::GiveUp) {
+        if (giveUp_)
+            db_.setWaitForLocks(false);
+    }
+    ~BusyRule() {
+        if (giveUp_)
+            db_.setWaitForLocks(true);
+    }
+    BusyRule(const BusyRule&) = delete;
+    BusyRule& operator=(const BusyRule&) = delete;
+
+  private:
+    engine::Database& db_;
+    bool giveUp_;
+};
+
 }  // namespace
 
-void UpdateReminderStatus(AppState& state, const QString& type) {
+void UpdateReminderStatus(AppState& state, const QString& type, WhenBusy whenBusy) {
     engine::Database* db = GetDatabase(state, state.CurrentDbPath);
     if (!db)
         return;
     std::vector<std::int32_t> written;
     try {
+        const BusyRule rule(*db, whenBusy);
         written = UpdateStatuses(*db, type, platform::Now());
     } catch (const engine::DbError&) {
         return;
@@ -75,9 +97,11 @@ bool ChooseObjectStatus(AppState& state, std::int32_t objectId, const QString& s
     return true;
 }
 
-QStringList GetDueReminders(AppState& state, const QString& path, const QString& type) {
+QStringList GetDueReminders(AppState& state, const QString& path, const QString& type,
+                            WhenBusy whenBusy) {
     engine::Database* db = GetDatabase(state, path);
     if (!db)
         return {};
+    const BusyRule rule(*db, whenBusy);
     return DueTexts(*db, type, platform::Now());
 }

@@ -10,10 +10,15 @@ struct AppState;
 // The status automation on the current catalogue, with the rows of changed items brought up to
 // date in the open explorer and Search lists. Without a connection each does nothing.
 
+// How a call meets a catalogue that another program holds locked: by waiting for the lock, as
+// every operation does, or by giving up at once and leaving the work to a later call (the
+// status-bar ticker, which must never hold up the window).
+enum class WhenBusy { Wait, GiveUp };
+
 // Marks overdue reminders ("Reminder") or to-dos ("ToDo"), reschedules repeating ones and marks
-// current ones, at one moment taken from the clock. A failure ends it silently, keeping what
-// was written.
-void UpdateReminderStatus(AppState& state, const QString& type);
+// current ones, at one moment taken from the clock. A failure, or a busy catalogue that it
+// gives up on, ends it silently, keeping what was written.
+void UpdateReminderStatus(AppState& state, const QString& type, WhenBusy whenBusy = WhenBusy::Wait);
 
 // Writes one item's status, stamping Modified and LastAccessed with now when asked. An
 // identifier without a row writes nothing; a failure is ignored.
@@ -25,5 +30,7 @@ void SetObjectStatus(AppState& state, std::int32_t objectId, const QString& stat
 // window would otherwise show a status the catalogue does not hold. True when written.
 bool ChooseObjectStatus(AppState& state, std::int32_t objectId, const QString& status);
 
-// The texts of the due reminders or to-dos of the catalogue at `path`, for the status bar.
-QStringList GetDueReminders(AppState& state, const QString& path, const QString& type);
+// The texts of the due reminders or to-dos of the catalogue at `path`, for the status bar; a
+// busy catalogue given up on ends the list there.
+QStringList GetDueReminders(AppState& state, const QString& path, const QString& type,
+                            WhenBusy whenBusy = WhenBusy::Wait);

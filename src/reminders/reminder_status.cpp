@@ -1,11 +1,14 @@
 #include "reminders/reminder_status.h"
 
+#include "catalogue/date_value.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/object_row.h"
+#include "platform/local_time.h"
 
 #include <QVariant>
 
+#include <optional>
 #include <unordered_map>
 
 bool Repeats(int code) {
@@ -21,34 +24,83 @@ bool Repeats(int code) {
     }
 }
 
-QDateTime NextOccurrence(const QDateTime& when, int code) {
-    // Date and time are stepped apart, so a change of clock time in between never shifts the
-    // time of day. QDate's month and year steps already clip to the month's last day.
-    const QDate day = when.date();
-    QDate next;
+namespace {
+
+// One step of the repeat code from `day`; an invalid date for a code that does not repeat.
+// QDate's month and year steps already clip to the month's last day.
+QDate stepped(const QDate& day, int code) {
     switch (code) {
         case repeat_code::Daily:
-            next = day.addDays(1);
-            break;
+            return day.addDays(1);
         case repeat_code::Weekly:
-            next = day.addDays(7);
-            break;
+            return day.addDays(7);
         case repeat_code::Monthly:
-            next = day.addMonths(1);
-            break;
+            return day.addMonths(1);
         case repeat_code::Quarterly:
-            next = day.addMonths(3);
-            break;
+            return day.addMonths(3);
         case repeat_code::Yearly:
-            next = day.addYears(1);
-            break;
+            return day.addYears(1);
         default:
-            return when;
+            return {};
     }
-    return QDateTime(next, when.time());
 }
 
+int daysPerStep(int code) {
+    return code == repeat_code::Daily ? 1 : code == repeat_code::Weekly ? 7 : 0;
+}
+
+// The last year a stored date can hold, and the most steps a row can need to reach it from the
+// first: monthly steps over the whole range.
+constexpr int kLastStoredYear = 9999;
+constexpr int kMostSteps = 12 * kLastStoredYear;
+
+}  // namespace
+
 namespace {
+
+struct Occurrence {
+    QDateTime start;  // invalid when the row has no start
+    QDateTime end;
+};
+
+// The first occurrence of a repeating row whose end lies after `now`, both dates moved on by the
+// same steps; none when the row has no end or the occurrence lies past what a date can hold.
+std::optional<Occurrence> firstOccurrenceEndingAfter(const QDateTime& start, const QDateTime& end,
+                                                     int code, const QDateTime& now) {
+    if (!Repeats(code) || !end.isValid() || !now.isValid())
+        return std::nullopt;
+    // The days are stepped and the times of day kept, so that the clocks' changes met on the
+    // way shift nothing; only the occurrence found takes the rule for a time the clocks skip.
+    QDate endDay = end.date();
+    QDate startDay = start.isValid() ? start.date() : QDate();
+    const QTime endTime = end.time();
+    const QTime startTime = start.time();
+    // Day steps are taken all but the last few at once: a daily item left for decades must
+    // not cost a step per day. Calendar steps go one by one, since a day of month cut short
+    // by a short month stays cut short in the steps after it.
+    if (const int days = daysPerStep(code)) {
+        const qint64 behind = endDay.daysTo(now.date());
+        if (behind > days) {
+            const qint64 skipped = (behind / days - 1) * days;
+            endDay = endDay.addDays(skipped);
+            if (startDay.isValid())
+                startDay = startDay.addDays(skipped);
+        }
+    }
+    int steps = 0;
+    while (platform::LocalDateTime(endDay, endTime) <= now) {
+        endDay = stepped(endDay, code);
+        if (startDay.isValid())
+            startDay = stepped(startDay, code);
+        if (!endDay.isValid() || endDay.year() > kLastStoredYear || ++steps > kMostSteps)
+            return std::nullopt;
+    }
+    Occurrence next;
+    next.end = platform::LocalDateTime(endDay, endTime);
+    if (startDay.isValid())
+        next.start = platform::LocalDateTime(startDay, startTime);
+    return next;
+}
 
 bool isOneOf(const QVariant& status, std::initializer_list<const QString*> values) {
     if (status.isNull())
@@ -63,12 +115,29 @@ bool isOneOf(const QVariant& status, std::initializer_list<const QString*> value
 
 const QString kEmpty = QStringLiteral("");  // bound as the empty text, never as Null
 
-// Status writes of one update, so that a row visited after a write to its master (or to
-// itself) sees that write and not the value read when the pass began.
+// A stored date as a date and time; none for Null and for a text that is no date (which other
+// tools can write: "2026-02-30 10:00:00"), both of which count as no date. A file whose table
+// another tool made may declare its dates as plain text, and hold them in another ISO form (a
+// bare date, a "T" between date and time): such a text is read as a date too.
+QDateTime dateOf(const QVariant& stored) {
+    if (stored.typeId() == QMetaType::QDateTime)
+        return stored.toDateTime();
+    if (stored.typeId() != QMetaType::QString)
+        return {};
+    const QString text = stored.toString();
+    const QDateTime when = engine::FromStoredDate(text);
+    return when.isValid() ? when : QDateTime::fromString(text, Qt::ISODate);
+}
+
+// The writes of one update, so that a row visited after a write to its master (or to itself)
+// sees that write and not the value read when the pass began. A writer that only plans
+// writes nothing and notes whether anything would change.
 class StatusWriter {
   public:
-    StatusWriter(engine::Database& db, std::vector<std::int32_t>& written)
-        : db_(db), written_(written) {}
+    StatusWriter(engine::Database& db, std::vector<std::int32_t>& written, bool planning)
+        : db_(db), written_(written), planning_(planning) {}
+
+    bool changesAnything() const { return changes_ > 0; }
 
     QVariant statusOf(std::int32_t id, const QVariant& read) const {
         const auto it = statuses_.find(id);
@@ -77,22 +146,41 @@ class StatusWriter {
     void write(std::int32_t id, const QString& status) {
         if (id == 0)
             return;
-        if (db_.execute(QStringLiteral("UPDATE Object SET FilePath = ? WHERE ObjectID = ?"),
-                        {status, id}) > 0) {
+        if (planning_ || db_.execute(QStringLiteral("UPDATE Object SET FilePath = ? WHERE "
+                                                    "ObjectID = ?"),
+                                     {status, id}) > 0) {
             statuses_[id] = status;
             written_.push_back(id);
+            ++changes_;
         }
     }
     // The row's own field, without telling the lists: its master's write does that.
     void writeOwn(std::int32_t id, const QString& status) {
-        db_.execute(QStringLiteral("UPDATE Object SET FilePath = ? WHERE ObjectID = ?"),
-                    {status, id});
+        if (!planning_)
+            db_.execute(QStringLiteral("UPDATE Object SET FilePath = ? WHERE ObjectID = ?"),
+                        {status, id});
         statuses_[id] = status;
+        ++changes_;
+    }
+    // A start that is no date is left as it is.
+    void writeDates(std::int32_t id, const QDateTime& start, const QDateTime& end) {
+        ++changes_;
+        if (planning_)
+            return;
+        if (start.isValid())
+            db_.execute(
+                QStringLiteral("UPDATE Object SET ObjDate1 = ?, ObjDate2 = ? WHERE ObjectID = ?"),
+                {start, end, id});
+        else
+            db_.execute(QStringLiteral("UPDATE Object SET ObjDate2 = ? WHERE ObjectID = ?"),
+                        {end, id});
     }
 
   private:
     engine::Database& db_;
     std::vector<std::int32_t>& written_;
+    bool planning_;
+    int changes_ = 0;
     std::unordered_map<std::int32_t, QVariant> statuses_;
 };
 
@@ -123,6 +211,10 @@ void overduePass(engine::Database& db, bool reminder, const QString& type, const
             .arg(changeable),
         params);
     for (const auto& row : rows.rows()) {
+        // An end that is no date is not overdue, whatever its text sorts before.
+        const QDateTime end = dateOf(row[5]);
+        if (!end.isValid())
+            continue;
         const std::int32_t id = row[0].toInt();
         const std::int32_t master = row[1].toInt();
         const QVariant status = writer.statusOf(id, row[2]);
@@ -140,44 +232,58 @@ void overduePass(engine::Database& db, bool reminder, const QString& type, const
         if (!reminder && !status.isNull() && status.toString() != todo_status::Completed)
             continue;
         const int code = row[3].isNull() ? repeat_code::Once : row[3].toInt();
-        if (!Repeats(code))
+        const std::optional<Occurrence> next =
+            firstOccurrenceEndingAfter(dateOf(row[4]), end, code, now);
+        if (!next)
             continue;
-        QDateTime start = row[4].toDateTime();
-        QDateTime end = row[5].toDateTime();
-        while (end <= now) {
-            end = NextOccurrence(end, code);
-            if (start.isValid())
-                start = NextOccurrence(start, code);
-        }
-        db.execute(
-            QStringLiteral("UPDATE Object SET ObjDate1 = ?, ObjDate2 = ? WHERE ObjectID = ?"),
-            {start.isValid() ? QVariant(start) : QVariant(), end, id});
+        writer.writeDates(id, next->start, next->end);
         writer.write(master, reminder ? reminder_status::Rescheduled : todo_status::Rescheduled);
     }
 }
 
+// The status that the pass over current rows gives an item of this status: a reminder with a
+// status other than "Active" and "Stopped" becomes "Active", a to-do that is "", "Late" or
+// "Rescheduled" becomes "Pending"; none for any other, which keeps its status.
+QString currentStatusFor(bool reminder, const QVariant& status) {
+    if (reminder)
+        return !status.isNull() &&
+                       !isOneOf(status, {&reminder_status::Active, &reminder_status::Stopped})
+                   ? reminder_status::Active
+                   : QString();
+    return isOneOf(status, {&kEmpty, &todo_status::Late, &todo_status::Rescheduled})
+               ? todo_status::Pending
+               : QString();
+}
+
 void currentPass(engine::Database& db, bool reminder, const QString& type, const QDateTime& now,
                  StatusWriter& writer) {
-    const engine::RowSet rows =
-        db.openRecordset(QStringLiteral("SELECT ObjectID, MasterID, FilePath FROM Object "
-                                        "WHERE Type = ? AND ObjDate1 < ? AND ObjDate2 > ?"),
-                         {type, now, now});
+    const engine::RowSet rows = db.openRecordset(
+        QStringLiteral("SELECT Object.ObjectID, Object.MasterID, Object.FilePath, "
+                       "Object.ObjDate1, Object.ObjDate2, Master.FilePath FROM Object "
+                       "LEFT JOIN Object AS Master ON Master.ObjectID = Object.MasterID "
+                       "WHERE Object.Type = ? AND Object.ObjDate1 < ? AND Object.ObjDate2 > ?"),
+        {type, now, now});
     for (const auto& row : rows.rows()) {
+        // Dates that are no dates make no current item, whatever their texts sort as.
+        if (!dateOf(row[3]).isValid() || !dateOf(row[4]).isValid())
+            continue;
         const std::int32_t id = row[0].toInt();
         const std::int32_t master = row[1].toInt();
-        const QVariant status = writer.statusOf(id, row[2]);
-        QString next;
-        if (reminder && !status.isNull() &&
-            !isOneOf(status, {&reminder_status::Active, &reminder_status::Stopped}))
-            next = reminder_status::Active;
-        else if (!reminder &&
-                 isOneOf(status, {&kEmpty, &todo_status::Late, &todo_status::Rescheduled}))
-            next = todo_status::Pending;
+        const QString next = currentStatusFor(reminder, writer.statusOf(id, row[2]));
         if (next.isNull())
             continue;
         writer.writeOwn(id, next);
-        writer.write(master, next);
+        // A copy decides for itself, not for its master: a master the user stopped (or put in
+        // progress, suspended, completed) keeps that, whatever a copy's own stale status says.
+        if (id == master || !currentStatusFor(reminder, writer.statusOf(master, row[5])).isNull())
+            writer.write(master, next);
     }
+}
+
+void runPasses(engine::Database& db, bool reminder, const QString& type, const QDateTime& now,
+               StatusWriter& writer) {
+    overduePass(db, reminder, type, now, writer);
+    currentPass(db, reminder, type, now, writer);
 }
 
 }  // namespace
@@ -188,11 +294,20 @@ std::vector<std::int32_t> UpdateStatuses(engine::Database& db, const QString& ty
     const bool reminder = type == memo_type::Reminder;
     if (!reminder && type != memo_type::ToDo)
         return written;
+    // Read first: most updates find nothing to change, and those take no write lock, which
+    // another program writing to the catalogue would make them wait for.
+    {
+        std::vector<std::int32_t> planned;
+        StatusWriter plan(db, planned, true);
+        runPasses(db, reminder, type, now, plan);
+        if (!plan.changesAnything())
+            return written;
+    }
+    // The rows are read again under the lock: they may have changed in between.
     engine::Transaction transaction(db);
-    StatusWriter writer(db, written);
+    StatusWriter writer(db, written, false);
     try {
-        overduePass(db, reminder, type, now, writer);
-        currentPass(db, reminder, type, now, writer);
+        runPasses(db, reminder, type, now, writer);
     } catch (const engine::DbError&) {
         // What was written before the failure stays.
         try {
@@ -210,7 +325,7 @@ bool WriteObjectStatus(engine::Database& db, std::int32_t objectId, const QStrin
     if (objectId == 0)
         return false;
     QString sql = QStringLiteral("UPDATE Object SET FilePath = ?");
-    QVariantList params{status};
+    QVariantList params{status.isNull() ? kEmpty : status};
     if (stampModified) {
         sql += QStringLiteral(", Modified = ?");
         params << now;
@@ -244,20 +359,22 @@ QStringList DueTexts(engine::Database& db, const QString& type, const QDateTime&
     try {
         const engine::RowSet rows =
             reminder ? db.openRecordset(
-                           QStringLiteral("SELECT FilePath, ObjDate2, Description, ObjectName "
-                                          "FROM Object WHERE Type = ? AND ObjDate1 < ? AND "
-                                          "ObjDate2 > ?"),
+                           QStringLiteral("SELECT FilePath, ObjDate2, Description, ObjectName, "
+                                          "ObjDate1 FROM Object WHERE Type = ? AND ObjDate1 < ? "
+                                          "AND ObjDate2 > ?"),
                            {type, now, now})
                      : db.openRecordset(
-                           QStringLiteral("SELECT FilePath, ObjDate2, Description, ObjectName "
-                                          "FROM Object WHERE Type = ? AND ObjDate1 < ?"),
+                           QStringLiteral("SELECT FilePath, ObjDate2, Description, ObjectName, "
+                                          "ObjDate1 FROM Object WHERE Type = ? AND ObjDate1 < ?"),
                            {type, now});
         for (const auto& row : rows.rows()) {
+            // A date that is no date makes nothing due, whatever its text sorts as.
+            if (!dateOf(row[4]).isValid() || (reminder && !dateOf(row[1]).isValid()))
+                continue;
             const QVariant& status = row[0];
             if (reminder && isOneOf(status, {&reminder_status::Stopped, &reminder_status::Expired}))
                 continue;
-            if (!reminder && isOneOf(status, {&todo_status::Completed}) &&
-                !(row[1].isValid() && row[1].toDateTime() > now))
+            if (!reminder && isOneOf(status, {&todo_status::Completed}) && !(dateOf(row[1]) > now))
                 continue;
             const QString description = row[2].toString();
             QString text = description.isEmpty() ? row[3].toString() : description;

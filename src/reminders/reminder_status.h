@@ -43,22 +43,22 @@ constexpr int Yearly = 4;
 // True for a code that repeats; any code other than the five steps does not.
 bool Repeats(int code);
 
-// One step of the repeat code from `when`: days for daily and weekly, calendar months and years
-// otherwise. The time of day is kept; a day of month that the target month lacks becomes that
-// month's last day. A code that does not repeat gives `when` back.
-QDateTime NextOccurrence(const QDateTime& when, int code);
-
 // Brings the statuses and dates of every reminder ("Reminder") or to-do ("ToDo") up to date at
-// `now`, in one transaction: overdue masters expire or become late, overdue repeating rows
-// move to their next occurrence that ends after `now`, and rows that have begun and not ended
-// become current. Each write changes only the fields its rule changes. Returns the identifiers
-// whose status was written, in order, repeated where written more than once. Any other type
-// changes nothing. A failure keeps what was written before it and is thrown on.
+// `now`: overdue masters expire or become late, overdue repeating rows move to their next
+// occurrence that ends after `now` (one step of the repeat code at a time: days for daily and
+// weekly, calendar months and years otherwise, the time of day kept, a day of month that the
+// target month lacks becoming that month's last day), and rows that have begun and not ended
+// become current. A date that is no date counts as none. The rows are read first; only when
+// something must change is the write lock taken and the changes made, in one transaction. Each
+// write changes only the fields its rule changes. Returns the identifiers whose status was
+// written, in order, repeated where written more than once. Any other type changes nothing. A
+// failure keeps what was written before it and is thrown on.
 std::vector<std::int32_t> UpdateStatuses(engine::Database& db, const QString& type,
                                          const QDateTime& now);
 
-// Writes one item's status, and `now` into Modified and LastAccessed when asked. False when no
-// row bears the identifier (0 never does).
+// Writes one item's status, and `now` into Modified and LastAccessed when asked; the empty
+// status is written as "", never as no status. False when no row bears the identifier (0 never
+// does).
 bool WriteObjectStatus(engine::Database& db, std::int32_t objectId, const QString& status,
                        bool stampModified, bool stampLastAccessed, const QDateTime& now);
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kTickIntervalMs = 5000;
-
 QLabel* panel(QStatusBar& statusBar, const QString& key) {
     return statusBar.findChild<QLabel*>(key, Qt::FindDirectChildrenOnly);
 }
@@ -96,14 +94,14 @@ void ReminderTicker::tick(QStatusBar& statusBar) {
     const int generation = catalogueGeneration_;
     const QString path = state_.CurrentDbPath;
     if (pendingReminders_.isEmpty()) {
-        UpdateReminderStatus(state_, memo_type::Reminder);
-        QStringList due = GetDueReminders(state_, path, memo_type::Reminder);
+        UpdateReminderStatus(state_, memo_type::Reminder, WhenBusy::GiveUp);
+        QStringList due = GetDueReminders(state_, path, memo_type::Reminder, WhenBusy::GiveUp);
         if (generation == catalogueGeneration_)
             pendingReminders_ = std::move(due);
     }
     if (pendingToDos_.isEmpty()) {
-        UpdateReminderStatus(state_, memo_type::ToDo);
-        QStringList due = GetDueReminders(state_, path, memo_type::ToDo);
+        UpdateReminderStatus(state_, memo_type::ToDo, WhenBusy::GiveUp);
+        QStringList due = GetDueReminders(state_, path, memo_type::ToDo, WhenBusy::GiveUp);
         if (generation == catalogueGeneration_)
             pendingToDos_ = std::move(due);
     }

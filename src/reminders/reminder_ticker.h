@@ -8,6 +8,9 @@ class QStatusBar;
 class QTimer;
 struct AppState;
 
+// The wake-up timer's interval while a catalogue is open.
+constexpr int kTickIntervalMs = 5000;
+
 // The rotation of due reminders and to-dos through the status bar's "Reminder" and "ToDo"
 // panels, one text per tick of the wake-up timer. It lives with the timer.
 class ReminderTicker : public QObject {

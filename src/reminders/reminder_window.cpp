@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
 #include "platform/message_box.h"
+#include "platform/modal_loops.h"
 #include "platform/window_place.h"
 #include "reminders/reminder_automation.h"
 #include "reminders/reminder_status.h"
@@ -49,9 +50,11 @@ const Setup& setupOf(ReminderKind kind) {
 }
 
 QStringList statusesOf(ReminderKind kind) {
+    // The first entry is the empty status, a text of its own: chosen, it is stored as "".
+    const QString empty = QStringLiteral("");
     if (kind == ReminderKind::Reminders)
-        return {QString(), reminder_status::Active, reminder_status::Stopped};
-    return {QString(), todo_status::Pending, todo_status::InProgress, todo_status::Suspended,
+        return {empty, reminder_status::Active, reminder_status::Stopped};
+    return {empty, todo_status::Pending, todo_status::InProgress, todo_status::Suspended,
             todo_status::Completed};
 }
 
@@ -402,10 +405,29 @@ void ReminderWindow::onCatalogueChanged() {
         reloadQueued_ = false;
         if (closing_)
             return;
-        if (state_.CurrentDbPath.isEmpty())
-            close();
-        else
+        if (!state_.CurrentDbPath.isEmpty()) {
             LoadReminderList();
+            return;
+        }
+        // A lost catalogue is found in the middle of things: under the Properties dialog or a
+        // box that this window opened, or under long work. The window stays, empty, until they
+        // are over, and then goes, unless a catalogue is current again by then.
+        AppState* state = &state_;
+        platform::WhenNoModalLoop(
+            this,
+            [this] {
+                if (closing_)
+                    return;
+                if (!state_.CurrentDbPath.isEmpty()) {
+                    LoadReminderList();
+                    return;
+                }
+                close();  // deleted later, from the event loop
+                // The command states were set while the window was still open; its View item
+                // follows them again.
+                state_.refreshCommandState();
+            },
+            [state] { return state->operationInProgress(); });
     });
 }
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kTickIntervalMs = 5000;
-
 // The main window: the window of the menu that holds the item.
 QWidget* mainWindowOf(const QAction& item) {
     for (QObject* owner = item.parent(); owner; owner = owner->parent()) {

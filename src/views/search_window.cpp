@@ -6,6 +6,7 @@
 #include "catalogue/object_row.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
+#include "platform/local_time.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "session/app_state.h"
@@ -328,9 +329,10 @@ void SearchWindow::onFindNowClicked() {
                                typeBoxes_[0]->currentText());
                 break;
             case 1:
-                findObjectByDate(QDateTime(fromDateBox_->date(), fromTimeBox_->time()),
-                                 QDateTime(toDateBox_->date(), toTimeBox_->time()),
-                                 typeBoxes_[1]->currentText());
+                findObjectByDate(
+                    platform::LocalDateTime(fromDateBox_->date(), fromTimeBox_->time()),
+                    platform::LocalDateTime(toDateBox_->date(), toTimeBox_->time()),
+                    typeBoxes_[1]->currentText());
                 break;
             case 2:
                 if (!keywordsBox_->toPlainText().isEmpty())

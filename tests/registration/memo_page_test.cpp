@@ -4,6 +4,7 @@
 #include "registration/memo_rows.h"
 #include "registration/register_fixture.h"
 #include "reminders/reminder_window.h"
+#include "support/scoped_time_zone.h"
 #include "support/statement_steps.h"
 
 #include <QComboBox>
@@ -120,6 +121,37 @@ TEST_F(MemoPageTest, AddNeedsTheFirstDateTimeNotAfterTheSecond) {
     name("");
     name("r ");
     EXPECT_FALSE(addButton()->isEnabled()) << "still a minute late";
+}
+
+// A start or end in the hour the clocks skip in spring is stored as the clocks show it then,
+// moved on by the gap, never as no date; an end there does not keep Add disabled.
+TEST_F(MemoPageTest, ADateTimeInTheSpringGapIsStoredMovedOnByTheGap) {
+    const testing_support::ScopedTimeZone zone("Europe/Berlin");
+    now = QDateTime(QDate(2026, 3, 28), QTime(12, 0));
+    struct Case {
+        QTime start, end;
+        QDate endDate;
+        const char* wantStart;
+        const char* wantEnd;
+    };
+    const Case cases[] = {
+        {{2, 30}, {10, 0}, {2026, 3, 30}, "2026-03-29 03:30", "2026-03-30 10:00"},
+        {{1, 30}, {2, 45}, {2026, 3, 29}, "2026-03-29 01:30", "2026-03-29 03:45"},
+    };
+    page().setLocation("Cab\\");
+    choose("Reminder");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wantEnd);
+        setFirst(QDateTime(QDate(2026, 3, 29), c.start));
+        child<QDateEdit>("DTPicker2Date")->setDate(c.endDate);
+        child<QTimeEdit>("DTPicker2Time")->setTime(c.end);
+        name(c.wantEnd);
+        ASSERT_TRUE(addButton()->isEnabled());
+        addButton()->click();
+        engine::RowSet row = lastRow();
+        EXPECT_EQ(row["ObjDate1"].toDateTime().toString("yyyy-MM-dd HH:mm"), c.wantStart);
+        EXPECT_EQ(row["ObjDate2"].toDateTime().toString("yyyy-MM-dd HH:mm"), c.wantEnd);
+    }
 }
 
 TEST_F(MemoPageTest, PlacesAreListedOnceEach) {

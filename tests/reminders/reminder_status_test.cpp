@@ -1,6 +1,8 @@
 #include "reminders/reminder_status.h"
+#include "catalogue/db_password.h"
 #include "reminders/reminder_automation.h"
 #include "reminders/reminder_fixture.h"
+#include "support/scoped_time_zone.h"
 
 namespace {
 
@@ -204,6 +206,147 @@ TEST_F(ReminderStatusTest, DueTextsByType) {
     EXPECT_EQ(GetDueReminders(state, path, "Reminder"), QStringList({"first"}));
     EXPECT_EQ(GetDueReminders(state, path, "ToDo"),
               QStringList({"Pending:- write it", "Completed:- done", ":- no status"}));
+}
+
+// Dates written by another tool that match the stored pattern but are no dates count as no
+// date: the row is left as it is and is neither overdue, current nor due. Before, a repeating
+// row with such an end was stepped for ever.
+TEST_F(ReminderStatusTest, AStoredDateThatIsNoDateCountsAsNone) {
+    const char* const undatable[] = {"2025-13-01 00:00:00", "2026-02-30 10:00:00",
+                                     "0000-01-01 00:00:00", "2026-05-01 10:00:60"};
+    for (const char* text : undatable) {
+        SCOPED_TRACE(text);
+        const int reminder =
+            addItem("Reminder", "reminder", now.addDays(-2), now.addDays(-1), "Active", 16);
+        const int toDo = addItem("ToDo", "to-do", now.addDays(-2), now.addDays(-1), kNoStatus, 1);
+        const int noStart =
+            addItem("Reminder", "no start", now.addDays(-2), now.addDays(-1), "", 16);
+        for (const int id : {reminder, toDo})
+            db().execute("UPDATE Object SET ObjDate2 = ? WHERE ObjectID = ?", {QString(text), id});
+        db().execute("UPDATE Object SET ObjDate1 = ? WHERE ObjectID = ?", {QString(text), noStart});
+
+        UpdateReminderStatus(state, "Reminder");
+        UpdateReminderStatus(state, "ToDo");
+        for (const int id : {reminder, toDo})
+            EXPECT_EQ(field(id, "ObjDate2").toString(), text);
+        EXPECT_EQ(status(reminder), "Active");
+        EXPECT_TRUE(field(toDo, "FilePath").isNull());
+        // A row with an end is moved on; its start that is no date stays as it was.
+        EXPECT_EQ(field(noStart, "ObjDate1").toString(), text);
+        EXPECT_EQ(field(noStart, "ObjDate2").toDateTime(), now.addDays(1)) << "the end moved on";
+        EXPECT_EQ(status(noStart), "Rescheduled");
+        EXPECT_TRUE(GetDueReminders(state, path, "Reminder").isEmpty());
+        EXPECT_EQ(GetDueReminders(state, path, "ToDo"), QStringList({":- to-do"}))
+            << "a to-do is due by its start alone";
+        db().execute("DELETE FROM Object WHERE ObjectID > 1");
+    }
+}
+
+// A catalogue made by another tool may declare its dates as plain text: they are dates all
+// the same.
+TEST_F(ReminderStatusTest, DatesDeclaredAsPlainTextAreDates) {
+    addItem("Reminder", "due", now.addDays(-1), now.addDays(1), "Active");
+    const int begun = addItem("Reminder", "begun", now.addDays(-1), now.addDays(1), "Expired");
+    const int late = addItem("ToDo", "late", now.addDays(-1), now.addDays(1), "Late");
+    db().execute("PRAGMA writable_schema = ON");
+    db().execute(
+        "UPDATE sqlite_master SET sql = replace(sql, ' DATETIME', ' TEXT') "
+        "WHERE name = 'Object'");
+    db().execute("PRAGMA writable_schema = OFF");
+    GetDatabase(state, "");  // opened again below, with the declared types read afresh
+    ASSERT_EQ(field(begun, "ObjDate1").typeId(), QMetaType::QString) << "declared as text";
+
+    UpdateReminderStatus(state, "Reminder");
+    UpdateReminderStatus(state, "ToDo");
+    EXPECT_EQ(status(begun), "Active");
+    EXPECT_EQ(status(late), "Pending");
+    EXPECT_EQ(GetDueReminders(state, path, "Reminder"), QStringList({"due", "begun"}));
+    EXPECT_EQ(GetDueReminders(state, path, "ToDo"), QStringList({"Pending:- late"}));
+}
+
+// The pass over current rows decides each row by its own status, and a copy's decision reaches
+// its master only where the master's own status would take it too: what the user chose for the
+// master is never undone by a copy's stale status.
+TEST_F(ReminderStatusTest, ACopyDecidesForItselfNotForAMasterTheUserSet) {
+    struct Case {
+        const char* type;
+        QVariant masterStatus;
+        const char* copyStatus;
+        const char* wantMaster;
+        const char* wantCopy;
+    };
+    const Case cases[] = {
+        {"Reminder", "Stopped", "Rescheduled", "Stopped", "Active"},
+        {"Reminder", "", "", "Active", "Active"},
+        {"ToDo", "In Progress", "Late", "In Progress", "Pending"},
+        {"ToDo", "Suspended", "Rescheduled", "Suspended", "Pending"},
+        {"ToDo", "Late", "Rescheduled", "Pending", "Pending"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.type, c.masterStatus.toString()).toStdString());
+        // The master's own dates lie in the future: only its copy is current.
+        const int master =
+            addItem(c.type, "master", now.addDays(1), now.addDays(2), c.masterStatus);
+        const int copy = addItem(c.type, "copy", now.addDays(-1), now.addDays(1), c.copyStatus, 0,
+                                 {{"MasterID", master}});
+        UpdateReminderStatus(state, c.type);
+        EXPECT_EQ(status(master), c.wantMaster);
+        EXPECT_EQ(status(copy), c.wantCopy);
+        db().execute("DELETE FROM Object WHERE ObjectID > 1");
+    }
+}
+
+// A repeating item moved on into the hour the clocks skip in spring gets the time the clocks
+// show then, moved on by the gap; one stepped across the change keeps its time of day.
+TEST_F(ReminderStatusTest, RescheduledIntoTheSpringGapMovesOnByTheGap) {
+    const testing_support::ScopedTimeZone zone("Europe/Berlin");
+    const auto at = [](int day, int hour, int minute) {
+        return QDateTime(QDate(2026, 3, day), QTime(hour, minute));
+    };
+    const auto shown = [this](int id, const char* date) {
+        return field(id, date).toDateTime().toString("yyyy-MM-dd HH:mm");
+    };
+    struct Case {
+        const char* what;
+        QDateTime start, end, now;
+        const char* wantStart;
+        const char* wantEnd;
+        const char* wantStatus;
+    };
+    const Case cases[] = {
+        {"the start lands in the gap", at(28, 2, 30), at(28, 23, 0), at(29, 10, 0),
+         "2026-03-29 03:30", "2026-03-29 23:00", "Active"},
+        {"the end lands in the gap", at(27, 1, 0), at(28, 2, 30), at(29, 1, 30), "2026-03-28 01:00",
+         "2026-03-29 03:30", "Active"},
+        {"the end steps over the gap", at(26, 2, 30), at(27, 2, 30), at(30, 1, 0),
+         "2026-03-29 03:30", "2026-03-30 02:30", "Active"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        now = c.now;
+        const int id = addItem("Reminder", c.what, c.start, c.end, "", 16);
+        UpdateReminderStatus(state, "Reminder");
+        EXPECT_EQ(shown(id, "ObjDate1"), c.wantStart);
+        EXPECT_EQ(shown(id, "ObjDate2"), c.wantEnd);
+        EXPECT_EQ(status(id), c.wantStatus);
+        db().execute("DELETE FROM Object WHERE ObjectID = ?", {id});
+    }
+}
+
+// Another program holds the write lock. An update with nothing to change reads and is done,
+// without waiting for the lock and without failing for it.
+TEST_F(ReminderStatusTest, NothingToChangeTakesNoWriteLock) {
+    const int current = addItem("Reminder", "current", now.addDays(-1), now.addDays(1), "Active");
+    addItem("Reminder", "expired", now.addDays(-3), now.addDays(-2), "Expired");
+    const auto other = engine::Database::open(path, DatabasePassword());
+    other->execute("BEGIN IMMEDIATE");
+    other->execute("UPDATE Object SET Keywords = 'theirs' WHERE ObjectID = 1");
+    db().execute("PRAGMA busy_timeout = 50");  // a wait shows as a failure, not as time
+    std::vector<std::int32_t> written;
+    EXPECT_NO_THROW(written = UpdateStatuses(db(), "Reminder", now));
+    other->execute("ROLLBACK");
+    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(status(current), "Active");
 }
 
 }  // namespace

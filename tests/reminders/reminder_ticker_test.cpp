@@ -1,9 +1,14 @@
+#include "catalogue/db_password.h"
 #include "reminders/reminder_fixture.h"
 #include "reminders/reminders_entry.h"
 
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -92,6 +97,37 @@ TEST_F(ReminderTickerTest, SwitchingCataloguesEmptiesThePanelsAndTheLists) {
     EXPECT_EQ(panelTip("Reminder"), "");
     tick();
     EXPECT_EQ(panelText("Reminder"), "Reminder: ") << "nothing of the first catalogue is left";
+}
+
+// Another program writes for a while. A tick that must change a status does not wait for its
+// lock (the window would freeze for as long): it leaves the catalogue as it is and the work to
+// a later tick.
+TEST_F(ReminderTickerTest, ATickMeetingAnotherProgramsLockLeavesTheWorkToALaterTick) {
+    addItem("Reminder", "due", now.addDays(-1), now.addDays(1), "Active");
+    const int overdue = addItem("Reminder", "over", now.addDays(-2), now.addSecs(-60), "Active");
+    std::promise<void> locked;
+    std::promise<void> ticked;
+    std::thread writer([&] {
+        auto other = engine::Database::open(path, DatabasePassword());
+        other->execute("BEGIN IMMEDIATE");
+        other->execute("UPDATE Object SET Keywords = 'theirs' WHERE ObjectID = 1");
+        locked.set_value();
+        // Well within the wait for a lock: a tick that waited would get it.
+        ticked.get_future().wait_for(std::chrono::seconds(1));
+        other->execute("COMMIT");
+    });
+    locked.get_future().wait();
+    tick();
+    const QString statusAfterTick = status(overdue);
+    const QString shown = panelText("Reminder");
+    ticked.set_value();
+    writer.join();
+    EXPECT_EQ(statusAfterTick, "Active") << "the tick waited for the lock";
+    EXPECT_EQ(shown, "Reminder: due") << "what is due is read all the same";
+
+    tick();  // the rotation is over: the next tick updates
+    EXPECT_EQ(status(overdue), "Expired");
+    EXPECT_EQ(field(1, "Keywords").toString(), "theirs");
 }
 
 }  // namespace

@@ -289,4 +289,17 @@ TEST_F(ReminderWindowTest, ASwitchOfCatalogueReloadsAndNoCatalogueCloses) {
     EXPECT_TRUE(reminderItem.isEnabled());
 }
 
+TEST_F(ReminderWindowTest, ChoosingTheEmptyStatusStoresTheEmptyText) {
+    const int id = addItem("ToDo", "to do", now.addDays(-1), now.addDays(1), "Pending");
+    ReminderWindow* window = open(ReminderKind::ToDoList);
+    ASSERT_EQ(names(window), QStringList({"to do"}));
+    auto* box = window->findChild<QComboBox*>("cbStatus");
+    box->setCurrentIndex(0);
+    emit box->activated(0);
+    EXPECT_FALSE(field(id, "FilePath").isNull()) << "no status at all would drop it from the list";
+    EXPECT_EQ(status(id), "");
+    click(window, "cmdRefresh");
+    EXPECT_EQ(names(window), QStringList({"to do"}));
+}
+
 }  // namespace
