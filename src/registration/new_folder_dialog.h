@@ -45,7 +45,9 @@ class NewFolderDialog : public QDialog {
     void setUpCabinetPage();
     void setUpFolderPage(bool catalogueHasRows);
     void createCatalogueFile();
-    void reopenPrevious(const QString& previous);
+    void letGoOfCurrentCatalogue();
+    // Connects to the catalogue file as File > Open Database does, leaving this dialog open.
+    void connectCatalogue(const QString& path);
 
     void onCabinetAddClicked();
     void onFolderAddClicked();
