@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <stdexcept>
@@ -445,6 +446,139 @@ TEST_F(FileSelectionTest, AnUnnamedRemovableDiskTakesTheTrimmedNameTyped) {
         EXPECT_EQ(pageText("txtEVolume"), c.pageVolume);
         EXPECT_EQ(int(fakes.messageBox().shown().size()), c.boxes);
         EXPECT_EQ(chosenNames(), QStringList({"a.txt"}));
+    }
+}
+
+// Going up and into another file system takes the drive list along: the boxes then describe
+// the medium of the files shown, and only that medium is ever named. A folder on no listed
+// drive is not entered.
+TEST_F(FileSelectionTest, TheDriveListFollowsTheFolderAndOnlyTheFilesMediumIsNamed) {
+    const QString e = addDrive("e", DriveType::Removable, "");
+    file(e + "/a.txt");
+    const QString f = addDrive("f", DriveType::Fixed, "DATA");
+    file(f + "/docs/x.txt");
+    state.FileDialogPlace.LastFolder = e;
+    selection();
+    volumeBox()->setText("DISK1");
+    labelBox()->setEditText("Letters");
+
+    auto* folders = in<FolderList>("DirList");
+    folders->setPath(folder.root());  // on no drive of the list
+    EXPECT_EQ(folders->path(), e);
+    folders->setPath(f + "/docs");
+    EXPECT_EQ(in<QComboBox>("DriveList")->currentData().toString(), f);
+    EXPECT_EQ(state.FileDialogPlace.LastDrive, f);
+    EXPECT_EQ(volumeBox()->text(), "DATA");
+    EXPECT_FALSE(volumeBox()->isEnabled());
+    EXPECT_EQ(chooser->listedFiles(), QStringList({"x.txt"}));
+
+    auto* list = in<QTreeWidget>("FileListView");
+    list->setCurrentItem(list->topLevelItem(0));
+    labelBox()->setEditText("Letters");
+    pressOk();
+    EXPECT_TRUE(volumes->renamed.isEmpty()) << volumes->renamed.join("|").toStdString();
+    EXPECT_EQ(pageText("txtEVolume"), "DATA");
+    EXPECT_EQ(chosenNames(), QStringList({"x.txt"}));
+}
+
+// The placeholder stands in for a label and is never stored: typing replaces it. A label the
+// user typed stays when a volume name is typed after it.
+TEST_F(FileSelectionTest, ThePlaceholderIsNeverPartOfALabelAndATypedLabelStays) {
+    const QString e = addDrive("e", DriveType::Removable, "");
+    file(e + "/a.txt");
+    state.FileDialogPlace.LastFolder = e;
+    selection();
+    QLineEdit* labelLine = labelBox()->lineEdit();
+    ASSERT_EQ(labelBox()->currentText(), "<Enter Label>");
+    labelLine->deselect();
+    labelLine->end(false);  // where a click after the text leaves the cursor
+    QTest::keyClicks(labelLine, "Green stick");
+    EXPECT_EQ(labelBox()->currentText(), "Green stick");
+
+    add("Electronic Files", "old", "Cab\\", {{"VolName", "OLD"}, {"Label", "Taxes"}});
+    selection();
+    EXPECT_EQ(labelBox()->currentText(), "Taxes") << "the known label is offered";
+    labelLine = labelBox()->lineEdit();
+    labelLine->selectAll();
+    QTest::keyClicks(labelLine, "Green stick");
+    volumeBox()->selectAll();
+    QTest::keyClicks(volumeBox(), "DISK1");
+    EXPECT_EQ(labelBox()->currentText(), "Green stick");
+    EXPECT_EQ(labelBox()->findText("Taxes"), 0) << "still offered in the list";
+    auto* list = in<QTreeWidget>("FileListView");
+    list->setCurrentItem(list->topLevelItem(0));
+    pressOk();
+    EXPECT_EQ(pageText("txtELabel"), "Green stick");
+    EXPECT_EQ(pageText("txtEVolume"), "DISK1");
+}
+
+TEST_F(FileSelectionTest, FilesAreListedByNameWithoutTheMediumsLabelFile) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    for (const char* name : {"b.txt", "Ab.txt", "C.txt", "a.txt"})
+        file(e + "/" + name);
+    WriteFile(e + "/vyx.lbl", "DATA:Letters");
+    file(e + "/docs/vyx.lbl");  // not the medium's: a file like any other
+    state.FileDialogPlace.LastFolder = e;
+    selection();
+    EXPECT_EQ(chooser->listedFiles(), QStringList({"a.txt", "Ab.txt", "b.txt", "C.txt"}));
+    in<FolderList>("DirList")->setPath(e + "/docs");
+    EXPECT_EQ(chooser->listedFiles(), QStringList({"vyx.lbl"}));
+}
+
+// Failing to reach a share's folder puts the program's drive in its place in the drive list,
+// the folder list, the boxes and the drive recorded alike.
+TEST_F(FileSelectionTest, ARemoteDriveThatIsNotReadyGivesWayToTheProgramsDriveEverywhere) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    file(e + "/a.txt");
+    const QString g = addDrive("g", DriveType::Network, "REMOTE");
+    state.FileDialogPlace.LastFolder = e;
+    selection();
+    auto* drives = in<QComboBox>("DriveList");
+    const int share = drives->findData(g);
+    drives->setItemText(share, "g [" + folder.path("gone") + "]");
+    drives->setCurrentIndex(share);
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({"Remote Drive is not ready."}));
+    const QString c = folder.path("c");
+    EXPECT_EQ(drives->currentData().toString(), c);
+    EXPECT_EQ(in<FolderList>("DirList")->path(), c);
+    EXPECT_EQ(state.FileDialogPlace.LastDrive, c);
+    EXPECT_EQ(volumeBox()->text(), "SYSTEM");
+}
+
+TEST_F(FileSelectionTest, ShowDriveVolumeFieldsLetsTypeWhatTheDriveAllows) {
+    const struct {
+        const char* drive;
+        DriveType type;
+        const char* name;
+        const char* shown;
+        bool volumeTyped, labelTyped;
+    } cases[] = {
+        {"r", DriveType::Removable, "", "<Vol. Name>", true, true},
+        {"n", DriveType::Removable, "DISK1", "DISK1", false, true},
+        {"d", DriveType::CdRom, "CD", "CD", false, true},
+        {"x", DriveType::Fixed, "", "<Vol. Name>", false, false},
+        {"y", DriveType::Network, "SHARE", "SHARE", false, false},
+    };
+    for (const auto& c : cases)
+        addDrive(c.drive, c.type, c.name);
+    state.FileDialogPlace.LastFolder = folder.path("c");
+    selection();
+    auto* drives = in<QComboBox>("DriveList");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drive);
+        SelectDriveQuietly(drives, folder.path(c.drive));
+        labelBox()->setEditText("typed before");
+        chooser->ShowDriveVolumeFields();
+        EXPECT_EQ(volumeBox()->text(), c.shown);
+        EXPECT_EQ(labelBox()->currentText(), "<Enter Label>");
+        EXPECT_EQ(volumeBox()->isEnabled(), c.volumeTyped);
+        EXPECT_EQ(labelBox()->isEnabled(), c.labelTyped);
+        QWidget* focus = chooser->focusWidget();
+        if (c.volumeTyped) {
+            EXPECT_EQ(focus, volumeBox());
+        } else if (c.labelTyped) {
+            EXPECT_TRUE(focus == labelBox() || focus == labelBox()->lineEdit());
+        }
     }
 }
 
