@@ -68,7 +68,8 @@ engine::FieldValues FileRowValues(std::int32_t id, const FileToRegister& entry,
         {QStringLiteral("MasterID"), id},
         {QStringLiteral("ObjectType"), object_type::ElectronicFiles},
         {QStringLiteral("ObjectName"), file.Name},
-        {QStringLiteral("ObjectContainer"), shared.container},
+        {QStringLiteral("ObjectContainer"),
+         entry.container.isEmpty() ? shared.container : entry.container},
         // The creation day itself, at midnight: a date never passes through a text format
         // that could lose its century.
         {QStringLiteral("RegisteredOn"), QDateTime(file.DateCreated.date(), QTime(0, 0))},

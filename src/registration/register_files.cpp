@@ -10,6 +10,7 @@
 #include "platform/pointer.h"
 #include "registration/file_rows.h"
 #include "registration/media_checks.h"
+#include "registration/mirror_folders.h"
 #include "registration/register_rows.h"
 #include "registration/vol_name_and_label.h"
 #include "views/explorer_entry.h"
@@ -104,6 +105,7 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
     QStringList refused;
     QString lastContainer;
     QHash<QString, QString> storeTypeOfFolder;  // the files of one folder lie on one drive
+    QHash<QString, QString> mirrorOfFolder;     // and go into one mirrored folder
     const int total = int(files.size());
     int done = 0;
     while (done < total) {
@@ -117,19 +119,28 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
                                QStringLiteral(": the file no longer exists.");
                 continue;
             }
-            FileToRegister entry{file, MakeNetworkPath(file.Path), QString()};
+            FileToRegister entry{file, MakeNetworkPath(file.Path), QString(), QString()};
             const QString folder = QFileInfo(file.Path).path();
             auto known = storeTypeOfFolder.constFind(folder);
             if (known == storeTypeOfFolder.constEnd())
                 known = storeTypeOfFolder.insert(folder, GetDriveTypeName(state, file.Path));
             entry.storeType = *known;
+            if (what.mirror) {
+                auto mirrored = mirrorOfFolder.constFind(folder);
+                if (mirrored == mirrorOfFolder.constEnd())
+                    mirrored = mirrorOfFolder.insert(
+                        folder, MirrorFolderChain(state, what.container, file.Path));
+                entry.container = *mirrored;
+            }
             batch.push_back(std::move(entry));
         }
         try {
             const FileBatchResult result = AddFileRows(*db, batch, shared);
             refused << result.refused;
-            if (result.added > 0)
-                lastContainer = shared.container;
+            if (result.added > 0) {
+                const QString& own = batch.back().container;
+                lastContainer = own.isEmpty() ? shared.container : own;
+            }
         } catch (const engine::DbError& error) {
             // The batch could not even be started: nothing of it is kept.
             for (const FileToRegister& entry : batch)

@@ -259,6 +259,35 @@ TEST_F(FileRegistrationTest, TheRegistrationIsMarkedInProgressAndFillsTheExplore
     EXPECT_EQ(rowsOf("Electronic Files").recordCount(), kFileBatchSize + 5);
 }
 
+// With the mirror option each file goes into the folders beneath the container that repeat
+// its directories below the drive's root: folders there already are used, missing ones made
+// once and shown in the tree; a directory that cannot be a folder ends the chain.
+TEST_F(FileRegistrationTest, TheMirrorOptionRegistersIntoFoldersThatRepeatTheDirectories) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    const int docs = add("Folder", "docs", "Cab\\Sub\\");
+    choose({file(e + "/docs/2024/a.txt"), file(e + "/docs/2024/b.txt"), file(e + "/top.txt"),
+            file(e + "/docs/back\\slash/c.txt")});
+    ExplorerWindow& form = explorer();
+    FileRegistration what = into("Cab\\Sub\\", e);
+    what.mirror = true;
+    RegisterElectronicFiles(state, what);
+
+    EXPECT_TRUE(fakes.messageBox().shown().empty())
+        << fakes.messageBox().texts().join("|").toStdString();
+    QStringList placed;
+    for (auto rows = rowsOf("Electronic Files"); !rows.eof(); rows.moveNext())
+        placed << rows["ObjectName"].toString() + " in " + rows["ObjectContainer"].toString();
+    EXPECT_EQ(placed,
+              QStringList({"a.txt in Cab\\Sub\\docs\\2024\\", "b.txt in Cab\\Sub\\docs\\2024\\",
+                           "top.txt in Cab\\Sub\\", "c.txt in Cab\\Sub\\docs\\"}));
+    QStringList folders;
+    for (auto rows = rowsOf("Folder"); !rows.eof(); rows.moveNext())
+        folders << rows["ObjectContainer"].toString() + rows["ObjectName"].toString();
+    EXPECT_EQ(folders, QStringList({"Cab\\Sub", "Cab\\Sub\\docs", "Cab\\Sub\\docs\\2024"}));
+    EXPECT_EQ(db().scalar("SELECT ObjectID FROM Object WHERE ObjectName = 'docs'").toInt(), docs);
+    EXPECT_NE(form.node("Cab\\Sub\\docs\\2024\\"), nullptr);
+}
+
 // While the Add registers, events run, but the chosen list and the dialog stay as they are.
 TEST_F(FileRegistrationTest, TheDialogStaysOpenAndTheChoiceStaysWhileFilesAreRegistered) {
     const QString e = addDrive("e", DriveType::Fixed, "DATA");
