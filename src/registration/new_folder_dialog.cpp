@@ -116,7 +116,8 @@ QString shortDateText(const AppState& state, const QDate& day) {
 NewFolderDialog::NewFolderDialog(AppState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      state_(state) {
+      state_(state),
+      catalogue_(state) {
     setObjectName(QStringLiteral("newFolder"));
     setWindowTitle(QStringLiteral("New"));
     setModal(true);
@@ -463,6 +464,8 @@ void NewFolderDialog::createCatalogueFile() {
     connectCatalogue(chosen);
     if (going_ || state_.CurrentDbPath != chosen)
         return;  // the connect told why it could not open the file
+    // The dialog belongs to the new catalogue now: its cabinets go there.
+    catalogue_.follow();
     state_.PendingDbPath = chosen;
     creatingFile_ = false;
     tabStrip_->setEnabled(true);
@@ -522,7 +525,7 @@ void NewFolderDialog::refuseFolder(const QString& text) {
 }
 
 void NewFolderDialog::onCabinetAddClicked() {
-    if (going_)
+    if (going_ || !catalogue_.stillOpen(QStringLiteral("The cabinet cannot be added")))
         return;
     RunGuarded([this] {
         try {
@@ -589,7 +592,7 @@ void NewFolderDialog::addCabinet() {
 }
 
 void NewFolderDialog::onFolderAddClicked() {
-    if (going_)
+    if (going_ || !catalogue_.stillOpen(QStringLiteral("The folder cannot be added")))
         return;
     RunGuarded([this] { addFolder(); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/opened_catalogue.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -60,6 +62,7 @@ class NewFolderDialog : public QDialog {
     void closeDialog();
 
     AppState& state_;
+    OpenedCatalogue catalogue_;  // cabinets and folders go only into this one
 
     QTabBar* tabStrip_;
     QWidget* cabinetPage_;

@@ -385,6 +385,20 @@ TEST_F(NewFolderTest, FolderAddsThatCannotBeWrittenLeaveTheTreeAndTheEntryAsThey
     EXPECT_EQ(child<QPlainTextEdit>("FolderKeywords")->toPlainText(), "words");
 }
 
+// A New dialog left open when another catalogue has become current adds nothing to either.
+TEST_F(NewFolderTest, AnAddAfterTheCatalogueChangedSaysSoAndWritesNothing) {
+    const QString other = testing_support::MakeCatalogue(folder.path("other.vyx"));
+    open();
+    type("Text3", "Box");
+    GetDatabase(state, other);
+    click("Command1");
+    EXPECT_EQ(fakes.messageBox().texts(),
+              QStringList(
+                  {"The cabinet cannot be added: the catalogue " + path + " is no longer open."}));
+    EXPECT_EQ(GetDatabase(state, other)->scalar("SELECT count(*) FROM Object").toInt(), 0);
+    EXPECT_EQ(GetDatabase(state, path)->scalar("SELECT count(*) FROM Object").toInt(), 0);
+}
+
 // The Database tab: the file dialog's answer and the connect question's.
 class NewCatalogueTest : public NewFolderTest {
   protected:
