@@ -24,6 +24,26 @@ QString pastPrefix(const QString& prefix) {
     return past;
 }
 
+// Why a file's row cannot be written, in the user's words: a path or name longer than the
+// catalogue keeps is said to be so.
+QString refusalOf(const FileToRegister& entry, const engine::DbError& fault) {
+    if (fault.number() == engine::errc::TooLong) {
+        const int pathSize = ObjectFieldSize(QStringLiteral("FilePath"));
+        if (entry.storedPath.toUcs4().size() > pathSize)
+            return QStringLiteral(
+                       "its path is too long to be registered (the catalogue keeps "
+                       "paths of up to %1 characters).")
+                .arg(pathSize);
+        const int nameSize = ObjectFieldSize(QStringLiteral("ObjectName"));
+        if (entry.file.Name.toUcs4().size() > nameSize)
+            return QStringLiteral(
+                       "its name is too long to be registered (the catalogue keeps "
+                       "names of up to %1 characters).")
+                .arg(nameSize);
+    }
+    return fault.description();
+}
+
 }  // namespace
 
 QString GetFileTypeName(const QString& path) {
@@ -137,7 +157,7 @@ FileBatchResult AddFileRows(engine::Database& db, const std::vector<FileToRegist
             }
             const engine::FieldValues row = FileRowValues(id, entry, shared);
             if (const auto fault = ObjectRowFault(row)) {
-                result.refused << name + QStringLiteral(": ") + fault->description();
+                result.refused << name + QStringLiteral(": ") + refusalOf(entry, *fault);
                 continue;
             }
             // Each row on its own savepoint: a refused insert takes nothing else with it.

@@ -46,11 +46,33 @@ QString storableVolumeName(const QString& volumeName) {
     return QString();
 }
 
+// A run of characters without a blank longer than this is broken over lines, so that a long
+// file name cannot stretch the box past the screen.
+constexpr int kLongestUnbrokenRun = 80;
+
+QString fitted(const QString& line) {
+    QString out;
+    int run = 0;
+    for (const QChar character : line) {
+        if (character.isSpace()) {
+            run = 0;
+        } else if (++run > kLongestUnbrokenRun) {
+            out += QStringLiteral("\r\n");
+            run = 1;
+        }
+        out += character;
+    }
+    return out;
+}
+
 void tellRefused(const QStringList& refused) {
     if (refused.isEmpty())
         return;
+    QStringList lines;
+    for (const QString& line : refused)
+        lines << fitted(line);
     MsgBox(QStringLiteral("These files were not registered:") + QStringLiteral("\r\n") +
-               refused.join(QStringLiteral("\r\n")),
+               lines.join(QStringLiteral("\r\n")),
            MsgButtons::OK, MsgIcon::Exclamation);
 }
 

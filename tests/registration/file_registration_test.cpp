@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -214,11 +215,28 @@ TEST_F(FileRegistrationTest, VanishedFilesAreNamedOnceAndTheOthersRegistered) {
     const QString told = fakes.messageBox().texts()[0];
     EXPECT_TRUE(told.contains("early.txt: ")) << told.toStdString();
     EXPECT_TRUE(told.contains("gone.txt: ")) << told.toStdString();
-    EXPECT_TRUE(told.contains(QString(60, 'y') + ".txt: ")) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString(60, 'y') +
+                              ".txt: its path is too long to be registered (the catalogue keeps "
+                              "paths of up to 255 characters)."))
+        << told.toStdString();
     EXPECT_FALSE(told.contains("kept.txt")) << told.toStdString();
     QFile label(d + "/vyx.lbl");
     ASSERT_TRUE(label.open(QIODevice::ReadOnly));
     EXPECT_EQ(label.readAll(), ":Letters");
+}
+
+// A name too long to fit a box is broken over lines rather than stretching the box.
+TEST_F(FileRegistrationTest, ARefusedFilesLongNameIsBrokenToFitTheBox) {
+    const QString d = addDrive("d", DriveType::Fixed, "");
+    const QString name = QString(150, 'z') + ".txt";
+    choose({file(d + "/" + QString(110, 'x') + "/" + name)});
+    RegisterElectronicFiles(state, into("Cab\\", d, "", "L"));
+    ASSERT_EQ(fakes.messageBox().texts().size(), 1);
+    const QString told = fakes.messageBox().texts()[0];
+    for (const QString& word : told.split(QRegularExpression("\\s+")))
+        EXPECT_LE(word.size(), 80) << word.toStdString();
+    EXPECT_TRUE(QString(told).remove("\r\n").contains(name + ": its path is too long"))
+        << told.toStdString();
 }
 
 TEST_F(FileRegistrationTest, NothingChosenAndOverlongVolumeNamesAreToldOnce) {
