@@ -108,7 +108,10 @@ engine::FieldValues FileRowValues(std::int32_t id, const FileToRegister& entry,
         {QStringLiteral("FilePath"), entry.storedPath},
         {QStringLiteral("Type"), file.TypeName.isEmpty() ? QStringLiteral(" ") : file.TypeName},
         {QStringLiteral("Arguments"), QStringLiteral("")},
-        {QStringLiteral("VolName"), shared.volumeName},
+        // An unnamed medium's name is the empty text, not Null: the label list offers the
+        // labels of rows whose volume name is set.
+        {QStringLiteral("VolName"),
+         shared.volumeName.isNull() ? QStringLiteral("") : shared.volumeName},
         {QStringLiteral("Label"), shared.mediaLabel},
         {QStringLiteral("StoreType"), entry.storeType},
         {QStringLiteral("VersionNo"), std::int16_t(1)},

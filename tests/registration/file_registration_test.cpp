@@ -629,6 +629,17 @@ TEST_F(FileSelectionTest, ShowDriveVolumeFieldsLetsTypeWhatTheDriveAllows) {
     }
 }
 
+// A label given to an unnamed medium is offered again for the next medium.
+TEST_F(FileRegistrationTest, TheLabelOfAnUnnamedMediumIsOfferedAgain) {
+    const QString d = addDrive("d", DriveType::Fixed, QString());  // as the system tells no name
+    choose({file(d + "/a.txt")});
+    RegisterElectronicFiles(state, into("Cab\\", d, "", "Green stick"));
+    ASSERT_EQ(rowsOf("Electronic Files").recordCount(), 1);
+    QString any = "*";
+    EXPECT_EQ(GetDistinctLabels(state, state.CurrentDbPath, any, {"Object"}),
+              std::optional<QStringList>(QStringList({"Green stick"})));
+}
+
 // Labels known to the catalogue, from Object then Migration.
 TEST_F(FileRegistrationTest, DistinctLabelsByVolumeName) {
     const struct {
