@@ -40,7 +40,8 @@ bool runStep(AppState& state, int line, const std::function<void()>& step) {
 // The main window's caption while no catalogue is current: the program's own caption.
 const char* const kNoCatalogueCaption = "Tarvel VYX";
 
-void connectSteps(AppState& state, const CommandTargets& targets, QString path) {
+void connectSteps(AppState& state, const CommandTargets& targets, QString path,
+                  bool offerNewDialog) {
     const auto step = [&state](int line, const std::function<void()>& body) {
         return runStep(state, line, body);
     };
@@ -95,15 +96,15 @@ void connectSteps(AppState& state, const CommandTargets& targets, QString path) 
         return;
     if (!step(10, [&] { targets.initDisplay(); }))
         return;
-    if (!hasRows && !step(11, [&] { targets.showNewFolder(nullptr); }))
+    if (!hasRows && offerNewDialog && !step(11, [&] { targets.showNewFolder(nullptr); }))
         return;
     state.DbConnected = true;
 }
 
 }  // namespace
 
-void Connect(AppState& state, const CommandTargets& targets, QString path) {
-    connectSteps(state, targets, std::move(path));
+void Connect(AppState& state, const CommandTargets& targets, QString path, bool offerNewDialog) {
+    connectSteps(state, targets, std::move(path), offerNewDialog);
     // A connect step that ends without a current catalogue leaves none on screen: the tree of
     // the catalogue that was open before would show a file that is no longer the one worked
     // on, and its cabinets would list as empty.

@@ -161,6 +161,9 @@ void MainWindow::setHooks() {
     hooks.refreshReminders = [this] {
         RunGuarded([this] { targets_.refreshReminders(*wakeupTimer_); });
     };
+    hooks.connectCatalogue = [this](const QString& path) {
+        RunGuarded([&] { ::Connect(state_, targets_, path, false); });
+    };
 }
 
 void MainWindow::buildToolbar() {

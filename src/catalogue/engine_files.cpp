@@ -10,20 +10,55 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace engine {
 
+namespace {
+
+// The longest file name the folder's file system takes, in bytes of the encoded name.
+qsizetype longestNameIn(const QString& folder) {
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 ? qsizetype(limit) : 255;
+}
+
+// The longest start of `name` whose encoded form takes at most `bytes` bytes, never cutting a
+// character in two.
+QString fittingStart(const QString& name, qsizetype bytes) {
+    QString start;
+    qsizetype used = 0;
+    for (qsizetype i = 0; i < name.size();) {
+        const qsizetype length = name.at(i).isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
+        const QString character = name.mid(i, length);
+        used += QFile::encodeName(character).size();
+        if (used > bytes)
+            break;
+        start += character;
+        i += length;
+    }
+    return start;
+}
+
+}  // namespace
+
 QString TemporaryPathBeside(const QString& target) {
     const QFileInfo info(target);
+    const QDir folder = info.absoluteDir();
+    // The name keeps as much of the target's as fits, so that whatever name the file system
+    // takes for the target, the temporary file and its journal beside it fit too.
+    const QString journal = QStringLiteral("-journal");
+    const qsizetype fixed = QFile::encodeName(QStringLiteral("..00000000.tmp") + journal).size();
+    const QString start =
+        fittingStart(info.fileName(), std::max<qsizetype>(0, longestNameIn(folder.path()) - fixed));
     for (;;) {
-        const QString candidate = info.absoluteDir().filePath(
+        const QString candidate = folder.filePath(
             QStringLiteral(".%1.%2.tmp")
-                .arg(info.fileName())
+                .arg(start)
                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        if (!QFileInfo::exists(candidate) && !QFileInfo::exists(candidate + "-journal"))
+        if (!QFileInfo::exists(candidate) && !QFileInfo::exists(candidate + journal))
             return candidate;
     }
 }

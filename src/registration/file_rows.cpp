@@ -25,6 +25,26 @@ QString pastPrefix(const QString& prefix) {
     return past;
 }
 
+// Why a file's row cannot be written, in the user's words: a path or name longer than the
+// catalogue keeps is said to be so.
+QString refusalOf(const FileToRegister& entry, const engine::DbError& fault) {
+    if (fault.number() == engine::errc::TooLong) {
+        const int pathSize = ObjectFieldSize(QStringLiteral("FilePath"));
+        if (entry.storedPath.toUcs4().size() > pathSize)
+            return QStringLiteral(
+                       "its path is too long to be registered (the catalogue keeps "
+                       "paths of up to %1 characters).")
+                .arg(pathSize);
+        const int nameSize = ObjectFieldSize(QStringLiteral("ObjectName"));
+        if (entry.file.Name.toUcs4().size() > nameSize)
+            return QStringLiteral(
+                       "its name is too long to be registered (the catalogue keeps "
+                       "names of up to %1 characters).")
+                .arg(nameSize);
+    }
+    return fault.description();
+}
+
 }  // namespace
 
 QString GetFileTypeName(const QString& path) {
@@ -69,7 +89,8 @@ engine::FieldValues FileRowValues(std::int32_t id, const FileToRegister& entry,
         {QStringLiteral("MasterID"), id},
         {QStringLiteral("ObjectType"), object_type::ElectronicFiles},
         {QStringLiteral("ObjectName"), file.Name},
-        {QStringLiteral("ObjectContainer"), shared.container},
+        {QStringLiteral("ObjectContainer"),
+         entry.container.isEmpty() ? shared.container : entry.container},
         // The creation day itself, at midnight: a date never passes through a text format
         // that could lose its century.
         {QStringLiteral("RegisteredOn"),
@@ -89,7 +110,10 @@ engine::FieldValues FileRowValues(std::int32_t id, const FileToRegister& entry,
         {QStringLiteral("FilePath"), entry.storedPath},
         {QStringLiteral("Type"), file.TypeName.isEmpty() ? QStringLiteral(" ") : file.TypeName},
         {QStringLiteral("Arguments"), QStringLiteral("")},
-        {QStringLiteral("VolName"), shared.volumeName},
+        // An unnamed medium's name is the empty text, not Null: the label list offers the
+        // labels of rows whose volume name is set.
+        {QStringLiteral("VolName"),
+         shared.volumeName.isNull() ? QStringLiteral("") : shared.volumeName},
         {QStringLiteral("Label"), shared.mediaLabel},
         {QStringLiteral("StoreType"), entry.storeType},
         {QStringLiteral("VersionNo"), std::int16_t(1)},
@@ -145,7 +169,7 @@ FileBatchResult AddFileRows(engine::Database& db, const std::vector<FileToRegist
             }
             const engine::FieldValues row = FileRowValues(std::int32_t(id), entry, shared);
             if (const auto fault = ObjectRowFault(row)) {
-                result.refused << name + QStringLiteral(": ") + fault->description();
+                result.refused << name + QStringLiteral(": ") + refusalOf(entry, *fault);
                 continue;
             }
             // Each row on its own savepoint: a refused insert takes nothing else with it.

@@ -32,11 +32,13 @@ struct FileRowShared {
     QDateTime now;  // Modified and LastAccessed
 };
 
-// One file ready to be written: its details, stored path and drive type.
+// One file ready to be written: its details, stored path and drive type, and its own
+// container when it does not go into the one the files share.
 struct FileToRegister {
     FileRecord file;
     QString storedPath;
     QString storeType;
+    QString container;
 };
 
 // The Object row of a registered file with identifier `id`.

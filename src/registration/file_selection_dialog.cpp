@@ -17,10 +17,13 @@
 #include "session/app_state.h"
 #include "session/shared_connection.h"
 #include "views/media_checks.h"
+#include "views/vol_name_and_label.h"
 
+#include <QCollator>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -156,9 +159,17 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
         place.LastFolder = state_.ProgramFolder;
 
     connect(drives_, &QComboBox::currentIndexChanged, this, [this] {
-        guarded([this] { ChangeSelectedDrive(state_, drives_, volumeName_, label_, folders_); });
+        guarded([this] {
+            ChangeSelectedDrive(state_, drives_, volumeName_, label_, folders_);
+            offerLabels(false);
+        });
     });
-    connect(folders_, &FolderList::pathChanged, this, [this] { guarded([this] { listFiles(); }); });
+    connect(folders_, &FolderList::pathChanged, this, [this] {
+        guarded([this] {
+            if (followFolderDrive())
+                listFiles();
+        });
+    });
     connect(files_, &QTreeWidget::itemSelectionChanged, this, &FileSelectionDialog::onFilesClicked);
     connect(documentsOption_, &QRadioButton::clicked, this,
             [this] { GoToSpecialFolder(special_folder::Documents); });
@@ -169,15 +180,42 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
         UpdateFileListOk();
     });
     connect(label_, &QComboBox::activated, this, [this] {
+        SetLabelGivenByUser(label_, true);
         SetDefaultLabelText(label_);
         UpdateFileListOk();
     });
+    // The placeholder only stands in for a label: what the user types replaces it.
+    connect(label_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        QString typed = text;
+        if (typed != kLabelPlaceholder && typed.contains(kLabelPlaceholder)) {
+            typed.remove(kLabelPlaceholder);
+            label_->lineEdit()->setText(typed);
+        }
+        SetLabelGivenByUser(label_, !LabelMissing(typed));
+    });
+    label_->lineEdit()->installEventFilter(this);
     connect(volumeName_, &QLineEdit::textChanged, this,
             [this] { guarded([this] { FillLabelCombo(state_, label_, volumeName_); }); });
     connect(okButton_, &QPushButton::clicked, this, [this] { guarded([this] { onOkClicked(); }); });
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 
     guarded([this] { activate(); });
+}
+
+bool FileSelectionDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == label_->lineEdit() && event->type() == QEvent::FocusIn &&
+        label_->currentText() == kLabelPlaceholder) {
+        // After the click that gave the focus has placed the cursor: the placeholder is
+        // selected, so that typing replaces it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (label_->currentText() == kLabelPlaceholder)
+                    label_->lineEdit()->selectAll();
+            },
+            Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FileSelectionDialog::activate() {
@@ -190,13 +228,60 @@ void FileSelectionDialog::activate() {
             folders_->setPath(state_.ProgramFolder);
     }
     ChangeSelectedDrive(state_, drives_, volumeName_, label_, folders_);
+    offerLabels(true);
+}
+
+void FileSelectionDialog::offerLabels(bool atActivation) {
     if (label_->currentText() == kLabelPlaceholder)
         label_->setEnabled(true);
     if (label_->isEnabled()) {
         FillLabelCombo(state_, label_, volumeName_);
-        label_->setFocus();
+        if (atActivation)
+            label_->setFocus();
     }
-    UpdateVolLabelOk(okButton_, volumeName_, label_);
+    if (atActivation)
+        UpdateVolLabelOk(okButton_, volumeName_, label_);
+    else
+        UpdateFileListOk();
+}
+
+bool FileSelectionDialog::followFolderDrive() {
+    const QString folder = folders_->path();
+    const int entry = DriveEntryOf(drives_, platform::CurrentServices().paths().driveName(folder));
+    if (entry == drives_->currentIndex())
+        return true;
+    if (entry < 0) {
+        // A folder on no drive of the list (a system file system): the list stays within the
+        // drives it offers.
+        if (!shownFolder_.isEmpty() && shownFolder_ != folder && folders_->setPath(shownFolder_))
+            return false;
+        return true;
+    }
+    // The drive list follows the folder onto another medium, and the boxes describe that one.
+    SelectDriveQuietly(drives_, drives_->itemData(entry).toString());
+    ChangeSelectedDrive(state_, drives_, volumeName_, label_, nullptr);
+    offerLabels(false);
+    return true;
+}
+
+void FileSelectionDialog::ShowDriveVolumeFields() {
+    const auto volume = platform::CurrentServices().volumes().volume(currentDrive());
+    const QString name = volume ? volume->name : QString();
+    // Both are disabled first, so that setting their texts offers nothing yet.
+    volumeName_->setEnabled(false);
+    label_->setEnabled(false);
+    volumeName_->setText(name.isEmpty() ? kVolNamePlaceholder : name);
+    label_->setEditText(kLabelPlaceholder);
+    SetLabelGivenByUser(label_, false);
+    const platform::DriveType type = volume ? volume->type : platform::DriveType::Unknown;
+    if (type == platform::DriveType::Removable || type == platform::DriveType::CdRom)
+        label_->setEnabled(true);
+    if (type == platform::DriveType::Removable && name.isEmpty())
+        volumeName_->setEnabled(true);
+    if (volumeName_->isEnabled())
+        volumeName_->setFocus();
+    else if (label_->isEnabled())
+        label_->setFocus();
 }
 
 QString FileSelectionDialog::currentDrive() const {
@@ -222,21 +307,34 @@ void FileSelectionDialog::listFiles() {
         connected = true;
         registered = RegisteredPathsIn(*db, MakeNetworkPath(joinPath(folder, QString())));
     }
-    QList<QTreeWidgetItem*> rows;
+    QStringList names;
     if (connected) {
-        // The open catalogue and its journal are never documents to register.
+        // The medium's own label file, the open catalogue and its journal are no documents of
+        // the user's.
+        const QString labelFile = QDir::cleanPath(LabelFilePath(folder));
         const CatalogueOwnFiles catalogue(state_.CurrentDbPath);
         QDirIterator entries(folder, QDir::Files);
         while (entries.hasNext()) {
             const QString name = entries.nextFileInfo().fileName();
-            if (registered.contains(MakeNetworkPath(joinPath(folder, name))) ||
-                catalogue.contains(joinPath(folder, name)))
+            const QString path = joinPath(folder, name);
+            if (QDir::cleanPath(path) == labelFile || registered.contains(MakeNetworkPath(path)) ||
+                catalogue.contains(path))
                 continue;
-            rows << new QTreeWidgetItem(QStringList{name});
+            names << name;
         }
+        // By name, as any file dialog lists them.
+        QCollator byName;
+        byName.setNumericMode(true);
+        byName.setCaseSensitivity(Qt::CaseInsensitive);
+        std::sort(names.begin(), names.end(), byName);
     }
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(names.size());
+    for (const QString& name : names)
+        rows << new QTreeWidgetItem(QStringList{name});
     files_->addTopLevelItems(rows);
     state_.FileDialogPlace.LastFolder = folder;
+    shownFolder_ = folder;
     UpdateFileListOk();
     platform::ProcessPendingEvents();
 }
@@ -284,7 +382,7 @@ void FileSelectionDialog::onOkClicked() {
         return;
     }
     const QString labelText = label_->currentText();
-    if (label_->isEnabled() && (labelText.trimmed().isEmpty() || labelText == kLabelPlaceholder)) {
+    if (label_->isEnabled() && LabelMissing(labelText)) {
         MsgBox(QStringLiteral("Label Name") + QStringLiteral(" ") + QStringLiteral("is required."),
                MsgButtons::OK, MsgIcon::Information);
         label_->setFocus();
@@ -298,10 +396,15 @@ void FileSelectionDialog::acceptChoice() {
     const QString drive = currentDrive();
     const bool volumeGiven = volumeName_->text() != kVolNamePlaceholder;
     QString volumeText = volumeName_->text().trimmed();
+    // Only the medium that holds the chosen files is ever named.
+    const bool filesOnDrive = platform::CurrentServices()
+                                  .paths()
+                                  .driveName(folders_->path())
+                                  .compare(drive, Qt::CaseInsensitive) == 0;
     // An unnamed removable disk takes the name typed for it, without the blanks around it.
     if (const auto volume = volumes.volume(drive);
-        volume && volume->type == platform::DriveType::Removable && volumeName_->isEnabled() &&
-        volumeGiven && volumeText != volume->name) {
+        volume && filesOnDrive && volume->type == platform::DriveType::Removable &&
+        volumeName_->isEnabled() && volumeGiven && volumeText != volume->name) {
         if (!volumes.setVolumeLabel(drive, volumeText)) {
             MsgBox(QStringLiteral("The volume name \"%1\" could not be given to the disk in %2.")
                        .arg(volumeText, drive),
@@ -347,7 +450,7 @@ void FileSelectionDialog::acceptChoice() {
         shown.count = int(names.size());
         if (volumeGiven)
             shown.volumeName = volumeText;
-        if (label_->currentText() != kLabelPlaceholder)
+        if (!LabelMissing(label_->currentText()))
             shown.mediaLabel = label_->currentText().trimmed();
         page_.showChosenFiles(shown);
     }

@@ -37,12 +37,25 @@ class FileSelectionDialog : public QDialog {
     void GoToSpecialFolder(int code);
     // The files listed, in list order.
     QStringList listedFiles() const;
+    // Shows the chosen drive's volume name and the label placeholder, and lets the user type
+    // what the kind of drive allows: a label on a removable disk or a CD, a volume name on an
+    // unnamed removable disk.
+    void ShowDriveVolumeFields();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // Runs one reaction; an error it meets is shown and goes no further.
     template <class Work>
     void guarded(Work work);
     void activate();
+    // Offers the known labels once a drive is set up; at activation the label box takes the
+    // focus.
+    void offerLabels(bool atActivation);
+    // Moves the drive list to the drive of the folder shown; false when the folder list was
+    // sent back instead (and has listed its folder again).
+    bool followFolderDrive();
     void listFiles();
     void onFilesClicked();
     void onOkClicked();
@@ -60,4 +73,5 @@ class FileSelectionDialog : public QDialog {
     QComboBox* label_;
     QPushButton* okButton_;
     QPushButton* cancelButton_;
+    QString shownFolder_;  // the folder whose files are listed
 };

@@ -1,5 +1,6 @@
 #include "registration/new_folder_dialog.h"
 
+#include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/locale_formats.h"
@@ -42,7 +43,6 @@ const QString kCabinetTab = QStringLiteral("Cabinet");
 const QString kFolderTab = QStringLiteral("Folder");
 const QString kFileTab = QStringLiteral("DB");
 const QString kAddLogin = QStringLiteral("Add Login/Password");
-const QString kChangePassword = QStringLiteral("Change Password");
 
 constexpr int kNameLimit = 100;
 constexpr int kTextLimit = 255;
@@ -92,7 +92,8 @@ QString shortDateText(const AppState& state, const QDate& day) {
 NewFolderDialog::NewFolderDialog(AppState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      state_(state) {
+      state_(state),
+      catalogue_(state) {
     setObjectName(QStringLiteral("newFolder"));
     setWindowTitle(QStringLiteral("New"));
     setModal(true);
@@ -410,7 +411,9 @@ void NewFolderDialog::createCatalogueFile() {
     }
 
     // From here until the answer to the connect question has been acted on, nothing else may
-    // take the catalogue, and the tabs are held still: events run while the file is made.
+    // take the catalogue, and the tabs are held still: events run while the file is made. The
+    // catalogue in use is left as it is until the user answers Yes: the new file is made and
+    // given its first login row on connections of its own.
     OperationInProgress busy(state_);
     struct Creating {
         NewFolderDialog& dialog;
@@ -424,60 +427,88 @@ void NewFolderDialog::createCatalogueFile() {
         }
     } creating(*this);
     const QString previous = state_.CurrentDbPath;
+    bool released = false;
     bool created = false;
-    RunGuarded([&] { created = CatalogueFiles(state_).createDB(chosen); });
+    RunGuarded([&] {
+        created = CatalogueFiles(state_).createDBAside(chosen, [&] {
+            // The file in use is about to be replaced by the new one: nothing may keep it.
+            released = true;
+            letGoOfCurrentCatalogue();
+        });
+    });
     platform::ProcessPendingEvents();
     wait.reset();
-
-    // A file that was not made is never opened in its place: whatever lies at that path is
-    // not the new catalogue.
-    engine::Database* db = created && !going_ ? GetDatabase(state_, chosen) : nullptr;
-    if (!db) {
-        reopenPrevious(previous);
+    if (created && !going_) {
+        RunGuarded([&] {
+            const auto made = engine::Database::open(chosen, DatabasePassword());
+            AddAdminLoginRow(*made);
+        });
+    }
+    if (!created || going_) {
+        // A file that was not made is never opened in its place; the one it was to replace is
+        // still there and is taken up again.
+        state_.PendingDbPath.clear();
+        if (released && !previous.isEmpty())
+            connectCatalogue(previous);
         closeDialog();
         return;
     }
-    RunGuarded([&] { AddAdminLoginRow(*db); });
-    state_.setPasswordMenuCaption(kAddLogin);
 
     const platform::MsgAnswer answer =
         MsgBox(QStringLiteral("Do you want to connect with this database?"), MsgButtons::YesNo,
                MsgIcon::Question, platform::kProgramTitle);
     if (answer != platform::MsgAnswer::Yes || going_) {
-        reopenPrevious(previous);
+        // The new file is no longer the one a new login would go to.
+        state_.PendingDbPath.clear();
         closeDialog();
         return;
     }
 
-    if (state_.OpenWindows & open_window::Explorer)
-        state_.clearExplorer();
-    state_.setCurrentDbPath(chosen);
-    state_.refreshCommandState();
-    if (state_.CurrentDb) {
-        RunQuietly([this] { state_.CurrentDb->close(); });
-        state_.CurrentDb.reset();
-    }
-    db = GetDatabase(state_, state_.CurrentDbPath);
-    if (!db)
-        return;
-    state_.refreshCommandState();
+    connectCatalogue(chosen);
+    if (going_ || state_.CurrentDbPath != chosen)
+        return;  // the connect told why it could not open the file
+    // The dialog belongs to the new catalogue now: its cabinets go there.
+    catalogue_.follow();
+    state_.PendingDbPath = chosen;
     creatingFile_ = false;
     tabStrip_->setEnabled(true);
     selectTab(kCabinetTab);
     cabinetPage_->show();
-    RunGuarded([this] { SetMainCaption(state_); });
 }
 
-void NewFolderDialog::reopenPrevious(const QString& previous) {
-    // The new file is no longer the one a new login would go to.
-    state_.PendingDbPath.clear();
-    engine::Database* db = GetDatabase(state_, previous);
-    if (!db)
+void NewFolderDialog::letGoOfCurrentCatalogue() {
+    state_.MainWorkspace.reset();
+    if (state_.OpenWindows & open_window::Explorer)
+        state_.clearExplorer();
+    if (state_.CurrentDb) {
+        RunQuietly([this] { state_.CurrentDb->close(); });
+        state_.CurrentDb.reset();
+    }
+    state_.setCurrentDbPath(QString());
+    state_.refreshCommandState();
+}
+
+void NewFolderDialog::connectCatalogue(const QString& path) {
+    if (state_.hooks.connectCatalogue) {
+        // As File > Open Database connects, the explorer, the reminders and the Security item
+        // included; this dialog stays open for the first cabinet.
+        state_.hooks.connectCatalogue(path);
         return;
-    // The catalogue in use shows its own Security item again, chosen as at connecting: by
-    // whether a login password was typed for it.
-    state_.setPasswordMenuCaption(state_.CurrentLoginPassword.isEmpty() ? kAddLogin
-                                                                        : kChangePassword);
+    }
+    // Without a main window: the file becomes the current catalogue.
+    if (state_.OpenWindows & open_window::Explorer)
+        state_.clearExplorer();
+    state_.CurrentLoginPassword.clear();
+    state_.setCurrentDbPath(path);
+    if (state_.CurrentDb) {
+        RunQuietly([this] { state_.CurrentDb->close(); });
+        state_.CurrentDb.reset();
+    }
+    if (!GetDatabase(state_, state_.CurrentDbPath))
+        return;
+    state_.setPasswordMenuCaption(kAddLogin);
+    state_.refreshCommandState();
+    RunGuarded([this] { SetMainCaption(state_); });
 }
 
 // Adding cabinets and folders.
@@ -497,7 +528,7 @@ void NewFolderDialog::refuseFolder(const QString& text) {
 }
 
 void NewFolderDialog::onCabinetAddClicked() {
-    if (going_)
+    if (going_ || !catalogue_.stillOpen(QStringLiteral("The cabinet cannot be added")))
         return;
     RunGuarded([this] {
         try {
@@ -564,7 +595,7 @@ void NewFolderDialog::addCabinet() {
 }
 
 void NewFolderDialog::onFolderAddClicked() {
-    if (going_)
+    if (going_ || !catalogue_.stillOpen(QStringLiteral("The folder cannot be added")))
         return;
     RunGuarded([this] { addFolder(); });
 }

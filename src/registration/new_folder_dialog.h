@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/opened_catalogue.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -47,7 +49,9 @@ class NewFolderDialog : public QDialog {
     void setUpCabinetPage();
     void setUpFolderPage(bool catalogueHasRows);
     void createCatalogueFile();
-    void reopenPrevious(const QString& previous);
+    void letGoOfCurrentCatalogue();
+    // Connects to the catalogue file as File > Open Database does, leaving this dialog open.
+    void connectCatalogue(const QString& path);
 
     void onCabinetAddClicked();
     void onFolderAddClicked();
@@ -60,6 +64,7 @@ class NewFolderDialog : public QDialog {
     void closeDialog();
 
     AppState& state_;
+    OpenedCatalogue catalogue_;  // cabinets and folders go only into this one
 
     QTabBar* tabStrip_;
     QWidget* cabinetPage_;

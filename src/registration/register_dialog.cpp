@@ -42,7 +42,8 @@ QWidget* mainWindowOf(QWidget* owner) {
 RegisterDialog::RegisterDialog(AppState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      state_(state) {
+      state_(state),
+      catalogue_(state) {
     setObjectName(QStringLiteral("Register"));
     setWindowTitle(QStringLiteral("Register"));
     setFixedSize(platform::Twips(kPageLeft * 2 + kPageWidth),
@@ -64,6 +65,8 @@ RegisterDialog::RegisterDialog(AppState& state, QWidget* parent)
         connect(page, &RegisterPage::selectLocationRequested, this,
                 [this] { RunGuarded([this] { SelectLocation(); }); });
         connect(page, &RegisterPage::closeRequested, this, &RegisterDialog::reject);
+        page->setAddGuard(
+            [this] { return catalogue_.stillOpen(QStringLiteral("Nothing can be registered")); });
     }
     connect(tabStrip_, &QTabBar::currentChanged, this,
             [this](int index) { RunGuarded([this, index] { onTabSelected(index); }); });
@@ -144,7 +147,7 @@ void RegisterDialog::askAbout(RegisterPage& page) {
                              QStringLiteral("\r\n") + QStringLiteral("Press \"OK\" to register."),
                          platform::MsgButtons::OKCancel, platform::MsgIcon::None);
     if (answer == platform::MsgAnswer::OK)
-        page.addEntry();
+        page.runAdd();
     else
         page.addButton()->setEnabled(false);
 }

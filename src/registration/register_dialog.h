@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/opened_catalogue.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -58,6 +60,7 @@ class RegisterDialog : public QDialog {
     void showOnly(RegisterPage* page);
 
     AppState& state_;
+    OpenedCatalogue catalogue_;  // entries go only into the catalogue the dialog opened on
     QTabBar* tabStrip_;
     MemoPage* memoPage_;
     FilesPage* filesPage_;

@@ -9,6 +9,7 @@
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "registration/file_rows.h"
+#include "registration/mirror_folders.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
 #include "views/explorer_entry.h"
@@ -46,11 +47,33 @@ QString storableVolumeName(const QString& volumeName) {
     return QString();
 }
 
+// A run of characters without a blank longer than this is broken over lines, so that a long
+// file name cannot stretch the box past the screen.
+constexpr int kLongestUnbrokenRun = 80;
+
+QString fitted(const QString& line) {
+    QString out;
+    int run = 0;
+    for (const QChar character : line) {
+        if (character.isSpace()) {
+            run = 0;
+        } else if (++run > kLongestUnbrokenRun) {
+            out += QStringLiteral("\r\n");
+            run = 1;
+        }
+        out += character;
+    }
+    return out;
+}
+
 void tellRefused(const QStringList& refused) {
     if (refused.isEmpty())
         return;
+    QStringList lines;
+    for (const QString& line : refused)
+        lines << fitted(line);
     MsgBox(QStringLiteral("These files were not registered:") + QStringLiteral("\r\n") +
-               refused.join(QStringLiteral("\r\n")),
+               lines.join(QStringLiteral("\r\n")),
            MsgButtons::OK, MsgIcon::Exclamation);
 }
 
@@ -119,6 +142,7 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
     QStringList refused;
     QString lastContainer;
     QHash<QString, QString> storeTypeOfFolder;  // the files of one folder lie on one drive
+    QHash<QString, QString> mirrorOfFolder;     // and go into one mirrored folder
     const int total = int(files.size());
     int done = 0;
     int notRegistered = 0;  // files left out because the container went away
@@ -134,12 +158,19 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
                                QStringLiteral(": the file no longer exists.");
                 continue;
             }
-            FileToRegister entry{file, MakeNetworkPath(file.Path), QString()};
+            FileToRegister entry{file, MakeNetworkPath(file.Path), QString(), QString()};
             const QString folder = QFileInfo(file.Path).path();
             auto known = storeTypeOfFolder.constFind(folder);
             if (known == storeTypeOfFolder.constEnd())
                 known = storeTypeOfFolder.insert(folder, GetDriveTypeName(state, file.Path));
             entry.storeType = *known;
+            if (what.mirror) {
+                auto mirrored = mirrorOfFolder.constFind(folder);
+                if (mirrored == mirrorOfFolder.constEnd())
+                    mirrored = mirrorOfFolder.insert(
+                        folder, MirrorFolderChain(state, what.container, file.Path));
+                entry.container = *mirrored;
+            }
             batch.push_back(std::move(entry));
         }
         try {
@@ -151,8 +182,10 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
                 break;
             }
             refused << result.refused;
-            if (result.added > 0)
-                lastContainer = shared.container;
+            if (result.added > 0) {
+                const QString& own = batch.back().container;
+                lastContainer = own.isEmpty() ? shared.container : own;
+            }
         } catch (const engine::DbError& error) {
             // The batch could not even be started: nothing of it is kept.
             for (const FileToRegister& entry : batch)

@@ -15,6 +15,9 @@ struct FileRegistration {
     QString mediaLabel;
     QString folderPath;  // the folder of the chosen files: its drive is the medium to label
     bool favourite = false;
+    // Each file goes into the folder chain beneath the container that mirrors its directories
+    // below the drive's root, made where missing.
+    bool mirror = false;
 };
 
 // Told how many of the chosen files have been dealt with, between batches, after pending

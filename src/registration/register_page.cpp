@@ -60,8 +60,14 @@ void RegisterPage::addFrameControls(const FrameControls& names, int locationTop)
         button->setAutoDefault(false);
     connect(selectFolderButton_, &QPushButton::clicked, this,
             &RegisterPage::selectLocationRequested);
-    connect(addButton_, &QPushButton::clicked, this, [this] { addEntry(); });
+    connect(addButton_, &QPushButton::clicked, this, [this] { runAdd(); });
     connect(cancelButton_, &QPushButton::clicked, this, &RegisterPage::onCancelClicked);
+}
+
+void RegisterPage::runAdd() {
+    if (addGuard_ && !addGuard_())
+        return;
+    addEntry();
 }
 
 void RegisterPage::onCancelClicked() {

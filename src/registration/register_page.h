@@ -3,6 +3,8 @@
 #include <QGroupBox>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,6 +24,9 @@ class RegisterPage : public QGroupBox {
 
     // What the Add button does: adds the entry and leaves Add disabled once it is added.
     virtual void addEntry() = 0;
+    // The Add as the button runs it: only while the guard (when set) allows it.
+    void runAdd();
+    void setAddGuard(std::function<bool()> guard) { addGuard_ = std::move(guard); }
     // Empties the entry's boxes; the location stays.
     virtual void clearEntry() = 0;
     // Sets the page up as selecting its tab does, starting in `location`.
@@ -56,6 +61,7 @@ class RegisterPage : public QGroupBox {
     void onCancelClicked();
 
     QString pageName_;
+    std::function<bool()> addGuard_;
 };
 
 // Where the pages lie in the dialog, one on top of the other (twips).

@@ -24,6 +24,7 @@ using platform::MsgIcon;
 namespace {
 
 const QStringList kLabelTables = {QStringLiteral("Object"), QStringLiteral("Migration")};
+const char* const kGivenByUser = "labelGivenByUser";
 
 // A name the medium already has is shown whole; only a name to be typed is held to the
 // length a disk's name may have.
@@ -54,10 +55,22 @@ void SelectDriveQuietly(QComboBox* drives, const QString& drive) {
     drives->setCurrentIndex(DriveEntryOf(drives, drive));
 }
 
+bool LabelGivenByUser(const QComboBox* label) {
+    return label->property(kGivenByUser).toBool();
+}
+
+void SetLabelGivenByUser(QComboBox* label, bool given) {
+    label->setProperty(kGivenByUser, given);
+}
+
+bool LabelMissing(const QString& text) {
+    return text.trimmed().isEmpty() || text.trimmed() == kLabelPlaceholder;
+}
+
 void ChangeSelectedDrive(AppState& state, QComboBox* drives, QLineEdit* volumeName,
                          QComboBox* label, FolderList* folders) {
     platform::Services& services = platform::CurrentServices();
-    const QString drive = drives->currentData().toString();
+    QString drive = drives->currentData().toString();
     FileDialogLocation& place = state.FileDialogPlace;
     for (;;) {
         if (!CheckMediaLabel(drive, QString(), QString())) {
@@ -77,9 +90,15 @@ void ChangeSelectedDrive(AppState& state, QComboBox* drives, QLineEdit* volumeNa
             drive.compare(place.LastDrive, Qt::CaseInsensitive) != 0 && !folders->setPath(root)) {
             MsgBox(QStringLiteral("Remote ") + QStringLiteral("Drive is not ready."),
                    MsgButtons::OK, MsgIcon::Critical);
-            SelectDriveQuietly(drives, services.paths().driveName(state.ProgramFolder));
+            // The program's drive in its place, for the drive list, the folder list, the
+            // boxes and the drive recorded alike.
+            drive = services.paths().driveName(state.ProgramFolder);
+            SelectDriveQuietly(drives, drive);
+            folders->setPath(state.ProgramFolder);
         }
         place.LastDrive = drive;
+        // Another medium: whatever label was given was given for the one before.
+        SetLabelGivenByUser(label, false);
 
         const auto volume = services.volumes().volume(drive);
         if (!volume || !volume->ready) {
@@ -132,19 +151,26 @@ void FillLabelCombo(AppState& state, QComboBox* label, QLineEdit* volumeName) {
         const platform::WaitPointer wait;  // while the labels are read from the catalogue
         QStringList known;
         knownFirst(state, QStringLiteral("*"), &known);
+        const QString given = label->currentText();
+        const bool keep = LabelGivenByUser(label);
         label->clear();
+        label->addItems(known);
+        if (keep) {
+            label->setEditText(given);
+            return;
+        }
         if (known.isEmpty()) {
             label->setEditText(kLabelPlaceholder);
             return;
         }
-        label->addItems(known);
         label->setEditText(known.first());
         if (const QString forVolume = knownFirst(state, volumeName->text()); !forVolume.isEmpty())
             label->setEditText(forVolume);
     } catch (const engine::DbError& error) {
         // The catalogue cannot tell its labels: the user types one.
         ShowDbError(error);
-        label->setEditText(kLabelPlaceholder);
+        if (!LabelGivenByUser(label))
+            label->setEditText(kLabelPlaceholder);
     }
 }
 

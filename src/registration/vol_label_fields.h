@@ -25,9 +25,15 @@ void SelectDriveQuietly(QComboBox* drives, const QString& drive);
 // given) to the new drive's root, and sets up what the two boxes show and which may be typed.
 void ChangeSelectedDrive(AppState& state, QComboBox* drives, QLineEdit* volumeName,
                          QComboBox* label, FolderList* folders);
-// Offers the media labels the catalogue knows, preferring one recorded for the volume name.
+// Offers the media labels the catalogue knows, preferring one recorded for the volume name; a
+// label the user typed or chose for the medium stays in the box.
 void FillLabelCombo(AppState& state, QComboBox* label, QLineEdit* volumeName);
+// Whether the label box holds a label the user typed or chose, rather than one offered.
+bool LabelGivenByUser(const QComboBox* label);
+void SetLabelGivenByUser(QComboBox* label, bool given);
 // Enables the button exactly when a label is entered and no volume name is still to be typed.
 void UpdateVolLabelOk(QPushButton* button, const QLineEdit* volumeName, const QComboBox* label);
 // Puts the placeholder back into an emptied label box.
 void SetDefaultLabelText(QComboBox* label);
+// True when the label box's text is no label: empty, blank, or the placeholder.
+bool LabelMissing(const QString& text);

@@ -48,6 +48,9 @@ struct AppHooks {
     std::function<void(int width)> layoutStatusPanels;         // widths of "Reminder" and "ToDo"
     std::function<void()> refreshReminders;  // bring reminders up to date, restart the ticker
     std::function<void(const QString&)> showProgress;  // a passing note of long work, "" ends it
+    // The connect step on a catalogue file, run from a dialog that stays open (the New dialog
+    // after Yes): it does not open the New dialog again for an empty catalogue.
+    std::function<void(const QString&)> connectCatalogue;
 };
 
 // The variables that live for the whole run and are shared by every window and module. One

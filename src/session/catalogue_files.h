@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 struct AppState;
 
@@ -18,6 +19,12 @@ class CatalogueFiles {
     // True when the new file was made and passed the version check. False after a failure that
     // has been shown; when the file could not be built, what was at dbpath1 is left as it was.
     bool createDB(const QString& dbpath1);
+    // Makes the same file without touching the shared connection or the current catalogue: it
+    // is checked on a connection of its own before it takes its name. When dbpath1 is the
+    // current catalogue's file, `releaseTarget` runs first, once the new file is complete, to
+    // let go of the old one. True when the file was made; a failure has been shown, and what
+    // was at dbpath1 is left as it was.
+    bool createDBAside(const QString& dbpath1, const std::function<void()>& releaseTarget);
 
     // Opens dbPath through the shared connection and brings its schema up to date. False when
     // no database could be had for it. Errors reach the caller as engine::DbError, all but

@@ -81,19 +81,9 @@ QString GetdbName(AppState& state, const QString& strcaption) {
         const QString path = runDialog(request, FileDialogRequest::Mode::Save);
         if (path.isEmpty())
             return path;
-        if (isCurrentCatalogue(state, path)) {
-            // The file is about to be replaced: nothing may keep writing into it.
-            state.MainWorkspace.reset();
-            if (state.OpenWindows & open_window::Explorer)
-                state.clearExplorer();
-            if (state.CurrentDb) {
-                state.CurrentDb->close();
-                state.CurrentDb.reset();
-            }
-            state.setCurrentDbPath(QString());
-        }
-        // An existing file is not deleted here: the new catalogue takes its place only once
-        // it is complete.
+        // An existing file is not deleted here, nor the open catalogue let go of when it is
+        // the one chosen: the new catalogue takes its place only once it is complete, and a
+        // creation that fails leaves everything as it was.
         return path;
     }
 

@@ -123,6 +123,11 @@ bool AddExplorerNode(const QString& parentKey, const QString& key, const QString
     return form && form->addContainerNode(parentKey, key, text);
 }
 
+bool ExplorerHasNode(const QString& key) {
+    ExplorerWindow* form = loaded();
+    return form && form->node(key);
+}
+
 bool ListExplorerContainer(const QString& key) {
     ExplorerWindow* form = loaded();
     return form && form->listContainer(key);

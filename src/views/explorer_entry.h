@@ -35,6 +35,8 @@ void SetExplorerCurrentFolder(const QString& key);
 // folder's under the node keyed parentKey. False when the explorer is not loaded or has no
 // node keyed parentKey.
 bool AddExplorerNode(const QString& parentKey, const QString& key, const QString& text);
+// The loaded explorer's tree has a node keyed `key`.
+bool ExplorerHasNode(const QString& key);
 // Lists the container keyed `key` in the loaded explorer and makes it the current folder, its
 // node selected. False when the explorer is not loaded or has no such node.
 bool ListExplorerContainer(const QString& key);

@@ -64,7 +64,16 @@ int openFile(AppState& state, engine::Database& db, std::int32_t objectId,
             return OpenDone;
     }
     if (ExistingFilePath(resolved).isEmpty()) {
-        MsgBox(QStringLiteral("File not found."), MsgButtons::OK, MsgIcon::Critical);
+        // Which file, and on which medium it was registered, so that the user can look for it.
+        QStringList medium;
+        if (!volume.isEmpty())
+            medium << QStringLiteral("Volume Name: ") + volume;
+        if (!label.isEmpty())
+            medium << QStringLiteral("Label Name: ") + label;
+        QString told = QStringLiteral("File not found: ") + resolved;
+        if (!medium.isEmpty())
+            told += QStringLiteral("\r\n") + medium.join(QStringLiteral(", "));
+        MsgBox(told, MsgButtons::OK, MsgIcon::Critical);
         return OpenDone;
     }
     if (!CheckMediaLabel(resolved, volume, label) &&

@@ -192,6 +192,55 @@ TEST_F(MainWindowTest, EmptyCatalogueOpensTheNewDialogAfterTheExplorerAndBeforeC
     EXPECT_TRUE(calls.isEmpty());
 }
 
+// Yes in the New dialog's Database tab connects as File > Open Database does: the explorer is
+// shown, the catalogue counts as connected and the wake-up timer runs, while the one New
+// dialog stays open for the first cabinet.
+TEST_F(MainWindowTest, TheNewDialogsYesConnectsAsOpenDatabaseDoes) {
+    window->show();
+    auto* wakeup = window->findChild<QTimer*>("WakeupTimer");
+    ASSERT_NE(wakeup, nullptr);
+    wakeup->stop();
+    const QString made = folder.path("made.vyx");
+    dialog->answers.push_back(made);
+    fakes.messageBox().answer(MsgAnswer::Yes);
+    struct {
+        bool seen = false, connected = false, explorer = false, ticking = false;
+        int newDialogs = 0;
+    } after;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* shown = nullptr;
+        int dialogs = 0;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == "newFolder" && top->isVisible()) {
+                ++dialogs;
+                shown = top;
+            }
+        }
+        QWidget* page = shown ? shown->findChild<QWidget*>("cabinetPage") : nullptr;
+        if (!page || !page->isVisible() || state.CurrentDbPath != made)
+            return;
+        poll.stop();
+        after = {true, state.DbConnected,
+                 window->targets().explorerSnapshot().loaded &&
+                     (state.OpenWindows & open_window::Explorer),
+                 wakeup->isActive(), dialogs};
+        shown->close();
+    });
+    poll.start(5);
+    window->menuItem("mnufile_create")->trigger();
+
+    ASSERT_TRUE(after.seen) << state.CurrentDbPath.toStdString() << " / "
+                            << fakes.messageBox().texts().join("|").toStdString();
+    EXPECT_TRUE(after.connected);
+    EXPECT_TRUE(after.explorer);
+    EXPECT_TRUE(after.ticking);
+    EXPECT_EQ(after.newDialogs, 1);
+    EXPECT_TRUE(window->windowTitle().startsWith("made - Tarvel VYXView"))
+        << window->windowTitle().toStdString();
+    EXPECT_TRUE(fakes.messageBox().texts().contains("Do you want to connect with this database?"));
+}
+
 TEST_F(MainWindowTest, ConnectForgetsTheFileMadeEarlierInTheNewDialog) {
     state.PendingDbPath = folder.path("made-earlier.vyx");
     const QString path = catalogue("home.vyx", true);

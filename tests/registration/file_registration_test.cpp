@@ -16,8 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -221,7 +223,10 @@ TEST_F(FileRegistrationTest, VanishedFilesAreNamedOnceAndTheOthersRegistered) {
     const QString told = fakes.messageBox().texts()[0];
     EXPECT_TRUE(told.contains("early.txt: ")) << told.toStdString();
     EXPECT_TRUE(told.contains("gone.txt: ")) << told.toStdString();
-    EXPECT_TRUE(told.contains(QString(60, 'y') + ".txt: ")) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString(60, 'y') +
+                              ".txt: its path is too long to be registered (the catalogue keeps "
+                              "paths of up to 255 characters)."))
+        << told.toStdString();
     EXPECT_FALSE(told.contains("kept.txt")) << told.toStdString();
     QFile label(d + "/vyx.lbl");
     ASSERT_TRUE(label.open(QIODevice::ReadOnly));
@@ -276,6 +281,20 @@ TEST_F(FileRegistrationTest, FilesPastTheLargestIdentifierAreRefusedByName) {
         << fakes.messageBox().texts()[0].toStdString();
 }
 
+// A name too long to fit a box is broken over lines rather than stretching the box.
+TEST_F(FileRegistrationTest, ARefusedFilesLongNameIsBrokenToFitTheBox) {
+    const QString d = addDrive("d", DriveType::Fixed, "");
+    const QString name = QString(150, 'z') + ".txt";
+    choose({file(d + "/" + QString(110, 'x') + "/" + name)});
+    RegisterElectronicFiles(state, into("Cab\\", d, "", "L"));
+    ASSERT_EQ(fakes.messageBox().texts().size(), 1);
+    const QString told = fakes.messageBox().texts()[0];
+    for (const QString& word : told.split(QRegularExpression("\\s+")))
+        EXPECT_LE(word.size(), 80) << word.toStdString();
+    EXPECT_TRUE(QString(told).remove("\r\n").contains(name + ": its path is too long"))
+        << told.toStdString();
+}
+
 TEST_F(FileRegistrationTest, NothingChosenAndOverlongVolumeNamesAreToldOnce) {
     const QString g = addDrive("g", DriveType::Fixed, "A VOLUME NAME OF 26 CHARS");
     RegisterElectronicFiles(state, into("Cab\\", g, "", "L"));
@@ -312,6 +331,35 @@ TEST_F(FileRegistrationTest, TheRegistrationIsMarkedInProgressAndFillsTheExplore
     EXPECT_FALSE(state.operationInProgress());
     EXPECT_EQ(seen, std::vector<int>({kFileBatchSize, kFileBatchSize + 5}));
     EXPECT_EQ(rowsOf("Electronic Files").recordCount(), kFileBatchSize + 5);
+}
+
+// With the mirror option each file goes into the folders beneath the container that repeat
+// its directories below the drive's root: folders there already are used, missing ones made
+// once and shown in the tree; a directory that cannot be a folder ends the chain.
+TEST_F(FileRegistrationTest, TheMirrorOptionRegistersIntoFoldersThatRepeatTheDirectories) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    const int docs = add("Folder", "docs", "Cab\\Sub\\");
+    choose({file(e + "/docs/2024/a.txt"), file(e + "/docs/2024/b.txt"), file(e + "/top.txt"),
+            file(e + "/docs/back\\slash/c.txt")});
+    ExplorerWindow& form = explorer();
+    FileRegistration what = into("Cab\\Sub\\", e);
+    what.mirror = true;
+    RegisterElectronicFiles(state, what);
+
+    EXPECT_TRUE(fakes.messageBox().shown().empty())
+        << fakes.messageBox().texts().join("|").toStdString();
+    QStringList placed;
+    for (auto rows = rowsOf("Electronic Files"); !rows.eof(); rows.moveNext())
+        placed << rows["ObjectName"].toString() + " in " + rows["ObjectContainer"].toString();
+    EXPECT_EQ(placed,
+              QStringList({"a.txt in Cab\\Sub\\docs\\2024\\", "b.txt in Cab\\Sub\\docs\\2024\\",
+                           "top.txt in Cab\\Sub\\", "c.txt in Cab\\Sub\\docs\\"}));
+    QStringList folders;
+    for (auto rows = rowsOf("Folder"); !rows.eof(); rows.moveNext())
+        folders << rows["ObjectContainer"].toString() + rows["ObjectName"].toString();
+    EXPECT_EQ(folders, QStringList({"Cab\\Sub", "Cab\\Sub\\docs", "Cab\\Sub\\docs\\2024"}));
+    EXPECT_EQ(db().scalar("SELECT ObjectID FROM Object WHERE ObjectName = 'docs'").toInt(), docs);
+    EXPECT_NE(form.node("Cab\\Sub\\docs\\2024\\"), nullptr);
 }
 
 // While the Add registers, events run, but the chosen list and the dialog stay as they are.
@@ -567,6 +615,150 @@ TEST_F(FileSelectionTest, AnUnnamedRemovableDiskTakesTheTrimmedNameTyped) {
         EXPECT_EQ(int(fakes.messageBox().shown().size()), c.boxes);
         EXPECT_EQ(chosenNames(), QStringList({"a.txt"}));
     }
+}
+
+// Going up and into another file system takes the drive list along: the boxes then describe
+// the medium of the files shown, and only that medium is ever named. A folder on no listed
+// drive is not entered.
+TEST_F(FileSelectionTest, TheDriveListFollowsTheFolderAndOnlyTheFilesMediumIsNamed) {
+    const QString e = addDrive("e", DriveType::Removable, "");
+    file(e + "/a.txt");
+    const QString f = addDrive("f", DriveType::Fixed, "DATA");
+    file(f + "/docs/x.txt");
+    state.FileDialogPlace.LastFolder = e;
+    selection();
+    volumeBox()->setText("DISK1");
+    labelBox()->setEditText("Letters");
+
+    auto* folders = in<FolderList>("DirList");
+    folders->setPath(folder.root());  // on no drive of the list
+    EXPECT_EQ(folders->path(), e);
+    folders->setPath(f + "/docs");
+    EXPECT_EQ(in<QComboBox>("DriveList")->currentData().toString(), f);
+    EXPECT_EQ(state.FileDialogPlace.LastDrive, f);
+    EXPECT_EQ(volumeBox()->text(), "DATA");
+    EXPECT_FALSE(volumeBox()->isEnabled());
+    EXPECT_EQ(chooser->listedFiles(), QStringList({"x.txt"}));
+
+    auto* list = in<QTreeWidget>("FileListView");
+    list->setCurrentItem(list->topLevelItem(0));
+    labelBox()->setEditText("Letters");
+    pressOk();
+    EXPECT_TRUE(volumes->renamed.isEmpty()) << volumes->renamed.join("|").toStdString();
+    EXPECT_EQ(pageText("txtEVolume"), "DATA");
+    EXPECT_EQ(chosenNames(), QStringList({"x.txt"}));
+}
+
+// The placeholder stands in for a label and is never stored: typing replaces it. A label the
+// user typed stays when a volume name is typed after it.
+TEST_F(FileSelectionTest, ThePlaceholderIsNeverPartOfALabelAndATypedLabelStays) {
+    const QString e = addDrive("e", DriveType::Removable, "");
+    file(e + "/a.txt");
+    state.FileDialogPlace.LastFolder = e;
+    selection();
+    QLineEdit* labelLine = labelBox()->lineEdit();
+    ASSERT_EQ(labelBox()->currentText(), "<Enter Label>");
+    labelLine->deselect();
+    labelLine->end(false);  // where a click after the text leaves the cursor
+    QTest::keyClicks(labelLine, "Green stick");
+    EXPECT_EQ(labelBox()->currentText(), "Green stick");
+
+    add("Electronic Files", "old", "Cab\\", {{"VolName", "OLD"}, {"Label", "Taxes"}});
+    selection();
+    EXPECT_EQ(labelBox()->currentText(), "Taxes") << "the known label is offered";
+    labelLine = labelBox()->lineEdit();
+    labelLine->selectAll();
+    QTest::keyClicks(labelLine, "Green stick");
+    volumeBox()->selectAll();
+    QTest::keyClicks(volumeBox(), "DISK1");
+    EXPECT_EQ(labelBox()->currentText(), "Green stick");
+    EXPECT_EQ(labelBox()->findText("Taxes"), 0) << "still offered in the list";
+    auto* list = in<QTreeWidget>("FileListView");
+    list->setCurrentItem(list->topLevelItem(0));
+    pressOk();
+    EXPECT_EQ(pageText("txtELabel"), "Green stick");
+    EXPECT_EQ(pageText("txtEVolume"), "DISK1");
+}
+
+TEST_F(FileSelectionTest, FilesAreListedByNameWithoutTheMediumsLabelFile) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    for (const char* name : {"b.txt", "Ab.txt", "C.txt", "a.txt"})
+        file(e + "/" + name);
+    WriteFile(e + "/vyx.lbl", "DATA:Letters");
+    file(e + "/docs/vyx.lbl");  // not the medium's: a file like any other
+    state.FileDialogPlace.LastFolder = e;
+    selection();
+    EXPECT_EQ(chooser->listedFiles(), QStringList({"a.txt", "Ab.txt", "b.txt", "C.txt"}));
+    in<FolderList>("DirList")->setPath(e + "/docs");
+    EXPECT_EQ(chooser->listedFiles(), QStringList({"vyx.lbl"}));
+}
+
+// Failing to reach a share's folder puts the program's drive in its place in the drive list,
+// the folder list, the boxes and the drive recorded alike.
+TEST_F(FileSelectionTest, ARemoteDriveThatIsNotReadyGivesWayToTheProgramsDriveEverywhere) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    file(e + "/a.txt");
+    const QString g = addDrive("g", DriveType::Network, "REMOTE");
+    state.FileDialogPlace.LastFolder = e;
+    selection();
+    auto* drives = in<QComboBox>("DriveList");
+    const int share = drives->findData(g);
+    drives->setItemText(share, "g [" + folder.path("gone") + "]");
+    drives->setCurrentIndex(share);
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({"Remote Drive is not ready."}));
+    const QString c = folder.path("c");
+    EXPECT_EQ(drives->currentData().toString(), c);
+    EXPECT_EQ(in<FolderList>("DirList")->path(), c);
+    EXPECT_EQ(state.FileDialogPlace.LastDrive, c);
+    EXPECT_EQ(volumeBox()->text(), "SYSTEM");
+}
+
+TEST_F(FileSelectionTest, ShowDriveVolumeFieldsLetsTypeWhatTheDriveAllows) {
+    const struct {
+        const char* drive;
+        DriveType type;
+        const char* name;
+        const char* shown;
+        bool volumeTyped, labelTyped;
+    } cases[] = {
+        {"r", DriveType::Removable, "", "<Vol. Name>", true, true},
+        {"n", DriveType::Removable, "DISK1", "DISK1", false, true},
+        {"d", DriveType::CdRom, "CD", "CD", false, true},
+        {"x", DriveType::Fixed, "", "<Vol. Name>", false, false},
+        {"y", DriveType::Network, "SHARE", "SHARE", false, false},
+    };
+    for (const auto& c : cases)
+        addDrive(c.drive, c.type, c.name);
+    state.FileDialogPlace.LastFolder = folder.path("c");
+    selection();
+    auto* drives = in<QComboBox>("DriveList");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drive);
+        SelectDriveQuietly(drives, folder.path(c.drive));
+        labelBox()->setEditText("typed before");
+        chooser->ShowDriveVolumeFields();
+        EXPECT_EQ(volumeBox()->text(), c.shown);
+        EXPECT_EQ(labelBox()->currentText(), "<Enter Label>");
+        EXPECT_EQ(volumeBox()->isEnabled(), c.volumeTyped);
+        EXPECT_EQ(labelBox()->isEnabled(), c.labelTyped);
+        QWidget* focus = chooser->focusWidget();
+        if (c.volumeTyped) {
+            EXPECT_EQ(focus, volumeBox());
+        } else if (c.labelTyped) {
+            EXPECT_TRUE(focus == labelBox() || focus == labelBox()->lineEdit());
+        }
+    }
+}
+
+// A label given to an unnamed medium is offered again for the next medium.
+TEST_F(FileRegistrationTest, TheLabelOfAnUnnamedMediumIsOfferedAgain) {
+    const QString d = addDrive("d", DriveType::Fixed, QString());  // as the system tells no name
+    choose({file(d + "/a.txt")});
+    RegisterElectronicFiles(state, into("Cab\\", d, "", "Green stick"));
+    ASSERT_EQ(rowsOf("Electronic Files").recordCount(), 1);
+    QString any = "*";
+    EXPECT_EQ(GetDistinctLabels(state, state.CurrentDbPath, any, {"Object"}),
+              std::optional<QStringList>(QStringList({"Green stick"})));
 }
 
 // Labels known to the catalogue, from Object then Migration.

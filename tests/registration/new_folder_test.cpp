@@ -5,6 +5,7 @@
 #include "registration/new_folder_dialog.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
+#include "support/failing_vfs.h"
 #include "support/fake_file_dialog.h"
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"
@@ -29,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 // Readable failure messages.
@@ -383,6 +385,20 @@ TEST_F(NewFolderTest, FolderAddsThatCannotBeWrittenLeaveTheTreeAndTheEntryAsThey
     EXPECT_EQ(child<QPlainTextEdit>("FolderKeywords")->toPlainText(), "words");
 }
 
+// A New dialog left open when another catalogue has become current adds nothing to either.
+TEST_F(NewFolderTest, AnAddAfterTheCatalogueChangedSaysSoAndWritesNothing) {
+    const QString other = testing_support::MakeCatalogue(folder.path("other.vyx"));
+    open();
+    type("Text3", "Box");
+    GetDatabase(state, other);
+    click("Command1");
+    EXPECT_EQ(fakes.messageBox().texts(),
+              QStringList(
+                  {"The cabinet cannot be added: the catalogue " + path + " is no longer open."}));
+    EXPECT_EQ(GetDatabase(state, other)->scalar("SELECT count(*) FROM Object").toInt(), 0);
+    EXPECT_EQ(GetDatabase(state, path)->scalar("SELECT count(*) FROM Object").toInt(), 0);
+}
+
 // The Database tab: the file dialog's answer and the connect question's.
 class NewCatalogueTest : public NewFolderTest {
   protected:
@@ -436,10 +452,10 @@ TEST_F(NewCatalogueTest, NoKeepsTheCatalogueInUseWithItsOwnSecurityItem) {
     ASSERT_NE(state.CurrentDb, nullptr);
     EXPECT_EQ(state.CurrentDb->path(), path);
     EXPECT_EQ(state.PendingDbPath, "");
-    EXPECT_EQ(passwordCaptions.value(passwordCaptions.size() - 1), "Change Password");
+    EXPECT_TRUE(passwordCaptions.isEmpty()) << "the Security item keeps what it read";
     EXPECT_EQ(mainCaption, "");
     EXPECT_FALSE(state.operationInProgress());
-    EXPECT_TRUE(busyNotices.contains(newPath)) << "the new file was opened while marked busy";
+    EXPECT_TRUE(notices.isEmpty()) << "the new file was never made the current catalogue";
 
     const auto created = engine::Database::open(newPath, DatabasePassword());
     const engine::RowSet users = created->openRecordset("SELECT * FROM UserTab");
@@ -474,11 +490,9 @@ TEST_F(NewCatalogueTest, YesMakesTheNewFileCurrentAndWaitsForItsFirstCabinet) {
 }
 
 TEST_F(NewCatalogueTest, AFileThatCouldNotBeMadeReopensThePreviousCatalogueWithoutAQuestion) {
-    // An old catalogue whose name leaves no room for the name the new file is built under: the
-    // old file stays, and is not the new one.
-    const QString old = folder.path(QString(246, 'o') + ".vyx");
-    ASSERT_TRUE(QFile::copy(path, old));
-    for (const QString& target : {folder.path("missing/new.vyx"), old}) {
+    // A folder that is not there, and a name longer than the file system takes.
+    for (const QString& target :
+         {folder.path("missing/new.vyx"), folder.path(QString(300, 'o') + ".vyx")}) {
         fakes.messageBox().clear();
         createWith(target, MsgAnswer::Yes);
         EXPECT_FALSE(asked()) << target.toStdString();
@@ -490,6 +504,55 @@ TEST_F(NewCatalogueTest, AFileThatCouldNotBeMadeReopensThePreviousCatalogueWitho
         EXPECT_EQ(state.PendingDbPath, "");
         EXPECT_FALSE(state.operationInProgress());
     }
+}
+
+// Until the user answers Yes, the catalogue in use is not touched: not switched away from and
+// back (which would empty the clipboard and reload the reminder windows), not let go of when
+// the new file was to replace it but could not be made, and its Security item stays.
+TEST_F(NewCatalogueTest, NothingOfTheCatalogueInUseChangesUntilYes) {
+    AddObjectRow(db(), 1, "Cabinet", "Old", {});
+    ExplorerWindow& form = explorer();
+    const struct {
+        const char* name;
+        bool overTheOpenFile;  // the new file is to replace the open one, on a full disk
+        MsgAnswer answer;
+    } cases[] = {{"No", false, MsgAnswer::No}, {"failed over the open file", true, MsgAnswer::Yes}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Database* before = GetDatabase(state, path);
+        notices.clear();
+        fakes.messageBox().clear();
+        std::optional<testing_support::FailingFileLayer> disk;
+        if (c.overTheOpenFile) {
+            disk.emplace();
+            disk->arm(testing_support::FileFault::DiskFull, 1, true);
+        }
+        createWith(c.overTheOpenFile ? path : newPath, c.answer);
+        disk.reset();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(asked(), !c.overTheOpenFile);
+        EXPECT_TRUE(notices.isEmpty()) << notices.join("|").toStdString();
+        EXPECT_EQ(state.CurrentDbPath, path);
+        EXPECT_EQ(state.CurrentDb.get(), before) << "the same connection, never reopened";
+        EXPECT_NE(form.node("Old\\"), nullptr) << "the explorer still shows the catalogue";
+        EXPECT_TRUE(passwordCaptions.isEmpty()) << passwordCaptions.join("|").toStdString();
+        EXPECT_EQ(state.CurrentLoginPassword, "secret");
+        EXPECT_EQ(GetDatabase(state, path)->scalar("SELECT count(*) FROM Object").toInt(), 1);
+    }
+}
+
+// After Yes the login typed for the earlier catalogue is not the new one's: a later No leaves
+// the Security item as the new catalogue has it.
+TEST_F(NewCatalogueTest, YesForgetsThePasswordTypedForTheEarlierCatalogue) {
+    createWith(newPath, MsgAnswer::Yes);
+    ASSERT_EQ(state.CurrentDbPath, newPath);
+    EXPECT_EQ(state.CurrentLoginPassword, "");
+    EXPECT_EQ(passwordCaptions.value(passwordCaptions.size() - 1), "Add Login/Password");
+
+    passwordCaptions.clear();
+    createWith(folder.path("third.vyx"), MsgAnswer::No);
+    EXPECT_EQ(state.CurrentDbPath, newPath);
+    EXPECT_TRUE(passwordCaptions.isEmpty()) << passwordCaptions.join("|").toStdString();
 }
 
 // A file dialog that selects the Database tab again while it is open.

@@ -4,6 +4,7 @@
 #include "views/keyed_list.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -175,6 +176,34 @@ TEST_F(RegisterDialogTest, APickMadeInAnotherWindowNeverBecomesTheLocation) {
     child<QPushButton>("Command17")->click();
     EXPECT_NE(state.PickedFolderPath, "Cab2\\");
     EXPECT_EQ(locations(), QStringList(3, "Cab\\"));
+}
+
+// A dialog left open when its catalogue is lost, or when another one has become current,
+// says so at Add and writes nothing anywhere.
+TEST_F(RegisterDialogTest, AddAfterTheCatalogueWasLostSaysSoAndWritesNothing) {
+    const QString other = testing_support::MakeCatalogue(folder.path("other.vyx"));
+    for (const bool vanished : {false, true}) {
+        SCOPED_TRACE(vanished ? "file gone" : "another catalogue current");
+        ASSERT_NE(GetDatabase(state, path), nullptr);
+        open();
+        selectTab(kLinksTab);
+        pickLocation("Cab\\");
+        typeLink("Site", "http://example.test/");
+        ASSERT_TRUE(child<QPushButton>("Command13")->isEnabled());
+        if (vanished) {
+            ASSERT_TRUE(QFile::remove(path));
+            GetDatabase(state, path);
+        } else {
+            GetDatabase(state, other);
+        }
+        fakes.messageBox().clear();
+        pressAdd();
+        EXPECT_EQ(fakes.messageBox().texts(),
+                  QStringList({"Nothing can be registered: the catalogue " + path +
+                               " is no longer open."}));
+        EXPECT_EQ(GetDatabase(state, other)->scalar("SELECT count(*) FROM Object").toInt(), 0);
+        dialog.reset();
+    }
 }
 
 }  // namespace

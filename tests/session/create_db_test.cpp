@@ -104,6 +104,40 @@ TEST_F(CreateDbTest, ErrorIsShownOnceAndLeavesNoFile) {
     EXPECT_EQ(state.CurrentDbPath, "");
 }
 
+// The file is built under a temporary name beside it: whatever name a catalogue may have (the
+// file system's limit less room for the journal beside it), the temporary one fits too; a name
+// longer than that, or a folder that is not there, is named as the reason.
+TEST_F(CreateDbTest, EveryNameTheFileSystemTakesCanBeMadeAndAFailureSaysWhy) {
+    const QString names[] = {QString(243, 'n') + ".vyx",             // 247 bytes
+                             QString(121, QChar(0x0444)) + ".vyx"};  // 246 bytes, 125 characters
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.size());
+        EXPECT_TRUE(CatalogueFiles(state).createDB(folder.path(name)));
+        EXPECT_TRUE(fakes.messageBox().shown().empty())
+            << fakes.messageBox().texts().join("\n").toStdString();
+        EXPECT_TRUE(QFile::exists(folder.path(name)));
+        GetDatabase(state, "");
+    }
+
+    const struct {
+        QString path;
+        QString reason;
+    } failures[] = {
+        {folder.path(QString(244, 'n') + ".vyx"),
+         "its name is longer than the 247 bytes a catalogue's name may take on this disk."},
+        {folder.path("none/new.vyx"), "the folder '" + folder.path("none") + "' does not exist."},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.reason.toStdString());
+        fakes.messageBox().clear();
+        EXPECT_FALSE(CatalogueFiles(state).createDB(failure.path));
+        ASSERT_EQ(fakes.messageBox().texts().size(), 1);
+        EXPECT_TRUE(fakes.messageBox().texts()[0].contains(
+            "The catalogue file '" + failure.path + "' could not be created: " + failure.reason))
+            << fakes.messageBox().texts()[0].toStdString();
+    }
+}
+
 // A file that could not be removed before (the folder cannot be written) stays at the path: the
 // caller learns that no new file was made, and the box says why.
 TEST_F(CreateDbTest, CreatingInAReadOnlyFolderFailsSaysWhyAndLeavesTheOldFile) {

@@ -135,7 +135,9 @@ TEST_F(CatalogueFileDialogTest, StartsBesideTheCurrentCatalogueElseInTheUsersFol
     EXPECT_EQ(dialog->shown.back().initialFolder, folder.path("home")) << "no documents folder";
 }
 
-TEST_F(CatalogueFileDialogTest, CreateOverTheCurrentFileLetsGoOfIt) {
+// The open catalogue is let go of only when the new file is complete and takes its place (the
+// New dialog does that); choosing its name changes nothing yet.
+TEST_F(CatalogueFileDialogTest, CreateOverTheCurrentFileKeepsItUntilTheNewOneIsMade) {
     const QString path = testing_support::MakeCatalogue(folder.path("cur.vyx"));
     ASSERT_NE(GetDatabase(state, path), nullptr);
     state.OpenWindows = 1;
@@ -144,9 +146,9 @@ TEST_F(CatalogueFileDialogTest, CreateOverTheCurrentFileLetsGoOfIt) {
     dialog->answers = {path};
 
     EXPECT_EQ(GetdbName(state, "Create Database"), path);
-    EXPECT_EQ(state.CurrentDbPath, "");
-    EXPECT_EQ(state.CurrentDb, nullptr);
-    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(state.CurrentDbPath, path);
+    EXPECT_NE(state.CurrentDb, nullptr);
+    EXPECT_EQ(cleared, 0);
     EXPECT_TRUE(QFile::exists(path)) << "the old file stays until the new one is complete";
 }
 

@@ -638,6 +638,25 @@ TEST_F(OpenerTest, UnreachableFileIsToldAndNotStamped) {
     EXPECT_EQ(OpenObject(state, stored), OpenMissingStored) << "archived: no media search";
 }
 
+// A registered file that is gone is named, and so is the medium it was registered on.
+TEST_F(OpenerTest, AFileThatIsGoneIsNamedWithItsMedium) {
+    add("Cabinet", "Cab", {});
+    const QString gone = folder.path("gone.txt");
+    const struct {
+        const char* label;
+        QString told;
+    } cases[] = {{"", "File not found: " + gone},
+                 {"Letters", "File not found: " + gone + "\r\nLabel Name: Letters"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fakes.messageBox().clear();
+        const int file = add("Electronic Files", "gone.txt", "Cab\\",
+                             {{"FilePath", gone}, {"Label", QString::fromLatin1(c.label)}});
+        EXPECT_EQ(OpenObject(state, file), OpenDone);
+        EXPECT_EQ(fakes.messageBox().texts(), QStringList({c.told}));
+    }
+}
+
 TEST_F(OpenerTest, OpenUsesTheSearchListWhileTheSearchWindowIsOpen) {
     const QString a = testing_support::WriteFile(folder.path("a.txt"), "a");
     add("Cabinet", "Cab", {});

@@ -1,0 +1,65 @@
+#include "registration/mirror_folders.h"
+
+#include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
+#include "catalogue/object_row.h"
+#include "platform/services.h"
+#include "registration/container_rows.h"
+#include "session/app_state.h"
+#include "session/catalogue_files.h"
+#include "views/explorer_entry.h"
+
+namespace {
+
+// The directory names between the drive's root and the file's name.
+QStringList directoriesBelowDrive(const QString& filePath) {
+    const QString drive = platform::CurrentServices().paths().driveName(filePath);
+    if (drive.isEmpty() || !filePath.startsWith(drive, Qt::CaseInsensitive))
+        return {};
+    const QChar separator =
+        filePath.startsWith(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('\\');
+    QStringList names = filePath.mid(drive.size()).split(separator, Qt::SkipEmptyParts);
+    if (!names.isEmpty())
+        names.removeLast();
+    return names;
+}
+
+// The identifier of the container's own row, 0 when there is none.
+std::int32_t containerRow(AppState& state, const QString& container) {
+    const QString path = container.endsWith(QLatin1Char('\\')) ? container.chopped(1) : container;
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('\\'));
+    const QString name = path.mid(cut + 1);
+    CatalogueFiles files(state);
+    if (cut < 0)
+        return files.LocateObjectByNameAndType(state.CurrentDbPath, name, object_type::Cabinet,
+                                               QString(), QString());
+    return files.LocateObjectByNameAndType(state.CurrentDbPath, name, object_type::Folder,
+                                           QString(), path.left(cut + 1));
+}
+
+}  // namespace
+
+QString MirrorFolderChain(AppState& state, const QString& container, const QString& filePath) {
+    const QStringList directories = directoriesBelowDrive(filePath);
+    if (container.isEmpty() || directories.isEmpty())
+        return container;
+    CatalogueFiles files(state);
+    QString key = container;
+    try {
+        std::int32_t parent = containerRow(state, container);
+        for (const QString& name : directories) {
+            const QString child = ChildContainerKey(key, name);
+            if (parent == 0 || !IsUsableContainerName(name) || child.size() > kContainerPathLimit)
+                break;
+            parent = files.CreateContainer(state.CurrentDbPath, parent, name, QString(), QString());
+            if (parent == 0)
+                break;
+            if ((state.OpenWindows & open_window::Explorer) && !ExplorerHasNode(child))
+                AddExplorerNode(key, child, name);
+            key = child;
+        }
+    } catch (const engine::DbError& error) {
+        ShowDbError(error);
+    }
+    return key;
+}
