@@ -94,7 +94,7 @@ CatalogueRepairReport RepairCatalogue(const QString& path, const QString& passwo
                     engine::errc::RepairFailed,
                     QStringLiteral("The database '%1' could not be repaired: its table Object, "
                                    "which holds the cabinets, folders and items, could not be "
-                                   "read. The file has been left as it was.")
+                                   "read. The file has been left as it was")
                         .arg(path),
                     QStringLiteral("Engine.DBEngine"));
             engine::Transaction transaction(repaired);

@@ -38,7 +38,7 @@ DbError nothingSalvaged(const QString& path) {
     return DbError(errc::RepairFailed,
                    QStringLiteral("The database '%1' could not be repaired: nothing in it could "
                                   "be read. It may be another program's file, or one made with "
-                                  "another database password. The file has been left as it was.")
+                                  "another database password. The file has been left as it was")
                        .arg(path),
                    kSource);
 }

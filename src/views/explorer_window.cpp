@@ -416,6 +416,7 @@ void ExplorerWindow::InitDisplay(bool justLoaded) {
         clear();
     }
     if (state_.CurrentDbPath.isEmpty()) {
+        currentFolderLabel_->clear();
         state_.refreshCommandState();
         return;
     }
@@ -425,6 +426,9 @@ void ExplorerWindow::InitDisplay(bool justLoaded) {
     if (QTreeWidgetItem* first = tree_->topLevelItem(0)) {
         if (!selectAndList(first))
             return;
+    } else {
+        // No cabinet to list: the label names no folder, not one of the catalogue before.
+        currentFolderLabel_->clear();
     }
     if (state_.hooks.refreshReminders)
         state_.hooks.refreshReminders();

@@ -154,6 +154,25 @@ TEST_F(ExplorerTest, LoadingReadsTheTreeOnceAndReinitialisingReadsItAgain) {
     sqlite3_trace_v2(db().handle(), 0, nullptr, nullptr);
 }
 
+// The label above the list names the folder listed: once another catalogue without cabinets,
+// or none, is shown, it names nothing of the one before.
+TEST_F(ExplorerTest, ACatalogueWithoutCabinetsLeavesNoFolderNamedAboveTheList) {
+    add("Cabinet", "Termine", {});
+    ExplorerWindow& form = explorer();
+    ASSERT_EQ(label2(form)->text(), "Termine\\");
+    const QString empty = testing_support::MakeCatalogue(folder.path("empty.vyx"));
+    ASSERT_NE(GetDatabase(state, empty), nullptr);
+    InitDisplay(state);
+    EXPECT_EQ(form.tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(label2(form)->text(), "");
+    ASSERT_NE(GetDatabase(state, path), nullptr);
+    InitDisplay(state);
+    EXPECT_EQ(label2(form)->text(), "Termine\\");
+    GetDatabase(state, QString());
+    InitDisplay(state);
+    EXPECT_EQ(label2(form)->text(), "");
+}
+
 TEST_F(ExplorerTest, NodeClicksSwapThePicturesAndListOnce) {
     add("Cabinet", "Cab", {});
     add("Folder", "F1", "Cab\\");
