@@ -91,7 +91,9 @@ void sizeColumns(QTreeWidget& list) {
 }  // namespace
 
 ReminderWindow::ReminderWindow(AppState& state, ReminderKind kind, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A dialog-type window: window managers keep it above the main window it belongs to, so a
+    // click into the main window does not bury it where only the task switcher finds it again.
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       state_(state),
       kind_(kind) {

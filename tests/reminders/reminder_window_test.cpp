@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWindow>
 
 namespace {
 
@@ -126,6 +127,11 @@ TEST_F(ReminderWindowTest, TheWindowsOpenInsideTheMainWindowBelowItsMenuAndToolb
         SCOPED_TRACE(window->windowTitle().toStdString());
         EXPECT_GE(window->y(), below);
         EXPECT_TRUE(inside.contains(window->frameGeometry().topLeft()));
+        // Window managers keep a dialog-type window above the window it is transient for (an
+        // ordinary one they do not): a click into the main window does not bury it.
+        EXPECT_EQ(window->windowType(), Qt::Dialog);
+        ASSERT_NE(window->windowHandle(), nullptr);
+        EXPECT_EQ(window->windowHandle()->transientParent(), main.windowHandle());
     }
     EXPECT_LT(shown[0]->x(), shown[1]->x());
 }
