@@ -1,42 +1,32 @@
 #include "app/commands_without_action.h"
 
 #include <algorithm>
-#include <cstring>
+#include <vector>
 
 namespace {
 
-using K = MaskedControl;
 using namespace mask_bit;
 
-constexpr MaskedControl kWithoutAction[] = {
-    {K::MenuItem, "mnutool_migrate", -1, Migrate, false},
-    {K::ToolbarButton, "Migrate", -1, Migrate, false},
-    {K::RightClickItem, "r1", 4, Migrate, false},
-    {K::MenuItem, "mnutool_archive", -1, Archive, false},
-    {K::ToolbarButton, "Archive", -1, Archive, false},
-    {K::RightClickItem, "r1", 5, Archive, false},
-    {K::MenuItem, "mnutool_restore", -1, Restore, false},
-    {K::ToolbarButton, "Restore", -1, Restore, false},
-    {K::RightClickItem, "r1", 6, Restore, false},
-    {K::MenuItem, "mnutool_export", -1, Publish, false},
-    {K::ToolbarButton, "Publish", -1, Publish, false},
-    {K::RightClickItem, "r1", 8, Publish, false},
-    {K::MenuItem, "mnutool_compress", -1, Compress, false},
-    {K::RightClickItem, "r1", 28, Compress, false},
-    {K::MenuItem, "mnutool_decompress", -1, Decompress, false},
-    {K::RightClickItem, "r1", 29, Decompress, false},
-};
+constexpr int kBitsWithoutAction[] = {Migrate, Archive, Restore, Publish, Compress, Decompress};
 
 }  // namespace
 
 std::span<const MaskedControl> CommandsWithoutAction() {
-    return kWithoutAction;
+    // The mask's own controls of those commands, and the toolbar's Restore, which the mask
+    // never reaches.
+    static const std::vector<MaskedControl> controls = [] {
+        std::vector<MaskedControl> found;
+        for (const MaskedControl& control : MaskedControls()) {
+            if (CarriesNoAction(control))
+                found.push_back(control);
+        }
+        found.push_back({MaskedControl::ToolbarButton, "Restore", -1, Restore, false});
+        return found;
+    }();
+    return controls;
 }
 
 bool CarriesNoAction(const MaskedControl& control) {
-    return std::any_of(std::begin(kWithoutAction), std::end(kWithoutAction),
-                       [&](const MaskedControl& c) {
-                           return c.kind == control.kind && c.index == control.index &&
-                                  std::strcmp(c.name, control.name) == 0;
-                       });
+    return std::find(std::begin(kBitsWithoutAction), std::end(kBitsWithoutAction), control.bit) !=
+           std::end(kBitsWithoutAction);
 }
