@@ -18,17 +18,20 @@ QString canonicalFolderOf(const QString& path) {
 
 // True when `name` is one that the engine or a repair gives a file beside the catalogue `base`.
 bool companionOf(const QString& base, const QString& name) {
-    if (name == base + QStringLiteral("-journal"))
+    // The rollback journal, and the write-ahead log and its index that another program holding
+    // the file in WAL mode keeps beside it: each holds pages of the catalogue.
+    static const QRegularExpression engineFile(QStringLiteral("^-(journal|wal|shm)$"));
+    if (name.startsWith(base) && engineFile.match(name.mid(base.size())).hasMatch())
         return true;
-    // A damaged original kept by a repair, and the journal kept with it.
-    static const QRegularExpression kept(QStringLiteral("^\\.damaged[0-9]*(-journal)?$"));
+    // A damaged original kept by a repair, and the engine's files kept with it.
+    static const QRegularExpression kept(QStringLiteral("^\\.damaged[0-9]*(-journal|-wal|-shm)?$"));
     return name.startsWith(base) && kept.match(name.mid(base.size())).hasMatch();
 }
 
 // A catalogue or backup being written: ".<name>.<eight hex digits>.tmp", with its journal.
 bool temporaryName(const QString& name) {
     static const QRegularExpression building(
-        QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.tmp(-journal)?$"));
+        QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.tmp(-journal|-wal|-shm)?$"));
     return building.match(name).hasMatch();
 }
 

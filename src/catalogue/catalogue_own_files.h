@@ -3,9 +3,9 @@
 #include <QString>
 
 // The files that belong to an open catalogue: the catalogue itself (under any name that reaches
-// it), its rollback journal, the damaged originals a repair kept beside it, and the temporary
-// files of a catalogue or backup being written in its folder. Nothing that deletes or registers
-// files may take them for documents.
+// it), its rollback journal (or the write-ahead log and its index), the damaged originals a repair
+// kept beside it, and the temporary files of a catalogue or backup being written in its folder.
+// Nothing that deletes or registers files may take them for documents.
 class CatalogueOwnFiles {
   public:
     explicit CatalogueOwnFiles(const QString& cataloguePath);

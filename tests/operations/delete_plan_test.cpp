@@ -251,15 +251,18 @@ TEST_F(DeletePlanTest, AFailurePartWayThroughADeleteLeavesEveryRowAndEveryFile) 
 
 TEST_F(DeletePlanTest, TheOpenCatalogueAndItsOwnFilesStayWithTheirItemsAndTheUserIsTold) {
     // The catalogue registered as a document, under its own name and under a second name that
-    // reaches the same file, a damaged original a repair kept, a catalogue being written, and
-    // a letter beside them.
+    // reaches the same file, the write-ahead log and its index that another program in WAL mode
+    // keeps beside it, a damaged original a repair kept, a catalogue being written, and a
+    // letter beside them.
     const QString second = folder.path("again.vyx");
     ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()),
               0);
+    const QString wal = diskFile("c.vyx-wal");
+    const QString walIndex = diskFile("c.vyx-shm");
     const QString damaged = diskFile("c.vyx.damaged");
     const QString building = diskFile(".new.vyx.0a1b2c3d.tmp");
     const QString letter = diskFile("letter.txt");
-    const QStringList own = {path, second, damaged, building};
+    const QStringList own = {path, second, wal, walIndex, damaged, building};
     std::vector<SelectedObject> selection;
     for (const QString& file : own + QStringList{letter})
         selection.push_back(
@@ -277,6 +280,10 @@ TEST_F(DeletePlanTest, TheOpenCatalogueAndItsOwnFilesStayWithTheirItemsAndTheUse
               QStringList({
                   "Cab\\c.vyx was not deleted: its file " + path + " is the open catalogue.",
                   "Cab\\again.vyx was not deleted: its file " + second + " is the open catalogue.",
+                  "Cab\\c.vyx-wal was not deleted: its file " + wal +
+                      " is one of the open catalogue's own files.",
+                  "Cab\\c.vyx-shm was not deleted: its file " + walIndex +
+                      " is one of the open catalogue's own files.",
                   "Cab\\c.vyx.damaged was not deleted: its file " + damaged +
                       " is one of the open catalogue's own files.",
                   "Cab\\.new.vyx.0a1b2c3d.tmp was not deleted: its file " + building +
