@@ -6,6 +6,7 @@
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/error_box.h"
+#include "catalogue/identifier_range.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
@@ -174,7 +175,16 @@ bool openShared(AppState& state, const QString& path) {
     bool repaired = false;
     for (;;) {
         try {
-            state.CurrentDb = openCatalogue(state, path);
+            std::unique_ptr<engine::Database> db = openCatalogue(state, path);
+            // Read at 32 bits, an identifier wider than that names another row: the file is not
+            // opened, so that no action on such a row can reach the other.
+            if (const auto unholdable = FindUnholdableIdentifier(*db)) {
+                db.reset();
+                MsgBox(UnholdableIdentifierText(path, *unholdable), MsgButtons::OK,
+                       MsgIcon::Critical);
+                return true;
+            }
+            state.CurrentDb = std::move(db);
             return true;
         } catch (const engine::DbError& error) {
             if (error.number() != engine::errc::Unreadable || repaired) {

@@ -351,6 +351,82 @@ TEST_F(LargeFileTest, ClosingTheFileStopsTheBuildAndTheNextOpeningGoesOn) {
     EXPECT_EQ(db->scalar("SELECT count(*) FROM Object").toInt(), kRows);
 }
 
+// Identifiers another tool wrote with the checks off, each beside a row that the value names
+// when it is cut to 32 bits: the file is not opened, so no action can reach the other row.
+TEST_F(SharedConnectionTest, ACatalogueHoldingAnIdentifierPast32BitsIsNotOpened) {
+    struct Odd {
+        const char* sql;
+        const char* told;  // "<table> holds <value> in the identifier field <field>"
+    };
+    const Odd odd[] = {
+        {"INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
+         "VALUES (99999999999, 99999999999, 'Memo', 'note', 'Cab\\')",
+         "Object holds 99999999999 in the identifier field ObjectID"},
+        {"INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
+         "VALUES (7, 99999999999, 'Memo', 'copy', 'Cab\\')",
+         "Object holds 99999999999 in the identifier field MasterID"},
+        {"INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
+         "VALUES (7, -4294967295, 'Memo', 'copy', 'Cab\\')",
+         "Object holds -4294967295 in the identifier field MasterID"},
+        {"INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
+         "VALUES ('x', 1, 'Memo', 'named', 'Cab\\')",
+         "Object holds x in the identifier field ObjectID"},
+        {"INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (1, 4294967297, 'a')",
+         "Annotation holds 4294967297 in the identifier field AnnoID"},
+        {"INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (1215752191.5, 2, 'a')",
+         "Annotation holds 1215752191.5 in the identifier field ObjectID"},
+        {"INSERT INTO Migration (ObjectID, Source, Destination, Storetype, Attributes, Type) "
+         "VALUES (99999999999, 's', 'd', 'Fixed', 'a', 'A')",
+         "Migration holds 99999999999 in the identifier field ObjectID"},
+    };
+    const QString victims = testing_support::MakeCatalogue(folder.path("victims.vyx"));
+    {
+        auto db = engine::Database::open(victims, DatabasePassword());
+        db->execute(
+            "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName) VALUES "
+            "(1215752191, 1215752191, 'Cabinet', 'VICTIM row')");
+        db->execute(
+            "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName) VALUES "
+            "(1, 1, 'Cabinet', 'Cab')");
+    }
+    for (const Odd& row : odd) {
+        SCOPED_TRACE(row.sql);
+        const QString path = folder.path("odd.vyx");
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(victims, path));
+        {
+            auto db = engine::Database::open(path, DatabasePassword());
+            db->execute("PRAGMA ignore_check_constraints = ON");
+            db->execute(QString::fromUtf8(row.sql));
+        }
+        const QByteArray written = bytesOf(path);
+        fakes.messageBox().clear();
+        EXPECT_EQ(GetDatabase(state, path), nullptr);
+        EXPECT_EQ(state.CurrentDb, nullptr);
+        EXPECT_NE(state.CurrentDbPath, path);
+        ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+        const auto& box = fakes.messageBox().shown().front();
+        EXPECT_EQ(box.text, "The catalogue " + path + " cannot be opened: its table " +
+                                QString::fromUtf8(row.told) +
+                                ", and this program holds identifiers only as whole numbers "
+                                "from -2147483648 to 2147483647. Another program wrote it "
+                                "there; no item of the file was changed.");
+        EXPECT_EQ(box.icon, MsgIcon::Critical);
+        EXPECT_EQ(bytesOf(path), written);
+    }
+    // The extremes themselves are identifiers like any other.
+    const QString path = testing_support::MakeCatalogue(folder.path("edges.vyx"));
+    {
+        auto db = engine::Database::open(path, DatabasePassword());
+        db->execute(
+            "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName) VALUES "
+            "(2147483647, -2147483648, 'Cabinet', 'Edge')");
+    }
+    fakes.messageBox().clear();
+    EXPECT_NE(GetDatabase(state, path), nullptr);
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
 TEST_F(SharedConnectionTest, PathInOtherLetterCaseIsAnotherFile) {
     // On this file system the other spelling is made to reach the same file.
     const QString other = folder.path("P.vyx");
