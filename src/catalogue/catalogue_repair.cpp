@@ -43,7 +43,7 @@ int RecreateLostContainers(engine::Database& db, const QDateTime& now) {
         wanted.push_back(row[0].toString());
 
     int made = 0;
-    std::int32_t next = NextObjectID(db);
+    ObjectIdRun ids(db);
     while (!wanted.empty()) {
         const QString path = wanted.front();
         wanted.pop_front();
@@ -57,9 +57,10 @@ int RecreateLostContainers(engine::Database& db, const QDateTime& now) {
         if (name.isEmpty() || CatalogueLength(name) > engine::kLargestTextSize)
             continue;
         const bool cabinet = cut < 0;
+        const std::int32_t id = ids.take();
         engine::FieldValues row = {
-            {QStringLiteral("ObjectID"), next},
-            {QStringLiteral("MasterID"), next},
+            {QStringLiteral("ObjectID"), id},
+            {QStringLiteral("MasterID"), id},
             {QStringLiteral("ObjectName"), name},
             {QStringLiteral("Creator"), QStringLiteral("")},
             {QStringLiteral("RegisteredOn"), now},
@@ -73,7 +74,6 @@ int RecreateLostContainers(engine::Database& db, const QDateTime& now) {
             wanted.push_back(parent);
         }
         db.insert(QStringLiteral("Object"), row);
-        ++next;
         ++made;
     }
     return made;

@@ -3,17 +3,21 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
 
-// The largest plus one; past the largest identifier a field can hold there is none to give, and
-// the row is refused rather than given a number that wraps round onto rows already there.
-std::int32_t nextAfterLargest(engine::Database& db, const QString& sql, const QString& what) {
+// The largest plus one, 1 in an empty table. A table whose identifiers are all below 1 also
+// starts at 1: no identifier handed out is negative or 0.
+std::int64_t afterLargest(engine::Database& db, const QString& sql) {
     const QVariant largest = db.scalar(sql);
-    if (largest.isNull())
-        return 1;
-    const qint64 next = largest.toLongLong() + 1;
+    return largest.isNull() ? 1 : std::max<std::int64_t>(largest.toLongLong() + 1, 1);
+}
+
+// Past the largest identifier a field can hold there is none to give, and the row is refused
+// rather than given a number that wraps round onto rows already there.
+std::int32_t checkedIdentifier(std::int64_t next, const QString& what) {
     if (next > std::numeric_limits<std::int32_t>::max())
         throw engine::DbError(engine::errc::OutOfRange,
                               QStringLiteral("No %1 can be added: the catalogue already holds the "
@@ -22,11 +26,28 @@ std::int32_t nextAfterLargest(engine::Database& db, const QString& sql, const QS
     return std::int32_t(next);
 }
 
+std::int32_t nextAfterLargest(engine::Database& db, const QString& sql, const QString& what) {
+    return checkedIdentifier(afterLargest(db, sql), what);
+}
+
+const QString kLargestObjectId = QStringLiteral("SELECT max(ObjectID) FROM Object");
+
 }  // namespace
 
 std::int32_t NextObjectID(engine::Database& db) {
-    return nextAfterLargest(db, QStringLiteral("SELECT max(ObjectID) FROM Object"),
-                            QStringLiteral("item"));
+    return nextAfterLargest(db, kLargestObjectId, QStringLiteral("item"));
+}
+
+ObjectIdRun::ObjectIdRun(engine::Database& db) : next_(afterLargest(db, kLargestObjectId)) {}
+
+std::int32_t ObjectIdRun::take() {
+    if (next_ > std::numeric_limits<std::int32_t>::max())
+        throw engine::DbError(engine::errc::OutOfRange,
+                              QStringLiteral("The rows cannot all be added: they would need "
+                                             "identifiers past the largest there is, %1. None of "
+                                             "them was written.")
+                                  .arg(std::numeric_limits<std::int32_t>::max()));
+    return std::int32_t(next_++);
 }
 
 std::int32_t NextAnnoID(engine::Database& db) {

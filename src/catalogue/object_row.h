@@ -67,6 +67,19 @@ std::int32_t NextObjectID(engine::Database& db);
 // The same rule within Annotation.AnnoID.
 std::int32_t NextAnnoID(engine::Database& db);
 
+// Identifiers for a run of new Object rows written in one transaction: the largest plus one,
+// then one more for each row. When the run would need an identifier past the largest there is,
+// take() refuses with engine::DbError (out of range) before any such row is written, so that the
+// writer's transaction gives up the whole run rather than wrap round onto rows already there.
+class ObjectIdRun {
+  public:
+    explicit ObjectIdRun(engine::Database& db);
+    std::int32_t take();
+
+  private:
+    std::int64_t next_;
+};
+
 // The condition "column begins with a container key", as SQL and its two parameters. It is a
 // literal prefix test without regard to ASCII letter case, so names holding wildcard characters
 // match only themselves and the key "Cab\" does not take in "Cab2\".

@@ -4,6 +4,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_schema.h"
 #include "catalogue/object_row.h"
+#include "catalogue/object_rules.h"
 #include "operations/catalogue_text.h"
 #include "operations/paste_rows.h"
 #include "operations/subtree_rows.h"
@@ -60,7 +61,7 @@ class Copier {
     Copier(engine::Database& db, const QDate& today)
         : db_(db),
           today_(engine::ToStoredDate(today)),
-          nextId_(NextObjectID(db)),
+          ids_(db),
           itemSql_(
               insertSql(QStringList{QStringLiteral("ObjectID"), QStringLiteral("ObjectContainer")} +
                         kItemFields)),
@@ -105,12 +106,12 @@ class Copier {
 
   private:
     void copyItem(const QVariantList& values, const QString& target) {
-        db_.execute(itemSql_, QVariantList{nextId_++, target} + values);
+        db_.execute(itemSql_, QVariantList{ids_.take(), target} + values);
         ++outcome.rowsAdded;
     }
 
     void copyFolder(const Subtree& subtree, const SubtreeRow& source, const QString& target) {
-        const std::int32_t id = nextId_++;
+        const std::int32_t id = ids_.take();
         const QVariantList values = values_.value(source.id);
         const QVariant description = values.value(kDescription);
         db_.execute(folderSql_,
@@ -134,7 +135,7 @@ class Copier {
 
     engine::Database& db_;
     QString today_;
-    std::int32_t nextId_;
+    ObjectIdRun ids_;
     QString itemSql_;
     QString folderSql_;
     ValuesById values_;
@@ -145,6 +146,11 @@ class Copier {
 CopyOutcome CopyRows(engine::Database& db, const std::vector<SelectedObject>& pasteList,
                      const QString& destination, const QDate& today) {
     engine::Transaction transaction(db);
+    if (!ContainerRowExists(db, destination)) {
+        CopyOutcome gone;
+        gone.destinationGone = true;
+        return gone;
+    }
     Copier copier(db, today);
     for (const SelectedObject& entry : pasteList) {
         const engine::RowSet found = db.openRecordset(

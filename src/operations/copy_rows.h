@@ -27,12 +27,15 @@ struct CopyOutcome {
     int rowsAdded = 0;
     // An entry got as far as being copied (the explorer is listed again).
     bool refreshNeeded = false;
+    // The destination's row was gone when the copy began to write: nothing was written.
+    bool destinationGone = false;
 };
 
 // Copies every entry still there whose name is free in the destination (compared as the
 // catalogue compares texts) into it, in one transaction: an item as one row of the same
 // family, a folder as a new master with a copy of everything beneath it. New identifiers rise
 // in the order folder, its sub-folders each with its subtree, its items. A failure leaves the
-// catalogue as it was and is thrown on.
+// catalogue as it was and is thrown on. The destination is looked up inside that transaction, so
+// that nothing goes into a container that another program deleted since it was chosen.
 CopyOutcome CopyRows(engine::Database& db, const std::vector<SelectedObject>& pasteList,
                      const QString& destination, const QDate& today);

@@ -4,6 +4,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_schema.h"
 #include "catalogue/object_row.h"
+#include "catalogue/object_rules.h"
 #include "catalogue/subtree_paths.h"
 #include "operations/catalogue_text.h"
 #include "operations/paste_rows.h"
@@ -27,6 +28,10 @@ MoveOutcome MoveRows(engine::Database& db, const std::vector<SelectedObject>& pa
                      const QString& destination) {
     MoveOutcome outcome;
     engine::Transaction transaction(db);
+    if (!ContainerRowExists(db, destination)) {
+        outcome.destinationGone = true;
+        return outcome;
+    }
     for (const SelectedObject& entry : pasteList) {
         const engine::RowSet row = db.openRecordset(
             QStringLiteral("SELECT ObjectName, ObjectContainer FROM Object WHERE ObjectID = ?"),

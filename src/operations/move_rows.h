@@ -26,6 +26,8 @@ struct MoveOutcome {
     QStringList clashes;  // an entry whose name the destination already holds
     std::vector<MovedFolder> folders;
     int rowsMoved = 0;
+    // The destination's row was gone when the move began to write: nothing was written.
+    bool destinationGone = false;
 };
 
 // Moves every entry still there into the destination, in one transaction. An entry whose name
@@ -33,6 +35,7 @@ struct MoveOutcome {
 // its own container finds itself) stays where it is. A folder takes its whole subtree along:
 // the container paths beneath it are rewritten by prefix, so its shape is kept whatever names
 // its rows have. No identifier changes. A failure leaves the catalogue as it was and is thrown
-// on.
+// on. The destination is looked up inside that transaction, so that nothing goes into a
+// container that another program deleted since it was chosen.
 MoveOutcome MoveRows(engine::Database& db, const std::vector<SelectedObject>& pasteList,
                      const QString& destination);

@@ -76,8 +76,7 @@ void PasteClipboard(AppState& state) {
     const std::vector<SelectedObject> clipboard = state.SelectionList;
     try {
         if (!ContainerRowExists(*db, destination)) {
-            MsgBox(destination + QStringLiteral(" no longer exists."), MsgButtons::OK,
-                   MsgIcon::Information);
+            MsgBox(DestinationGoneText(destination), MsgButtons::OK, MsgIcon::Information);
             return;
         }
         const PasteList list = PreparePaste(*db, clipboard, destination, moving);

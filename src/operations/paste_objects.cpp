@@ -5,6 +5,7 @@
 #include "operations/copy_rows.h"
 #include "operations/explorer_follow.h"
 #include "operations/move_rows.h"
+#include "operations/paste_rows.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
@@ -22,6 +23,10 @@ void PasteCopiedObjects(AppState& state, engine::Database& db,
     {
         platform::WaitPointer wait;
         outcome = CopyRows(db, pasteList, destination, platform::Now().date());
+    }
+    if (outcome.destinationGone) {
+        MsgBox(DestinationGoneText(destination), MsgButtons::OK, MsgIcon::Information);
+        return;
     }
     if (!outcome.refusal.isEmpty()) {
         MsgBox(outcome.refusal, MsgButtons::OK, MsgIcon::Critical);
@@ -41,6 +46,10 @@ void MoveObjects(AppState& state, engine::Database& db,
     {
         platform::WaitPointer wait;
         outcome = MoveRows(db, pasteList, destination);
+    }
+    if (outcome.destinationGone) {
+        MsgBox(DestinationGoneText(destination), MsgButtons::OK, MsgIcon::Information);
+        return;
     }
     if (!outcome.refusal.isEmpty()) {
         MsgBox(outcome.refusal, MsgButtons::OK, MsgIcon::Critical);

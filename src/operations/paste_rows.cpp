@@ -34,6 +34,10 @@ PasteList PreparePaste(engine::Database& db, const std::vector<SelectedObject>& 
     return list;
 }
 
+QString DestinationGoneText(const QString& destination) {
+    return destination + QStringLiteral(" no longer exists.");
+}
+
 QString TooLongPathRefusal(bool moving, const QString& name) {
     return (moving ? QStringLiteral("Can not move ") : QStringLiteral("Can not copy ")) + name +
            QStringLiteral(", its path would be longer than %1 characters.")

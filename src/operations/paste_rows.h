@@ -24,3 +24,6 @@ PasteList PreparePaste(engine::Database& db, const std::vector<SelectedObject>& 
 
 // The refusal of an operation that would write a container path longer than the field holds.
 QString TooLongPathRefusal(bool moving, const QString& name);
+
+// The refusal of a paste whose destination's row is gone.
+QString DestinationGoneText(const QString& destination);

@@ -1,4 +1,5 @@
 #include "operations/paste_rows.h"
+#include "catalogue/db_password.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/object_rules.h"
 #include "operations/copy_rows.h"
@@ -177,6 +178,51 @@ TEST_F(PasteTest, APathLongerThanItsFieldRefusesTheWholePasteAndWritesNothing) {
         << "a shallower folder fits";
     EXPECT_EQ(containerOf(x), deepKey + "G\\");
     Q_UNUSED(deep);
+}
+
+// Another program deleted the destination after it was chosen (while a refusal box was up):
+// the copy and the move find it gone inside their own transaction and write nothing.
+TEST_F(PasteTest, ACopyOrMoveIntoADestinationDeletedMeanwhileWritesNothing) {
+    auto other = engine::Database::open(path, DatabasePassword());
+    other->execute("DELETE FROM Object WHERE ObjectID = ?", {dest});
+    const QStringList before = snapshot();
+    const CopyOutcome copied =
+        CopyRows(db(), {entry(f, "Folder", "Cab\\"), entry(y, "Memo")}, "Dest\\", kToday);
+    EXPECT_TRUE(copied.destinationGone);
+    EXPECT_EQ(copied.rowsAdded, 0);
+    EXPECT_TRUE(copied.newFolders.empty());
+    EXPECT_EQ(snapshot(), before);
+    const MoveOutcome moved = MoveRows(db(), {entry(f, "Folder"), entry(y, "Memo")}, "Dest\\");
+    EXPECT_TRUE(moved.destinationGone);
+    EXPECT_TRUE(moved.folders.empty());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(DestinationGoneText("Dest\\"), "Dest\\ no longer exists.");
+}
+
+// Near the largest identifier a copy takes what is left and no more: a paste that would need
+// identifiers past it writes nothing (never a negative one) and says so.
+TEST_F(PasteTest, APasteThatWouldNeedIdentifiersPastTheLargestWritesNothingAndSaysSo) {
+    db().execute(
+        "UPDATE Object SET ObjectID = 2147483645, MasterID = 2147483645 WHERE "
+        "ObjectID = ?",
+        {y});
+    const QStringList before = snapshot();
+    QString told;
+    try {
+        CopyRows(db(), {entry(f, "Folder", "Cab\\")}, "Dest\\", kToday);
+    } catch (const engine::DbError& error) {
+        told = error.description();
+    }
+    EXPECT_EQ(told,
+              "The rows cannot all be added: they would need identifiers past the largest "
+              "there is, 2147483647. None of them was written.");
+    EXPECT_EQ(snapshot(), before);
+    // Two identifiers are left: a paste of two items takes them.
+    EXPECT_EQ(CopyRows(db(), {entry(master, "Memo"), entry(2147483645, "Memo")}, "Dest\\", kToday)
+                  .rowsAdded,
+              2);
+    EXPECT_EQ(count("SELECT max(ObjectID) FROM Object"), 2147483647);
+    EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectID <= 0"), 0);
 }
 
 TEST_F(PasteTest, AFailurePartWayThroughAMoveOrACopyLeavesEveryRowAsItWas) {
