@@ -2,6 +2,7 @@
 
 #include "catalogue/engine_pattern.h"
 #include "catalogue/object_row.h"
+#include "catalogue/object_rules.h"
 
 namespace {
 
@@ -97,6 +98,8 @@ std::int32_t AddCabinetRow(engine::Database& db, const ContainerEntry& entry) {
 std::int32_t AddFolderRow(engine::Database& db, const QString& location,
                           const ContainerEntry& entry) {
     engine::Transaction transaction(db);
+    if (!ContainerRowExists(db, location))
+        return 0;
     const std::int32_t id = NextObjectID(db);
     db.insert(QStringLiteral("Object"), FolderRow(id, location, entry));
     transaction.commit();

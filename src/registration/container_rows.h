@@ -50,7 +50,10 @@ QString LastCabinetKey(engine::Database& db);
 bool HasObjectRows(engine::Database& db);
 
 // Writes a new cabinet or folder row in one transaction, its ObjectID (and MasterID) taken as
-// the largest plus one right before the insert. Returns that ObjectID.
+// the largest plus one right before the insert. Returns that ObjectID. A folder is written only
+// while the row of its container `location` is there, as seen inside that transaction (another
+// program may have deleted it since it was chosen); without it nothing is written and 0 is
+// returned.
 std::int32_t AddCabinetRow(engine::Database& db, const ContainerEntry& entry);
 std::int32_t AddFolderRow(engine::Database& db, const QString& location,
                           const ContainerEntry& entry);

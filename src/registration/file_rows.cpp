@@ -9,6 +9,7 @@
 #include "session/app_state.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <limits>
 
@@ -157,9 +158,21 @@ FileBatchResult AddFileRows(engine::Database& db, const std::vector<FileToRegist
         return result;
     }
     std::int64_t id = NextObjectID(db);
+    QHash<QString, bool> ownContainerThere;  // each mirrored folder of the batch looked up once
     for (const FileToRegister& entry : batch) {
         const QString& name = entry.file.Name;
         try {
+            if (!entry.container.isEmpty() && entry.container != shared.container) {
+                auto there = ownContainerThere.constFind(entry.container);
+                if (there == ownContainerThere.cend())
+                    there = ownContainerThere.insert(entry.container,
+                                                     ContainerRowExists(db, entry.container));
+                if (!*there) {
+                    result.refused
+                        << name + QStringLiteral(": ") + ContainerGoneText(entry.container);
+                    continue;
+                }
+            }
             // Past the largest identifier there is, asking again refuses the file.
             if (id > std::numeric_limits<std::int32_t>::max())
                 id = NextObjectID(db);

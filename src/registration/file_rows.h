@@ -62,9 +62,10 @@ struct FileBatchResult {
 };
 
 // Writes the files of the batch that are not registered yet, in one transaction that first
-// checks that the container is still there (else nothing is written). A file whose
-// row breaks a field's rule or whose insert fails is left out and named in `refused`; the
-// others are written. When the transaction itself cannot be committed nothing of the batch is
-// kept and every file that was to be written is named.
+// checks that the container is still there (else nothing is written). A file whose own
+// container (a mirrored folder) is no longer there, as seen in that transaction, is left out and
+// named in `refused` with the folder; so is a file whose row breaks a field's rule or whose
+// insert fails; the others are written. When the transaction itself cannot be committed nothing
+// of the batch is kept and every file that was to be written is named.
 FileBatchResult AddFileRows(engine::Database& db, const std::vector<FileToRegister>& batch,
                             const FileRowShared& shared);

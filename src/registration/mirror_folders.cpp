@@ -1,5 +1,6 @@
 #include "registration/mirror_folders.h"
 
+#include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
@@ -7,6 +8,7 @@
 #include "registration/container_rows.h"
 #include "session/app_state.h"
 #include "session/catalogue_files.h"
+#include "session/shared_connection.h"
 #include "views/explorer_entry.h"
 
 namespace {
@@ -37,6 +39,23 @@ std::int32_t containerRow(AppState& state, const QString& container) {
                                            QString(), path.left(cut + 1));
 }
 
+// The key of a container row as it is stored: a folder found under another letter case is
+// keyed the way its own row and everything in it are. Empty when the row is gone.
+QString storedKeyOf(AppState& state, std::int32_t id) {
+    engine::Database* db = GetDatabase(state, state.CurrentDbPath);
+    if (!db)
+        return QString();
+    const engine::RowSet row = db->openRecordset(
+        QStringLiteral("SELECT ObjectType, ObjectName, ObjectContainer FROM Object WHERE "
+                       "ObjectID = ?"),
+        {id});
+    if (row.recordCount() == 0)
+        return QString();
+    return ContainerPathOf(row[QStringLiteral("ObjectType")].toString(),
+                           row[QStringLiteral("ObjectName")].toString(),
+                           row[QStringLiteral("ObjectContainer")].toString());
+}
+
 }  // namespace
 
 QString MirrorFolderChain(AppState& state, const QString& container, const QString& filePath) {
@@ -47,6 +66,11 @@ QString MirrorFolderChain(AppState& state, const QString& container, const QStri
     QString key = container;
     try {
         std::int32_t parent = containerRow(state, container);
+        if (parent != 0) {
+            const QString stored = storedKeyOf(state, parent);
+            if (!stored.isEmpty())
+                key = stored;
+        }
         for (const QString& name : directories) {
             const QString child = ChildContainerKey(key, name);
             if (parent == 0 || !IsUsableContainerName(name) || child.size() > kContainerPathLimit)
@@ -54,9 +78,12 @@ QString MirrorFolderChain(AppState& state, const QString& container, const QStri
             parent = files.CreateContainer(state.CurrentDbPath, parent, name, QString(), QString());
             if (parent == 0)
                 break;
-            if ((state.OpenWindows & open_window::Explorer) && !ExplorerHasNode(child))
-                AddExplorerNode(key, child, name);
-            key = child;
+            const QString stored = storedKeyOf(state, parent);
+            if (stored.isEmpty())
+                break;
+            if ((state.OpenWindows & open_window::Explorer) && !ExplorerHasNode(stored))
+                AddExplorerNode(key, stored, stored.chopped(1).mid(key.size()));
+            key = stored;
         }
     } catch (const engine::DbError& error) {
         ShowDbError(error);

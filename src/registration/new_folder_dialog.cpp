@@ -615,11 +615,14 @@ void NewFolderDialog::addFolder() {
         refuseFolder(pathTooLongText(name));
         return;
     }
-    if (!ContainerRowExists(*db, location)) {
-        // The typed entry stays; only another location can take it.
+    // The typed entry stays when the location is gone; only another location can take it.
+    const auto refuseLocation = [&] {
         folderAdd_->setEnabled(false);
         MsgBox(ContainerGoneText(location), MsgButtons::OK, MsgIcon::None, platform::kProgramTitle);
         setLocation(QString());
+    };
+    if (!ContainerRowExists(*db, location)) {
+        refuseLocation();
         return;
     }
     if (FolderNameTaken(*db, location, name)) {
@@ -630,12 +633,17 @@ void NewFolderDialog::addFolder() {
                                folderKeywords_->toPlainText(), state_.CurrentLoginName,
                                folderDate_};
     bool added = false;
+    bool locationGone = false;
     RunGuarded(
         [&] {
-            AddFolderRow(*db, location, entry);
-            added = true;
+            // Another program may delete the location until the row is written: it is looked
+            // at again inside the write.
+            locationGone = AddFolderRow(*db, location, entry) == 0;
+            added = !locationGone;
         },
         2);
+    if (locationGone)
+        refuseLocation();
     if (!added)
         return;  // no node for a row that is not there, and the entry stays for another try
 

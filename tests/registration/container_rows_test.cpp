@@ -1,4 +1,5 @@
 #include "registration/container_rows.h"
+#include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/object_rules.h"
 #include "session/app_state.h"
@@ -61,6 +62,16 @@ TEST_F(ContainerRowsTest, IdentifierIsTakenAtTheInsertAndTheLastCabinetIsTheNewe
     EXPECT_TRUE(CabinetNameTaken(db(), "ZETA"));
     EXPECT_TRUE(FolderNameTaken(db(), "Zeta\\", "inner"));
     EXPECT_FALSE(FolderNameTaken(db(), "Alpha\\", "Inner"));
+}
+
+// The folder's container is looked at inside the transaction that writes the folder: one that
+// another program deleted after the dialog checked it takes no row.
+TEST_F(ContainerRowsTest, AFolderIsNotWrittenIntoAContainerThatIsGone) {
+    AddObjectRow(db(), 1, "Cabinet", "Race", {});
+    auto other = engine::Database::open(path, DatabasePassword());
+    other->execute("DELETE FROM Object WHERE ObjectID = 1");
+    EXPECT_EQ(AddFolderRow(db(), "Race\\", {"F1", "", "", "alice", QDate(2026, 6, 1)}), 0);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM Object").toInt(), 0);
 }
 
 }  // namespace

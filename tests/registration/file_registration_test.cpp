@@ -362,6 +362,70 @@ TEST_F(FileRegistrationTest, TheMirrorOptionRegistersIntoFoldersThatRepeatTheDir
     EXPECT_NE(form.node("Cab\\Sub\\docs\\2024\\"), nullptr);
 }
 
+// A directory whose folder is stored in another letter case goes into that folder as it is
+// stored: its files, its new sub-folders and the tree's nodes take the stored folder's key, and
+// two directories that differ only in case share the one folder and its key.
+TEST_F(FileRegistrationTest, MirroredFilesTakeTheKeyOfTheFolderAsItIsStored) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    add("Folder", "DOCS", "Cab\\Sub\\");
+    add("Folder", "Photos", "Cab\\Sub\\");
+    choose({file(e + "/docs/a.txt"), file(e + "/docs/2024/b.txt"), file(e + "/Photos/p.txt"),
+            file(e + "/photos/q.txt")});
+    ExplorerWindow& form = explorer();
+    FileRegistration what = into("Cab\\Sub\\", e);
+    what.mirror = true;
+    RegisterElectronicFiles(state, what);
+
+    EXPECT_TRUE(fakes.messageBox().shown().empty())
+        << fakes.messageBox().texts().join("|").toStdString();
+    QStringList placed;
+    for (auto rows = rowsOf("Electronic Files"); !rows.eof(); rows.moveNext())
+        placed << rows["ObjectName"].toString() + " in " + rows["ObjectContainer"].toString();
+    EXPECT_EQ(placed, QStringList({"a.txt in Cab\\Sub\\DOCS\\", "b.txt in Cab\\Sub\\DOCS\\2024\\",
+                                   "p.txt in Cab\\Sub\\Photos\\", "q.txt in Cab\\Sub\\Photos\\"}));
+    QStringList folders;
+    for (auto rows = rowsOf("Folder"); !rows.eof(); rows.moveNext())
+        folders << rows["ObjectContainer"].toString() + rows["ObjectName"].toString();
+    EXPECT_EQ(folders, QStringList({"Cab\\Sub", "Cab\\Sub\\DOCS", "Cab\\Sub\\Photos",
+                                    "Cab\\Sub\\DOCS\\2024"}));
+    EXPECT_NE(form.node("Cab\\Sub\\DOCS\\2024\\"), nullptr);
+    for (const char* phantom : {"Cab\\Sub\\docs\\", "Cab\\Sub\\docs\\2024\\", "Cab\\Sub\\photos\\"})
+        EXPECT_EQ(form.node(phantom), nullptr) << phantom;
+}
+
+// Another program deletes a mirrored folder between two batches: the files of the next batch
+// that were to go into it are refused, naming it, and no row lands in a folder that is gone.
+TEST_F(FileRegistrationTest, FilesWhoseMirroredFolderWasDeletedMeanwhileAreRefusedNamingIt) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    QStringList files;
+    for (int i = 0; i < kFileBatchSize + 3; ++i)
+        files << file(e + QString("/docs/f%1.txt").arg(i, 3, 10, QLatin1Char('0')));
+    files << file(e + "/top.txt");
+    choose(files);
+    FileRegistration what = into("Cab\\Sub\\", e);
+    what.mirror = true;
+    auto other = engine::Database::open(path, DatabasePassword());
+    RegisterElectronicFiles(state, what, [&](int done, int) {
+        if (done == kFileBatchSize)
+            other->execute(
+                "DELETE FROM Object WHERE ObjectContainer = 'Cab\\Sub\\docs\\' OR "
+                "(ObjectName = 'docs' AND ObjectContainer = 'Cab\\Sub\\')");
+        return true;
+    });
+
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM Object WHERE ObjectContainer = "
+                          "'Cab\\Sub\\docs\\'")
+                  .toInt(),
+              0);
+    EXPECT_EQ(namesOf("Electronic Files"), QStringList({"top.txt"}));
+    ASSERT_EQ(fakes.messageBox().texts().size(), 1)
+        << fakes.messageBox().texts().join("|").toStdString();
+    const QString told = fakes.messageBox().texts()[0];
+    for (int i = kFileBatchSize; i < kFileBatchSize + 3; ++i)
+        EXPECT_TRUE(told.contains(QString("f%1.txt: Cab\\Sub\\docs\\ does not exist.").arg(i)))
+            << told.toStdString();
+}
+
 // While the Add registers, events run, but the chosen list and the dialog stay as they are.
 TEST_F(FileRegistrationTest, TheDialogStaysOpenAndTheChoiceStaysWhileFilesAreRegistered) {
     const QString e = addDrive("e", DriveType::Fixed, "DATA");
