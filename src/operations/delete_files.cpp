@@ -13,6 +13,11 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <sys/stat.h>
+
+#include <optional>
+#include <utility>
+
 namespace {
 
 bool isThere(const QString& path) {
@@ -30,6 +35,32 @@ QString entryOf(const QString& path) {
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     return (folder.isEmpty() ? QDir::cleanPath(info.absolutePath()) : folder) + QLatin1Char('/') +
            info.fileName();
+}
+
+// The file a path reaches, every link followed: its device and inode, or nothing when it
+// cannot be reached.
+std::optional<std::pair<dev_t, ino_t>> fileOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::pair{st.st_dev, st.st_ino};
+}
+
+// The other file items that may name the file of `item`, found through the indexes: those of
+// the same name, of the same stored path, and those whose stored path ends in the same file
+// name (an item renamed since it was registered, reaching the file through another spelling of
+// its folders). The last is read from the index of stored paths alone, never from the table's
+// rows.
+engine::RowSet candidatesSharing(engine::Database& db, const SubtreeRow& item,
+                                 const QString& fileName) {
+    const qsizetype tail = fileName.toUcs4().size() + 1;
+    return db.openRecordset(
+        QStringLiteral(
+            "SELECT ObjectID, ObjectName, ObjectContainer, FilePath FROM Object WHERE ObjectType = "
+            "? AND ObjectID <> ? AND (ObjectName = ? OR FilePath = ? COLLATE BINARY OR rowid IN "
+            "(SELECT rowid FROM Object WHERE substr(FilePath, ?) IN (?, ?)))"),
+        {object_type::ElectronicFiles, item.id, fileName, item.filePath, -tail,
+         QLatin1Char('/') + fileName, QLatin1Char('\\') + fileName});
 }
 
 }  // namespace
@@ -79,20 +110,19 @@ DeletePlan WithoutSharedFiles(engine::Database& db, const AppState& state, const
         const QString entry = entryOf(file.path);
         if (taken.contains(entry))
             continue;  // another deleted item's file, taken away with it
-        // Another item reaching the same file through another path names it by the file's
-        // name, or stores the same path.
-        const QString name = QFileInfo(file.path).fileName();
-        const engine::RowSet others = db.openRecordset(
-            QStringLiteral("SELECT ObjectID, ObjectName, ObjectContainer, FilePath FROM Object "
-                           "WHERE ObjectType = ? AND (ObjectName = ? OR FilePath = ? COLLATE "
-                           "BINARY) AND ObjectID <> ?"),
-            {object_type::ElectronicFiles, name, file.item.filePath, file.item.id});
+        const engine::RowSet others =
+            candidatesSharing(db, file.item, QFileInfo(file.path).fileName());
+        const auto reached = fileOf(file.path);
         std::optional<QString> staying;  // the item that stays on the file
         for (const auto& other : others.rows()) {
             if (deleted.contains(other[0].toInt()))
                 continue;
             const QString path = ResolveItemPath(state.CurrentDbPath, other[3].toString());
-            if (!path.isEmpty() && entryOf(path) == entry) {
+            if (path.isEmpty())
+                continue;
+            // The same directory entry, or the same file under another entry (a hard link, a
+            // link to the file itself).
+            if (entryOf(path) == entry || (reached && fileOf(path) == reached)) {
                 staying = other[2].toString() + other[1].toString();
                 break;
             }
@@ -128,6 +158,11 @@ void FilesToTrash::putBack(const QString& path) {
 
 QString FileMissingReport(const SubtreeRow& item, const QString& path) {
     return keptReport(item, path, QStringLiteral(" cannot be found."));
+}
+
+QString ChangedBeneathReport(const QString& containerKey) {
+    return QStringLiteral("Nothing was deleted: what lies in ") + containerKey +
+           QStringLiteral(" was changed by another program while the delete was asked about.");
 }
 
 QString FileNotDeletedReport(const SubtreeRow& item, const QString& path) {

@@ -45,3 +45,6 @@ class FilesToTrash {
 // The reports of an item kept because its file could not be found, or not taken away.
 QString FileMissingReport(const SubtreeRow& item, const QString& path);
 QString FileNotDeletedReport(const SubtreeRow& item, const QString& path);
+
+// The report of a delete given up because a container's contents changed under it.
+QString ChangedBeneathReport(const QString& containerKey);

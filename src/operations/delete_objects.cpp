@@ -81,6 +81,8 @@ void DeleteObjects(AppState& state, const std::vector<SelectedObject>& selection
                    MsgButtons::OK, MsgIcon::Exclamation);
         return;
     }
+    for (const QString& key : outcome.changedBeneath)
+        reports << ChangedBeneathReport(key);
     for (const PlannedFile& file : outcome.fileKept)
         reports << FileNotDeletedReport(file.item, file.path);
 

@@ -202,6 +202,58 @@ void executeChunked(engine::Database& db, const QString& sql, const QVariantList
     }
 }
 
+// The keys of the planned containers that lie beneath no other planned one and whose rows are
+// now other than the plan's. Read inside the delete's transaction, so that no row another
+// program added into a planned container after the questions were answered is left in a
+// container that no longer exists.
+QStringList containersChangedBeneath(engine::Database& db, const DeletePlan& plan) {
+    if (plan.containers.empty())
+        return {};
+    // A container goes only with everything beneath it, so each planned container's own
+    // container is planned too unless it is one of the uppermost. Containers are planned beneath
+    // ones first: from the last, every container's own container is met before it.
+    QHash<QString, QString> uppermostOf;  // folded container key -> its uppermost planned key
+    QStringList uppermost;
+    QHash<QString, qsizetype> plannedBeneath;
+    QSet<std::int32_t> planned;
+    for (auto container = plan.containers.rbegin(); container != plan.containers.rend();
+         ++container) {
+        const QString key = ContainerPathOf(container->type, container->name, container->container);
+        const auto above = uppermostOf.constFind(FoldedAsCatalogue(container->container));
+        if (above == uppermostOf.cend()) {
+            uppermost << key;
+            uppermostOf.insert(FoldedAsCatalogue(key), key);
+            continue;
+        }
+        uppermostOf.insert(FoldedAsCatalogue(key), *above);
+        ++plannedBeneath[*above];
+        planned.insert(container->id);
+    }
+    for (const SubtreeRow& item : plan.items) {
+        const auto above = uppermostOf.constFind(FoldedAsCatalogue(item.container));
+        if (above == uppermostOf.cend())
+            continue;
+        ++plannedBeneath[*above];
+        planned.insert(item.id);
+    }
+    QStringList changed;
+    for (const QString& key : uppermost) {
+        const engine::RowSet now =
+            db.openRecordset(QStringLiteral("SELECT ObjectID FROM Object WHERE %1")
+                                 .arg(BeneathCondition(QStringLiteral("ObjectContainer"))),
+                             BeneathParameters(key));
+        bool same = now.recordCount() == plannedBeneath.value(key);
+        for (const auto& row : now.rows()) {
+            if (!same)
+                break;
+            same = planned.contains(row[0].toInt());
+        }
+        if (!same)
+            changed << key;
+    }
+    return changed;
+}
+
 }  // namespace
 
 DeletePlan PlanDelete(engine::Database& db, const std::vector<SelectedObject>& selection,
@@ -276,6 +328,9 @@ DeleteOutcome CarryOutDelete(engine::Database& db, const DeletePlan& plan,
                              const std::function<void(const QString& path)>& putBack) {
     DeleteOutcome outcome;
     engine::Transaction whole(db);
+    outcome.changedBeneath = containersChangedBeneath(db, plan);
+    if (!outcome.changedBeneath.isEmpty())
+        return outcome;
     QSet<std::int32_t> kept;
     std::vector<QString> removed;
     try {

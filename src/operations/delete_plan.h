@@ -66,6 +66,10 @@ void WriteDelete(engine::Database& db, const DeletePlan& plan);
 struct DeleteOutcome {
     DeletePlan done;                    // what was deleted
     std::vector<PlannedFile> fileKept;  // a file that could not be taken away, and so its item
+    // Keys of planned containers in which, once the delete came to write, other rows lay than
+    // those planned (another program added, moved or removed rows there since the plan was
+    // made): then nothing was deleted and no file touched.
+    QStringList changedBeneath;
 };
 
 // Deletes the plan's rows in one transaction; once they are written and only the commit is
@@ -74,7 +78,9 @@ struct DeleteOutcome {
 // them before the commit. A failure before the files were touched leaves the catalogue as it
 // was and touches no file; a failure after it (the commit itself refused: another program
 // reading, a disk that cannot be written) puts every file taken back (putBack) before it is
-// thrown on, so that no file goes whose row stays.
+// thrown on, so that no file goes whose row stays. What lies beneath the planned containers is
+// read again inside that transaction first: the delete takes all of it or, when it is no longer
+// what was planned, nothing (see DeleteOutcome::changedBeneath).
 DeleteOutcome CarryOutDelete(engine::Database& db, const DeletePlan& plan,
                              const std::function<bool(const QString& path)>& removeFile,
                              const std::function<void(const QString& path)>& putBack = {});

@@ -249,6 +249,50 @@ TEST_F(DeletePlanTest, AFailurePartWayThroughADeleteLeavesEveryRowAndEveryFile) 
     EXPECT_TRUE(QFile::exists(kept));
 }
 
+// While "Cabinet is not empty." is up, another program adds a note into the cabinet's folder,
+// or takes one of its notes elsewhere: the delete, reading the cabinet again inside its own
+// transaction, takes nothing, and leaves no row in a container that is gone nor takes a row
+// from another container.
+TEST_F(DeletePlanTest, ACabinetWhoseRowsAnotherProgramChangedWhileItsQuestionWasUpStaysWhole) {
+    const int race = cabinet("Race");
+    folderIn("Race\\", "F1");
+    note("Race\\F1\\", "old");
+    auto other = engine::Database::open(path, DatabasePassword());
+    const struct {
+        const char* change;
+        const char* undo;
+    } cases[] = {
+        {"INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer, Type) "
+         "VALUES (900, 900, 'Memo', 'new', 'Race\\F1\\', 'Notes')",
+         "DELETE FROM Object WHERE ObjectID = 900"},
+        {"UPDATE Object SET ObjectContainer = 'Cab\\' WHERE ObjectName = 'old'",
+         "UPDATE Object SET ObjectContainer = 'Race\\F1\\' WHERE ObjectName = 'old'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        QStringList changed;
+        questions.deleteNonEmptyCabinet = [&] {
+            other->execute(c.change);
+            changed = snapshot();
+            return true;
+        };
+        const DeleteOutcome outcome = remove({entry(race, "Cabinet")});
+        EXPECT_TRUE(outcome.done.empty());
+        EXPECT_EQ(outcome.changedBeneath, QStringList({"Race\\"}));
+        EXPECT_EQ(snapshot(), changed);
+        other->execute(c.undo);
+    }
+    EXPECT_EQ(ChangedBeneathReport("Race\\"),
+              "Nothing was deleted: what lies in Race\\ was changed by another program while the "
+              "delete was asked about.");
+    // Left alone, the delete takes the cabinet with everything in it.
+    questions.deleteNonEmptyCabinet = [] { return true; };
+    EXPECT_EQ(remove({entry(race, "Cabinet")}).done.containers.size(), 2u);
+    EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectContainer LIKE 'Race%' OR "
+                    "ObjectName = 'Race'"),
+              0);
+}
+
 TEST_F(DeletePlanTest, TheOpenCatalogueAndItsOwnFilesStayWithTheirItemsAndTheUserIsTold) {
     // The catalogue registered as a document, under its own name and under a second name that
     // reaches the same file, the write-ahead log and its index that another program in WAL mode
@@ -289,6 +333,23 @@ TEST_F(DeletePlanTest, TheOpenCatalogueAndItsOwnFilesStayWithTheirItemsAndTheUse
                   "Cab\\.new.vyx.0a1b2c3d.tmp was not deleted: its file " + building +
                       " is one of the open catalogue's own files.",
               }));
+}
+
+// The item left behind was renamed since it was registered and reaches the file through a
+// folder link: neither its name nor its stored path is the deleted item's, and still the file
+// stays with it.
+TEST_F(DeletePlanTest, AFileThatARenamedItemReachesThroughAnotherPathStays) {
+    QDir().mkpath(folder.path("docs"));
+    ASSERT_TRUE(QFile::link(folder.path("docs"), folder.path("via")));
+    const QString file = diskFile("docs/r.txt");
+    this->file("Cab\\", "Report 2026", MakeNetworkPath(folder.path("via/r.txt")));
+    const int plain = this->file("Other\\", "r.txt", MakeNetworkPath(file));
+    remove({entry(plain, "Electronic Files")}, true);
+    EXPECT_TRUE(exists(plain));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_EQ(reports, QStringList({"Other\\r.txt was not deleted: its file " + file +
+                                    " is also registered as Cab\\Report 2026."}));
 }
 
 TEST_F(DeletePlanTest, AFileThatAnItemLeftBehindStillNamesStaysAndGoesWithTheLastOfThem) {
