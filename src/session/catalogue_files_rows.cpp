@@ -39,6 +39,8 @@ std::int32_t CatalogueFiles::CreateContainer(const QString& dbPath, std::int32_t
             return 0;
         const bool cabinet = Parent == 0;
         const QString type = cabinet ? object_type::Cabinet : object_type::Folder;
+        // The parent is read inside the write: another program may delete it until then.
+        engine::Transaction transaction(*db);
         const QString container = cabinet ? QString() : containerPathOfRow(*db, Parent);
 
         const engine::RowSet found =
@@ -66,6 +68,7 @@ std::int32_t CatalogueFiles::CreateContainer(const QString& dbPath, std::int32_t
         if (!cabinet)
             row.push_back({QStringLiteral("ObjectContainer"), container});
         db->insert(QStringLiteral("Object"), row);
+        transaction.commit();
         return id;
     } catch (const engine::DbError& error) {
         platform::ShowErrorBox({std::nullopt, std::nullopt, error.description(), error.source()});
@@ -87,6 +90,7 @@ std::int32_t CatalogueFiles::CreateMiscObject(const QString& dbPath, std::int32_
     engine::Database* db = GetDatabase(state_, dbPath);
     if (!db || Parent == 0)
         return 0;
+    engine::Transaction transaction(*db);
     const QString container = containerPathOfRow(*db, Parent);
     const std::int32_t id = autoCabID(dbPath);
     const QDateTime now = platform::Now();
@@ -118,6 +122,7 @@ std::int32_t CatalogueFiles::CreateMiscObject(const QString& dbPath, std::int32_
         row.push_back({QStringLiteral("FilePath"), asText(PlaceAt)});
     }
     db->insert(QStringLiteral("Object"), row);
+    transaction.commit();
     return 0;
 }
 
