@@ -6,12 +6,16 @@
 //     holds the catalogue's write lock, says "locked", and lets go when stdin ends;
 //   durability_child watch CATALOGUE
 //     reads the catalogue's summary over and over until stdin ends, then says every distinct
-//     summary it read ("seen ...").
+//     summary it read ("seen ...");
+//   durability_child delete-container CATALOGUE KEY
+//     deletes the cabinet or folder KEY with everything in it, as the Delete command does when
+//     its question is answered Yes, and says how many rows went ("deleted N") and "done".
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "durability/catalogue_state.h"
 #include "durability/write_operations.h"
+#include "operations/delete_plan.h"
 #include "platform/clock.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
@@ -113,6 +117,35 @@ int watch(const QString& path) {
     return 0;
 }
 
+int deleteContainer(const QStringList& args) {
+    testing_support::FakeServices fakes;
+    AppState state;
+    state.CurrentDbPath = args.value(0);
+    engine::Database* db = GetDatabase(state, state.CurrentDbPath);
+    const QString path = args.value(1).chopped(1);
+    if (!db || path.isEmpty())
+        return 2;
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('\\'));
+    const QString container = cut < 0 ? QString() : path.left(cut + 1);
+    const QString type = cut < 0 ? QStringLiteral("Cabinet") : QStringLiteral("Folder");
+    const QVariant id = db->scalar(
+        QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectType = ? AND ObjectName = ? AND "
+                       "coalesce(ObjectContainer, '') = ?"),
+        {type, path.mid(cut + 1), container});
+    if (id.isNull()) {
+        say("no such container");
+        return 2;
+    }
+    DeleteQuestions questions;
+    questions.deleteNonEmptyCabinet = [] { return true; };
+    const DeletePlan plan = PlanDelete(*db, {{id.toInt(), type, container}}, false, questions);
+    const DeleteOutcome outcome = CarryOutDelete(*db, plan, {});
+    say(QStringLiteral("deleted %1")
+            .arg(outcome.done.items.size() + outcome.done.containers.size()));
+    say("done");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +163,8 @@ int main(int argc, char** argv) {
             return holdLock(args.value(0));
         if (mode == QLatin1String("watch"))
             return watch(args.value(0));
+        if (mode == QLatin1String("delete-container"))
+            return deleteContainer(args);
     } catch (const std::exception& error) {
         say(QStringLiteral("failed ") + QString::fromLocal8Bit(error.what()));
         return 3;
