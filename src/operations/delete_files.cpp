@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMultiHash>
 #include <QSet>
 
 #include <sys/stat.h>
@@ -46,21 +48,58 @@ std::optional<std::pair<dev_t, ino_t>> fileOf(const QString& path) {
     return std::pair{st.st_dev, st.st_ino};
 }
 
-// The other file items that may name the file of `item`, found through the indexes: those of
-// the same name, of the same stored path, and those whose stored path ends in the same file
-// name (an item renamed since it was registered, reaching the file through another spelling of
-// its folders). The last is read from the index of stored paths alone, never from the table's
-// rows.
-engine::RowSet candidatesSharing(engine::Database& db, const SubtreeRow& item,
-                                 const QString& fileName) {
-    const qsizetype tail = fileName.toUcs4().size() + 1;
-    return db.openRecordset(
-        QStringLiteral(
-            "SELECT ObjectID, ObjectName, ObjectContainer, FilePath FROM Object WHERE ObjectType = "
-            "? AND ObjectID <> ? AND (ObjectName = ? OR FilePath = ? COLLATE BINARY OR rowid IN "
-            "(SELECT rowid FROM Object WHERE substr(FilePath, ?) IN (?, ?)))"),
-        {object_type::ElectronicFiles, item.id, fileName, item.filePath, -tail,
-         QLatin1Char('/') + fileName, QLatin1Char('\\') + fileName});
+// The other file items that may name the file of `item` by its name or its stored path, found
+// through their indexes: ObjectID, ObjectName, ObjectContainer and FilePath.
+std::vector<std::vector<QVariant>> itemsNaming(engine::Database& db, const SubtreeRow& item,
+                                               const QString& fileName) {
+    const engine::RowSet rows = db.openRecordset(
+        QStringLiteral("SELECT ObjectID, ObjectName, ObjectContainer, FilePath FROM Object WHERE "
+                       "ObjectType = ? AND ObjectID <> ? AND (ObjectName = ? OR FilePath = ? "
+                       "COLLATE BINARY)"),
+        {object_type::ElectronicFiles, item.id, fileName, item.filePath});
+    return {rows.rows().begin(), rows.rows().end()};
+}
+
+// File names per statement, each bound twice: well below the engine's limit of parameters.
+constexpr qsizetype kNamesPerStatement = 400;
+
+// The file items whose stored path ends in one of `names` (an item renamed since it was
+// registered, reaching the file through another spelling of its folders), keyed by that name.
+// Read from the index of stored paths alone, in one pass for each length of name, never from
+// the table's rows and never once per file.
+QMultiHash<QString, std::vector<QVariant>> itemsEndingIn(engine::Database& db,
+                                                         const QSet<QString>& names) {
+    QHash<qsizetype, QStringList> byLength;
+    for (const QString& name : names)
+        byLength[name.toUcs4().size() + 1] << name;
+    QMultiHash<QString, std::vector<QVariant>> found;
+    for (auto length = byLength.cbegin(); length != byLength.cend(); ++length) {
+        for (qsizetype from = 0; from < length->size(); from += kNamesPerStatement) {
+            QVariantList params{object_type::ElectronicFiles, -length.key()};
+            QStringList marks;
+            for (const QString& name : length->mid(from, kNamesPerStatement)) {
+                params << QLatin1Char('/') + name << QLatin1Char('\\') + name;
+                marks << QStringLiteral("?, ?");
+            }
+            const engine::RowSet rows = db.openRecordset(
+                QStringLiteral("SELECT ObjectID, ObjectName, ObjectContainer, FilePath FROM "
+                               "Object WHERE ObjectType = ? AND rowid IN (SELECT rowid FROM "
+                               "Object WHERE substr(FilePath, ?) IN (%1))")
+                    .arg(marks.join(QStringLiteral(", "))),
+                params);
+            for (const auto& row : rows.rows()) {
+                const QString path = row[3].toString();
+                for (const QChar separator : {QLatin1Char('/'), QLatin1Char('\\')}) {
+                    const QString name = path.mid(path.lastIndexOf(separator) + 1);
+                    if (names.contains(name) && path.size() > name.size()) {
+                        found.insert(name, row);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    return found;
 }
 
 }  // namespace
@@ -106,15 +145,22 @@ DeletePlan WithoutSharedFiles(engine::Database& db, const AppState& state, const
     QSet<QString> taken;
     DeletePlan result = plan;
     result.files.clear();
+    QSet<QString> names;
+    for (const PlannedFile& file : plan.files)
+        names.insert(QFileInfo(file.path).fileName());
+    const QMultiHash<QString, std::vector<QVariant>> endingIn = itemsEndingIn(db, names);
     for (const PlannedFile& file : plan.files) {
         const QString entry = entryOf(file.path);
         if (taken.contains(entry))
             continue;  // another deleted item's file, taken away with it
-        const engine::RowSet others =
-            candidatesSharing(db, file.item, QFileInfo(file.path).fileName());
+        const QString name = QFileInfo(file.path).fileName();
+        std::vector<std::vector<QVariant>> others = itemsNaming(db, file.item, name);
+        for (auto other = endingIn.constFind(name); other != endingIn.cend() && other.key() == name;
+             ++other)
+            others.push_back(*other);
         const auto reached = fileOf(file.path);
         std::optional<QString> staying;  // the item that stays on the file
-        for (const auto& other : others.rows()) {
+        for (const auto& other : others) {
             if (deleted.contains(other[0].toInt()))
                 continue;
             const QString path = ResolveItemPath(state.CurrentDbPath, other[3].toString());
