@@ -104,6 +104,25 @@ TEST_F(SearchTest, NameSearchKeepsTheUsersWildcardsAndNothingElse) {
     EXPECT_EQ(byName(window, "Sub"), QStringList({"Sub"})) << "All takes in folders";
 }
 
+// Disks from other systems write "ü" as "u" and a combining diaeresis: the name is found by
+// what the user types, in either form and either case, and shown as it is stored.
+TEST_F(SearchTest, NameSearchFindsANameWhicheverUnicodeFormItIsStoredOrTypedIn) {
+    const QString decomposed = QString::fromUtf8("Mu\xcc\x88ller Be\xcc\x81la");
+    const QString composed = QString::fromUtf8("M\xc3\xbcller B\xc3\xa9la");
+    add("Memo", decomposed, "Cab\\", {{"Type", "Notes"}});
+    add("Memo", composed + " 2", "Cab\\", {{"Type", "Notes"}});
+    add("Memo", "Muller Bela", "Cab\\", {{"Type", "Notes"}});
+    SearchWindow window(state);
+    const QStringList both({decomposed, composed + " 2"});
+    for (const QString& typed :
+         {composed, decomposed, QString::fromUtf8("M\xc3\x9cLLER B\xc3\x89LA"),
+          QString::fromUtf8("MU\xcc\x88LLER")}) {
+        SCOPED_TRACE(typed.toStdString());
+        EXPECT_EQ(byName(window, typed), both);
+    }
+    EXPECT_EQ(byName(window, QString::fromUtf8("M?ller")).size(), 3) << "one letter either way";
+}
+
 TEST_F(SearchTest, FolderLimitTakesInSubfoldersOnly) {
     add("Memo", "item top", "Cab\\", {{"Type", "Notes"}});
     add("Memo", "item sub", "Cab\\Sub\\", {{"Type", "Notes"}});
