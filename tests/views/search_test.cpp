@@ -23,12 +23,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -365,6 +367,24 @@ TEST_F(SearchTest, PickerNeverLoadsAClosedExplorer) {
               "Cab\\");
     EXPECT_EQ(LoadedExplorer(), nullptr);
     EXPECT_EQ(state.OpenWindows, 0);
+}
+
+// A dialog-type window of the main window, as the Search and reminder windows are: window
+// managers keep it above the main window, so a click into the main window does not bury it.
+TEST_F(SearchTest, QuickLinksStaysAboveTheMainWindowItBelongsTo) {
+    QWidget main;
+    main.show();
+    ShowQuickLinks(state, &main, false);
+    QPointer<QuickLinksWindow> window = main.findChild<QuickLinksWindow*>();
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowType(), Qt::Dialog);
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), main.windowHandle());
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull()) << "closed, it is gone";
 }
 
 TEST_F(SearchTest, QuickLinksListMarkAndRemove) {
