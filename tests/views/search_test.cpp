@@ -297,6 +297,8 @@ TEST_F(SearchTest, PickerReturnsTheChosenKey) {
               "");
     state.PickedFolderPath = "kept\\";
     EXPECT_EQ(pick(state, [](FolderPicker& p) { p.reject(); }), "kept\\") << "the close box";
+    EXPECT_EQ(pick(state, [](FolderPicker& p) { QTest::keyClick(&p, Qt::Key_Escape); }), "")
+        << "Escape is Cancel";
 }
 
 TEST_F(SearchTest, PickerReturnsTheNodeChosenWithTheKeyboard) {
