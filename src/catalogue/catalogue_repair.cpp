@@ -1,6 +1,7 @@
 #include "catalogue/catalogue_repair.h"
 
 #include "catalogue/engine_error.h"
+#include "catalogue/engine_pattern.h"
 #include "catalogue/engine_schema.h"
 #include "catalogue/object_row.h"
 #include "catalogue/text_length.h"
@@ -15,12 +16,7 @@ const QString kObjectTable = QStringLiteral("Object");
 
 // A container path as the catalogue compares paths: the letters A to Z without regard to case.
 QString folded(const QString& path) {
-    QString text = path;
-    for (QChar& c : text) {
-        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
-            c = QChar(char16_t(c.unicode() + (u'a' - u'A')));
-    }
-    return text;
+    return engine::CollationFolded(path);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace engine {
@@ -54,6 +55,14 @@ bool inReadOnlyFolder(const QString& file) {
     return folder.isDir() && ::access(QFile::encodeName(folder.filePath()).constData(), W_OK) != 0;
 }
 
+// A file that is there but that this user may not read: SQLite says only that it cannot open
+// a file, and a folder that cannot be written would be blamed for it.
+bool cannotBeRead(const QString& file) {
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return false;
+    return ::faccessat(AT_FDCWD, QFile::encodeName(file).constData(), R_OK, AT_EACCESS) != 0;
+}
+
 }  // namespace
 
 DbError ZeroLengthError(const QString& field, const QString& source) {
@@ -93,6 +102,12 @@ DbError ErrorFromSqlite(sqlite3* db, int rc, const QString& source, const QStrin
             const QString file = !path.isEmpty() ? path
                                  : open          ? QString::fromUtf8(open)
                                                  : QString();
+            if (cannotBeRead(file))
+                return DbError(errc::ReadOnly,
+                               QStringLiteral("The file '%1' cannot be read: you have no "
+                                              "permission to read it.")
+                                   .arg(QFileInfo(file).absoluteFilePath()),
+                               source);
             if (inReadOnlyFolder(file))
                 return DbError(errc::ReadOnly,
                                QStringLiteral("The database can't be written: the folder '%1' "

@@ -1,6 +1,7 @@
 #include "catalogue/engine_pattern.h"
 
 #include <QChar>
+#include <QList>
 
 #include <string>
 
@@ -43,7 +44,7 @@ char32_t nextChar(std::string_view text, size_t& pos) {
 
 char32_t fold(char32_t ch) {
     if (ch < 0x80)
-        return (ch >= 'A' && ch <= 'Z') ? ch + ('a' - 'A') : ch;
+        return CollationLower(ch);
     return QChar::toCaseFolded(ch);
 }
 
@@ -65,10 +66,30 @@ void appendUtf8(std::string& out, char32_t ch) {
     }
 }
 
+// Every character below U+0300 is already in composed form and composes with nothing before
+// it; only a text holding a later one (a combining mark, a letter of another script) needs to be
+// brought into composed form, so that a name typed composed finds it stored decomposed.
+constexpr char32_t kFirstComposing = 0x300;
+
+void composeAndFold(std::vector<char32_t>& chars) {
+    QString text = QString::fromUcs4(chars.data(), qsizetype(chars.size()));
+    text = text.normalized(QString::NormalizationForm_C);
+    chars.clear();
+    for (const char32_t ch : text.toUcs4())
+        chars.push_back(fold(ch));
+}
+
+// The characters of a UTF-8 text in composed form, folded; bad bytes stand for themselves.
 void decodeFolded(std::string_view text, std::vector<char32_t>& out) {
     out.clear();
-    for (size_t pos = 0; pos < text.size();)
-        out.push_back(fold(nextChar(text, pos)));
+    bool composing = false;
+    for (size_t pos = 0; pos < text.size();) {
+        const char32_t ch = nextChar(text, pos);
+        composing = composing || ch >= kFirstComposing;
+        out.push_back(composing ? ch : fold(ch));
+    }
+    if (composing)
+        composeAndFold(out);
 }
 
 }  // namespace
@@ -226,12 +247,16 @@ void RegisterPatternFunction(sqlite3* db) {
 
 QString FoldedText(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    const std::string_view in(utf8.constData(), size_t(utf8.size()));
-    std::string out;
-    out.reserve(in.size());
-    for (size_t pos = 0; pos < in.size();)
-        appendUtf8(out, fold(nextChar(in, pos)));
-    return QString::fromUtf8(out.data(), qsizetype(out.size()));
+    thread_local std::vector<char32_t> chars;
+    decodeFolded(std::string_view(utf8.constData(), size_t(utf8.size())), chars);
+    return QString::fromUcs4(chars.data(), qsizetype(chars.size()));
+}
+
+QString CollationFolded(const QString& text) {
+    QString folded = text;
+    for (QChar& c : folded)
+        c = QChar(char16_t(CollationLower(c.unicode())));
+    return folded;
 }
 
 namespace {
@@ -242,11 +267,12 @@ void foldTextFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return;
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const std::string_view in(text, size_t(sqlite3_value_bytes(argv[0])));
+    thread_local std::vector<char32_t> chars;
+    decodeFolded(std::string_view(text, size_t(sqlite3_value_bytes(argv[0]))), chars);
     thread_local std::string out;
     out.clear();
-    for (size_t pos = 0; pos < in.size();)
-        appendUtf8(out, fold(nextChar(in, pos)));
+    for (const char32_t ch : chars)
+        appendUtf8(out, ch);
     sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
 }
 

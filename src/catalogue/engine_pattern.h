@@ -41,14 +41,28 @@ class Pattern {
 // when either is Null. Only searches on what the user typed use it.
 void RegisterPatternFunction(sqlite3* db);
 
-// The text with every character folded as the pattern search folds it: two texts that differ
-// only in letter case, in any alphabet, fold to the same text.
+// Names as the catalogue compares them: the text in composed Unicode form (NFC) with every
+// character folded as the pattern search folds it. Two names that differ only in letter case,
+// in any alphabet, or only in how their accented letters are encoded (a disk from another
+// system writes "ä" as "a" and a combining diaeresis) fold to the same text. The stored text
+// itself is never changed.
 QString FoldedText(const QString& text);
 
 // The SQL function fold_text(value): the value folded as FoldedText folds it, Null for Null.
-// The schema's NOCASE collation folds only ASCII letters; a check for a name that is already
-// taken compares fold_text(column) with the folded name, so that "Ärzte" and "ärzte" clash as
-// "Home" and "HOME" do, while the file's collations and indexes stay as other tools know them.
+// The schema's NOCASE collation folds only ASCII letters; every check for a name that is
+// already taken compares fold_text(column) with the folded name, so that "Ärzte" and "ärzte"
+// clash as "Home" and "HOME" do, while the file's collations and indexes stay as other tools
+// know them.
 void RegisterFoldFunction(sqlite3* db);
+
+// The file's NOCASE collation: the letters A to Z as their lower-case forms, every other
+// character as it is. Container paths are matched by the file's indexes this way, so code that
+// compares paths beside a query compares them this way too.
+constexpr char32_t CollationLower(char32_t ch) {
+    return (ch >= U'A' && ch <= U'Z') ? ch + (U'a' - U'A') : ch;
+}
+
+// The text as the NOCASE collation compares it (CollationLower on every character).
+QString CollationFolded(const QString& text);
 
 }  // namespace engine

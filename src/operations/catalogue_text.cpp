@@ -1,14 +1,11 @@
 #include "operations/catalogue_text.h"
 
+#include "catalogue/engine_pattern.h"
+
 #include <QStringView>
 
 QString FoldedAsCatalogue(const QString& text) {
-    QString folded = text;
-    for (QChar& c : folded) {
-        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
-            c = QChar(char16_t(c.unicode() + (u'a' - u'A')));
-    }
-    return folded;
+    return engine::CollationFolded(text);
 }
 
 bool SameAsCatalogue(const QString& a, const QString& b) {

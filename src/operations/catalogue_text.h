@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// Texts compared the way the catalogue compares them (COLLATE NOCASE): the letters A to Z
-// match their lower-case forms, every other character only itself.
+// Paths and type texts compared the way the file's NOCASE collation compares them (the letters
+// A to Z match their lower-case forms, every other character only itself), as the queries that
+// walk them do. Names are compared with engine::FoldedText.
 
 QString FoldedAsCatalogue(const QString& text);
 bool SameAsCatalogue(const QString& a, const QString& b);

@@ -2,6 +2,7 @@
 
 #include "catalogue/date_value.h"
 #include "catalogue/engine_database.h"
+#include "catalogue/engine_pattern.h"
 #include "catalogue/engine_schema.h"
 #include "catalogue/object_row.h"
 #include "catalogue/object_rules.h"
@@ -165,8 +166,8 @@ CopyOutcome CopyRows(engine::Database& db, const std::vector<SelectedObject>& pa
         }
         const SubtreeRow source = SubtreeRowAt(found.rows().front());
         if (db.scalar(QStringLiteral("SELECT count(*) FROM Object WHERE ObjectContainer = ? AND "
-                                     "ObjectName = ?"),
-                      {destination, source.name})
+                                     "fold_text(ObjectName) = ?"),
+                      {destination, engine::FoldedText(source.name)})
                 .toInt() > 0)
             continue;
         copier.outcome.refreshNeeded = true;

@@ -2,6 +2,7 @@
 
 #include "catalogue/container_reach.h"
 #include "catalogue/engine_database.h"
+#include "catalogue/engine_pattern.h"
 #include "catalogue/engine_schema.h"
 #include "catalogue/object_row.h"
 #include "catalogue/object_rules.h"
@@ -17,8 +18,8 @@ QString clashText(const QString& name) {
 
 bool nameTaken(engine::Database& db, const QString& container, const QString& name) {
     return db.scalar(QStringLiteral("SELECT count(*) FROM Object WHERE ObjectContainer = ? AND "
-                                    "ObjectName = ?"),
-                     {container, name})
+                                    "fold_text(ObjectName) = ?"),
+                     {container, engine::FoldedText(name)})
                .toInt() > 0;
 }
 

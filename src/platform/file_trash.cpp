@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -43,6 +45,41 @@ bool renameEntry(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// The trash format keeps the original path percent-encoded, as a URL path: a file manager
+// decodes it to know where to restore the file. Some Qt versions write the raw path; "100%.txt"
+// then decodes to nothing and "a%20b" to "a b". The record's path is encoded here unless it is
+// already: the raw path the record holds is the original path, or its end when the trash lies
+// at the top of another file system.
+void encodeRecordedPath(const QString& infoFile, const QString& original) {
+    QFile info(infoFile);
+    if (!info.open(QIODevice::ReadOnly))
+        return;
+    QList<QByteArray> lines = info.readAll().split('\n');
+    info.close();
+    const QByteArray originalBytes = QFile::encodeName(original);
+    bool changed = false;
+    for (QByteArray& line : lines) {
+        if (!line.startsWith("Path="))
+            continue;
+        const QByteArray recorded = line.mid(5);
+        const bool raw = recorded == originalBytes ||
+                         (!recorded.startsWith('/') && originalBytes.endsWith('/' + recorded));
+        const QByteArray encoded = QUrl::toPercentEncoding(QFile::decodeName(recorded), "/");
+        if (raw && encoded != recorded) {
+            line = "Path=" + encoded;
+            changed = true;
+        }
+        break;
+    }
+    if (changed) {
+        QSaveFile out(infoFile);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(lines.join('\n'));
+            out.commit();
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<QString> MoveToTrash(const QString& path) {
@@ -67,6 +104,7 @@ std::optional<QString> MoveToTrash(const QString& path) {
             QFile::remove(infoFileOf(inTrash));
         return std::nullopt;
     }
+    encodeRecordedPath(infoFileOf(inTrash), QFileInfo(path).absoluteFilePath());
     return inTrash;
 }
 

@@ -116,11 +116,28 @@ void FixedForm::build(const char* name, const char* caption, int widthTwips, int
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1].second, order[i].second);
     firstFocus_ = order.empty() ? nullptr : order.front().second;
+
+    // A window narrower than its title would have the title cut by the window manager
+    // ("Change/Remove Pass..."): it grows to the whole title, in its own proportions, with its
+    // controls kept in the middle.
+    const int needed = WholeTitleWidth(*this);
+    if (needed > width()) {
+        const QSize grown(needed, int(std::lround(height() * double(needed) / width())));
+        const QPoint shift((grown.width() - width()) / 2, (grown.height() - height()) / 2);
+        setFixedSize(grown);
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->move(child->pos() + shift);
+    }
 }
 
 void FixedForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
-        event->key() == Qt::Key_Enter) {
+    // Escape does what the close box does, as in every other window of the program.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;
     }

@@ -40,7 +40,8 @@ struct ControlPlacement {
 };
 
 // A modal dialog of fixed size, centred, with only a close box. It has no default and no
-// cancel button: Enter and Escape do nothing unless the form handles them.
+// cancel button: Enter does nothing unless the form handles it; Escape does what the close box
+// does.
 class FixedForm : public QDialog {
     Q_OBJECT
   public:

@@ -6,7 +6,9 @@
 #include "platform/long_message.h"
 #include "platform/window_place.h"
 
+#include <QCursor>
 #include <QGridLayout>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include <algorithm>
@@ -56,18 +58,59 @@ std::vector<std::pair<QMessageBox::StandardButton, MsgAnswer>> buttonsOf(MsgButt
     return {{QMessageBox::Ok, MsgAnswer::OK}};
 }
 
+// How many lines the box's text takes once the box wraps it at `width` pixels.
+int wrappedLines(const QString& text, const QFontMetrics& metrics, int width) {
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    int lines = 0;
+    for (const QString& line : text.split(lineBreak)) {
+        const int advance = metrics.horizontalAdvance(line);
+        lines += std::max(1, (advance + width - 1) / width);
+    }
+    return lines;
+}
+
 // Gives the box its text so that the box fits the screen it is shown on: a long report goes
-// into the box's details, which scroll.
+// into the box's details, which scroll. Lines are counted as the box wraps them, so that a few
+// long lines make no box taller than the screen either.
 void setFittingText(QMessageBox& box, const QString& text) {
     const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const int lineHeight = std::max(1, box.fontMetrics().lineSpacing());
     // Half the screen for the text leaves room for the buttons and the opened details.
-    const int lines = screen ? screen->availableGeometry().height() / 2 / lineHeight : 20;
-    const BoxText fitted = FitBoxText(text, std::min(lines, 40));
+    const int room = std::max(4, area.height() / 2 / lineHeight);
+    // A box wraps its text at no less than this width (narrower than the widest it may grow).
+    const int wrapWidth = std::max(200, std::min(area.width() / 2, 500));
+    int maxLines = std::min(room, 40);
+    BoxText fitted = FitBoxText(text, maxLines);
+    while (maxLines > 4 && wrappedLines(fitted.shown, box.fontMetrics(), wrapWidth) > room) {
+        maxLines = std::max(4, maxLines * 2 / 3);
+        fitted = FitBoxText(text, maxLines);
+    }
     box.setText(fitted.shown);
     if (!fitted.details.isEmpty())
         box.setDetailedText(fitted.details);
 }
+
+// The busy pointer is for work the program does: a box waits for the user, so it has none.
+// The pointers shown are taken off while it is up and put back after it.
+class NoBusyPointer {
+  public:
+    NoBusyPointer() {
+        while (const QCursor* shown = QGuiApplication::overrideCursor()) {
+            saved_.push_back(*shown);
+            QGuiApplication::restoreOverrideCursor();
+        }
+    }
+    ~NoBusyPointer() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+            QGuiApplication::setOverrideCursor(*it);
+    }
+    NoBusyPointer(const NoBusyPointer&) = delete;
+    NoBusyPointer& operator=(const NoBusyPointer&) = delete;
+
+  private:
+    std::vector<QCursor> saved_;
+};
 
 }  // namespace
 
@@ -94,6 +137,7 @@ MsgAnswer QtMessageBoxService::show(const MessageBoxRequest& request) {
         grid->addItem(
             new QSpacerItem(WholeTitleWidth(*box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
             grid->rowCount(), 0, 1, grid->columnCount());
+    const NoBusyPointer noBusyPointer;
     const auto pressed = static_cast<QMessageBox::StandardButton>(box->exec());
     const bool kept = !box.isNull();
     delete box.data();

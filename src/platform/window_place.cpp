@@ -111,7 +111,7 @@ void KeepOnScreen(QWidget& window) {
     window.move(x, y);
 }
 
-void FitOnScreen(QWidget& window) {
+void FitOnScreen(QWidget& window, QWidget* yielding) {
     const QRect screen = screenArea(window);
     if (screen.isEmpty())
         return;
@@ -119,6 +119,22 @@ void FitOnScreen(QWidget& window) {
     const QSize room =
         screen.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     const bool fixed = window.minimumSize() == window.maximumSize();
+    // The list gives up the height the screen lacks, down to a few lines, and what lies below
+    // it moves up: the buttons stay in sight and the list scrolls.
+    if (yielding && fixed && yielding->parentWidget() == &window &&
+        window.height() > room.height()) {
+        const int fewLines = 4 * yielding->fontMetrics().lineSpacing();
+        const int give = std::min(window.height() - room.height(), yielding->height() - fewLines);
+        if (give > 0) {
+            const int below = yielding->geometry().bottom();
+            for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (child != yielding && !child->isWindow() && child->y() > below)
+                    child->move(child->x(), child->y() - give);
+            }
+            yielding->resize(yielding->width(), yielding->height() - give);
+            window.setFixedSize(window.width(), window.height() - give);
+        }
+    }
     if (fixed && qobject_cast<QDialog*>(&window) &&
         (window.width() > room.width() || window.height() > room.height()) &&
         !window.findChild<QScrollArea*>(QStringLiteral("scrollArea"), Qt::FindDirectChildrenOnly))

@@ -25,7 +25,8 @@ void PlaceInside(QWidget& window, const QWidget& owner, Qt::Alignment corner);
 void KeepOnScreen(QWidget& window);
 
 // As KeepOnScreen, but a dialog of fixed size that is larger than the screen first shrinks to
-// what the screen holds and shows its controls in a scrolling area.
-void FitOnScreen(QWidget& window);
+// what the screen holds: the `yielding` control (a list that scrolls), when given, gives up
+// height first, and what still does not fit is shown in a scrolling area.
+void FitOnScreen(QWidget& window, QWidget* yielding = nullptr);
 
 }  // namespace platform

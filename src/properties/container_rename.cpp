@@ -2,6 +2,7 @@
 
 #include "catalogue/container_reach.h"
 #include "catalogue/engine_database.h"
+#include "catalogue/engine_pattern.h"
 #include "catalogue/object_row.h"
 #include "catalogue/object_rules.h"
 #include "catalogue/subtree_paths.h"
@@ -35,12 +36,13 @@ QString NameRefusal(engine::Database& db, const ItemRecord& row, const QString& 
     const engine::RowSet clash =
         isCabinet(row)
             ? db.openRecordset(QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectType = "
-                                              "'Cabinet' AND ObjectName = ? AND ObjectID <> ?"),
-                               {newName, row.objectId()})
+                                              "'Cabinet' AND fold_text(ObjectName) = ? AND "
+                                              "ObjectID <> ?"),
+                               {engine::FoldedText(newName), row.objectId()})
             : db.openRecordset(QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectType = "
-                                              "'Folder' AND ObjectName = ? AND ObjectContainer "
-                                              "= ? AND ObjectID <> ?"),
-                               {newName, row.container(), row.objectId()});
+                                              "'Folder' AND fold_text(ObjectName) = ? AND "
+                                              "ObjectContainer = ? AND ObjectID <> ?"),
+                               {engine::FoldedText(newName), row.container(), row.objectId()});
     if (clash.recordCount() > 0)
         return NameClashText(newName);
     // The paths beneath are rewritten by prefix, which must reach no other container's rows.

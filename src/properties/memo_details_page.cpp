@@ -25,6 +25,9 @@ using platform::TwipsRect;
 
 namespace {
 
+// The picker's earliest date, shown as an empty box: the stored value cannot be read as a date.
+const QDate kUnreadableDate(100, 1, 1);
+
 const char* const kPlaceTip = "External location that a paper document/item is stored at.";
 
 // The repeat options in their order on the page, with their codes.
@@ -78,6 +81,9 @@ MemoDetailsPage::MemoDetailsPage(QWidget* parent) : QGroupBox(QStringLiteral("Sp
         auto* picker = new QDateEdit(this);
         picker->setObjectName(QString::fromLatin1(name));
         picker->setCalendarPopup(true);
+        // Qt's pickers start in 1752: an earlier stored date would show as 14 Sep 1752.
+        picker->setMinimumDate(kUnreadableDate);
+        picker->setSpecialValueText(QStringLiteral(" "));
         picker->setGeometry(TwipsRect(1920, y, 2280, 315));
         return picker;
     };
@@ -187,14 +193,22 @@ void MemoDetailsPage::showSaved(const ItemRecord& record) {
     }
     // A date the record lacks is shown as the other one, or as now; it is only shown so, and
     // stays missing unless the user sets it.
-    storedStart_ = record.value(QStringLiteral("ObjDate1")).toDateTime();
-    storedEnd_ = record.value(QStringLiteral("ObjDate2")).toDateTime();
+    // A stored value that is no date is shown as none, never as another date.
+    const QVariant startValue = record.value(QStringLiteral("ObjDate1"));
+    const QVariant endValue = record.value(QStringLiteral("ObjDate2"));
+    storedStart_ = startValue.toDateTime();
+    storedEnd_ = endValue.toDateTime();
     startChanged_ = false;
     endChanged_ = false;
+    const QDateTime unreadable(kUnreadableDate, QTime(0, 0));
     QDateTime start = storedStart_;
     QDateTime end = storedEnd_;
+    if (!start.isValid() && !startValue.isNull())
+        start = unreadable;
+    if (!end.isValid() && !endValue.isNull())
+        end = unreadable;
     if (!start.isValid())
-        start = end.isValid() ? end : platform::Now();
+        start = end.isValid() && end != unreadable ? end : platform::Now();
     if (!end.isValid())
         end = start;
     setDates(start, end);

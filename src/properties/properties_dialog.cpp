@@ -472,6 +472,20 @@ void PropertiesDialog::afterSave(const QString& objectType, const QString& memoT
         RenameExplorerContainer(oldPath, newPath, newName);
         RenameSearchLocations(oldPath, newPath);
     }
+    // The name saved is the item's own, shown in the title and by every entry of it.
+    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = list_->topLevelItem(i);
+        if (row->text(kMasterColumn).toInt() == shownMasterId_)
+            row->setText(0, newName);
+    }
+    if (annotateOnly_)
+        applyAnnotateOnly();
+    else
+        setWindowTitle(QStringLiteral("Properties:- ") + newName);
+    if (sameType(objectType, object_type::Memo))
+        memoPage_->setTitle(memoType + QStringLiteral(": ") + newName);
+    else if (sameType(objectType, object_type::ElectronicFiles))
+        filePage_->setTitle(newName);
     try {
         GetObjectStatus(state_, shownRowId_, state_.OpenWindows);
     } catch (const engine::DbError& error) {

@@ -155,7 +155,7 @@ void FilesPage::onSelectDocumentsClicked() {
         return;
     try {
         FileSelectionDialog dialog(state_, *this, window());
-        platform::FitOnScreen(dialog);
+        platform::FitOnScreen(dialog, dialog.findChild<QWidget*>(QStringLiteral("FileListView")));
         dialog.exec();
     } catch (const engine::DbError& error) {
         ShowDbError(error);

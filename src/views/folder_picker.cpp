@@ -12,6 +12,7 @@
 #include "views/tree_nodes.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -139,6 +140,17 @@ void FolderPicker::onOkClicked() {
 void FolderPicker::onCancelClicked() {
     state_.PickedFolderPath.clear();
     reject();
+}
+
+void FolderPicker::keyPressEvent(QKeyEvent* event) {
+    // Escape is the Cancel button, as in every window that has one; only the close box leaves
+    // the location picked before.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        onCancelClicked();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QString PickFolder(AppState& state, QWidget* owner) {

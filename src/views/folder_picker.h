@@ -22,6 +22,9 @@ class FolderPicker : public QDialog {
     QTreeWidgetItem* node(const QString& key) const;
     void selectNode(QTreeWidgetItem* node);
 
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     void FillCabinetTree();
     void onOkClicked();

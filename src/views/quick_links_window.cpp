@@ -65,8 +65,10 @@ void markSelected(AppState& state, Mark mark) {
 }  // namespace
 
 QuickLinksWindow::QuickLinksWindow(AppState& state, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowMinimizeButtonHint),
+    // A dialog-type window, as the Search and reminder windows are: window managers keep it
+    // above the main window it belongs to, so a click into the main window does not bury it.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
       state_(state),
       catalogue_(state) {
     setObjectName(QString::fromLatin1(kWindowName));

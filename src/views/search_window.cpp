@@ -2,6 +2,7 @@
 
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/engine_pattern.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
 #include "platform/clock.h"
@@ -219,17 +220,9 @@ namespace {
 // not begin with `oldKey`.
 std::optional<QString> movedPath(const QString& path, const QString& oldKey,
                                  const QString& newKey) {
-    if (oldKey.isEmpty() || path.size() < oldKey.size())
+    if (oldKey.isEmpty() || path.size() < oldKey.size() ||
+        engine::CollationFolded(path.left(oldKey.size())) != engine::CollationFolded(oldKey))
         return std::nullopt;
-    for (qsizetype i = 0; i < oldKey.size(); ++i) {
-        const char16_t a = path.at(i).unicode();
-        const char16_t b = oldKey.at(i).unicode();
-        const auto lower = [](char16_t c) {
-            return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
-        };
-        if (lower(a) != lower(b))
-            return std::nullopt;
-    }
     return newKey + path.mid(oldKey.size());
 }
 

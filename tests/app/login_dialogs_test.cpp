@@ -5,6 +5,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/login_digest.h"
 #include "platform/fixed_form.h"
+#include "platform/window_place.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
 #include "support/fake_message_box.h"
@@ -272,6 +273,50 @@ TEST_F(ChangePasswordTest, RefusalsEmptyTheBoxesAndKeepTheLogin) {
     }
 }
 
+// Escape does what each window's close box does: the window closes, nothing is written and no
+// login is handed back.
+TEST_F(LoginWindowTest, EscapeClosesEachWindowAsItsCloseBoxDoes) {
+    state.CurrentDbPath = path;
+    addLogin("Owner", "old");
+    const auto stored = [this] {
+        QStringList texts;
+        const engine::RowSet rows = logins();
+        for (const auto& row : rows.rows())
+            texts << row[0].toString() + "=" + row[1].toString();
+        return texts;
+    };
+    const QStringList before = stored();
+    LoginDialog login(state);
+    CreateLoginDialog create(state);
+    state.CurrentLoginName = "Owner";
+    ChangePasswordDialog change(state);
+    const struct {
+        QDialog* window;
+        std::vector<std::pair<const char*, const char*>> typed;
+    } cases[] = {
+        {&login, {{"TxtLogin", "Owner"}, {"TxtPassword", "old"}}},
+        {&create, {{"TxtLogin", "Other"}, {"txtPassword", "new"}, {"TxtRePassword", "new"}}},
+        {&change, {{"TxtOldPwd", "old"}, {"TxtNewPwd", ""}, {"txtRePwd", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window->windowTitle().toStdString());
+        c.window->show();
+        QApplication::setActiveWindow(c.window);
+        QLineEdit* last = nullptr;
+        for (const auto& [name, text] : c.typed) {
+            last = box(*c.window, name);
+            type(last, text);
+        }
+        QTest::keyClick(last, Qt::Key_Escape);
+        EXPECT_FALSE(c.window->isVisible());
+        EXPECT_EQ(c.window->result(), QDialog::Rejected);
+        EXPECT_EQ(stored(), before);
+        EXPECT_FALSE(menuCaption.has_value());
+    }
+    EXPECT_EQ(state.CurrentLoginPassword, "") << "the login window hands nothing back";
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
 TEST_F(LoginWindowTest, WindowsCarryTheirCaptionsAndSizes) {
     state.CurrentDbPath = path;
     LoginDialog login(state);
@@ -280,12 +325,32 @@ TEST_F(LoginWindowTest, WindowsCarryTheirCaptionsAndSizes) {
     EXPECT_EQ(login.windowTitle(), "Login");
     EXPECT_EQ(create.windowTitle(), "Login/Password");
     EXPECT_EQ(change.windowTitle(), "Change/Remove Password");
-    // The designed sizes in twips, enlarged as the application font is.
+    // The designed sizes in twips, enlarged as the application font is; a window narrower
+    // than its title grows, in its own proportions, until the window manager can show the
+    // whole title, its controls in the middle.
     using platform::Twips;
-    EXPECT_EQ(login.size(), QSize(Twips(3075), Twips(2415)));
-    EXPECT_EQ(create.size(), QSize(Twips(2970), Twips(3240)));
-    EXPECT_EQ(change.size(), QSize(Twips(3030), Twips(3795)));
+    using platform::WholeTitleWidth;
     EXPECT_GT(change.width(), 202) << "the default font is larger than the designed one";
+    const struct {
+        QDialog* window;
+        QSize designed;
+    } windows[] = {{&login, {3075, 2415}}, {&create, {2970, 3240}}, {&change, {3030, 3795}}};
+    for (const auto& [window, designed] : windows) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        const QSize twips(Twips(designed.width()), Twips(designed.height()));
+        EXPECT_GE(window->width(), WholeTitleWidth(*window)) << "the title is not cut";
+        if (twips.width() >= WholeTitleWidth(*window)) {
+            EXPECT_EQ(window->size(), twips);
+            continue;
+        }
+        EXPECT_EQ(window->width(), WholeTitleWidth(*window));
+        EXPECT_NEAR(double(window->height()) / window->width(),
+                    double(twips.height()) / twips.width(), 0.01);
+        const QRect controls = window->childrenRect();
+        EXPECT_LE(std::abs(controls.left() - (window->width() - 1 - controls.right())), Twips(400));
+        EXPECT_LE(std::abs(controls.top() - (window->height() - 1 - controls.bottom())),
+                  Twips(800));
+    }
     EXPECT_EQ(button(create, "CmdOk")->toolTip(), "Press to assign login name and passowrd.");
     EXPECT_EQ(button(change, "CmdCancel")->text(), "&Cancel");
 }

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -181,6 +183,42 @@ TEST_F(BadFileTest, OpeningWhatIsNoFileFindsNothingAndCreatesNothing) {
         EXPECT_EQ(entriesOf(folder.root()), QStringList({"folder.vyx"}));
         EXPECT_TRUE(entriesOf(folder.path("folder.vyx")).isEmpty());
     }
+}
+
+// Runs `call` as a user who is not the file's owner when the test runs as root, whom no file
+// permission stops.
+template <class Call>
+void asAnotherUser(Call&& call) {
+    constexpr unsigned kNobody = 65534;
+    const bool switched = ::geteuid() == 0 && ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
+    call();
+    if (switched) {
+        ASSERT_EQ(::seteuid(0), 0);
+        ASSERT_EQ(::setegid(0), 0);
+    }
+}
+
+// A catalogue this user may not read is said to be one, neither blamed on its folder nor on an
+// engine that could not open a file; nothing is offered to repair and the file stays as it was.
+TEST_F(BadFileTest, ACatalogueThatCannotBeReadIsSaidSo) {
+    const QString path = MakeCatalogue(folder.path("locked.vyx"));
+    const QByteArray before = bytesOf(path);
+    ASSERT_TRUE(QFile::setPermissions(folder.root(), QFile::ReadOwner | QFile::WriteOwner |
+                                                         QFile::ExeOwner | QFile::ReadOther |
+                                                         QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
+    AppState state;
+    asAnotherUser([&] {
+        EXPECT_EQ(errorOf([&] { Database::open(path, DatabasePassword()); }), errc::ReadOnly);
+        EXPECT_EQ(GetDatabase(state, path), nullptr);
+    });
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    const QString told = fakes.messageBox().shown()[0].text;
+    EXPECT_TRUE(told.contains("The file '" + path + "' cannot be read")) << told.toStdString();
+    EXPECT_FALSE(told.contains("read-only")) << told.toStdString();
+    EXPECT_FALSE(told.contains("unable to open")) << told.toStdString();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(bytesOf(path), before);
 }
 
 TEST_F(BadFileTest, RepairSalvagesTheRowsAroundADamagedPageAndKeepsTheOriginal) {

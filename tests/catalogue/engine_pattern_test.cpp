@@ -77,6 +77,38 @@ TEST(PatternTest, MatchesAsTheUserMeantIt) {
     }
 }
 
+// Names fold to one text whatever their letter case, in any alphabet, and however their accented
+// letters are encoded; the SQL function folds as FoldedText does.
+TEST(PatternTest, NamesFoldToOneTextWhateverTheirCaseAndUnicodeForm) {
+    TempFolder folder;
+    auto db = Database::create(folder.path("plain.db"));
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"\xc3\x84rzte", "\xc3\xa4rzte", true},   // Ärzte, ärzte
+        {"\xc3\xa4rzte", "a\xcc\x88rzte", true},  // composed, decomposed
+        {"A\xcc\x88RZTE", "\xc3\xa4rzte", true},  // decomposed capital
+        {"\xd0\x9f\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0", "\xd0\xbf\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0",
+         true},  // Папка
+        {"Home", "HOME", true},
+        {"arzte", "\xc3\xa4rzte", false},
+        {"\xc3\xa4rzte", "\xc3\xa4rzte\xcc\x88", false},
+    };
+    for (const auto& c : cases) {
+        const QString a = QString::fromUtf8(c.a);
+        const QString b = QString::fromUtf8(c.b);
+        SCOPED_TRACE(a.toStdString() + " / " + b.toStdString());
+        EXPECT_EQ(engine::FoldedText(a) == engine::FoldedText(b), c.same);
+        EXPECT_EQ(db->scalar("SELECT fold_text(?)", {a}).toString(), engine::FoldedText(a));
+        EXPECT_EQ(Pattern::fromText(a).matches(b), c.same);
+    }
+    EXPECT_EQ(engine::CollationFolded(QString::fromUtf8("Cab\\\xc3\x84RZTE\\")),
+              QString::fromUtf8("cab\\\xc3\x84rzte\\"))
+        << "paths keep the file's own comparison";
+}
+
 class PatternQueryTest : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -118,6 +118,33 @@ TEST_F(PasteTest, AClashOfOneEntryLeavesItWhereItWasAndTheOthersMove) {
     EXPECT_EQ(containerOf(g), "Cab\\F\\");
 }
 
+// Names compare as New Folder compares them: letter case in every alphabet and either Unicode
+// form of an accented letter are one name.
+TEST_F(PasteTest, CopyAndMoveFindAClashInAnyAlphabetsCaseAndEitherUnicodeForm) {
+    note("Dest\\", QString::fromUtf8("\xc3\x84RGER"));
+    folderIn("Dest\\", QString::fromUtf8("\xc3\x96"
+                                         "DLAND"));
+    const int copied = note("Cab\\", QString::fromUtf8("\xc3\xa4rger"));
+    const int copiedDecomposed = note("Cab\\", QString::fromUtf8("a\xcc\x88rger"));
+    const CopyOutcome copy =
+        CopyRows(db(), {entry(copied, "Memo"), entry(copiedDecomposed, "Memo")}, "Dest\\", kToday);
+    EXPECT_EQ(copy.rowsAdded, 0);
+
+    const int moved = folderIn("Cab\\", QString::fromUtf8("\xc3\xb6"
+                                                          "dland"));
+    const int movedDecomposed = note("Cab\\", QString::fromUtf8("O\xcc\x88"
+                                                                "dland"));
+    const MoveOutcome move =
+        MoveRows(db(), {entry(moved, "Folder"), entry(movedDecomposed, "Memo")}, "Dest\\");
+    EXPECT_EQ(move.clashes, QStringList({QString::fromUtf8("\xc3\xb6"
+                                                           "dland  already exists."),
+                                         QString::fromUtf8("O\xcc\x88"
+                                                           "dland  already exists.")}));
+    EXPECT_EQ(containerOf(moved), "Cab\\");
+    EXPECT_EQ(containerOf(movedDecomposed), "Cab\\");
+    EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectContainer = 'Dest\\'"), 2);
+}
+
 TEST_F(PasteTest, PrefixTestsTakeNamesLiterallyAndInTheCatalogueCase) {
     const int wild = folderIn("Cab\\", "a_b");
     const int wildChild = note("Cab\\a_b\\", "in wild");

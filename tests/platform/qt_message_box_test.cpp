@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -19,6 +20,7 @@ struct SeenBox {
     QRect okButton;
     QString text;
     QString details;
+    bool busyPointer = false;
 };
 
 // Shows the box with the real service and looks at it while it is up, then presses OK.
@@ -33,6 +35,7 @@ SeenBox showAndLook(const QString& text) {
         seen.okButton = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
         seen.text = box->text();
         seen.details = box->detailedText();
+        seen.busyPointer = QGuiApplication::overrideCursor() != nullptr;
         ok->click();
     });
     platform::QtMessageBoxService service;
@@ -71,6 +74,39 @@ TEST(QtMessageBoxTest, ALongReportFitsTheScreenAndKeepsEveryLineInTheDetails) {
     const SeenBox shortBox = showAndLook("Two lines.\r\nThe second.");
     EXPECT_EQ(shortBox.text, "Two lines.\r\nThe second.");
     EXPECT_TRUE(shortBox.details.isEmpty());
+}
+
+// A few dozen long lines, each wrapped by the box into several, make no box taller than the
+// screen either: fewer of them are shown and the whole text is in the details.
+TEST(QtMessageBoxTest, LongLinesWrappedByTheBoxStillFitTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QStringList lines;
+    for (int i = 1; i <= 30; ++i)
+        lines << QStringLiteral(
+                     "Item %1 of the folder is referenced elsewhere and cannot be "
+                     "deleted, nor can the folder that holds it, which stays with all "
+                     "of its other items, copies and annotations; remove the copies "
+                     "first and delete the folder again, or move it elsewhere.")
+                     .arg(i);
+    const SeenBox seen = showAndLook(lines.join(QStringLiteral("\r\n")));
+    EXPECT_LE(seen.frame.height(), screen.height());
+    EXPECT_TRUE(screen.contains(seen.okButton)) << "the OK button is off the screen";
+    EXPECT_TRUE(seen.text.startsWith(lines.front()));
+    EXPECT_EQ(seen.details.split('\n'), lines);
+}
+
+// The busy pointer of the work that shows a box is not over the box while it waits for the
+// user, and is back when the box is answered.
+TEST(QtMessageBoxTest, NoBusyPointerIsShownOverABox) {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    EXPECT_FALSE(showAndLook("File not found: /home/user/letter.txt").busyPointer);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QGuiApplication::restoreOverrideCursor();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr) << "both waits are back";
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

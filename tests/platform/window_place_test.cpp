@@ -44,6 +44,31 @@ TEST(WindowPlaceTest, FixedDialogTallerThanTheScreenFitsAndScrollsToEveryControl
     EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "the width still holds it all";
 }
 
+// A dialog a little taller than the screen (the file-selection dialog at a large font) takes the
+// height from its list: no scrolling, and the buttons below the list stay in sight.
+TEST(WindowPlaceTest, AListGivesUpTheHeightTheScreenLacksAndTheButtonsStayInSight) {
+    const QRect screen = screenArea();
+    QDialog dialog;
+    dialog.setFixedSize(300, screen.height() + 100);
+    auto* above = new QPushButton("Above", &dialog);
+    above->setGeometry(20, 10, 100, 30);
+    auto* list = new QWidget(&dialog);
+    list->setGeometry(20, 50, 260, screen.height() - 100);
+    auto* ok = new QPushButton("OK", &dialog);
+    ok->setGeometry(20, dialog.height() - 40, 100, 30);
+    dialog.move(screen.topLeft());
+    const int gap = ok->y() - list->geometry().bottom();
+
+    platform::FitOnScreen(dialog, list);
+
+    EXPECT_EQ(dialog.findChild<QScrollArea*>(), nullptr) << "nothing to scroll to";
+    EXPECT_LE(dialog.height(), screen.height());
+    EXPECT_TRUE(dialog.rect().contains(ok->geometry())) << "OK is in sight";
+    EXPECT_EQ(ok->y() - list->geometry().bottom(), gap) << "the gap below the list is kept";
+    EXPECT_EQ(above->geometry(), QRect(20, 10, 100, 30));
+    EXPECT_EQ(list->y(), 50);
+}
+
 TEST(WindowPlaceTest, WindowsOffTheScreenMoveOntoIt) {
     const QRect screen = screenArea();
     for (QPoint at : {QPoint(-500, 100), QPoint(screen.right() + 300, screen.bottom() + 300)}) {

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimeEdit>
 
 namespace {
 
@@ -223,6 +224,36 @@ TEST_F(PropertiesDialogTest, ARefusedSaveKeepsTheItemAndTheDialogOverItsEdits) {
     EXPECT_FALSE(dialog->isVisible());
 }
 
+// After a rename the dialog shows the new name: in its title and in the entry of the item, of
+// each of its copies too, while the other entries keep theirs.
+TEST_F(PropertiesDialogTest, ASavedNameIsShownInTheTitleAndTheItemsEntries) {
+    const int folder = add("Folder", "Old folder", "Cab\\");
+    const int note = add("Memo", "Old note", "Cab\\", {{"Type", "Notes"}});
+    const int copy = add("Memo", "Old note", "Cab\\Old folder\\", {{"MasterID", note}});
+    open({folder, note, copy});
+    const auto names = [this] {
+        QStringList shown;
+        for (int i = 0; i < entries()->topLevelItemCount(); ++i)
+            shown << entries()->topLevelItem(i)->text(0);
+        return shown;
+    };
+    auto* name = child<QLineEdit>("ObjectName");
+    name->selectAll();
+    QTest::keyClicks(name, "New folder");
+    pressApply();
+    ASSERT_EQ(field(folder, "ObjectName").toString(), "New folder");
+    EXPECT_EQ(dialog->windowTitle(), "Properties:- New folder");
+    EXPECT_EQ(names(), QStringList({"New folder", "Old note", "Old note"}));
+
+    clickEntry(1);
+    name->selectAll();
+    QTest::keyClicks(name, "New note");
+    pressApply();
+    EXPECT_EQ(dialog->windowTitle(), "Properties:- New note");
+    EXPECT_EQ(names(), QStringList({"New folder", "New note", "New note"}));
+    EXPECT_EQ(child<QGroupBox>("Miscellaneous")->title(), "Notes: New note") << "the Memo page too";
+}
+
 TEST_F(PropertiesDialogTest, ShownFieldsAreTheRowsOwnEmptyOnesIncluded) {
     add("Memo", "Shelved", "Cab\\", {{"Type", "PaperDocs"}, {"FilePath", "Shelf"}});
     const int unplaced = add("Memo", "Loose", "Cab\\", {{"Type", "PaperDocs"}});
@@ -371,6 +402,30 @@ TEST_F(PropertiesDialogTest, StoredDatesOutOfOrderHoldUpOnlyADateChange) {
     EXPECT_TRUE(applyEnabled());
     pressApply();
     EXPECT_EQ(field(paper, "ObjDate2").toDateTime().date(), day.date().addDays(1));
+}
+
+// The pickers show the date stored, however early, and a stored value that is no date as an
+// empty box: never another date. Other edits save without touching either.
+TEST_F(PropertiesDialogTest, ThePickersShowAnEarlyDateAsStoredAndNoDateForAnUnreadableOne) {
+    const int paper = add("Memo", "Charter", "Cab\\", {{"Type", "PaperDocs"}});
+    db().execute(
+        "UPDATE Object SET ObjDate1 = '1215-06-15 10:00:00', ObjDate2 = '2026-13-45 99:00:00' "
+        "WHERE ObjectID = ?",
+        {paper});
+    open({paper});
+    auto* start = child<QDateEdit>("DTPicker1Date");
+    auto* end = child<QDateEdit>("DTPicker2Date");
+    EXPECT_EQ(start->date(), QDate(1215, 6, 15));
+    EXPECT_EQ(child<QTimeEdit>("DTPicker1Time")->time(), QTime(10, 0));
+    EXPECT_EQ(end->text().trimmed(), "") << end->text().toStdString();
+    EXPECT_NE(end->date(), now.date());
+    description()->setPlainText("kept");
+    pressApply();
+    EXPECT_EQ(field(paper, "Description").toString(), "kept");
+    EXPECT_EQ(db().scalar("SELECT ObjDate1 FROM Object WHERE ObjectID = ?", {paper}).toDateTime(),
+              QDateTime(QDate(1215, 6, 15), QTime(10, 0)));
+    EXPECT_EQ(db().scalar("SELECT ObjDate2 FROM Object WHERE ObjectID = ?", {paper}).toString(),
+              "2026-13-45 99:00:00");
 }
 
 // An entry whose row was deleted elsewhere after the dialog listed it: clicking it says so, and

@@ -115,6 +115,33 @@ TEST_F(RenameTest, ARefusedNameWritesNothing) {
     EXPECT_EQ(container(inside), "Cab\\Delta\\");
 }
 
+// A sibling's name in another case of another alphabet, or with its accents encoded the other
+// way, is the same name, as New Folder finds it.
+TEST_F(RenameTest, ANameThatDiffersFromASiblingsOnlyInCaseOrUnicodeFormClashes) {
+    const int cab = add("Cabinet", "Cab", {});
+    const int post = add("Folder", "Post", "Cab\\");
+    add("Folder", QString::fromUtf8("\xc3\x84rzte"), "Cab\\");
+    add("Cabinet",
+        QString::fromUtf8("\xc3\x96"
+                          "dland"),
+        {});
+    for (const auto& [id, name] :
+         std::initializer_list<std::pair<int, QString>>{{post, QString::fromUtf8("\xc3\xa4rzte")},
+                                                        {post, QString::fromUtf8("A\xcc\x88RZTE")},
+                                                        {cab, QString::fromUtf8("\xc3\xb6"
+                                                                                "DLAND")},
+                                                        {cab, QString::fromUtf8("O\xcc\x88"
+                                                                                "dland")}}) {
+        SCOPED_TRACE(name.toStdString());
+        const SaveResult result = rename(id, name);
+        EXPECT_EQ(result.outcome, SaveResult::Refused);
+        EXPECT_EQ(result.refusal, "Error Renaming Cabinet/Folder - " + name + " exists");
+    }
+    EXPECT_EQ(field(post, "ObjectName").toString(), "Post");
+    EXPECT_EQ(field(cab, "ObjectName").toString(), "Cab");
+    EXPECT_EQ(rename(post, QString::fromUtf8("\xc3\xa4rzte 2")).outcome, SaveResult::Saved);
+}
+
 // Older files allow "\\" in a name: the contents of the folder "a\\b" lie in Cab\\a\\b\\, where a
 // prefix test on Cab\\a\\ takes them for a's.
 TEST_F(RenameTest, AFolderWhosePathReachesAnotherFoldersRowsIsNotRenamed) {

@@ -23,12 +23,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,25 @@ TEST_F(SearchTest, NameSearchKeepsTheUsersWildcardsAndNothingElse) {
     EXPECT_EQ(byName(window, "%"), QStringList({"100%_done"})) << "% is no wildcard";
     EXPECT_EQ(byName(window, "copy only"), QStringList()) << "copies are never listed";
     EXPECT_EQ(byName(window, "Sub"), QStringList({"Sub"})) << "All takes in folders";
+}
+
+// Disks from other systems write "ü" as "u" and a combining diaeresis: the name is found by
+// what the user types, in either form and either case, and shown as it is stored.
+TEST_F(SearchTest, NameSearchFindsANameWhicheverUnicodeFormItIsStoredOrTypedIn) {
+    const QString decomposed = QString::fromUtf8("Mu\xcc\x88ller Be\xcc\x81la");
+    const QString composed = QString::fromUtf8("M\xc3\xbcller B\xc3\xa9la");
+    add("Memo", decomposed, "Cab\\", {{"Type", "Notes"}});
+    add("Memo", composed + " 2", "Cab\\", {{"Type", "Notes"}});
+    add("Memo", "Muller Bela", "Cab\\", {{"Type", "Notes"}});
+    SearchWindow window(state);
+    const QStringList both({decomposed, composed + " 2"});
+    for (const QString& typed :
+         {composed, decomposed, QString::fromUtf8("M\xc3\x9cLLER B\xc3\x89LA"),
+          QString::fromUtf8("MU\xcc\x88LLER")}) {
+        SCOPED_TRACE(typed.toStdString());
+        EXPECT_EQ(byName(window, typed), both);
+    }
+    EXPECT_EQ(byName(window, QString::fromUtf8("M?ller")).size(), 3) << "one letter either way";
 }
 
 TEST_F(SearchTest, FolderLimitTakesInSubfoldersOnly) {
@@ -276,6 +297,8 @@ TEST_F(SearchTest, PickerReturnsTheChosenKey) {
               "");
     state.PickedFolderPath = "kept\\";
     EXPECT_EQ(pick(state, [](FolderPicker& p) { p.reject(); }), "kept\\") << "the close box";
+    EXPECT_EQ(pick(state, [](FolderPicker& p) { QTest::keyClick(&p, Qt::Key_Escape); }), "")
+        << "Escape is Cancel";
 }
 
 TEST_F(SearchTest, PickerReturnsTheNodeChosenWithTheKeyboard) {
@@ -346,6 +369,24 @@ TEST_F(SearchTest, PickerNeverLoadsAClosedExplorer) {
               "Cab\\");
     EXPECT_EQ(LoadedExplorer(), nullptr);
     EXPECT_EQ(state.OpenWindows, 0);
+}
+
+// A dialog-type window of the main window, as the Search and reminder windows are: window
+// managers keep it above the main window, so a click into the main window does not bury it.
+TEST_F(SearchTest, QuickLinksStaysAboveTheMainWindowItBelongsTo) {
+    QWidget main;
+    main.show();
+    ShowQuickLinks(state, &main, false);
+    QPointer<QuickLinksWindow> window = main.findChild<QuickLinksWindow*>();
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowType(), Qt::Dialog);
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), main.windowHandle());
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull()) << "closed, it is gone";
 }
 
 TEST_F(SearchTest, QuickLinksListMarkAndRemove) {

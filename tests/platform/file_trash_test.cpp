@@ -1,0 +1,78 @@
+// Files moved into the desktop's trash with the record a file manager restores them from.
+#include "platform/file_trash.h"
+#include "support/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::TempFolder;
+
+// The data folder, and with it the home trash, inside the test's own folder while it lives.
+class ScopedDataHome {
+  public:
+    explicit ScopedDataHome(const QString& data)
+        : saved_(qgetenv("XDG_DATA_HOME")), hadOne_(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
+        QDir().mkpath(data);
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    }
+    ~ScopedDataHome() {
+        if (hadOne_)
+            qputenv("XDG_DATA_HOME", saved_);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+
+  private:
+    QByteArray saved_;
+    bool hadOne_;
+};
+
+// The Path= line of a trash record, as the record holds it.
+QByteArray recordedPath(const QString& infoFile) {
+    QFile info(infoFile);
+    if (!info.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : info.readAll().split('\n')) {
+        if (line.startsWith("Path="))
+            return line.mid(5);
+    }
+    return {};
+}
+
+// The record keeps the original path percent-encoded, as the trash format asks: a URL decoder
+// gives the path back exactly, "%" and "%20" in a name included, and a file manager restores the
+// file where it was. Putting the file back drops the record.
+TEST(FileTrashTest, TheRecordHoldsTheOriginalPathPercentEncoded) {
+    TempFolder folder;
+    const ScopedDataHome data(folder.path("data"));
+    const QString documents = folder.path("my documents");
+    QDir().mkpath(documents);
+    for (const QString& name :
+         {QStringLiteral("percent 100%.txt"), QStringLiteral("a%20b"),
+          QString::fromUtf8(
+              "\xd0\x9e\xd1\x82\xd1\x87\xd1\x91\xd1\x82 \xe6\x97\xa5\xe6\x9c\xac.txt"),
+          QStringLiteral("plain.txt")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString original = documents + QLatin1Char('/') + name;
+        testing_support::WriteFile(original, "x");
+        const std::optional<QString> inTrash = platform::MoveToTrash(original);
+        ASSERT_TRUE(inTrash.has_value());
+        const QString info = folder.path("data/Trash/info/") + QFileInfo(*inTrash).fileName() +
+                             QStringLiteral(".trashinfo");
+        const QByteArray recorded = recordedPath(info);
+        EXPECT_EQ(QUrl::fromPercentEncoding(recorded), original);
+        EXPECT_FALSE(recorded.contains(' ')) << "a blank is written %20";
+
+        EXPECT_TRUE(platform::PutBackFromTrash(*inTrash, original));
+        EXPECT_TRUE(QFile::exists(original));
+        EXPECT_FALSE(QFile::exists(info));
+    }
+}
+
+}  // namespace
