@@ -197,6 +197,7 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
         SetLabelGivenByUser(label_, !LabelMissing(typed));
     });
     label_->lineEdit()->installEventFilter(this);
+    label_->installEventFilter(this);
     connect(volumeName_, &QLineEdit::textChanged, this,
             [this] { guarded([this] { FillLabelCombo(state_, label_, volumeName_); }); });
     connect(okButton_, &QPushButton::clicked, this, [this] { guarded([this] { onOkClicked(); }); });
@@ -233,9 +234,10 @@ bool editsText(const QEvent* event) {
 
 bool FileSelectionDialog::eventFilter(QObject* watched, QEvent* event) {
     // The placeholder stands in for a label as a whole: whatever edits it replaces all of it,
-    // wherever the cursor stands inside it.
-    if (watched == label_->lineEdit() && label_->currentText() == kLabelPlaceholder &&
-        editsText(event))
+    // wherever the cursor stands inside it. Keys reach the combo box, which hands them on to
+    // its line past that line's filters; the mouse reaches the line.
+    if ((watched == label_ || watched == label_->lineEdit()) &&
+        label_->currentText() == kLabelPlaceholder && editsText(event))
         label_->lineEdit()->selectAll();
     if (watched == label_->lineEdit() && event->type() == QEvent::FocusIn &&
         label_->currentText() == kLabelPlaceholder) {

@@ -782,15 +782,16 @@ TEST_F(FileSelectionTest, AnyEditOfTheLabelPlaceholderReplacesItWhole) {
     const QString e = addDrive("e", DriveType::Removable, "");
     file(e + "/a.txt");
     state.FileDialogPlace.LastFolder = e;
+    // Keys reach the combo box, which has the focus and hands them to its line.
     const struct {
         const char* what;
-        std::function<void(QLineEdit*)> edit;
+        std::function<void(QComboBox*)> edit;
         const char* label;
     } cases[] = {
-        {"typed", [](QLineEdit* line) { QTest::keyClicks(line, "Tax"); }, "Tax"},
-        {"backspace", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_Backspace); },
+        {"typed", [](QComboBox* box) { QTest::keyClicks(box, "Tax"); }, "Tax"},
+        {"backspace", [](QComboBox* box) { QTest::keyClick(box, Qt::Key_Backspace); },
          "<Enter Label>"},
-        {"delete", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_Delete); }, "<Enter Label>"},
+        {"delete", [](QComboBox* box) { QTest::keyClick(box, Qt::Key_Delete); }, "<Enter Label>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -799,7 +800,7 @@ TEST_F(FileSelectionTest, AnyEditOfTheLabelPlaceholderReplacesItWhole) {
         ASSERT_EQ(labelBox()->currentText(), "<Enter Label>");
         line->deselect();
         line->setCursorPosition(6);  // between "<Enter" and " Label>"
-        c.edit(line);
+        c.edit(labelBox());
         EXPECT_EQ(labelBox()->currentText(), c.label);
     }
 }
