@@ -18,6 +18,13 @@ bool sameType(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The caption of a memo item's place box, as its page shows it.
+QString PlaceCaption(const QString& memoType) {
+    return memoType == memo_type::PaperDocs || memoType == memo_type::MiscItems
+               ? QStringLiteral("Stored At")
+               : QStringLiteral("Status");
+}
+
 }  // namespace
 
 bool SaveVersionText(engine::Database& db, std::int32_t masterId, const VersionEdit& edit) {
@@ -58,6 +65,17 @@ SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t
             edits.start ? *edits.start : row->value(QStringLiteral("ObjDate1")).toDateTime(),
             edits.end ? *edits.end : row->value(QStringLiteral("ObjDate2")).toDateTime()))
         return refuse(QStringLiteral("The start date cannot be after the end date."));
+
+    // The boxes that take text of any length are named in the refusal, with their limit.
+    QString overlong;
+    if (sameType(type, object_type::InternetLinks) && !edits.url.isEmpty())
+        overlong = OverlongTextRefusal(QStringLiteral("Internet Resource URL"), edits.url,
+                                       QStringLiteral("FilePath"));
+    else if (memo)
+        overlong = OverlongTextRefusal(PlaceCaption(row->memoType()), edits.place,
+                                       QStringLiteral("FilePath"));
+    if (!overlong.isEmpty())
+        return refuse(overlong);
 
     engine::FieldValues values = {
         {QStringLiteral("ObjectName"), textOf(edits.name)},

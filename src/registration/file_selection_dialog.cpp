@@ -26,8 +26,11 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -194,6 +197,7 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
         SetLabelGivenByUser(label_, !LabelMissing(typed));
     });
     label_->lineEdit()->installEventFilter(this);
+    label_->installEventFilter(this);
     connect(volumeName_, &QLineEdit::textChanged, this,
             [this] { guarded([this] { FillLabelCombo(state_, label_, volumeName_); }); });
     connect(okButton_, &QPushButton::clicked, this, [this] { guarded([this] { onOkClicked(); }); });
@@ -202,7 +206,39 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
     guarded([this] { activate(); });
 }
 
+namespace {
+
+// Whether the event, reaching a line box, would change its text: typing, deleting, pasting,
+// dropping, a middle-button paste, or the context menu whose items do the same.
+bool editsText(const QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            return key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                   key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut) ||
+                   (!key->text().isEmpty() && key->text().at(0).isPrint() &&
+                    !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)));
+        }
+        case QEvent::InputMethod:
+        case QEvent::Drop:
+        case QEvent::ContextMenu:
+            return true;
+        case QEvent::MouseButtonRelease:
+            return static_cast<const QMouseEvent*>(event)->button() == Qt::MiddleButton;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 bool FileSelectionDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The placeholder stands in for a label as a whole: whatever edits it replaces all of it,
+    // wherever the cursor stands inside it. Keys reach the combo box, which hands them on to
+    // its line past that line's filters; the mouse reaches the line.
+    if ((watched == label_ || watched == label_->lineEdit()) &&
+        label_->currentText() == kLabelPlaceholder && editsText(event))
+        label_->lineEdit()->selectAll();
     if (watched == label_->lineEdit() && event->type() == QEvent::FocusIn &&
         label_->currentText() == kLabelPlaceholder) {
         // After the click that gave the focus has placed the cursor: the placeholder is
@@ -270,10 +306,11 @@ void FileSelectionDialog::ShowDriveVolumeFields() {
     // Both are disabled first, so that setting their texts offers nothing yet.
     volumeName_->setEnabled(false);
     label_->setEnabled(false);
-    volumeName_->setText(name.isEmpty() ? kVolNamePlaceholder : name);
+    const platform::DriveType type = volume ? volume->type : platform::DriveType::Unknown;
+    ShowVolumeName(volumeName_, name.isEmpty() ? kVolNamePlaceholder : name,
+                   type == platform::DriveType::Removable && name.isEmpty());
     label_->setEditText(kLabelPlaceholder);
     SetLabelGivenByUser(label_, false);
-    const platform::DriveType type = volume ? volume->type : platform::DriveType::Unknown;
     if (type == platform::DriveType::Removable || type == platform::DriveType::CdRom)
         label_->setEnabled(true);
     if (type == platform::DriveType::Removable && name.isEmpty())

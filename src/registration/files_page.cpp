@@ -129,6 +129,10 @@ void FilesPage::prepare(const QString& location) {
     setLocation(location);
 }
 
+void FilesPage::setPath(const QString& path) {
+    pathBox_->setText(path);
+}
+
 void FilesPage::showChosenFiles(const ChosenFiles& chosen) {
     nameBox_->setText(chosen.names);
     pathBox_->setText(chosen.folder);

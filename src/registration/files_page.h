@@ -35,6 +35,8 @@ class FilesPage : public RegisterPage {
 
     // Add is enabled exactly while the path, the location and the names are all filled in.
     void UpdateFileAddButton();
+    // Puts a path into the path box; the Add check follows.
+    void setPath(const QString& path);
     // Shows what the file-selection dialog chose.
     void showChosenFiles(const ChosenFiles& chosen);
     // True while a registration runs: the chosen files may not be replaced nor the dialog

@@ -214,3 +214,8 @@ void RegisterDialog::Efiles_clearVal() {
 void RegisterDialog::Ifiles_clearVal() {
     linksPage_->clearEntry();
 }
+
+void RegisterDialog::EFiles_comboval() {
+    if (state_.OpenWindows & open_window::Explorer)
+        filesPage_->setPath(ExplorerCurrentFolder());
+}

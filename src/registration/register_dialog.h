@@ -38,6 +38,9 @@ class RegisterDialog : public QDialog {
     void Efiles_clearVal();
     // Empties the internet links page but for its location and registration time.
     void Ifiles_clearVal();
+    // Puts the explorer's current folder into the electronic files page's path box while the
+    // explorer is open; otherwise does nothing.
+    void EFiles_comboval();
 
     const QString& defaultLocation() const { return defaultLocation_; }
     MemoPage* memoPage() const { return memoPage_; }

@@ -1,12 +1,15 @@
 #include "registration/register_page.h"
 
-#include "catalogue/text_length.h"
 #include "platform/fixed_form.h"
+#include "registration/bounded_edit.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
+
+#include <memory>
 
 using platform::TwipsRect;
 using namespace register_layout;
@@ -95,12 +98,22 @@ QPlainTextEdit* LimitedTextBox(QWidget* parent, const char* name, const char* ti
     box->setToolTip(QString::fromUtf8(tip));
     box->setTabChangesFocus(true);
     if (limit > 0) {
-        QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
+        auto before = std::make_shared<QString>();
+        QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit, before] {
             const QString text = box->toPlainText();
-            if (CatalogueLength(text) > limit) {
-                box->setPlainText(CatalogueLeft(text, limit));
-                box->moveCursor(QTextCursor::End);
-            }
+            const BoundedEdit kept =
+                KeepWithinLimit(*before, text, box->textCursor().position(), limit);
+            *before = kept.text;
+            if (kept.text == text)
+                return;
+            // Only the edited span is rewritten, so the rest of the box and its undo stay.
+            QTextCursor edit(box->document());
+            edit.setPosition(kept.position);
+            edit.setPosition(kept.position + kept.span, QTextCursor::KeepAnchor);
+            edit.insertText(kept.replacement);
+            QTextCursor cursor = box->textCursor();
+            cursor.setPosition(kept.cursor);
+            box->setTextCursor(cursor);
         });
     }
     return box;
@@ -117,11 +130,13 @@ QPlainTextEdit* LimitedTextBox(QWidget* page, const char* name, const char* tip,
 void LimitToCatalogueLength(QLineEdit* box, int limit) {
     if (limit <= 0)
         return;
-    QObject::connect(box, &QLineEdit::textChanged, box, [box, limit](const QString& text) {
-        if (CatalogueLength(text) <= limit)
+    auto before = std::make_shared<QString>(box->text());
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, limit, before](const QString& text) {
+        const BoundedEdit kept = KeepWithinLimit(*before, text, box->cursorPosition(), limit);
+        *before = kept.text;
+        if (kept.text == text)
             return;
-        const int cursor = box->cursorPosition();
-        box->setText(CatalogueLeft(text, limit));
-        box->setCursorPosition(std::min(cursor, int(box->text().size())));
+        box->setText(kept.text);
+        box->setCursorPosition(kept.cursor);
     });
 }

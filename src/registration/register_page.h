@@ -84,7 +84,8 @@ QLineEdit* LineBox(QWidget* parent, const char* name, const char* tip, const QRe
                    int limit = 0);
 
 // A multi-line box of the registration windows at `where` (pixels); with a limit, typing or
-// pasting past it is cut off at the limit, counted in characters as the catalogue counts them.
+// pasting takes only what fits at the cursor, counted in characters as the catalogue counts
+// them, and never shortens what the box holds.
 // Tab leaves it rather than typing a tab.
 QPlainTextEdit* LimitedTextBox(QWidget* parent, const char* name, const char* tip,
                                const QRect& where, int limit);
@@ -92,6 +93,7 @@ QPlainTextEdit* LimitedTextBox(QWidget* parent, const char* name, const char* ti
 QPlainTextEdit* LimitedTextBox(QWidget* page, const char* name, const char* tip, int y, int height,
                                int limit);
 
-// Cuts what is typed or pasted into the box off at `limit` characters as the catalogue counts
-// them, so that a box takes exactly what its field holds (255 emoji fill a name of 255).
+// Takes of what is typed or pasted into the box only what fits in `limit` characters as the
+// catalogue counts them, so that a box takes exactly what its field holds (255 emoji fill a
+// name of 255) and an edit past the limit never shortens what the box holds.
 void LimitToCatalogueLength(QLineEdit* box, int limit);

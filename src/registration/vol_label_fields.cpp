@@ -26,13 +26,6 @@ namespace {
 const QStringList kLabelTables = {QStringLiteral("Object"), QStringLiteral("Migration")};
 const char* const kGivenByUser = "labelGivenByUser";
 
-// A name the medium already has is shown whole; only a name to be typed is held to the
-// length a disk's name may have.
-void showVolumeName(QLineEdit* box, const QString& name, bool typing) {
-    box->setMaxLength(typing ? kTypedVolumeNameLength : 32767);
-    box->setText(name);
-}
-
 QString knownFirst(AppState& state, QString volumeName, QStringList* all = nullptr) {
     const auto labels = GetDistinctLabels(state, state.CurrentDbPath, volumeName, kLabelTables);
     if (all && labels)
@@ -53,6 +46,11 @@ int DriveEntryOf(const QComboBox* drives, const QString& drive) {
 void SelectDriveQuietly(QComboBox* drives, const QString& drive) {
     const QSignalBlocker quiet(drives);
     drives->setCurrentIndex(DriveEntryOf(drives, drive));
+}
+
+void ShowVolumeName(QLineEdit* box, const QString& name, bool typing) {
+    box->setMaxLength(typing ? kTypedVolumeNameLength : 32767);
+    box->setText(name);
 }
 
 bool LabelGivenByUser(const QComboBox* label) {
@@ -115,7 +113,7 @@ void ChangeSelectedDrive(AppState& state, QComboBox* drives, QLineEdit* volumeNa
             const bool unnamed = volume->name.isEmpty();
             volumeName->setEnabled(unnamed);
             if (!unnamed)
-                showVolumeName(volumeName, volume->name, false);
+                ShowVolumeName(volumeName, volume->name, false);
             else
                 volumeName->setMaxLength(kTypedVolumeNameLength);
             label->setEnabled(true);
@@ -123,19 +121,19 @@ void ChangeSelectedDrive(AppState& state, QComboBox* drives, QLineEdit* volumeNa
         } else {
             volumeName->setEnabled(false);
             label->setEnabled(true);
-            showVolumeName(volumeName, volume->name, false);
+            ShowVolumeName(volumeName, volume->name, false);
         }
 
         VolNameAndLabel labelFile;
         if (labelFile.InitializeVYXLabel(drive)) {
             volumeName->setEnabled(false);
-            showVolumeName(volumeName, labelFile.VolumeName, false);
+            ShowVolumeName(volumeName, labelFile.VolumeName, false);
             label->setEditText(labelFile.MediaLabel);
             SetDefaultLabelText(label);
             label->setEnabled(label->currentText() == kLabelPlaceholder);
         } else {
             if (volumeName->isEnabled()) {
-                showVolumeName(volumeName, kVolNamePlaceholder, true);
+                ShowVolumeName(volumeName, kVolNamePlaceholder, true);
                 volumeName->setFocus();
             }
             label->setEditText(kLabelPlaceholder);

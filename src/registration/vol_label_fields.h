@@ -18,6 +18,9 @@ constexpr int kTypedVolumeNameLength = 11;
 
 // The drive list's entry for a drive (its drive name is the entry's data); -1 when none.
 int DriveEntryOf(const QComboBox* drives, const QString& drive);
+// Shows a volume name in the box: a name the medium already has whole; a name to be typed
+// (`typing`) held to the length a disk's name may have, whatever drive the box showed before.
+void ShowVolumeName(QLineEdit* box, const QString& name, bool typing);
 // Makes the drive current in the drive list without its change reaction.
 void SelectDriveQuietly(QComboBox* drives, const QString& drive);
 

@@ -5,7 +5,6 @@
 #include "platform/windows1252.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,18 +43,21 @@ bool readLabel(const QByteArray& path, QByteArray& content) {
 }
 
 // The label file is written in the single-byte code page that other programs read and write
-// it in, as long as that holds the names; names it cannot hold (Cyrillic, Greek, CJK) are
-// written in UTF-8 instead, so that the file says what the catalogue's rows say.
+// it in, as long as that holds the names. Names it cannot hold (Cyrillic, Greek, CJK) are
+// written in UTF-8 behind a byte-order mark, which says so: code-page bytes can happen to be
+// valid UTF-8 too ("Ä–" is), so the bytes alone cannot tell.
+const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
+
 QByteArray labelFileBytes(const QString& text) {
-    return platform::FitsWindows1252(text) ? platform::ToWindows1252(text) : text.toUtf8();
+    return platform::FitsWindows1252(text) ? platform::ToWindows1252(text)
+                                           : kUtf8Mark + text.toUtf8();
 }
 
-// A file that is valid UTF-8 is read as UTF-8 (plain ASCII reads the same either way); any
-// other is one written in the code page.
+// A file with the mark is UTF-8; any other is one written in the code page.
 QString labelFileText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? platform::FromWindows1252(bytes) : text;
+    if (bytes.startsWith(kUtf8Mark))
+        return QString::fromUtf8(bytes.mid(kUtf8Mark.size()));
+    return platform::FromWindows1252(bytes);
 }
 
 }  // namespace

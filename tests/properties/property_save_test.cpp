@@ -135,4 +135,40 @@ TEST_F(PropertySaveTest, DatesTheUserDidNotTouchAreWrittenBackAsStored) {
     }
 }
 
+// A text too long for its field is refused by the name of the box it was typed into, with the
+// limit, and nothing is written.
+TEST_F(PropertySaveTest, AnOverlongTextIsRefusedByItsBoxsName) {
+    const struct {
+        const char* type;
+        const char* memoType;
+        const char* box;
+        const char* refusal;
+    } cases[] = {
+        {"Internet Links", "", "ILinkURL",
+         "\"Internet Resource URL\" is 256 characters long; at most 255 characters can be "
+         "stored."},
+        {"Memo", "PaperDocs", "cbPlacedAt",
+         "\"Stored At\" is 256 characters long; at most 255 characters can be stored."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        engine::FieldValues stored = {{"FilePath", "kept"}, {"Description", "d"}};
+        if (*c.memoType)
+            stored.push_back({"Type", c.memoType});
+        const int item = add(c.type, "Item", "Cab\\", stored);
+        open({item});
+        const QString overlong = "http://example.org/" + QString(237, 'x');
+        if (auto* url = dialog->findChild<QPlainTextEdit*>(c.box))
+            url->setPlainText(overlong);
+        else
+            child<QComboBox>(c.box)->setEditText(overlong);
+        editDescription("changed");
+        fakes.messageBox().clear();
+        pressApply();
+        EXPECT_EQ(fakes.messageBox().texts(), QStringList({c.refusal}));
+        EXPECT_EQ(field(item, "FilePath").toString(), "kept");
+        EXPECT_EQ(field(item, "Description").toString(), "d");
+    }
+}
+
 }  // namespace

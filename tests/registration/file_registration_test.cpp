@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -812,6 +814,71 @@ TEST_F(FileSelectionTest, ShowDriveVolumeFieldsLetsTypeWhatTheDriveAllows) {
             EXPECT_TRUE(focus == labelBox() || focus == labelBox()->lineEdit());
         }
     }
+}
+
+// The volume name box holds what the drive shown allows, whatever drive it showed before: a
+// name the medium has whole, a name to be typed for an unnamed removable disk at most 11.
+TEST_F(FileSelectionTest, ShowDriveVolumeFieldsTakesTheLimitOfTheDriveShown) {
+    const QString longName = "A VOLUME NAME OF 25 CHARS";
+    addDrive("r", DriveType::Removable, "");
+    addDrive("x", DriveType::Fixed, longName);
+    addDrive("n", DriveType::Removable, "DISK1");
+    state.FileDialogPlace.LastFolder = folder.path("c");
+    selection();
+    auto* drives = in<QComboBox>("DriveList");
+    const auto show = [&](const char* drive) {
+        SelectDriveQuietly(drives, folder.path(drive));
+        chooser->ShowDriveVolumeFields();
+    };
+    drives->setCurrentIndex(drives->findData(folder.path("r")));  // chosen in the list
+    ASSERT_EQ(volumeBox()->text(), "<Vol. Name>");
+    show("x");
+    EXPECT_EQ(volumeBox()->text(), longName) << "after an unnamed removable disk";
+    show("n");
+    show("r");
+    volumeBox()->selectAll();
+    QTest::keyClicks(volumeBox(), "TWENTY CHARACTERS 20");
+    EXPECT_EQ(volumeBox()->text(), "TWENTY CHAR") << "after a named drive";
+}
+
+// Whatever edits the label placeholder replaces all of it, wherever the cursor stands in it.
+TEST_F(FileSelectionTest, AnyEditOfTheLabelPlaceholderReplacesItWhole) {
+    const QString e = addDrive("e", DriveType::Removable, "");
+    file(e + "/a.txt");
+    state.FileDialogPlace.LastFolder = e;
+    // Keys reach the combo box, which has the focus and hands them to its line.
+    const struct {
+        const char* what;
+        std::function<void(QComboBox*)> edit;
+        const char* label;
+    } cases[] = {
+        {"typed", [](QComboBox* box) { QTest::keyClicks(box, "Tax"); }, "Tax"},
+        {"backspace", [](QComboBox* box) { QTest::keyClick(box, Qt::Key_Backspace); },
+         "<Enter Label>"},
+        {"delete", [](QComboBox* box) { QTest::keyClick(box, Qt::Key_Delete); }, "<Enter Label>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        selection();
+        QLineEdit* line = labelBox()->lineEdit();
+        ASSERT_EQ(labelBox()->currentText(), "<Enter Label>");
+        line->deselect();
+        line->setCursorPosition(6);  // between "<Enter" and " Label>"
+        c.edit(labelBox());
+        EXPECT_EQ(labelBox()->currentText(), c.label);
+    }
+}
+
+// This desktop keeps its favourite places as a list of bookmarks, not as a folder: the option
+// opens the program's folder.
+TEST_F(FileSelectionTest, TheFavoritesOptionOpensTheProgramsFolder) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    state.FileDialogPlace.LastFolder = e;
+    selection();
+    ASSERT_EQ(in<FolderList>("DirList")->path(), e);
+    in<QRadioButton>("optFavorites")->click();
+    EXPECT_EQ(QDir(in<FolderList>("DirList")->path()), QDir(state.ProgramFolder));
+    EXPECT_EQ(in<QComboBox>("DriveList")->currentData().toString(), folder.path("c"));
 }
 
 // A label given to an unnamed medium is offered again for the next medium.

@@ -306,6 +306,14 @@ TEST_F(LabelFileTest, ReadingSplitsAtTheFirstColon) {
         {"", "", ""},
         {":Only label \r\n", "", "Only label \r\n"},
         {"K\xf6ln:\x80", "K\u00f6ln", "\u20ac"},  // single-byte code page
+        // Code-page bytes that happen to be valid UTF-8 are still the code page's ...
+        {"DATA:Kunden \xc4\x96Z", "DATA", "Kunden \u00c4\u2013Z"},
+        {"DATA:\xc3\xa9", "DATA", "\u00c3\u00a9"},
+        {"DATA:Stra\xdf\x85", "DATA", "Stra\u00df\u2026"},
+        // ... and only a file that says so with its mark is UTF-8.
+        {"\xef\xbb\xbf"
+         "DISK1:\xd0\x9f\xc3\xa9",
+         "DISK1", "\u041f\u00e9"},
     };
     for (const auto& c : cases) {
         QFile::remove(e + "/vyx.lbl");
@@ -322,7 +330,7 @@ TEST_F(LabelFileTest, ReadingSplitsAtTheFirstColon) {
 
 // The rows keep the label the user typed, so the file must say the same whatever its alphabet:
 // the code page where it holds the names, so that other programs read the file as before,
-// UTF-8 where it does not.
+// UTF-8 behind its mark where it does not.
 TEST_F(LabelFileTest, TheLabelFileSaysWhatTheRowsSayInAnyAlphabet) {
     const struct {
         const char* volume;
@@ -330,10 +338,21 @@ TEST_F(LabelFileTest, TheLabelFileSaysWhatTheRowsSayInAnyAlphabet) {
         QByteArray bytes;
     } cases[] = {
         {"DISK1", "\u041f\u0438\u0441\u044c\u043c\u0430",
+         "\xef\xbb\xbf"
          "DISK1:\xd0\x9f\xd0\xb8\xd1\x81\xd1\x8c\xd0\xbc\xd0\xb0"},
         {"DISK1", "K\u00f6ln \u20ac", "DISK1:K\xf6ln \x80"},
-        {"DISK1", "\u00c4rzte \u03b1", "DISK1:\xc3\x84rzte \xce\xb1"},
+        {"DISK1", "\u00c4rzte \u03b1",
+         "\xef\xbb\xbf"
+         "DISK1:\xc3\x84rzte \xce\xb1"},
         {"DISK1", "What?", "DISK1:What?"},
+        {"DISK1", "M\u00fcller B\u00fccher",
+         "DISK1:M\xfc"
+         "ller B\xfc"
+         "cher"},
+        // Code-page texts whose bytes would also read as UTF-8.
+        {"DISK1", "Kunden \u00c4\u2013Z", "DISK1:Kunden \xc4\x96Z"},
+        {"DISK1", "\u00c3\u00a9", "DISK1:\xc3\xa9"},
+        {"DISK1", "Stra\u00df\u2026", "DISK1:Stra\xdf\x85"},
     };
     int n = 0;
     for (const auto& c : cases) {

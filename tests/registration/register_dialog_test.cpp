@@ -5,7 +5,9 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
 #include <QTreeWidget>
 
 namespace {
@@ -204,6 +206,73 @@ TEST_F(RegisterDialogTest, AddAfterTheCatalogueWasLostSaysSoAndWritesNothing) {
         EXPECT_EQ(GetDatabase(state, other)->scalar("SELECT count(*) FROM Object").toInt(), 0);
         dialog.reset();
     }
+}
+
+// The explorer's current folder goes into the file page's path box while the explorer is open;
+// with it closed the box keeps what it holds.
+TEST_F(RegisterDialogTest, EFilesComboValTakesTheExplorersCurrentFolder) {
+    open();
+    selectTab(kFilesTab);
+    child<QLineEdit>("txtEPath")->setText("kept");
+    dialog->EFiles_comboval();
+    EXPECT_EQ(text("txtEPath"), "kept") << "explorer closed";
+
+    explorer();
+    ASSERT_TRUE(ListExplorerContainer("Cab\\Sub\\"));
+    dialog->EFiles_comboval();
+    EXPECT_EQ(text("txtEPath"), "Cab\\Sub\\");
+    ASSERT_TRUE(ListExplorerContainer("Cab2\\"));
+    dialog->EFiles_comboval();
+    EXPECT_EQ(text("txtEPath"), "Cab2\\");
+    EXPECT_FALSE(child<QPushButton>("cmdEAdd")->isEnabled()) << "no files are chosen";
+
+    CloseExplorer(state);
+    QCoreApplication::processEvents();
+    child<QLineEdit>("txtEPath")->setText("kept");
+    dialog->EFiles_comboval();
+    EXPECT_EQ(text("txtEPath"), "kept") << "explorer closed again";
+}
+
+// A box with a length limit takes of an edit only what fits where it is made: a letter typed
+// at the start of a full box is refused and a paste into the middle is cut to what fits,
+// while the box's end stays as it was.
+TEST_F(RegisterDialogTest, LimitedBoxesNeverCutWhatTheyHold) {
+    const QString full = QString(254, 'a') + 'Z';
+    const QString most = QString(125, 'a') + QString(124, 'b') + 'Z';  // 250 of 255
+    const QString pastedIn = QString(125, 'a') + "01234" + QString(124, 'b') + 'Z';
+    open();
+    const struct {
+        const char* box;
+        int tab;
+    } multiLine[] = {{"Text9", kMemoTab}, {"txtEKeyword", kFilesTab}, {"Text18", kLinksTab}};
+    for (const auto& c : multiLine) {
+        SCOPED_TRACE(c.box);
+        selectTab(c.tab);
+        auto* box = child<QPlainTextEdit>(c.box);
+        box->setPlainText(full);
+        box->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(box, "X");
+        EXPECT_EQ(box->toPlainText(), full);
+        box->setPlainText(most);
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(125);
+        box->setTextCursor(cursor);
+        box->insertPlainText("0123456789");
+        EXPECT_EQ(box->toPlainText(), pastedIn);
+        EXPECT_EQ(box->textCursor().position(), 130) << "after what was taken";
+        box->clear();
+    }
+    selectTab(kFilesTab);
+    auto* label = child<QLineEdit>("txtELabel");
+    label->setText(full);
+    label->setCursorPosition(0);
+    label->insert("X");
+    EXPECT_EQ(label->text(), full);
+    label->setText(most);
+    label->setCursorPosition(125);
+    label->insert("0123456789");
+    EXPECT_EQ(label->text(), pastedIn);
+    EXPECT_EQ(label->cursorPosition(), 130);
 }
 
 }  // namespace
