@@ -6,7 +6,6 @@
 #include "operations/explorer_follow.h"
 #include "operations/move_rows.h"
 #include "platform/clock.h"
-#include "platform/freed_memory.h"
 #include "platform/gathered_messages.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
@@ -25,8 +24,6 @@ void PasteCopiedObjects(AppState& state, engine::Database& db,
         platform::WaitPointer wait;
         outcome = CopyRows(db, pasteList, destination, platform::Now().date());
     }
-    // A large tree's rows were held in memory while they were copied.
-    platform::GiveBackFreedMemory();
     if (!outcome.refusal.isEmpty()) {
         MsgBox(outcome.refusal, MsgButtons::OK, MsgIcon::Critical);
         return;
