@@ -65,6 +65,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -465,15 +466,22 @@ double timed(const std::function<void()>& work) {
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-long residentKb() {
+// The resident memory now (VmRSS), or at its peak since the last resetPeakResident (VmHWM).
+long residentKb(const char* field = "VmRSS:") {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+void resetPeakResident() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 void run(const std::string& catalogue, const Case& c, const Options& options) {
@@ -1025,8 +1033,13 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
     std::vector<double> bareOpening;
     std::vector<double> bareAll;
     std::string wrong;
+    long peakKb = 0;
     for (int round = 0; round < rounds; ++round) {
         freshCopy();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+        resetPeakResident();
         opened.push_back(timed([&] { window.Connect(scratch); }));
         ExplorerWindow* explorer = LoadedExplorer();
         if (!explorer || explorer->list()->rowCount() == 0)
@@ -1053,6 +1066,7 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
         while (building() && clock.elapsed() < 300000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         ticks.stop();
+        peakKb = std::max(peakKb, residentKb("VmHWM:"));
         background.push_back(double(clock.elapsed()));
         stalls.push_back(double(longest));
         if (!db || MissingSpeedIndexes(*db) > 0)
@@ -1060,12 +1074,14 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
     }
     std::printf("%-10s %-34s %10.1f MB\n", name.c_str(), "resident after the build",
                 double(residentKb()) / 1024);
+    std::printf("%-10s %-34s %10.1f MB\n", name.c_str(), "resident at the peak of the build",
+                double(peakKb) / 1024);
     // The bare side: the same indexes built straight on libsqlcipher, with the same caches: the
     // opening's, then all of them in one go (as the opening built them before).
     for (int round = 0; round < rounds; ++round) {
         freshCopy();
         Bare bare(scratch);
-        bare.exec("PRAGMA cache_size = -400000");
+        bare.exec("PRAGMA cache_size = -98304");
         auto db = engine::Database::open(scratch, DatabasePassword());
         const std::vector<MissingSpeedIndex> wanted = MissingSpeedIndexList(*db);
         db.reset();

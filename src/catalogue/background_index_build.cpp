@@ -19,11 +19,12 @@ namespace {
 // As long as the engine waits for a file that another connection holds.
 constexpr int kSharedWaitMs = 5000;
 constexpr int kSharedWaitStepMs = 2;
-// The page cache of the building connection: a large table decrypted once is then read from
-// memory by each index after the first, and the index being built stays in memory until it is
-// committed (it is never written to the file half-built, which would lock the file against the
-// program's reads).
-constexpr const char* kBuildCache = "PRAGMA cache_size = -400000";
+// The page cache of the building connection: enough for the sort of one index's keys in
+// memory; the table's pages pass through it, read again for each index, so that the build
+// never holds the table as well as the program's own cache. The index being built stays in
+// memory until it is committed whatever the cache's size (it is never written to the file
+// half-built, which would lock the file against the program's reads).
+constexpr const char* kBuildCache = "PRAGMA cache_size = -32768";
 // How long the program must have left the file alone before the build goes on: long enough
 // for a connection waiting in steps of kSharedWaitStepMs to take the file first. A write of
 // the program that then holds the file is waited for by the build's own busy handler; a read

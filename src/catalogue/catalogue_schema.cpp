@@ -209,7 +209,7 @@ std::vector<const SpeedIndex*> missingIndexes(engine::Database& db) {
 std::vector<MissingSpeedIndex> MissingSpeedIndexList(engine::Database& db) {
     std::vector<MissingSpeedIndex> list;
     for (const SpeedIndex* index : missingIndexes(db))
-        list.push_back({createSql(*index), index->opening});
+        list.push_back({createSql(*index), index->opening, qstrncmp(index->name, "Type", 4) == 0});
     return list;
 }
 

@@ -35,6 +35,7 @@ int MissingSpeedIndexes(engine::Database& db);
 struct MissingSpeedIndex {
     QString sql;
     bool opening = false;
+    bool reminders = false;  // read by the queries of the reminders and to-dos that are due
 };
 std::vector<MissingSpeedIndex> MissingSpeedIndexList(engine::Database& db);
 

@@ -9,6 +9,8 @@
 #include "views/item_list.h"
 #include "views/item_status_lists.h"
 
+#include <QSet>
+
 bool DeleteItem(AppState& state, std::int32_t objectId) {
     engine::Database* db = GetDatabase(state, state.CurrentDbPath);
     if (!db)
@@ -32,6 +34,21 @@ bool DeleteItem(AppState& state, std::int32_t objectId) {
     }
     ForgetDeletedItem(state, objectId);
     return true;
+}
+
+void ForgetDeletedItems(AppState& state, const std::vector<std::int32_t>& objectIds) {
+    QSet<std::int32_t> gone;
+    gone.reserve(qsizetype(objectIds.size()));
+    for (const std::int32_t id : objectIds) {
+        state.itemDeleted.raise(id);
+        gone.insert(id);
+    }
+    for (const std::int16_t window : {open_window::Search, open_window::Explorer}) {
+        if (!(state.OpenWindows & window))
+            continue;
+        if (ItemList* list = StatusList(window))
+            list->removeRows(gone);
+    }
 }
 
 void ForgetDeletedItem(AppState& state, std::int32_t objectId) {

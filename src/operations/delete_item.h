@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct AppState;
 
@@ -13,3 +14,7 @@ bool DeleteItem(AppState& state, std::int32_t objectId);
 // Takes a deleted item's (or container's) rows out of the open reminder windows, the Search
 // window's list and the explorer's list.
 void ForgetDeletedItem(AppState& state, std::int32_t objectId);
+
+// The same for the items and containers of one delete, each list changed once, however many
+// rows go.
+void ForgetDeletedItems(AppState& state, const std::vector<std::int32_t>& objectIds);

@@ -7,6 +7,7 @@
 #include "operations/delete_item.h"
 #include "operations/delete_plan.h"
 #include "operations/explorer_follow.h"
+#include "platform/gathered_messages.h"
 #include "platform/message_box.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
@@ -54,9 +55,9 @@ void DeleteObjects(AppState& state, const std::vector<SelectedObject>& selection
     questions.reachFile = [&](const SubtreeRow& item) {
         return ReachRegisteredFile(state, item, reports);
     };
-    questions.refused = [](const QString& text) {
-        MsgBox(text, MsgButtons::OK, MsgIcon::Information);
-    };
+    // The masters that stay are told with the files' reports, in one box after the delete.
+    platform::GatheredMessages told;
+    questions.refused = [&told](const QString& text) { told.add(text); };
     DeleteOutcome outcome;
     FilesToTrash trash;
     try {
@@ -86,14 +87,17 @@ void DeleteObjects(AppState& state, const std::vector<SelectedObject>& selection
     for (const PlannedFile& file : outcome.fileKept)
         reports << FileNotDeletedReport(file.item, file.path);
 
+    std::vector<std::int32_t> gone;
+    gone.reserve(outcome.done.items.size() + outcome.done.containers.size());
     for (const SubtreeRow& item : outcome.done.items)
-        ForgetDeletedItem(state, item.id);
-    for (const SubtreeRow& container : outcome.done.containers) {
-        ForgetDeletedItem(state, container.id);
+        gone.push_back(item.id);
+    for (const SubtreeRow& container : outcome.done.containers)
+        gone.push_back(container.id);
+    ForgetDeletedItems(state, gone);
+    for (const SubtreeRow& container : outcome.done.containers)
         RemoveExplorerNode(ContainerPathOf(container.type, container.name, container.container));
-    }
-    if (!reports.isEmpty())
-        MsgBox(reports.join(QStringLiteral("\r\n")), MsgButtons::OK, MsgIcon::Information);
+    told.add(reports);
+    told.show();
 
     if (state.OpenWindows & open_window::Explorer) {
         if (outcome.done.empty()) {

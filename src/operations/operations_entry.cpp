@@ -7,6 +7,7 @@
 #include "operations/explorer_follow.h"
 #include "operations/paste_objects.h"
 #include "operations/paste_rows.h"
+#include "platform/gathered_messages.h"
 #include "platform/message_box.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
@@ -81,8 +82,9 @@ void PasteClipboard(AppState& state) {
         }
         const PasteList list = PreparePaste(*db, clipboard, destination, moving);
         emptyClipboard(state);
-        for (const QString& refusal : list.refusals)
-            MsgBox(refusal, MsgButtons::OK, MsgIcon::Critical);
+        platform::GatheredMessages refused(MsgIcon::Critical);
+        refused.add(list.refusals);
+        refused.show();
         if (!list.entries.empty()) {
             // A box lets events run: the connection is asked for again.
             db = GetDatabase(state, state.CurrentDbPath);

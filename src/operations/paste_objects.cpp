@@ -7,6 +7,7 @@
 #include "operations/move_rows.h"
 #include "operations/paste_rows.h"
 #include "platform/clock.h"
+#include "platform/gathered_messages.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "session/app_state.h"
@@ -62,8 +63,9 @@ void MoveObjects(AppState& state, engine::Database& db,
         if (BeginsAsCatalogue(follows, folder.oldKey))
             follows = folder.node.key + follows.mid(folder.oldKey.size());
     }
-    for (const QString& clash : outcome.clashes)
-        MsgBox(clash, MsgButtons::OK, MsgIcon::Information);
+    platform::GatheredMessages clashes;
+    clashes.add(outcome.clashes);
+    clashes.show();
     state.RefreshNeeded = true;
     if (!(state.OpenWindows & open_window::Explorer))
         return;

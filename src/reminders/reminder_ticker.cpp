@@ -90,6 +90,8 @@ void ReminderTicker::tick(QStatusBar& statusBar) {
         return;
     }
     timer_.setInterval(kTickIntervalMs);
+    if (ReminderIndexesBeingBuilt(state_))
+        return;
 
     const int generation = catalogueGeneration_;
     const QString path = state_.CurrentDbPath;

@@ -5,6 +5,7 @@
 #include "reminders/reminder_ticker.h"
 #include "reminders/reminder_window.h"
 #include "session/app_state.h"
+#include "session/shared_connection.h"
 
 #include <QAction>
 #include <QMenu>
@@ -33,8 +34,12 @@ void ShowReminderWindow(AppState& state, int index, QAction& item) {
 void RefreshReminders(AppState& state, QTimer& wakeupTimer) {
     if (state.CurrentDbPath.isEmpty())
         return;
-    UpdateReminderStatus(state, memo_type::Reminder);
-    UpdateReminderStatus(state, memo_type::ToDo);
+    // While their indexes are being built the ticker brings the statuses up to date once
+    // they are in.
+    if (!ReminderIndexesBeingBuilt(state)) {
+        UpdateReminderStatus(state, memo_type::Reminder);
+        UpdateReminderStatus(state, memo_type::ToDo);
+    }
     for (ReminderKind kind : {ReminderKind::Reminders, ReminderKind::ToDoList}) {
         if (ReminderWindow* window = OpenReminderWindow(state, kind))
             window->LoadReminderList();

@@ -16,6 +16,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+#include <memory>
+
 #include <sqlcipher/sqlite3.h>
 
 #ifdef __GLIBC__
@@ -61,16 +64,27 @@ namespace {
 
 qint64 largeCatalogueRows = 100000;
 
+// The background build of the shared connection, while one runs, and how many of the
+// reminders' indexes (the first it builds) it has still to make.
+struct RunningBuild {
+    const AppState* state = nullptr;
+    std::weak_ptr<BackgroundIndexBuild> build;
+    int reminderIndexesLeft = 0;
+};
+RunningBuild runningBuild;
+
 QString progressText(int built, int missing) {
     return QStringLiteral("Preparing the catalogue for fast access: %1 of %2 indexes built")
         .arg(built)
         .arg(missing);
 }
 
-// The page cache of the shared connection while a large file is being indexed: the table is
-// then decrypted once for the indexes built at the opening, and the queries of the explorer's
-// first showing (the reminders' among them, whose indexes come later) read it from memory.
-constexpr const char* kBuildingCache = "PRAGMA cache_size = -400000";
+// The page cache of the shared connection while the indexes of the opening are built. It need
+// not hold the table, whose pages are read once for each index and pass through: what it must
+// hold is the sort of one index's keys (the engine sorts in memory up to the cache's size, and
+// in temporary files beyond) and that index's pages until they are written. An index of the
+// container and name of 1,000,000 items takes about 60 MB.
+constexpr const char* kBuildingCache = "PRAGMA cache_size = -98304";
 constexpr const char* kWorkingCache = "PRAGMA cache_size = -65536";
 
 // Back to the page cache the connection works with, the rest given back to the system.
@@ -109,12 +123,15 @@ void buildSpeedIndexes(AppState& state, engine::Database& db) {
         state.hooks.showProgress(progressText(built, total));
     };
     QStringList later;
+    int reminderIndexes = 0;
     int built = 0;
     db.execute(QString::fromLatin1(kBuildingCache));
     try {
         for (const MissingSpeedIndex& index : wanted) {
             if (large && !index.opening) {
                 later << index.sql;
+                if (index.reminders)
+                    ++reminderIndexes;
                 continue;
             }
             note(built, missing);
@@ -138,19 +155,25 @@ void buildSpeedIndexes(AppState& state, engine::Database& db) {
             state.hooks.showProgress(QString());
         return;
     }
+    // The background build works over a connection of its own: this one goes back to the
+    // cache it works with before the explorer shows.
+    releaseBuildingCache(db);
     note(built, missing);
     const int opened = built;
-    db.setCompanion(std::make_shared<BackgroundIndexBuild>(
+    auto build = std::make_shared<BackgroundIndexBuild>(
         db, DatabasePassword(), later,
-        [&state, opened, missing](int more) {
+        [&state, opened, missing, reminderIndexes](int more) {
+            runningBuild.reminderIndexesLeft = std::max(0, reminderIndexes - more);
             if (state.hooks.showProgress)
                 state.hooks.showProgress(progressText(opened + more, missing));
         },
-        [&state, &db] {
-            releaseBuildingCache(db);
+        [&state] {
+            runningBuild.reminderIndexesLeft = 0;
             if (state.hooks.showProgress)
                 state.hooks.showProgress(QString());
-        }));
+        });
+    runningBuild = {&state, build, reminderIndexes};
+    db.setCompanion(std::move(build));
 }
 
 std::unique_ptr<engine::Database> openCatalogue(AppState& state, const QString& path) {
@@ -220,6 +243,11 @@ bool openShared(AppState& state, const QString& path) {
 }
 
 }  // namespace
+
+bool ReminderIndexesBeingBuilt(const AppState& state) {
+    return runningBuild.state == &state && !runningBuild.build.expired() &&
+           runningBuild.reminderIndexesLeft > 0;
+}
 
 qint64 LargeCatalogueRows() {
     return largeCatalogueRows;

@@ -22,6 +22,11 @@ engine::Database* GetDatabase(AppState& state, const QString& path);
 qint64 LargeCatalogueRows();
 void SetLargeCatalogueRows(qint64 rows);
 
+// True while the background build on the shared connection has still to make the indexes that
+// the reminders' and to-dos' queries read. Until then each of those queries would read the
+// whole table, seconds at a million items, in the window's thread: the ticker waits for them.
+bool ReminderIndexesBeingBuilt(const AppState& state);
+
 // The text of the question asked when a file's format cannot be read.
 QString RepairQuestionText(const QString& path);
 

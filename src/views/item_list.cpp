@@ -117,6 +117,10 @@ void ItemList::removeRow(const QString& key) {
     model_->removeRowAt(row(key));
 }
 
+void ItemList::removeRows(const QSet<std::int32_t>& objectIds) {
+    model_->removeObjects(objectIds);
+}
+
 void ItemList::clearRows() {
     model_->clear();
 }

@@ -46,6 +46,8 @@ class ItemList : public QTreeView {
     // Adds rows at the end, in the order given.
     void addRows(std::vector<ListRow> rows);
     void removeRow(const QString& key);
+    // Takes away the rows of these Object rows at once, however many they are.
+    void removeRows(const QSet<std::int32_t>& objectIds);
     void clearRows();
     void sortRows(int column, Qt::SortOrder order);
 

@@ -123,6 +123,42 @@ void ItemListModel::removeRowAt(int row) {
     endRemoveRows();
 }
 
+void ItemListModel::removeObjects(const QSet<std::int32_t>& objectIds) {
+    if (objectIds.isEmpty() || rows_.empty())
+        return;
+    std::vector<int> newRowOf(rows_.size(), -1);
+    int left = 0;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (!objectIds.contains(rows_[i].objectId))
+            newRowOf[i] = left++;
+    }
+    if (left == int(rows_.size()))
+        return;
+    // One change of the layout, not a removal per row: each removal would move every row
+    // after it and make the views and the selection catch up, the square of the count in all.
+    // The rows only ever close up, never change places, as in a sort of the rows.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    size_t to = 0;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (newRowOf[i] < 0)
+            continue;
+        if (to != i)
+            rows_[to] = std::move(rows_[i]);
+        ++to;
+    }
+    rows_.erase(rows_.begin() + qsizetype(to), rows_.end());
+    byIdStale_ = true;
+    const QModelIndexList kept = persistentIndexList();
+    QModelIndexList moved;
+    moved.reserve(kept.size());
+    for (const QModelIndex& at : kept) {
+        const int row = newRowOf[size_t(at.row())];
+        moved << (row < 0 ? QModelIndex() : index(row, at.column()));
+    }
+    changePersistentIndexList(kept, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 void ItemListModel::clear() {
     if (rows_.empty())
         return;

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QIcon>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +53,9 @@ class ItemListModel : public QAbstractTableModel {
     void setText(int row, int column, const QString& text);
     void setDate(int row, const QDateTime& when);
     void removeRowAt(int row);
+    // Takes away the rows of these Object rows in one pass, however many there are; selection
+    // and current row stay with the rows left.
+    void removeObjects(const QSet<std::int32_t>& objectIds);
     void clear();
     // Orders the rows by a column, keeping the order of rows that compare equal; selection and
     // current row follow their rows.

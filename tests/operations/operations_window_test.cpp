@@ -3,6 +3,7 @@
 #include "operations/operations_entry.h"
 #include "operations/restore_path_dialog.h"
 #include "operations_fixture.h"
+#include "support/fake_platform.h"
 #include "support/item_list_rows.h"
 #include "views/container_keys.h"
 #include "views/explorer_entry.h"
@@ -263,6 +264,126 @@ TEST_F(OperationsWindowTest, TheListsDeleteKeyDeletesTheExplorersSelectionNotThe
     EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectID = ?", {y}), 1)
         << "the Search window's selection was not where the key was pressed";
     EXPECT_EQ(search->rowCount(), 1);
+}
+
+// How often a list's model was told of removed rows or a new layout.
+struct RowChanges {
+    explicit RowChanges(QAbstractItemModel* model) {
+        QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, model,
+                         [this] { ++removals; });
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, model, [this] { ++layouts; });
+    }
+    int removals = 0;
+    int layouts = 0;
+};
+
+TEST_F(OperationsWindowTest, ADeletedListedFolderLeavesEachListInOneChangeKeepingTheRowsLeft) {
+    const int f = folderIn("X\\", "F");
+    std::vector<int> inF;
+    {
+        engine::Transaction transaction(db());
+        for (int i = 0; i < 400; ++i)
+            inF.push_back(note("X\\F\\", QString("n%1").arg(i)));
+        transaction.commit();
+    }
+    const int y = note("X\\", "y");
+    InitDisplay(state);
+    // The Search list holds the folder's items around two that stay, the second selected.
+    std::vector<std::pair<int, QString>> found;
+    found.push_back({inF[0], image_key::Memo});
+    found.push_back({x, image_key::Memo});
+    for (size_t i = 1; i < inF.size(); ++i)
+        found.push_back({inF[i], image_key::Memo});
+    found.push_back({y, image_key::Memo});
+    openSearch(found);
+    search->clearSelection();
+    search->setRowSelected(int(found.size()) - 1, true);
+    listNode("X\\F\\");
+    ASSERT_EQ(form->list()->rowCount(), 400);
+    selectNode("X\\F\\");
+    RowChanges explorerChanges(form->list()->model());
+    RowChanges searchChanges(search->model());
+
+    DeleteObjects(state, {{f, "Folder", "X\\"}}, false);
+
+    EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectContainer = 'X\\F\\'"), 0);
+    EXPECT_LE(searchChanges.removals + searchChanges.layouts, 1)
+        << "not a change for each of the 400 rows";
+    EXPECT_EQ(explorerChanges.removals, 0) << "the explorer lists the nearest container afresh";
+    ASSERT_EQ(search->rowCount(), 2);
+    EXPECT_EQ(search->objectId(0), x);
+    EXPECT_EQ(search->objectId(1), y);
+    EXPECT_EQ(search->row(ListRowKey(y)), 1);
+    EXPECT_EQ(search->row(ListRowKey(inF[5])), -1);
+    EXPECT_EQ(search->selectedRows(), std::vector<int>({1})) << "the selection stays on y";
+    EXPECT_EQ(label2(), "X\\");
+    EXPECT_EQ(form->list()->rowCount(), 1) << "y";
+}
+
+TEST_F(OperationsWindowTest, EveryMasterThatStaysAndEveryFileKeptIsToldInOneBox) {
+    const int f = folderIn("X\\", "F");
+    {
+        engine::Transaction transaction(db());
+        for (int i = 0; i < 300; ++i) {
+            const int master = note("X\\F\\", QString("m%1").arg(i));
+            note("A\\", QString("m%1").arg(i), {{"MasterID", master}});
+        }
+        transaction.commit();
+    }
+    // A file on a fixed drive that is not there: its item stays, and is told with the rest.
+    auto paths = std::make_shared<testing_support::FolderDrivesPlatform>();
+    auto volumes = std::make_shared<testing_support::FakeVolumes>();
+    QDir().mkpath(folder.path("c"));
+    paths->roots << folder.path("c");
+    volumes->drives.push_back({folder.path("c"), "/dev/c", platform::DriveType::Fixed, "C"});
+    testing_support::ScopedPlatform scoped(paths, volumes);
+    add("Electronic Files", "gone.txt", "X\\F\\",
+        {{"FilePath", folder.path("c") + "/gone.txt"}, {"Status", 1}});
+    InitDisplay(state);
+    selectNode("X\\F\\");
+
+    DeleteObjects(state, {{f, "Folder", "X\\"}}, true);
+
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    const platform::MessageBoxRequest& box = fakes.messageBox().shown()[0];
+    EXPECT_EQ(box.icon, MsgIcon::Information);
+    EXPECT_EQ(box.buttons, MsgButtons::OK);
+    const QStringList lines = box.text.split("\r\n");
+    ASSERT_EQ(lines.size(), 301);
+    EXPECT_EQ(lines[0], "X\\F\\m0 is referenced and cannot be deleted.");
+    EXPECT_EQ(lines[299], "X\\F\\m299 is referenced and cannot be deleted.");
+    EXPECT_TRUE(lines[300].startsWith("X\\F\\gone.txt was not deleted: its file "));
+    EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectContainer = 'X\\F\\'"), 301);
+}
+
+TEST_F(OperationsWindowTest, ThePastesRefusalsAndTheMovesClashesAreToldInOneBoxEach) {
+    // Both folders would go into their own subtree.
+    openSearch({{b, image_key::Folder}, {c, image_key::Folder}});
+    CopySelection(state);
+    closeSearch();
+    selectNode("A\\B\\C\\");
+    PasteClipboard(state);
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    EXPECT_EQ(fakes.messageBox().shown()[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(fakes.messageBox().shown()[0].text,
+              "Can not copy B, the destination folder is a subfolder of the source.\r\n"
+              "Can not copy C, the destination folder is a subfolder of the source.");
+
+    // Three items whose names the destination holds already.
+    fakes.messageBox().clear();
+    std::vector<std::pair<int, QString>> moved;
+    for (const char* name : {"p", "q", "r"}) {
+        note("X\\", name);
+        moved.push_back({note("A\\", name), image_key::Memo});
+    }
+    openSearch(moved);
+    CutSelection(state);
+    closeSearch();
+    selectNode("X\\");
+    PasteClipboard(state);
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    EXPECT_EQ(fakes.messageBox().shown()[0].text.split("\r\n").size(), 3);
+    EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectContainer = 'X\\'"), 3);
 }
 
 TEST_F(OperationsWindowTest, TheDeleteDialogReadsAsItShould) {

@@ -337,6 +337,25 @@ TEST_F(LargeFileTest, OpensWithTheExplorersIndexesAndBuildsTheRestWhileItIsUsed)
     EXPECT_EQ(integrity(p), "ok");
 }
 
+TEST_F(LargeFileTest, TheRemindersWaitForTheirIndexesOnlyUntilTheyAreIn) {
+    engine::Database* db = GetDatabase(state, p);
+    ASSERT_NE(db, nullptr);
+    EXPECT_TRUE(ReminderIndexesBeingBuilt(state));
+    EXPECT_FALSE(ReminderIndexesBeingBuilt(AppState())) << "another program state's file";
+    QElapsedTimer waited;
+    waited.start();
+    while (ReminderIndexesBeingBuilt(state) && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    const QStringList built = speedIndexes(*db);
+    EXPECT_TRUE(built.contains("speed.Object.TypeStart"));
+    EXPECT_TRUE(built.contains("speed.Object.TypeEnd"));
+
+    // A file closed halfway keeps nobody waiting.
+    state.CurrentDb.reset();
+    state.CurrentDb = engine::Database::open(p, DatabasePassword());
+    EXPECT_FALSE(ReminderIndexesBeingBuilt(state));
+}
+
 TEST_F(LargeFileTest, ClosingTheFileStopsTheBuildAndTheNextOpeningGoesOn) {
     ASSERT_NE(GetDatabase(state, p), nullptr);
     ASSERT_GT(MissingSpeedIndexes(*state.CurrentDb), 0);
