@@ -152,9 +152,11 @@ void buildSpeedIndexes(AppState& state, engine::Database& db) {
         }));
 }
 
-std::unique_ptr<engine::Database> openCatalogue(AppState& state, const QString& path) {
-    auto db = engine::Database::open(path, DatabasePassword());
+std::unique_ptr<engine::Database> openCatalogue(AppState& state, const QString& path,
+                                                bool waitForLocks) {
+    auto db = engine::Database::open(path, DatabasePassword(), waitForLocks);
     buildSpeedIndexes(state, *db);
+    db->setWaitForLocks(true);
     return db;
 }
 
@@ -169,14 +171,19 @@ void closeQuietly(AppState& state) {
 }
 
 // Opens `path` into the shared connection, offering one repair of a file whose format cannot
-// be read. Returns false when the user declined the repair.
-bool openShared(AppState& state, const QString& path) {
+// be read. Returns false when the user declined the repair. With `busy`, a file that another
+// program holds locked is given up at once and quietly, and `busy` set.
+bool openShared(AppState& state, const QString& path, bool* busy = nullptr) {
     bool repaired = false;
     for (;;) {
         try {
-            state.CurrentDb = openCatalogue(state, path);
+            state.CurrentDb = openCatalogue(state, path, busy == nullptr);
             return true;
         } catch (const engine::DbError& error) {
+            if (busy && error.number() == engine::errc::Locked) {
+                *busy = true;
+                return false;
+            }
             if (error.number() != engine::errc::Unreadable || repaired) {
                 ShowDbError(error);
                 return true;
@@ -217,6 +224,19 @@ qint64 LargeCatalogueRows() {
 
 void SetLargeCatalogueRows(qint64 rows) {
     largeCatalogueRows = rows;
+}
+
+engine::Database* GetDatabaseUnlessBusy(AppState& state, const QString& path, bool& busy) {
+    busy = false;
+    // Only the opening waits in GetDatabase itself; an open connection to the same file is
+    // handed out as it is, and a vanished file or a switch goes the common way.
+    if (state.CurrentDb || path.isEmpty() || path != state.CurrentDbPath ||
+        !QFileInfo(path).isFile())
+        return GetDatabase(state, path);
+    if (!openShared(state, path, &busy) || !state.CurrentDb)
+        return nullptr;
+    state.setCurrentDbPath(path);
+    return state.CurrentDb.get();
 }
 
 engine::Database* GetDatabase(AppState& state, const QString& path) {
