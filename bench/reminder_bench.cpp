@@ -1,6 +1,7 @@
 // One tick of the reminder ticker on a generated catalogue of 100,000 items, 10,000 of them
 // expired reminders: the status update of both kinds and both due queries, beside the bare SQL
-// of the same reads.
+// of the same reads; and the update that moves 1,000 monthly reminders on from year 0001, beside
+// 1,000 from last month and the bare SQL of the writes.
 #include "bench_catalogue.h"
 #include "catalogue/date_value.h"
 #include "catalogue/engine_database.h"
