@@ -1,11 +1,14 @@
 // One tick of the reminder ticker on a generated catalogue of 100,000 items, 10,000 of them
 // expired reminders: the status update of both kinds and both due queries, beside the bare SQL
-// of the same reads.
+// of the same reads; and the update that moves 1,000 monthly reminders on from year 0001, beside
+// 1,000 from last month and the bare SQL of the writes.
 #include "bench_catalogue.h"
+#include "catalogue/date_value.h"
 #include "catalogue/engine_database.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
+#include "reminders/reminder_automation.h"
 #include "reminders/reminders_entry.h"
 #include "session/app_state.h"
 #include "session/catalogue_files.h"
@@ -23,6 +26,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -205,6 +209,130 @@ void BM_Tick_BareSql(benchmark::State& state) {
         sqlite3_finalize(stmt);
 }
 BENCHMARK(BM_Tick_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Repeating rows left long ago: 1,000 monthly reminders whose stored dates are of year 0001 (a
+// common "no date" of other tools), beside 1,000 whose last occurrence was last month. One
+// status update moves them all to their next occurrence; the dates are put back between runs.
+constexpr int kMonthly = 1000;
+
+struct MonthlyCatalogue {
+    QTemporaryDir dir;
+    QString path;
+    AppState state;
+    QString start;
+    QString end;
+
+    explicit MonthlyCatalogue(const QDate& day) {
+        path = bench_support::CreateBenchCatalogue(state, dir);
+        start = engine::ToStoredDate(QDateTime(day, QTime(10, 0)));
+        end = engine::ToStoredDate(QDateTime(day, QTime(11, 0)));
+        engine::Database& db = *GetDatabase(state, path);
+        engine::Transaction transaction(db);
+        db.insert(QStringLiteral("Object"),
+                  {{QStringLiteral("ObjectID"), 1},
+                   {QStringLiteral("MasterID"), 1},
+                   {QStringLiteral("ObjectType"), QStringLiteral("Cabinet")},
+                   {QStringLiteral("ObjectName"), QStringLiteral("Cab")}});
+        for (int id = 2; id < 2 + kMonthly; ++id) {
+            db.insert(QStringLiteral("Object"),
+                      {{QStringLiteral("ObjectID"), id},
+                       {QStringLiteral("MasterID"), id},
+                       {QStringLiteral("ObjectType"), QStringLiteral("Memo")},
+                       {QStringLiteral("ObjectName"), QStringLiteral("monthly %1").arg(id)},
+                       {QStringLiteral("ObjectContainer"), QStringLiteral("Cab\\")},
+                       {QStringLiteral("Type"), QStringLiteral("Reminder")},
+                       {QStringLiteral("Status"), 2},
+                       {QStringLiteral("FilePath"), QStringLiteral("Stopped")},
+                       {QStringLiteral("ObjDate1"), start},
+                       {QStringLiteral("ObjDate2"), end}});
+        }
+        transaction.commit();
+        state.CurrentDbPath = path;
+        state.DbConnected = true;
+    }
+    void putBack() {
+        GetDatabase(state, path)
+            ->execute(QStringLiteral("UPDATE Object SET ObjDate1 = ?, ObjDate2 = ?, FilePath = "
+                                     "'Stopped' WHERE Type = 'Reminder'"),
+                      {start, end});
+    }
+    int moved() {
+        return GetDatabase(state, path)
+            ->scalar(QStringLiteral("SELECT count(*) FROM Object WHERE Type = 'Reminder' AND "
+                                    "ObjDate2 > ? AND FilePath IN ('Active', 'Rescheduled')"),
+                     {kNow})
+            .toInt();
+    }
+};
+
+void rescheduleMonthly(benchmark::State& state, const QDate& day) {
+    MonthlyCatalogue c(day);
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.putBack();
+        state.ResumeTiming();
+        UpdateReminderStatus(c.state, QStringLiteral("Reminder"));
+    }
+    if (c.moved() != kMonthly)
+        state.SkipWithError("the rows were not moved to their next occurrence");
+}
+
+void BM_RescheduleMonthlyFromYear1(benchmark::State& state) {
+    rescheduleMonthly(state, QDate(1, 1, 31));
+}
+BENCHMARK(BM_RescheduleMonthlyFromYear1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RescheduleMonthlyFromLastMonth(benchmark::State& state) {
+    rescheduleMonthly(state, kNow.date().addMonths(-1).addDays(14));
+}
+BENCHMARK(BM_RescheduleMonthlyFromLastMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same update in bare SQL, with the next occurrence known: the rows read, then their dates
+// and status written in one transaction.
+void BM_RescheduleMonthly_BareSql(benchmark::State& state) {
+    MonthlyCatalogue c(QDate(1, 1, 31));
+    sqlite3* db = GetDatabase(c.state, c.path)->handle();
+    const QByteArray now = engine::ToStoredDate(kNow).toUtf8();
+    const QByteArray start =
+        engine::ToStoredDate(QDateTime(QDate(2026, 6, 28), QTime(10, 0))).toUtf8();
+    const QByteArray end =
+        engine::ToStoredDate(QDateTime(QDate(2026, 6, 28), QTime(11, 0))).toUtf8();
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "SELECT ObjectID, MasterID, FilePath, Status, ObjDate1, ObjDate2 FROM Object "
+        "WHERE Type = 'Reminder' AND ObjDate2 < ?1 AND Status IN (16, 1, 2, 8, 4)",
+        -1, &read, nullptr);
+    sqlite3_stmt* write = nullptr;
+    sqlite3_prepare_v2(db,
+                       "UPDATE Object SET ObjDate1 = ?1, ObjDate2 = ?2, FilePath = 'Active' WHERE "
+                       "ObjectID = ?3",
+                       -1, &write, nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.putBack();
+        state.ResumeTiming();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(read, 1, now.constData(), int(now.size()), SQLITE_STATIC);
+        std::vector<int> ids;
+        while (sqlite3_step(read) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int(read, 0));
+        sqlite3_reset(read);
+        for (int id : ids) {
+            sqlite3_bind_text(write, 1, start.constData(), int(start.size()), SQLITE_STATIC);
+            sqlite3_bind_text(write, 2, end.constData(), int(end.size()), SQLITE_STATIC);
+            sqlite3_bind_int(write, 3, id);
+            sqlite3_step(write);
+            sqlite3_reset(write);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
+    if (c.moved() != kMonthly)
+        state.SkipWithError("the rows were not written");
+}
+BENCHMARK(BM_RescheduleMonthly_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

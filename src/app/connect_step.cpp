@@ -96,9 +96,15 @@ void connectSteps(AppState& state, const CommandTargets& targets, QString path,
         return;
     if (!step(10, [&] { targets.initDisplay(); }))
         return;
-    if (!hasRows && offerNewDialog && !step(11, [&] { targets.showNewFolder(nullptr); }))
+    const bool newDialog = !hasRows && offerNewDialog;
+    if (newDialog && !step(11, [&] { targets.showNewFolder(nullptr); }))
         return;
     state.DbConnected = true;
+    // The ticks that came while the New dialog was open found the connect step unfinished and
+    // stopped the wake-up timer; what was added in the dialog is brought up to date and the
+    // timer started again.
+    if (newDialog && !state.CurrentDbPath.isEmpty() && state.hooks.refreshReminders)
+        state.hooks.refreshReminders();
 }
 
 }  // namespace

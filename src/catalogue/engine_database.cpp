@@ -108,7 +108,8 @@ sqlite3* Database::openHandle(const QString& path, int flags) {
     return db;
 }
 
-std::unique_ptr<Database> Database::open(const QString& path, const QString& password) {
+std::unique_ptr<Database> Database::open(const QString& path, const QString& password,
+                                         bool waitForLocks) {
     const QFileInfo info(path);
     if (!info.isFile())
         throw DbError(errc::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path),
@@ -118,6 +119,8 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& pas
         throw unreadable(path);
 
     sqlite3* db = openHandle(path, SQLITE_OPEN_READWRITE);
+    if (!waitForLocks)
+        sqlite3_busy_timeout(db, 0);
     std::unique_ptr<Database> result(new Database(db, path, password));
     try {
         keyHandle(db, password);

@@ -40,8 +40,11 @@ class Database {
 
     // Opens an existing file read-write and shared, keyed with the password. Never creates a
     // file: a missing file is 3024; a file that is not a database keyed with this password
-    // (empty, plain, damaged, other key, truncated) is 3343.
-    static std::unique_ptr<Database> open(const QString& path, const QString& password);
+    // (empty, plain, damaged, other key, truncated) is 3343. Without `waitForLocks` a file that
+    // another program holds locked fails at once with 3260 instead of being waited for, and the
+    // connection goes on failing so until setWaitForLocks(true).
+    static std::unique_ptr<Database> open(const QString& path, const QString& password,
+                                          bool waitForLocks = true);
 
     // Makes a new, empty file that has no password yet; 3204 when the file exists.
     static std::unique_ptr<Database> create(const QString& path);

@@ -327,7 +327,26 @@ void MemoPage::addEntry() {
     }
 }
 
+bool MemoPage::showMovedTimes() {
+    bool moved = false;
+    for (const auto& [date, time, made] : {std::tuple{firstDate_, firstTime_, first_},
+                                           std::tuple{secondDate_, secondTime_, second_}}) {
+        if (!made.isValid() || (made.date() == date->date() && made.time() == time->time()))
+            continue;
+        date->setDate(made.date());
+        time->setTime(made.time());
+        if (!moved)
+            time->setFocus();
+        moved = true;
+    }
+    return moved;
+}
+
 void MemoPage::addMemo() {
+    // A time that the clocks skip is registered as they show it, moved on by the gap: the
+    // pickers show that first, and the next Add registers it.
+    if (showMovedTimes())
+        return;
     OperationInProgress busy(state_);
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (!db)

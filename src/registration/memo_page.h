@@ -81,6 +81,10 @@ class MemoPage : public RegisterPage {
     QPlainTextEdit* keywordsBox_;
     QLabel* descriptionLabel_;
     QPlainTextEdit* descriptionBox_;
+    // Sets the pickers of a date and time that the clocks skip to the time the clocks show then;
+    // true when one changed.
+    bool showMovedTimes();
+
     QDateTime first_;
     QDateTime second_;
     QString appliedKind_;  // the kind whose captions, dates and places the page shows

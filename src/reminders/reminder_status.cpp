@@ -8,6 +8,7 @@
 
 #include <QVariant>
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -26,33 +27,61 @@ bool Repeats(int code) {
 
 namespace {
 
-// One step of the repeat code from `day`; an invalid date for a code that does not repeat.
-// QDate's month and year steps already clip to the month's last day.
-QDate stepped(const QDate& day, int code) {
-    switch (code) {
-        case repeat_code::Daily:
-            return day.addDays(1);
-        case repeat_code::Weekly:
-            return day.addDays(7);
-        case repeat_code::Monthly:
-            return day.addMonths(1);
-        case repeat_code::Quarterly:
-            return day.addMonths(3);
-        case repeat_code::Yearly:
-            return day.addYears(1);
-        default:
-            return {};
-    }
-}
-
+// The days of one step of a daily or weekly code; 0 for the calendar steps.
 int daysPerStep(int code) {
     return code == repeat_code::Daily ? 1 : code == repeat_code::Weekly ? 7 : 0;
 }
 
-// The last year a stored date can hold, and the most steps a row can need to reach it from the
-// first: monthly steps over the whole range.
+// The months of one step of a monthly, quarterly or yearly code.
+int monthsPerStep(int code) {
+    return code == repeat_code::Monthly ? 1 : code == repeat_code::Quarterly ? 3 : 12;
+}
+
+// The last year a stored date can hold.
 constexpr int kLastStoredYear = 9999;
-constexpr int kMostSteps = 12 * kLastStoredYear;
+
+// After this many calendar steps a day of the month has been cut short as far as it ever will:
+// two years of any step pass a February that has 28 days, and the months a step can reach have
+// shown their shortest length.
+constexpr qint64 kStepsThatCutShortest = 24;
+
+// `day` moved on by `steps` steps of the repeat code; an invalid date past what a stored date can
+// hold. A calendar step adds one interval to the date the step before reached, so a day of the
+// month that a shorter month cut short stays cut short (31 January, 28 February, 28 March): the
+// day is the least of the stored one and the lengths of the months stepped through.
+QDate steppedBy(const QDate& day, int code, qint64 steps) {
+    if (const int days = daysPerStep(code)) {
+        const QDate moved = day.addDays(steps * days);
+        return moved.isValid() && moved.year() <= kLastStoredYear ? moved : QDate();
+    }
+    const qint64 months = steps * monthsPerStep(code);
+    const qint64 first = qint64(day.year()) * 12 + (day.month() - 1);
+    const qint64 target = first + months;
+    if (target / 12 > kLastStoredYear)
+        return {};
+    int dayOfMonth = day.day();
+    const qint64 cutting = std::min(steps, kStepsThatCutShortest);
+    for (qint64 step = 1; step <= cutting && dayOfMonth > 28; ++step) {
+        const qint64 month = first + step * monthsPerStep(code);
+        dayOfMonth =
+            std::min(dayOfMonth, QDate(int(month / 12), int(month % 12) + 1, 1).daysInMonth());
+    }
+    const QDate monthStart(int(target / 12), int(target % 12) + 1, 1);
+    return QDate(monthStart.year(), monthStart.month(),
+                 std::min(dayOfMonth, monthStart.daysInMonth()));
+}
+
+// Steps of the repeat code that leave `day` still before `today`: none of them can reach the
+// first occurrence that ends after now, which at most a step or two more reaches.
+qint64 stepsSurelyBehind(const QDate& day, const QDate& today, int code) {
+    if (const int days = daysPerStep(code)) {
+        const qint64 behind = day.daysTo(today);
+        return behind > 0 ? (behind - 1) / days : 0;
+    }
+    const qint64 behind =
+        (qint64(today.year()) * 12 + today.month()) - (qint64(day.year()) * 12 + day.month());
+    return behind > 0 ? (behind - 1) / monthsPerStep(code) : 0;
+}
 
 }  // namespace
 
@@ -63,42 +92,41 @@ struct Occurrence {
     QDateTime end;
 };
 
-// The first occurrence of a repeating row whose end lies after `now`, both dates moved on by the
-// same steps; none when the row has no end or the occurrence lies past what a date can hold.
+// The first occurrence of a repeating row whose end reads later than `now`, both dates moved on
+// by the same steps; none when the row has no end or the occurrence lies past what a date can
+// hold. The steps are counted, not walked, so that a row left for centuries costs no more than
+// one of last month.
 std::optional<Occurrence> firstOccurrenceEndingAfter(const QDateTime& start, const QDateTime& end,
                                                      int code, const QDateTime& now) {
     if (!Repeats(code) || !end.isValid() || !now.isValid())
         return std::nullopt;
-    // The days are stepped and the times of day kept, so that the clocks' changes met on the
-    // way shift nothing; only the occurrence found takes the rule for a time the clocks skip.
-    QDate endDay = end.date();
-    QDate startDay = start.isValid() ? start.date() : QDate();
-    const QTime endTime = end.time();
-    const QTime startTime = start.time();
-    // Day steps are taken all but the last few at once: a daily item left for decades must
-    // not cost a step per day. Calendar steps go one by one, since a day of month cut short
-    // by a short month stays cut short in the steps after it.
-    if (const int days = daysPerStep(code)) {
-        const qint64 behind = endDay.daysTo(now.date());
-        if (behind > days) {
-            const qint64 skipped = (behind / days - 1) * days;
-            endDay = endDay.addDays(skipped);
-            if (startDay.isValid())
-                startDay = startDay.addDays(skipped);
-        }
-    }
-    int steps = 0;
-    while (platform::LocalDateTime(endDay, endTime) <= now) {
-        endDay = stepped(endDay, code);
-        if (startDay.isValid())
-            startDay = stepped(startDay, code);
-        if (!endDay.isValid() || endDay.year() > kLastStoredYear || ++steps > kMostSteps)
+    // Steps go from the time of day the user gave: a stored time that the spring change moved
+    // on (02:30 kept as 03:30 on that night) is stepped from as 02:30, and only an occurrence
+    // that falls into a gap itself is moved on by it.
+    const QDate endDay = end.date();
+    const QTime endTime = platform::TimeBeforeGap(endDay, end.time());
+    const QDate startDay = start.isValid() ? start.date() : QDate();
+    const QTime startTime =
+        start.isValid() ? platform::TimeBeforeGap(startDay, start.time()) : QTime();
+    qint64 steps = std::max<qint64>(1, stepsSurelyBehind(endDay, now.date(), code));
+    QDateTime nextEnd;
+    // Past the steps surely behind, the step into today's month (or day) and one more reach it.
+    for (int tries = 0;; ++steps, ++tries) {
+        const QDate day = steppedBy(endDay, code, steps);
+        if (!day.isValid() || tries > 3)
             return std::nullopt;
+        nextEnd = platform::LocalDateTime(day, endTime);
+        if (platform::ReadsLater(nextEnd, now))
+            break;
     }
     Occurrence next;
-    next.end = platform::LocalDateTime(endDay, endTime);
-    if (startDay.isValid())
-        next.start = platform::LocalDateTime(startDay, startTime);
+    next.end = nextEnd;
+    if (startDay.isValid()) {
+        const QDate day = steppedBy(startDay, code, steps);
+        if (!day.isValid())
+            return std::nullopt;
+        next.start = platform::LocalDateTime(day, startTime);
+    }
     return next;
 }
 
@@ -184,8 +212,33 @@ class StatusWriter {
     std::unordered_map<std::int32_t, QVariant> statuses_;
 };
 
+// The next occurrences found for the rows of one update, by row, with the stored values they
+// were found from: the writing pass after the planning one finds them again only for a row that
+// changed in between.
+class PlannedMoves {
+  public:
+    template <typename Find>
+    std::optional<Occurrence> next(std::int32_t id, const QVariant& start, const QVariant& end,
+                                   int code, const Find& find) {
+        auto it = planned_.find(id);
+        if (it == planned_.end() || it->second.start != start || it->second.end != end ||
+            it->second.code != code)
+            it = planned_.insert_or_assign(id, Planned{start, end, code, find()}).first;
+        return it->second.next;
+    }
+
+  private:
+    struct Planned {
+        QVariant start;
+        QVariant end;
+        int code;
+        std::optional<Occurrence> next;
+    };
+    std::unordered_map<std::int32_t, Planned> planned_;
+};
+
 void overduePass(engine::Database& db, bool reminder, const QString& type, const QDateTime& now,
-                 StatusWriter& writer) {
+                 StatusWriter& writer, PlannedMoves& moves) {
     // Only the rows that a rule may change are read: every tick visits the overdue rows, and
     // most of them (expired, late, done) are left as they are. A row is read when it repeats,
     // or when it is a master whose status may change: by its own stored status, or, for a
@@ -204,8 +257,12 @@ void overduePass(engine::Database& db, bool reminder, const QString& type, const
             "WHERE Copy.MasterID = Object.ObjectID AND Copy.ObjectID <> Object.ObjectID)");
         params << kEmpty << todo_status::Pending << todo_status::Rescheduled;
     }
+    // A copy's master comes along: the copy is decided for by the status its master carries.
     const engine::RowSet rows = db.openRecordset(
-        QStringLiteral("SELECT ObjectID, MasterID, FilePath, Status, ObjDate1, ObjDate2 "
+        QStringLiteral("SELECT ObjectID, MasterID, FilePath, Status, ObjDate1, ObjDate2, "
+                       "(SELECT Master.FilePath FROM Object AS Master WHERE Master.ObjectID = "
+                       "Object.MasterID), EXISTS (SELECT 1 FROM Object AS Master WHERE "
+                       "Master.ObjectID = Object.MasterID) "
                        "FROM Object WHERE Type = ? AND ObjDate2 < ? AND (Status IN (?, ?, ?, ?, ?) "
                        "OR (ObjectID = MasterID AND (%1)))")
             .arg(changeable),
@@ -228,12 +285,17 @@ void overduePass(engine::Database& db, bool reminder, const QString& type, const
                 writer.write(master, todo_status::Late);
         }
 
-        // A to-do is moved on only once it is done, or when it never had a status.
-        if (!reminder && !status.isNull() && status.toString() != todo_status::Completed)
+        // A to-do is moved on only once it is done, or when it never had a status. A copy
+        // carries the status it was copied with, which nobody sees or changes: the item's own
+        // status is its master's.
+        const QVariant itemStatus =
+            id != master && row[7].toBool() ? writer.statusOf(master, row[6]) : status;
+        if (!reminder && !itemStatus.isNull() && itemStatus.toString() != todo_status::Completed)
             continue;
         const int code = row[3].isNull() ? repeat_code::Once : row[3].toInt();
-        const std::optional<Occurrence> next =
-            firstOccurrenceEndingAfter(dateOf(row[4]), end, code, now);
+        const std::optional<Occurrence> next = moves.next(id, row[4], row[5], code, [&] {
+            return firstOccurrenceEndingAfter(dateOf(row[4]), end, code, now);
+        });
         if (!next)
             continue;
         writer.writeDates(id, next->start, next->end);
@@ -281,8 +343,8 @@ void currentPass(engine::Database& db, bool reminder, const QString& type, const
 }
 
 void runPasses(engine::Database& db, bool reminder, const QString& type, const QDateTime& now,
-               StatusWriter& writer) {
-    overduePass(db, reminder, type, now, writer);
+               StatusWriter& writer, PlannedMoves& moves) {
+    overduePass(db, reminder, type, now, writer, moves);
     currentPass(db, reminder, type, now, writer);
 }
 
@@ -294,12 +356,13 @@ std::vector<std::int32_t> UpdateStatuses(engine::Database& db, const QString& ty
     const bool reminder = type == memo_type::Reminder;
     if (!reminder && type != memo_type::ToDo)
         return written;
+    PlannedMoves moves;
     // Read first: most updates find nothing to change, and those take no write lock, which
     // another program writing to the catalogue would make them wait for.
     {
         std::vector<std::int32_t> planned;
         StatusWriter plan(db, planned, true);
-        runPasses(db, reminder, type, now, plan);
+        runPasses(db, reminder, type, now, plan, moves);
         if (!plan.changesAnything())
             return written;
     }
@@ -307,7 +370,7 @@ std::vector<std::int32_t> UpdateStatuses(engine::Database& db, const QString& ty
     engine::Transaction transaction(db);
     StatusWriter writer(db, written, false);
     try {
-        runPasses(db, reminder, type, now, writer);
+        runPasses(db, reminder, type, now, writer, moves);
     } catch (const engine::DbError&) {
         // What was written before the failure stays.
         try {

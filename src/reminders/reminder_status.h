@@ -45,14 +45,16 @@ bool Repeats(int code);
 
 // Brings the statuses and dates of every reminder ("Reminder") or to-do ("ToDo") up to date at
 // `now`: overdue masters expire or become late, overdue repeating rows move to their next
-// occurrence that ends after `now` (one step of the repeat code at a time: days for daily and
-// weekly, calendar months and years otherwise, the time of day kept, a day of month that the
-// target month lacks becoming that month's last day), and rows that have begun and not ended
-// become current. A date that is no date counts as none. The rows are read first; only when
-// something must change is the write lock taken and the changes made, in one transaction. Each
-// write changes only the fields its rule changes. Returns the identifiers whose status was
-// written, in order, repeated where written more than once. Any other type changes nothing. A
-// failure keeps what was written before it and is thrown on.
+// occurrence that ends after `now` (by steps of the repeat code: days for daily and weekly,
+// calendar months and years otherwise, the time of day the user gave kept, a day of month that
+// a month stepped through lacks becoming that month's last day and staying so), and rows that
+// have begun and not ended become current. Dates compare as the clocks read them, as their
+// stored texts do. A to-do copy is moved on by the status of its master. A date that is no date
+// counts as none. The rows are read first; only when something must change is the write lock taken
+// and the changes made, in one transaction. Each write changes only the fields its rule changes.
+// Returns the identifiers whose status was written, in order, repeated where written more than
+// once. Any other type changes nothing. A failure keeps what was written before it and is thrown
+// on.
 std::vector<std::int32_t> UpdateStatuses(engine::Database& db, const QString& type,
                                          const QDateTime& now);
 

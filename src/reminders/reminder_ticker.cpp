@@ -85,8 +85,12 @@ void ReminderTicker::tick(QStatusBar& statusBar) {
         timer_.stop();
         return;
     }
-    if (!GetDatabase(state_, state_.CurrentDbPath)) {
-        timer_.stop();
+    // A catalogue that must be opened again (a backup lets the connection go) while another
+    // program holds it is not waited for: the tick is left, and the next one tries again.
+    bool busy = false;
+    if (!GetDatabaseUnlessBusy(state_, state_.CurrentDbPath, busy)) {
+        if (!busy)
+            timer_.stop();
         return;
     }
     timer_.setInterval(kTickIntervalMs);

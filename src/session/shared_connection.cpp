@@ -176,9 +176,11 @@ void buildSpeedIndexes(AppState& state, engine::Database& db) {
     db.setCompanion(std::move(build));
 }
 
-std::unique_ptr<engine::Database> openCatalogue(AppState& state, const QString& path) {
-    auto db = engine::Database::open(path, DatabasePassword());
+std::unique_ptr<engine::Database> openCatalogue(AppState& state, const QString& path,
+                                                bool waitForLocks) {
+    auto db = engine::Database::open(path, DatabasePassword(), waitForLocks);
     buildSpeedIndexes(state, *db);
+    db->setWaitForLocks(true);
     return db;
 }
 
@@ -193,12 +195,13 @@ void closeQuietly(AppState& state) {
 }
 
 // Opens `path` into the shared connection, offering one repair of a file whose format cannot
-// be read. Returns false when the user declined the repair.
-bool openShared(AppState& state, const QString& path) {
+// be read. Returns false when the user declined the repair. With `busy`, a file that another
+// program holds locked is given up at once and quietly, and `busy` set.
+bool openShared(AppState& state, const QString& path, bool* busy = nullptr) {
     bool repaired = false;
     for (;;) {
         try {
-            std::unique_ptr<engine::Database> db = openCatalogue(state, path);
+            std::unique_ptr<engine::Database> db = openCatalogue(state, path, busy == nullptr);
             // Read at 32 bits, an identifier wider than that names another row: the file is not
             // opened, so that no action on such a row can reach the other.
             if (const auto unholdable = FindUnholdableIdentifier(*db)) {
@@ -210,6 +213,10 @@ bool openShared(AppState& state, const QString& path) {
             state.CurrentDb = std::move(db);
             return true;
         } catch (const engine::DbError& error) {
+            if (busy && error.number() == engine::errc::Locked) {
+                *busy = true;
+                return false;
+            }
             if (error.number() != engine::errc::Unreadable || repaired) {
                 ShowDbError(error);
                 return true;
@@ -255,6 +262,19 @@ qint64 LargeCatalogueRows() {
 
 void SetLargeCatalogueRows(qint64 rows) {
     largeCatalogueRows = rows;
+}
+
+engine::Database* GetDatabaseUnlessBusy(AppState& state, const QString& path, bool& busy) {
+    busy = false;
+    // Only the opening waits in GetDatabase itself; an open connection to the same file is
+    // handed out as it is, and a vanished file or a switch goes the common way.
+    if (state.CurrentDb || path.isEmpty() || path != state.CurrentDbPath ||
+        !QFileInfo(path).isFile())
+        return GetDatabase(state, path);
+    if (!openShared(state, path, &busy) || !state.CurrentDb)
+        return nullptr;
+    state.setCurrentDbPath(path);
+    return state.CurrentDb.get();
 }
 
 engine::Database* GetDatabase(AppState& state, const QString& path) {

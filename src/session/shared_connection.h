@@ -16,6 +16,11 @@ struct RepairReport;
 // call that switches, releases or closes the connection; callers never close it.
 engine::Database* GetDatabase(AppState& state, const QString& path);
 
+// GetDatabase for work that must never hold up the window (the wake-up timer's tick): a file
+// that has to be opened while another program holds it locked is not waited for. That gives
+// nullptr at once, without a word, and sets `busy`; the caller tries again later.
+engine::Database* GetDatabaseUnlessBusy(AppState& state, const QString& path, bool& busy);
+
 // From how many rows of Object on a catalogue counts as large: opening one that lacks speed
 // indexes builds those that the explorer's first showing needs and leaves the others to a
 // build in the background. Tests make small catalogues large with the setter.

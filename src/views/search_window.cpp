@@ -322,10 +322,11 @@ void SearchWindow::onFindNowClicked() {
                                typeBoxes_[0]->currentText());
                 break;
             case 1:
-                findObjectByDate(
-                    platform::LocalDateTime(fromDateBox_->date(), fromTimeBox_->time()),
-                    platform::LocalDateTime(toDateBox_->date(), toTimeBox_->time()),
-                    typeBoxes_[1]->currentText());
+                // The ends as typed: both in the hour the clocks skip, they still take in the
+                // dates stored between them.
+                findObjectByDate(platform::ClockReading(fromDateBox_->date(), fromTimeBox_->time()),
+                                 platform::ClockReading(toDateBox_->date(), toTimeBox_->time()),
+                                 typeBoxes_[1]->currentText());
                 break;
             case 2:
                 if (!keywordsBox_->toPlainText().isEmpty())

@@ -7,9 +7,11 @@
 #include "catalogue/engine_error.h"
 #include "catalogue/login_digest.h"
 #include "session/app_state.h"
+#include "session/shared_connection.h"
 #include "support/fake_file_dialog.h"
 #include "support/fake_message_box.h"
 #include "support/fake_platform.h"
+#include "support/object_rows.h"
 #include "support/temp_folder.h"
 
 #include <QAction>
@@ -190,6 +192,34 @@ TEST_F(MainWindowTest, EmptyCatalogueOpensTheNewDialogAfterTheExplorerAndBeforeC
     calls.clear();
     window->Connect(catalogue("full.vyx", true));
     EXPECT_TRUE(calls.isEmpty());
+}
+
+// A first run: the catalogue is empty, and the New dialog stays open past a tick while the
+// first cabinet and a due reminder are added. Once it is closed the wake-up timer runs, and the
+// next tick shows the reminder.
+TEST_F(MainWindowTest, TheTickerRunsAfterANewDialogThatOutlastedATick) {
+    auto* wakeup = window->findChild<QTimer*>("WakeupTimer");
+    ASSERT_NE(wakeup, nullptr);
+    bool stoppedMeanwhile = false;
+    window->targets().showNewFolder = [&](QWidget*) {
+        wakeup->start(1);
+        QTest::qWait(30);
+        stoppedMeanwhile = !wakeup->isActive();
+        engine::Database& db = *GetDatabase(state, state.CurrentDbPath);
+        testing_support::AddObjectRow(db, 1, "Cabinet", "Home", {});
+        const QDateTime now = QDateTime::currentDateTime();
+        testing_support::AddObjectRow(db, 2, "Memo", "call", "Home\\",
+                                      {{"Type", "Reminder"},
+                                       {"FilePath", ""},
+                                       {"ObjDate1", now.addDays(-1)},
+                                       {"ObjDate2", now.addDays(1)}});
+    };
+    window->Connect(catalogue("empty.vyx", false));
+    EXPECT_TRUE(stoppedMeanwhile) << "the tick in the dialog found the connect step unfinished";
+    EXPECT_TRUE(wakeup->isActive());
+    EXPECT_EQ(wakeup->interval(), 5000);
+    window->targets().wakeupTick(*wakeup, *window->statusBar());
+    EXPECT_EQ(window->statusPanel("Reminder")->text(), "Reminder: call");
 }
 
 // Yes in the New dialog's Database tab connects as File > Open Database does: the explorer is

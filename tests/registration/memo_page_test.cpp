@@ -125,6 +125,8 @@ TEST_F(MemoPageTest, AddNeedsTheFirstDateTimeNotAfterTheSecond) {
 
 // A start or end in the hour the clocks skip in spring is stored as the clocks show it then,
 // moved on by the gap, never as no date; an end there does not keep Add disabled.
+// A time typed into the hour the clocks skip is shown moved on by the gap before it is
+// registered so.
 TEST_F(MemoPageTest, ADateTimeInTheSpringGapIsStoredMovedOnByTheGap) {
     const testing_support::ScopedTimeZone zone("Europe/Berlin");
     now = QDateTime(QDate(2026, 3, 28), QTime(12, 0));
@@ -147,7 +149,19 @@ TEST_F(MemoPageTest, ADateTimeInTheSpringGapIsStoredMovedOnByTheGap) {
         child<QTimeEdit>("DTPicker2Time")->setTime(c.end);
         name(c.wantEnd);
         ASSERT_TRUE(addButton()->isEnabled());
+        // The first Add shows the time that the clocks skip moved on, and registers nothing.
+        const QVariant before = db().scalar("SELECT count(*) FROM Object");
         addButton()->click();
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM Object"), before);
+        const auto shown = [this](const char* date, const char* time) {
+            return QDateTime(child<QDateEdit>(date)->date(), child<QTimeEdit>(time)->time())
+                .toString("yyyy-MM-dd HH:mm");
+        };
+        EXPECT_EQ(shown("DTPicker1Date", "DTPicker1Time"), c.wantStart);
+        EXPECT_EQ(shown("DTPicker2Date", "DTPicker2Time"), c.wantEnd);
+        ASSERT_TRUE(addButton()->isEnabled());
+        addButton()->click();
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM Object").toInt(), before.toInt() + 1);
         engine::RowSet row = lastRow();
         EXPECT_EQ(row["ObjDate1"].toDateTime().toString("yyyy-MM-dd HH:mm"), c.wantStart);
         EXPECT_EQ(row["ObjDate2"].toDateTime().toString("yyyy-MM-dd HH:mm"), c.wantEnd);

@@ -349,4 +349,166 @@ TEST_F(ReminderStatusTest, NothingToChangeTakesNoWriteLock) {
     EXPECT_EQ(status(current), "Active");
 }
 
+// Calendar steps from a date stored long ago land where stepping one interval at a time would:
+// the day of the month cut short by the shortest month met on the way, and kept so.
+TEST_F(ReminderStatusTest, StepsFromLongAgoLandWhereStepByStepWould) {
+    const auto walked = [](QDate day, int code, const QDateTime& until, const QTime& time) {
+        while (day < until.date() || (day == until.date() && time <= until.time())) {
+            day = code == 2   ? day.addMonths(1)
+                  : code == 8 ? day.addMonths(3)
+                  : code == 4 ? day.addYears(1)
+                              : day.addDays(code == 16 ? 1 : 7);
+        }
+        return day;
+    };
+    struct Case {
+        QDate end;
+        int code;
+    };
+    const Case cases[] = {
+        {{1, 1, 31}, 2},    {{1, 1, 31}, 8},     {{1, 3, 31}, 8},    {{1, 11, 30}, 8},
+        {{4, 2, 29}, 4},    {{1, 8, 31}, 4},     {{1, 1, 1}, 16},    {{1, 1, 1}, 1},
+        {{2026, 1, 31}, 2}, {{2026, 4, 30}, 8},  {{2024, 2, 29}, 4}, {{2026, 5, 31}, 2},
+        {{2026, 5, 1}, 2},  {{2025, 12, 31}, 8}, {{1999, 6, 1}, 16},
+    };
+    const QTime startTime(8, 0);
+    const QTime endTime(9, 15);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            QString("%1 every %2").arg(c.end.toString(Qt::ISODate)).arg(c.code).toStdString());
+        const int id = addItem("Reminder", "r", QDateTime(c.end, startTime),
+                               QDateTime(c.end, endTime), "Stopped", c.code);
+        UpdateReminderStatus(state, "Reminder");
+        const QDate want = walked(c.end, c.code, now, endTime);
+        EXPECT_EQ(field(id, "ObjDate2").toDateTime(), QDateTime(want, endTime));
+        EXPECT_EQ(field(id, "ObjDate1").toDateTime(), QDateTime(want, startTime));
+        db().execute("DELETE FROM Object WHERE ObjectID = ?", {id});
+    }
+}
+
+// A repeating reminder whose time of day the clocks skip once is moved on by the gap for that
+// occurrence alone: the next ones are at the time the user gave again. In the hour the autumn
+// change repeats, a repeating row's end has passed only once the clocks show it the second
+// time, as a one-time row's.
+TEST_F(ReminderStatusTest, OnlyTheOccurrenceInAGapIsMovedAndTheRepeatedHourPassesOnce) {
+    const auto stored = [this](int id, const char* date) {
+        return db()
+            .scalar(QString("SELECT %1 || '' FROM Object WHERE ObjectID = ?").arg(date), {id})
+            .toString()
+            .left(16);
+    };
+    // Times as the clocks of the zone read them; made once the zone is set.
+    const auto at = [](const char* text) {
+        return QDateTime::fromString(QString::fromLatin1(text), "yyyy-MM-dd HH:mm");
+    };
+    struct Step {
+        const char* now;
+        const char* wantStart;
+        const char* wantEnd;
+    };
+    struct Case {
+        const char* zone;
+        int code;
+        const char* start;
+        const char* end;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"Europe/Berlin",
+         repeat_code::Daily,
+         "2026-03-28 02:30",
+         "2026-03-28 02:45",
+         {{"2026-03-28 03:00", "2026-03-29 03:30", "2026-03-29 03:45"},
+          {"2026-03-29 04:00", "2026-03-30 02:30", "2026-03-30 02:45"},
+          {"2026-03-31 04:00", "2026-04-01 02:30", "2026-04-01 02:45"}}},
+        {"Europe/Berlin",
+         repeat_code::Weekly,
+         "2026-03-22 02:30",
+         "2026-03-22 02:45",
+         {{"2026-03-22 03:00", "2026-03-29 03:30", "2026-03-29 03:45"},
+          {"2026-03-29 04:00", "2026-04-05 02:30", "2026-04-05 02:45"}}},
+        {"Europe/Berlin",
+         repeat_code::Weekly,
+         "2027-03-21 02:30",
+         "2027-03-21 02:45",
+         {{"2027-03-21 03:00", "2027-03-28 03:30", "2027-03-28 03:45"},
+          {"2027-03-28 04:00", "2027-04-04 02:30", "2027-04-04 02:45"}}},
+        // As the memo page stores a start typed into the gap: moved on already.
+        {"Europe/Berlin",
+         repeat_code::Monthly,
+         "2026-03-29 03:30",
+         "2026-03-29 03:45",
+         {{"2026-03-29 04:00", "2026-04-29 02:30", "2026-04-29 02:45"}}},
+        {"Australia/Lord_Howe",
+         repeat_code::Daily,
+         "2026-10-03 02:10",
+         "2026-10-03 02:20",
+         {{"2026-10-03 03:00", "2026-10-04 02:40", "2026-10-04 02:50"},
+          {"2026-10-04 03:00", "2026-10-05 02:10", "2026-10-05 02:20"}}},
+    };
+    for (const Case& c : cases) {
+        const testing_support::ScopedTimeZone zone(c.zone);
+        const QString what = QString("%1 every %2 from %3").arg(c.zone).arg(c.code).arg(c.start);
+        const int id = addItem("Reminder", what, at(c.start), at(c.end), "", c.code);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE((what + " at " + step.now).toStdString());
+            now = at(step.now);
+            UpdateReminderStatus(state, "Reminder");
+            EXPECT_EQ(stored(id, "ObjDate1"), step.wantStart);
+            EXPECT_EQ(stored(id, "ObjDate2"), step.wantEnd);
+        }
+        db().execute("DELETE FROM Object WHERE ObjectID = ?", {id});
+    }
+
+    const testing_support::ScopedTimeZone berlin("Europe/Berlin");
+    // 02:40 the second time on 25 October: 01:40 UTC, after 02:45 the first time.
+    now = QDateTime::fromSecsSinceEpoch(
+        QDateTime(QDate(2026, 10, 25), QTime(1, 40), Qt::UTC).toSecsSinceEpoch());
+    ASSERT_EQ(now.time(), QTime(2, 40));
+    const std::pair<int, QDate> autumn[] = {{repeat_code::Once, {2026, 10, 25}},
+                                            {repeat_code::Daily, {2026, 10, 24}},
+                                            {repeat_code::Weekly, {2026, 10, 18}},
+                                            {repeat_code::Monthly, {2026, 9, 25}}};
+    for (const auto& [code, endDay] : autumn) {
+        SCOPED_TRACE(code);
+        const int id = addItem("Reminder", "autumn", QDateTime(endDay, QTime(2, 30)),
+                               QDateTime(endDay, QTime(2, 45)), "", code);
+        UpdateReminderStatus(state, "Reminder");
+        EXPECT_EQ(stored(id, "ObjDate1"), "2026-10-25 02:30");
+        EXPECT_EQ(stored(id, "ObjDate2"), "2026-10-25 02:45");
+        EXPECT_EQ(status(id), "Active");
+        db().execute("DELETE FROM Object WHERE ObjectID = ?", {id});
+    }
+}
+
+// An overdue copy of a repeating to-do still carries the status it was copied with. The item's
+// status is its master's: a master in progress or suspended keeps its status, and the copy its
+// dates; a master that is done moves on, the copy's dates with it.
+TEST_F(ReminderStatusTest, AToDoCopyIsMovedOnByItsMastersStatusNotItsOwn) {
+    struct Case {
+        QVariant masterStatus;
+        const char* wantMaster;
+        bool copyMoved;
+    };
+    const Case cases[] = {
+        {"In Progress", "In Progress", false},
+        {"Suspended", "Suspended", false},
+        {"Completed", "Pending", true},
+        {kNoStatus, "Pending", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.masterStatus.toString().toStdString());
+        const int master =
+            addItem("ToDo", "master", now.addDays(-1), now.addDays(6), c.masterStatus, 1);
+        const QDateTime copyEnd = now.addDays(-1);
+        const int copy = addItem("ToDo", "copy", copyEnd.addDays(-1), copyEnd, "Completed", 1,
+                                 {{"MasterID", master}});
+        UpdateReminderStatus(state, "ToDo");
+        EXPECT_EQ(field(master, "FilePath").toString(), c.wantMaster);
+        EXPECT_EQ(field(copy, "ObjDate2").toDateTime(), c.copyMoved ? copyEnd.addDays(7) : copyEnd);
+        EXPECT_EQ(field(master, "ObjDate2").toDateTime(), now.addDays(6)) << "the master's own";
+        db().execute("DELETE FROM Object WHERE ObjectID > 1");
+    }
+}
+
 }  // namespace

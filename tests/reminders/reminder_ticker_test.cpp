@@ -1,3 +1,4 @@
+#include "reminders/reminder_ticker.h"
 #include "catalogue/db_password.h"
 #include "reminders/reminder_fixture.h"
 #include "reminders/reminders_entry.h"
@@ -128,6 +129,43 @@ TEST_F(ReminderTickerTest, ATickMeetingAnotherProgramsLockLeavesTheWorkToALaterT
     tick();  // the rotation is over: the next tick updates
     EXPECT_EQ(status(overdue), "Expired");
     EXPECT_EQ(field(1, "Keywords").toString(), "theirs");
+}
+
+// A backup let the shared connection go, and another program holds the file when the next tick
+// must open it again. The tick does not wait for it and says nothing: it gives up, the timer
+// keeps running, and a tick after the lock has gone shows what is due.
+TEST_F(ReminderTickerTest, ATickThatMustReopenABusyCatalogueGivesUpQuietlyAndKeepsTicking) {
+    addItem("Reminder", "due", now.addDays(-1), now.addDays(1), "Active");
+    state.CurrentDb.reset();
+    timer.setInterval(kTickIntervalMs);
+    std::promise<void> locked;
+    std::promise<void> ticked;
+    std::thread writer([&] {
+        auto other = engine::Database::open(path, DatabasePassword());
+        other->execute("BEGIN EXCLUSIVE");
+        other->execute("UPDATE Object SET Keywords = 'theirs' WHERE ObjectID = 1");
+        locked.set_value();
+        // Well within the wait for a lock: a tick that waited would open the file.
+        ticked.get_future().wait_for(std::chrono::seconds(1));
+        other->execute("COMMIT");
+    });
+    locked.get_future().wait();
+    tick();
+    const bool opened = state.CurrentDb != nullptr;
+    const QString shown = panelText("Reminder");
+    ticked.set_value();
+    writer.join();
+    EXPECT_FALSE(opened) << "the tick waited for the lock";
+    EXPECT_TRUE(fakes.messageBox().texts().isEmpty())
+        << fakes.messageBox().texts().join("|").toStdString();
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(shown, "Reminder");
+    EXPECT_EQ(state.CurrentDbPath, path);
+
+    tick();
+    EXPECT_EQ(panelText("Reminder"), "Reminder: due");
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_TRUE(fakes.messageBox().texts().isEmpty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "session/shared_connection.h"
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"
+#include "support/scoped_time_zone.h"
 #include "support/temp_folder.h"
 #include "views/container_keys.h"
 #include "views/date_text.h"
@@ -161,6 +162,27 @@ TEST_F(SearchTest, DateSearchIsInclusiveAndFindsNoContainers) {
     window.findChild<QComboBox*>("Combo2")->setCurrentText("Memo");
     window.onFindNowClicked();
     EXPECT_EQ(found(window), QStringList({"memo at end"}));
+}
+
+// Another tool stored a time inside the hour the clocks skip; a range whose ends both lie in
+// that hour still takes in what is stored between them.
+TEST_F(SearchTest, ADateRangeWithinTheSpringGapFindsTheDatesStoredInIt) {
+    const testing_support::ScopedTimeZone zone("Europe/Berlin");
+    for (const char* stored : {"2026-03-29 01:59:59", "2026-03-29 02:30:00", "2026-03-29 03:00:00",
+                               "2026-03-29 03:00:01"}) {
+        const int id = add("Memo", QString::fromLatin1(stored), "Cab\\", {{"Type", "Notes"}});
+        GetDatabase(state, path)
+            ->execute("UPDATE Object SET RegisteredOn = ? WHERE ObjectID = ?",
+                      {QString::fromLatin1(stored), id});
+    }
+    SearchWindow window(state);
+    window.findChild<QTabBar*>("TabStrip1")->setCurrentIndex(1);
+    for (const char* date : {"DTPickerFromDate", "DTPickerToDate"})
+        window.findChild<QDateEdit*>(date)->setDate(QDate(2026, 3, 29));
+    window.findChild<QTimeEdit*>("DTPickerFromTime")->setTime(QTime(2, 0));
+    window.findChild<QTimeEdit*>("DTPickerToTime")->setTime(QTime(3, 0));
+    window.onFindNowClicked();
+    EXPECT_EQ(found(window), QStringList({"2026-03-29 02:30:00", "2026-03-29 03:00:00"}));
 }
 
 TEST_F(SearchTest, FindNowShowsEachStatusAndRefreshesTheExplorersRows) {
