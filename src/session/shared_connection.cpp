@@ -42,8 +42,15 @@ QString RepairReportText(const engine::RepairReport& report, int containersMade)
                                    "lost: ") +
                                    QString::number(containersMade)
                              : QString();
+    QStringList lost;
+    for (const QString& table : report.lost)
+        lost << table;
+    const QString emptied = lost.isEmpty()
+                                ? QString()
+                                : QStringLiteral(".\r\nTables lost and made again empty: ") +
+                                      lost.join(QStringLiteral(", "));
     return QStringLiteral("The database was repaired.\r\nRows kept: ") +
-           tables.join(QStringLiteral(", ")) + made +
+           tables.join(QStringLiteral(", ")) + emptied + made +
            QStringLiteral(".\r\nThe damaged original was kept as ") + report.keptPath +
            QStringLiteral(".");
 }
@@ -169,19 +176,23 @@ void closeQuietly(AppState& state) {
 }
 
 // Opens `path` into the shared connection, offering one repair of a file whose format cannot
-// be read. Returns false when the user declined the repair.
-bool openShared(AppState& state, const QString& path) {
+// be read. `damaged` tells that the connection just closed met damage in the file: the repair
+// is offered before the file is opened again. Returns false when the user declined the repair.
+bool openShared(AppState& state, const QString& path, bool damaged = false) {
     bool repaired = false;
     for (;;) {
-        try {
-            state.CurrentDb = openCatalogue(state, path);
-            return true;
-        } catch (const engine::DbError& error) {
-            if (error.number() != engine::errc::Unreadable || repaired) {
-                ShowDbError(error);
+        if (!damaged) {
+            try {
+                state.CurrentDb = openCatalogue(state, path);
                 return true;
+            } catch (const engine::DbError& error) {
+                if (error.number() != engine::errc::Unreadable || repaired) {
+                    ShowDbError(error);
+                    return true;
+                }
             }
         }
+        damaged = false;
         // Nothing of a file keyed with another password, or of another program's file, can be
         // read: it is not called damaged, and no repair is offered that could salvage nothing.
         if (!engine::Database::canSalvage(path, DatabasePassword())) {
@@ -244,6 +255,12 @@ engine::Database* GetDatabase(AppState& state, const QString& path) {
 
     if (!state.CurrentDb) {
         if (!openShared(state, path))
+            return nullptr;
+    } else if (path == state.CurrentDbPath && state.CurrentDb->damageFound()) {
+        // Damage that a read met after the opening (a listing, the version check) gets the
+        // repair the opening would have offered.
+        closeQuietly(state);
+        if (!openShared(state, path, true))
             return nullptr;
     } else if (path != state.CurrentDbPath) {
         closeQuietly(state);
