@@ -778,3 +778,22 @@ TEST_F(BadFileTest, RepairKeepsTheOriginalByteForByteWithoutPlayingItsJournalInt
     EXPECT_EQ(bytesOf(report.kept.keptPath + "-journal"), journal);
     EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
 }
+
+// The opening's version check makes a table of the catalogue's schema that the file lacks
+// again, empty and whole, so that deleting an item does not fail later for want of it.
+TEST_F(BadFileTest, TheOpeningMakesAgainATableOfTheSchemaThatTheFileLacks) {
+    const QString path = openedCatalogue(folder.path("no-annotation.vyx"), 3);
+    editSchema(path, "DELETE FROM sqlite_master WHERE tbl_name IN ('Annotation', 'Migration')");
+    fakes.messageBox().clear();
+    AppState state;
+
+    Database* db = OpenWithLogin(state, path, DbConnectString(), [](AppState&, const QString&) {});
+
+    ASSERT_NE(db, nullptr) << fakes.messageBox().texts().join(" | ").toStdString();
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+    EXPECT_EQ(tableNames(*db),
+              QStringList({"Annotation", "Custom", "Migration", "Object", "UserTab"}));
+    EXPECT_EQ(db->tableDef("Migration").indexes.size(), MigrationTableDef().indexes.size());
+    EXPECT_NO_THROW(db->execute("DELETE FROM Annotation WHERE ObjectID = 2"));
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Object").toInt(), 3);
+}
