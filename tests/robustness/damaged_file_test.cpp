@@ -237,17 +237,23 @@ TEST_F(DamagedCorpusTest, EveryPageOverwrittenInTurnOpensWholeOrIsRepairedKeepin
     const QString original = makeCatalogue(folder.path("pages.vyx"), 12);
     QSet<QString> rows;
     qint64 lastRoot = 0;
+    qint64 firstSpeedRoot = 0;
     {
         AppState state;
         engine::Database* db = GetDatabase(state, original);
         ASSERT_NE(db, nullptr);
         rows = objectRows(*db);
         lastRoot = db->scalar("SELECT max(rootpage) FROM sqlite_master").toLongLong();
+        firstSpeedRoot = db->scalar(
+                               "SELECT min(rootpage) FROM sqlite_master WHERE name LIKE "
+                               "'speed.%'")
+                             .toLongLong();
     }
     const qint64 pages = QFileInfo(original).size() / testing_support::kCataloguePageSize;
     ASSERT_GT(lastRoot, 30) << "the schema and the speed indexes must take pages of their own";
-    // The short run takes the pages of the schema and the tables' first pages, the long one all.
-    const qint64 tried = testing_support::LongRun() ? pages : std::min(pages, lastRoot + 3);
+    // The short run takes the pages of the schema and of the tables (their rows were written
+    // before the speed indexes), the long one every page.
+    const qint64 tried = testing_support::LongRun() ? pages : firstSpeedRoot + 1;
     HangGuard guard(std::chrono::seconds(10));
     int openedWhole = 0, repaired = 0, foundLater = 0, refused = 0, losses = 0;
     for (qint64 page = 1; page < tried; ++page) {
