@@ -3,7 +3,9 @@
 #include "app/command_state.h"
 #include "app/command_targets.h"
 #include "catalogue/db_password.h"
+#include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
 #include "platform/message_box.h"
 #include "session/app_state.h"
 #include "session/guarded.h"
@@ -15,9 +17,15 @@
 
 namespace {
 
+// Set when a step met damage in the catalogue being connected: the connect step then offers
+// its repair and, once repaired, connects again.
+bool damageMet = false;
+bool repairOffered = false;
+
 // Runs one step under the connect step's error handler: a file whose format cannot be read
-// ends the connect step with its own box; any other error is shown in the common error box
-// (with the step's number as its line) and the connect step goes on. False when it ends.
+// ends the connect step (damage that a read of the open catalogue met is offered the repair
+// after it); any other error is shown in the common error box (with the step's number as its
+// line) and the connect step goes on. False when it ends.
 bool runStep(AppState& state, int line, const std::function<void()>& step) {
     bool unreadable = false;
     RunGuarded(
@@ -28,9 +36,14 @@ bool runStep(AppState& state, int line, const std::function<void()>& step) {
                 if (error.number() != engine::errc::Unreadable)
                     throw;
                 unreadable = true;
-                platform::MsgBox(QStringLiteral("Invalid Database Version.") +
-                                     QStringLiteral(" - ") + state.CurrentDbPath,
-                                 platform::MsgButtons::OK, platform::MsgIcon::Critical);
+                if (!repairOffered && state.CurrentDb && state.CurrentDb->damageFound())
+                    damageMet = true;
+                else if (state.CurrentDb && state.CurrentDb->damageFound())
+                    ShowDbError(error);
+                else
+                    platform::MsgBox(QStringLiteral("Invalid Database Version.") +
+                                         QStringLiteral(" - ") + state.CurrentDbPath,
+                                     platform::MsgButtons::OK, platform::MsgIcon::Critical);
             }
         },
         line);
@@ -110,7 +123,20 @@ void connectSteps(AppState& state, const CommandTargets& targets, QString path,
 }  // namespace
 
 void Connect(AppState& state, const CommandTargets& targets, QString path, bool offerNewDialog) {
+    damageMet = false;
+    repairOffered = false;
     connectSteps(state, targets, std::move(path), offerNewDialog);
+    if (damageMet) {
+        // The repair question comes from the shared connection, which holds the damage found.
+        damageMet = false;
+        repairOffered = true;
+        const QString damaged = state.CurrentDbPath;
+        if (GetDatabase(state, damaged))
+            connectSteps(state, targets, damaged, offerNewDialog);
+        else
+            state.setCurrentDbPath(QString());
+        repairOffered = false;
+    }
     // A connect step that ends without a current catalogue leaves none on screen: the tree of
     // the catalogue that was open before would show a file that is no longer the one worked
     // on, and its cabinets would list as empty.

@@ -1,5 +1,6 @@
 #include "catalogue/catalogue_repair.h"
 
+#include "catalogue/catalogue_schema.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/engine_pattern.h"
 #include "catalogue/engine_schema.h"
@@ -8,6 +9,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -78,14 +80,24 @@ int RecreateLostContainers(engine::Database& db, const QDateTime& now) {
 CatalogueRepairReport RepairCatalogue(const QString& path, const QString& password,
                                       const QDateTime& now) {
     CatalogueRepairReport report;
+    const std::vector<engine::TableDef> schema = {ObjectTableDef(), MigrationTableDef(),
+                                                  UserTabTableDef(), AnnotationTableDef(),
+                                                  CustomTableDef()};
     report.kept = engine::Database::repair(
-        path, password, [&](engine::Database& repaired, const engine::RepairReport& kept) {
-            bool objects = false;
-            for (const auto& [table, rows] : kept.rowsKept)
-                objects = objects || table == kObjectTable;
+        path, password,
+        [&](engine::Database& repaired, const engine::RepairReport& kept) {
+            int objects = 0;
+            for (const auto& [table, rows] : kept.rowsKept) {
+                if (table == kObjectTable)
+                    objects = rows;
+            }
+            const auto named = [&](const std::vector<QString>& tables) {
+                return std::find(tables.begin(), tables.end(), kObjectTable) != tables.end();
+            };
             // Without its items' table a file is no catalogue: the original, kept whole, is
-            // worth more than a file that opens to nothing.
-            if (!objects)
+            // worth more than a file that opens to nothing. A table that was read to its end
+            // and held no row is an empty catalogue, which stays one.
+            if (objects == 0 && (named(kept.lost) || named(kept.damaged)))
                 throw engine::DbError(
                     engine::errc::RepairFailed,
                     QStringLiteral("The database '%1' could not be repaired: its table Object, "
@@ -95,7 +107,18 @@ CatalogueRepairReport RepairCatalogue(const QString& path, const QString& passwo
                     QStringLiteral("Engine.DBEngine"));
             engine::Transaction transaction(repaired);
             report.containersMade = RecreateLostContainers(repaired, now);
+            // A version row lost with its page is the catalogue's own: the version check
+            // gives it only to a file without the table.
+            if (repaired
+                    .scalar(QStringLiteral("SELECT count(*) FROM Custom WHERE ParamName = ?"),
+                            {QString::fromLatin1(kVersionParam)})
+                    .toInt() == 0)
+                repaired.insert(
+                    QStringLiteral("Custom"),
+                    {{QStringLiteral("ParamName"), QString::fromLatin1(kVersionParam)},
+                     {QStringLiteral("ParamValue"), QString::fromLatin1(kCatalogueVersion)}});
             transaction.commit();
-        });
+        },
+        schema);
     return report;
 }

@@ -12,9 +12,11 @@ struct CatalogueRepairReport {
 };
 
 // Repairs a damaged catalogue file in place (the engine's salvage, the original kept beside
-// it), as a catalogue: a repair that cannot salvage the Object table, which holds every
-// cabinet, folder and item, fails and leaves the file as it was; and items whose cabinet or
-// folder rows were lost are made reachable again by making those rows anew.
+// it), as a catalogue: the repaired file holds every table, field and index of the catalogue's
+// schema, those lost made again (empty where nothing of them could be read); a repair that
+// keeps no row of the Object table, which holds every cabinet, folder and item, when that
+// table could not be read to its end fails and leaves the file as it was; and items whose
+// cabinet or folder rows were lost are made reachable again by making those rows anew.
 CatalogueRepairReport RepairCatalogue(const QString& path, const QString& password,
                                       const QDateTime& now);
 

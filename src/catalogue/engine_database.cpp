@@ -54,6 +54,39 @@ qint64 pragmaNumber(sqlite3* db, const char* sql) {
     return value;
 }
 
+// Reads the first row of every table, so that damage to a table's first pages (its root page
+// above all) is found by the opening, which offers the repair, rather than by a later listing.
+void readFirstRows(sqlite3* db) {
+    std::vector<QString> tables;
+    {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db,
+                                    "SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                    "name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                                    -1, &stmt, nullptr);
+        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+            if ((rc = sqlite3_step(stmt)) != SQLITE_ROW)
+                break;
+            tables.push_back(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw ErrorFromSqlite(db, rc, kEngineSource);
+    }
+    for (const QString& table : tables) {
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray sql =
+            QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(QuoteIdentifier(table)).toUtf8();
+        int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw ErrorFromSqlite(db, rc, kEngineSource);
+    }
+}
+
 // The KEY of an ATTACH as a text: a Null key would make SQLCipher take the main file's key, so
 // the empty password (no encryption) is bound as the empty text.
 QString attachKey(const QString& password) {
@@ -132,6 +165,7 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& pas
         const qint64 fileSize = QFileInfo(path).size();
         if (pageSize <= 0 || fileSize % pageSize != 0 || fileSize < pageSize * pageCount)
             throw unreadable(path);
+        readFirstRows(db);
         result->configure();
     } catch (const DbError& error) {
         result->close();
@@ -195,7 +229,13 @@ void Database::checkUsable() const {
         throw *undone_;
 }
 
+void Database::noteDamage(const DbError& error) {
+    if (error.number() == errc::Unreadable)
+        damageFound_ = true;
+}
+
 void Database::noteFailure(const DbError& error) {
+    noteDamage(error);
     if (savepointDepth_ > 0 && !undone_ && db_ && sqlite3_get_autocommit(db_))
         undone_ = error;
 }
@@ -222,7 +262,13 @@ Statement& Database::prepared(const QString& sql) {
         return *found->second;
     if (statements_.size() >= kStatementCacheLimit)
         statements_.clear();
-    auto stmt = std::make_unique<Statement>(db_, sql, kDatabaseSource);
+    std::unique_ptr<Statement> stmt;
+    try {
+        stmt = std::make_unique<Statement>(db_, sql, kDatabaseSource);
+    } catch (const DbError& error) {
+        noteDamage(error);
+        throw;
+    }
     return *statements_.emplace(sql, std::move(stmt)).first->second;
 }
 
@@ -480,6 +526,10 @@ void Database::insert(const QString& table, const FieldValues& values) {
             stmt.bindValue(++pos, field.second);
         while (stmt.step()) {
         }
+    } catch (const DbError& error) {
+        stmt.reset();
+        noteDamage(error);
+        throw;
     } catch (...) {
         stmt.reset();
         throw;

@@ -29,6 +29,10 @@ using FieldValues = std::vector<std::pair<QString, QVariant>>;
 struct RepairReport {
     std::vector<std::pair<QString, int>> rowsKept;
     QString keptPath;
+    // Tables of which nothing could be read, made again empty.
+    std::vector<QString> lost;
+    // Tables whose reading met damage, so that rows past it may be missing.
+    std::vector<QString> damaged;
 };
 
 // One open catalogue file. Every failure is thrown as DbError.
@@ -58,12 +62,18 @@ class Database {
     // name; the damaged original is kept beside it. Where the file's own schema is damaged, the
     // tables it describes before the damage are salvaged with their rows, those it describes
     // past it are made again without rows, and a table whose entry cannot be read is lost.
-    // Throws 3049 and leaves the original untouched when nothing could be salvaged.
+    // Throws 3049 and leaves the original untouched when nothing could be salvaged. The
+    // original is only read, as it lies: a journal beside it is not played back into it.
     // `finish`, when given, is handed the repaired file, opened, before it takes the original's
     // name: it may add to it, or throw to leave the original untouched after all.
+    // `schema`, when given, is what the file is known to hold: its tables, fields and indexes
+    // that the file's own schema lost are made again (a lost table's rows read from its root
+    // page where the damaged entry still names it, else the table is made empty and reported
+    // lost).
     using RepairFinish = std::function<void(Database& repaired, const RepairReport& report)>;
     static RepairReport repair(const QString& path, const QString& password,
-                               const RepairFinish& finish = {});
+                               const RepairFinish& finish = {},
+                               const std::vector<TableDef>& schema = {});
     // True when a repair would find something to salvage: the file's own list of tables can
     // be read, at least in part, with the password. False for a file keyed with another
     // password, one of another format, or one whose first page is lost.
@@ -71,6 +81,9 @@ class Database {
 
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    // True once a statement on this connection met damage in the file (3343): the file is to
+    // be offered the repair before it is used again.
+    bool damageFound() const { return damageFound_; }
     const QString& path() const { return path_; }
 
     // Changes the password; from or to the empty password the file is rewritten.
@@ -119,6 +132,7 @@ class Database {
     void checkOpen() const;
     void checkUsable() const;
     void noteFailure(const DbError& error);
+    void noteDamage(const DbError& error);
     Statement& prepared(const QString& sql);
     void exec(const QString& sql);
     void runExec(const QString& sql);
@@ -129,6 +143,7 @@ class Database {
     std::map<QString, std::unique_ptr<Statement>> statements_;
     std::map<QString, std::unique_ptr<Statement>> insertStatements_;  // by table and field names
     int savepointDepth_ = 0;
+    bool damageFound_ = false;
     bool outerTransaction_ = false;  // the outermost level is a BEGIN, not a savepoint
     // Set when SQLite rolled the whole transaction back by itself (it does so on some I/O
     // errors and a full disk) while Transactions were still open: until the outermost one

@@ -120,6 +120,9 @@ DbError ErrorFromSqlite(sqlite3* db, int rc, const QString& source, const QStrin
         default:
             break;
     }
+    // A schema entry that does not parse is damage to the file, whatever code SQLite gives it.
+    if (message.startsWith(QLatin1String("malformed database schema")))
+        return DbError(errc::Unreadable, QStringLiteral("Unrecognized database format."), source);
     if (message.startsWith(QLatin1String("no such table")))
         return DbError(errc::NoSuchTable, message, source);
     if (message.startsWith(QLatin1String("table ")) &&

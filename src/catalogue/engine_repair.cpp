@@ -6,11 +6,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QUrl>
 
 #include <sqlcipher/sqlite3.h>
 
 #include <functional>
 #include <limits>
+#include <memory>
 
 namespace engine {
 
@@ -22,6 +25,7 @@ struct SchemaObject {
     QString type;
     QString name;
     QByteArray sql;
+    qint64 rootPage = 0;
 };
 
 // Finalises a statement and closes a handle whatever way the scope is left.
@@ -61,13 +65,16 @@ class RowSalvage {
   public:
     using Sink = std::function<void(sqlite3_stmt*)>;
 
-    RowSalvage(sqlite3* from, const QString& table, Sink sink) : sink_(std::move(sink)) {
+    RowSalvage(sqlite3* from, const QString& table, Sink sink,
+               const QString& columns = QStringLiteral("*"))
+        : sink_(std::move(sink)) {
         const QString quoted = quotedName(table);
-        prepare(
-            from,
-            QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid > ? ORDER BY rowid").arg(quoted),
-            stream_);
-        prepare(from, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(quoted),
+        prepare(from,
+                QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ? ORDER BY rowid")
+                    .arg(columns, quoted),
+                stream_);
+        prepare(from,
+                QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid = ?").arg(columns, quoted),
                 point_);
     }
 
@@ -81,11 +88,14 @@ class RowSalvage {
         return names;
     }
 
-    void run() {
+    // True when the reading met damage (some rows may lie past it unread), false when the
+    // table was read to its end.
+    bool run() {
         if (!ready())
-            return;
+            return true;
         sqlite3_int64 last = 0;
         bool more = streamFrom(std::numeric_limits<sqlite3_int64>::min(), last);
+        const bool damaged = more;
         while (more) {
             if (probeForward(last)) {
                 more = streamFrom(last, last);
@@ -93,6 +103,7 @@ class RowSalvage {
             }
             more = jumpPast(last);
         }
+        return damaged;
     }
 
   private:
@@ -182,26 +193,66 @@ std::vector<SchemaObject> readSchema(sqlite3* db) {
             SQLITE_OK)
             break;
     }
+    // The entries are read without their text first: a text that runs on into a damaged
+    // overflow page then loses only itself, and the table's root page is still known.
+    std::vector<std::pair<sqlite3_int64, SchemaObject>> entries;
+    RowSalvage(
+        db, QStringLiteral("sqlite_master"),
+        [&](sqlite3_stmt* row) {
+            // rowid, type, name, tbl_name, rootpage
+            const QString name = columnText(row, 2);
+            if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                return;
+            entries.push_back({sqlite3_column_int64(row, 0),
+                               {columnText(row, 1), name, {}, sqlite3_column_int64(row, 4)}});
+        },
+        QStringLiteral("type, name, tbl_name, rootpage"))
+        .run();
     std::vector<SchemaObject> objects;
-    RowSalvage(db, QStringLiteral("sqlite_master"), [&](sqlite3_stmt* row) {
-        // rowid, type, name, tbl_name, rootpage, sql
-        if (sqlite3_column_type(row, 5) != SQLITE_TEXT)
-            return;
-        const QString name = columnText(row, 2);
-        if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-            return;
-        objects.push_back({columnText(row, 1), name, columnText(row, 5).toUtf8()});
-    }).run();
+    StmtGuard text;
+    sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE rowid = ?", -1, &text.stmt,
+                       nullptr);
+    for (auto& [rowid, object] : entries) {
+        sqlite3_reset(text.stmt);
+        sqlite3_bind_int64(text.stmt, 1, rowid);
+        const bool read = sqlite3_step(text.stmt) == SQLITE_ROW;
+        if (read && sqlite3_column_type(text.stmt, 0) == SQLITE_TEXT)
+            object.sql = columnText(text.stmt, 0).toUtf8();
+        // An index of the engine's own has no text; a table whose text was lost is still
+        // listed, for its rows.
+        else if (read || object.type != QLatin1String("table"))
+            continue;
+        objects.push_back(std::move(object));
+    }
+    sqlite3_reset(text.stmt);
     return objects;
 }
 
-// Copies the readable rows of one table into the same table of the fresh file, keeping their
-// rowids. Returns the number of rows copied.
-int salvageTable(sqlite3* from, sqlite3* to, const QString& table) {
+// The columns of a table of the fresh file, in their order.
+QStringList columnsOf(sqlite3* db, const QString& table) {
+    QStringList names;
+    StmtGuard info;
+    const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table)).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &info.stmt, nullptr) != SQLITE_OK)
+        return names;
+    while (sqlite3_step(info.stmt) == SQLITE_ROW)
+        names << columnText(info.stmt, 1);
+    return names;
+}
+
+// What was copied of one table.
+struct Salvaged {
+    int rows = 0;
+    bool damaged = false;  // the reading met damage: rows past it may be missing
+};
+
+// Copies the readable rows of table `source` of the damaged file into table `table` of the
+// fresh file, keeping their rowids.
+Salvaged salvageTable(sqlite3* from, const QString& source, sqlite3* to, const QString& table) {
     StmtGuard write;
     int copied = 0;
     int failed = SQLITE_OK;
-    RowSalvage salvage(from, table, [&](sqlite3_stmt* read) {
+    RowSalvage salvage(from, source, [&](sqlite3_stmt* read) {
         if (!write.stmt)
             return;
         sqlite3_reset(write.stmt);
@@ -215,11 +266,17 @@ int salvageTable(sqlite3* from, sqlite3* to, const QString& table) {
         // A row refused here (a repeat) is left out.
     });
     if (!salvage.ready())
-        return 0;
+        return {0, true};
+    // The damaged file's columns are written by position into the fresh table, which may have
+    // more of them (fields of the catalogue's schema that the file lacked).
+    const QStringList freshColumns = columnsOf(to, table);
+    const QStringList readColumns = salvage.columnNames();
+    if (readColumns.size() > freshColumns.size())
+        return {0, true};
     QStringList names{QStringLiteral("rowid")};
     QStringList marks{QStringLiteral("?")};
-    for (const QString& name : salvage.columnNames()) {
-        names << quotedName(name);
+    for (qsizetype i = 0; i < readColumns.size(); ++i) {
+        names << quotedName(freshColumns[i]);
         marks << QStringLiteral("?");
     }
     const QByteArray sql =
@@ -227,12 +284,130 @@ int salvageTable(sqlite3* from, sqlite3* to, const QString& table) {
             .arg(quotedName(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
             .toUtf8();
     if (sqlite3_prepare_v2(to, sql.constData(), -1, &write.stmt, nullptr) != SQLITE_OK)
-        return 0;
-    salvage.run();
+        return {0, true};
+    const bool damaged = salvage.run();
     // Rows that were read but could not be written would be counted as lost to the damage.
     if (failed != SQLITE_OK)
         throw ErrorFromSqlite(to, failed, kSource);
-    return copied;
+    return {copied, damaged};
+}
+
+// The damaged file opened for reading only, as it lies: no lock taken, no journal beside it
+// played back into it, nothing written.
+sqlite3* openUntouched(const QString& path, const QByteArray& key,
+                       sqlite3* (*open)(const QString&, int)) {
+    const QString uri =
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+        QStringLiteral("?immutable=1");
+    sqlite3* db = open(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    if (!key.isEmpty())
+        sqlite3_key(db, key.constData(), int(key.size()));
+    // Lets SQLite read a file that is shorter than its header says, and load the readable part
+    // of a damaged schema, instead of refusing it whole.
+    sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+    return db;
+}
+
+// A byte copy of the damaged file whose schema is given entries of its own for tables whose
+// entry in the file was lost or cannot be loaded, but whose root page is known: their rows are
+// then read through these entries, under the columns of the fresh file's table.
+class PatchedCopy {
+  public:
+    PatchedCopy(const QString& original, QByteArray key, sqlite3* (*open)(const QString&, int))
+        : original_(original), key_(std::move(key)), open_(open) {}
+    ~PatchedCopy() {
+        reader_.reset();
+        if (!path_.isEmpty()) {
+            QFile::remove(path_);
+            QFile::remove(path_ + QStringLiteral("-journal"));
+        }
+    }
+
+    // Asks for the table of `columns` whose b-tree begins at `rootPage`; returns the name to
+    // read it under, "" when the copy cannot be made or given the entry.
+    QString add(qint64 rootPage, const QStringList& columns) {
+        if (rootPage < 2 || columns.isEmpty() || failed_ || !ensureCopy())
+            return {};
+        const QString name = QStringLiteral("vyx salvage %1").arg(++count_);
+        QStringList quoted;
+        for (const QString& column : columns)
+            quoted << quotedName(column);
+        const QByteArray create =
+            QStringLiteral("CREATE TABLE %1(%2)").arg(quotedName(name), quoted.join(u',')).toUtf8();
+        StmtGuard insert;
+        // Under rowids below those of the file's own entries: SQLite loads a schema in rowid
+        // order and stops at an entry it cannot read, so these are loaded before any damage.
+        const char* sql =
+            "INSERT INTO sqlite_master(rowid, type, name, tbl_name, rootpage, sql) VALUES (?, "
+            "'table', ?, ?, ?, ?)";
+        for (int attempt = 0; attempt < 2 && !insert.stmt; ++attempt) {
+            if (sqlite3_prepare_v2(writer_.db, sql, -1, &insert.stmt, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(insert.stmt);
+                insert.stmt = nullptr;
+            }
+        }
+        if (!insert.stmt)
+            return {};
+        const QByteArray utf8 = name.toUtf8();
+        sqlite3_bind_int64(insert.stmt, 1, std::numeric_limits<sqlite3_int64>::min() + count_);
+        sqlite3_bind_text(insert.stmt, 2, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert.stmt, 3, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert.stmt, 4, rootPage);
+        sqlite3_bind_text(insert.stmt, 5, create.constData(), int(create.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(insert.stmt) != SQLITE_DONE)
+            return {};
+        reader_.reset();
+        return name;
+    }
+
+    // A connection that has loaded the entries added so far.
+    sqlite3* reader() {
+        if (!reader_) {
+            reader_ = std::make_unique<HandleGuard>();
+            reader_->db = openUntouched(path_, key_, open_);
+        }
+        return reader_->db;
+    }
+
+  private:
+    bool ensureCopy() {
+        if (writer_.db)
+            return true;
+        path_ = TemporaryPathBeside(original_);
+        if (!QFile::copy(original_, path_)) {
+            failed_ = true;
+            return false;
+        }
+        try {
+            writer_.db = open_(path_, SQLITE_OPEN_READWRITE);
+        } catch (const DbError&) {
+            failed_ = true;
+            return false;
+        }
+        if (!key_.isEmpty())
+            sqlite3_key(writer_.db, key_.constData(), int(key_.size()));
+        sqlite3_exec(writer_.db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+        sqlite3_exec(writer_.db, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
+        return true;
+    }
+
+    QString original_;
+    QByteArray key_;
+    sqlite3* (*open_)(const QString&, int);
+    QString path_;
+    HandleGuard writer_;
+    std::unique_ptr<HandleGuard> reader_;
+    int count_ = 0;
+    bool failed_ = false;
+};
+
+bool hasIndex(sqlite3* db, const QString& name) {
+    StmtGuard find;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?", -1,
+                       &find.stmt, nullptr);
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(find.stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    return sqlite3_step(find.stmt) == SQLITE_ROW;
 }
 
 // A failure of the file being written rather than of the entry being made again.
@@ -265,14 +440,10 @@ bool Database::canSalvage(const QString& path, const QString& password) {
         return false;
     HandleGuard from;
     try {
-        from.db = openHandle(path, SQLITE_OPEN_READONLY);
+        from.db = openUntouched(path, password.toUtf8(), &Database::openHandle);
     } catch (const DbError&) {
         return false;
     }
-    const QByteArray key = password.toUtf8();
-    if (!key.isEmpty())
-        sqlite3_key(from.db, key.constData(), int(key.size()));
-    sqlite3_exec(from.db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
     for (const SchemaObject& object : readSchema(from.db)) {
         if (object.type == QLatin1String("table"))
             return true;
@@ -281,22 +452,16 @@ bool Database::canSalvage(const QString& path, const QString& password) {
 }
 
 RepairReport Database::repair(const QString& path, const QString& password,
-                              const RepairFinish& finish) {
+                              const RepairFinish& finish, const std::vector<TableDef>& schema) {
     if (!QFileInfo(path).isFile())
         throw DbError(errc::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path),
                       kSource);
     if (QFileInfo(path).size() == 0)
         throw nothingSalvaged(path);
 
-    HandleGuard from;
-    from.db = openHandle(path, SQLITE_OPEN_READWRITE);
     const QByteArray key = password.toUtf8();
-    if (!key.isEmpty())
-        sqlite3_key(from.db, key.constData(), int(key.size()));
-    // Lets SQLite read a file that is shorter than its header says, and load the readable part
-    // of a damaged schema, instead of refusing it whole; nothing is written through this
-    // connection.
-    sqlite3_exec(from.db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+    HandleGuard from;
+    from.db = openUntouched(path, key, &Database::openHandle);
     const std::vector<SchemaObject> objects = readSchema(from.db);
     bool anyTable = false;
     for (const SchemaObject& object : objects)
@@ -314,24 +479,77 @@ RepairReport Database::repair(const QString& path, const QString& password,
         execOrThrow(to.db, "PRAGMA journal_mode = DELETE");
         execOrThrow(to.db, "PRAGMA synchronous = FULL");
         execOrThrow(to.db, "BEGIN");
+        const auto make = [&](const QByteArray& sql) {
+            const int rc = sqlite3_exec(to.db, sql.constData(), nullptr, nullptr, nullptr);
+            // A table left out because the fresh file cannot be written would look lost.
+            if (rc != SQLITE_OK && writeFailure(rc))
+                throw ErrorFromSqlite(to.db, rc, kSource);
+            return rc == SQLITE_OK;
+        };
         // An entry that cannot be made again (damaged text, an index of a lost table) is left
         // out with what depends on it.
         std::vector<QString> tables;
+        QSet<QString> made;
         for (const SchemaObject& object : objects) {
             const bool table = object.type == QLatin1String("table");
             if (!table && object.type != QLatin1String("index"))
                 continue;
-            const int rc = sqlite3_exec(to.db, object.sql.constData(), nullptr, nullptr, nullptr);
-            if (rc == SQLITE_OK && table)
+            if (!object.sql.isEmpty() && make(object.sql) && table) {
                 tables.push_back(object.name);
-            // A table left out because the fresh file cannot be written would look lost.
-            if (rc != SQLITE_OK && writeFailure(rc))
-                throw ErrorFromSqlite(to.db, rc, kSource);
+                made.insert(object.name.toLower());
+            }
+        }
+        // The tables, fields and indexes of the file's own schema that were lost are made from
+        // the schema the caller knows the file by.
+        for (const TableDef& def : schema) {
+            if (!made.contains(def.name.toLower())) {
+                if (!make(CreateTableSql(def).toUtf8()))
+                    continue;
+                tables.push_back(def.name);
+                made.insert(def.name.toLower());
+            } else {
+                const QStringList present = columnsOf(to.db, def.name);
+                for (const FieldDef& field : def.fields) {
+                    if (!present.contains(field.name, Qt::CaseInsensitive))
+                        make(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                 .arg(QuoteIdentifier(def.name), ColumnSql(field, false))
+                                 .toUtf8());
+                }
+            }
+            for (const IndexDef& index : def.indexes) {
+                if (!hasIndex(to.db, StoredIndexName(def.name, index.name)))
+                    make(CreateIndexSql(def.name, index).toUtf8());
+            }
         }
         if (tables.empty())
             throw nothingSalvaged(path);
-        for (const QString& table : tables)
-            report.rowsKept.emplace_back(table, salvageTable(from.db, to.db, table));
+        PatchedCopy patched(path, key, &Database::openHandle);
+        for (const QString& table : tables) {
+            Salvaged kept{0, false};
+            bool known = false;
+            if (RowSalvage(from.db, table, {}).ready()) {
+                known = true;
+                kept = salvageTable(from.db, table, to.db, table);
+            } else {
+                // The file's entry for the table was lost or cannot be loaded: its rows are
+                // read from its root page where the entry still tells it.
+                for (const SchemaObject& object : objects) {
+                    if (object.type != QLatin1String("table") ||
+                        object.name.compare(table, Qt::CaseInsensitive) != 0 || object.rootPage < 2)
+                        continue;
+                    known = true;
+                    const QString alias = patched.add(object.rootPage, columnsOf(to.db, table));
+                    kept = alias.isEmpty() ? Salvaged{0, true}
+                                           : salvageTable(patched.reader(), alias, to.db, table);
+                    break;
+                }
+            }
+            report.rowsKept.emplace_back(table, kept.rows);
+            if (!known)
+                report.lost.push_back(table);
+            else if (kept.damaged)
+                report.damaged.push_back(table);
+        }
         execOrThrow(to.db, "COMMIT");
     };
     try {

@@ -14,6 +14,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 using platform::ProcessPendingEvents;
 
 namespace {
@@ -172,7 +174,23 @@ bool CatalogueFiles::ValidateDbVersion(const QString& dbPath, const QString& dbP
         return false;
 
     bool marked = false;
-    const auto tables = db->tableDefs();
+    auto tables = db->tableDefs();
+    // A table of the catalogue's schema that the file lacks (lost to damage, or never written
+    // by another tool) is made again, empty, so that no later operation fails for want of it.
+    bool madeMissing = false;
+    for (const engine::TableDef& wanted :
+         {ObjectTableDef(), MigrationTableDef(), UserTabTableDef(), AnnotationTableDef()}) {
+        const bool present =
+            std::any_of(tables.begin(), tables.end(), [&](const engine::TableInfo& table) {
+                return table.name.compare(wanted.name, Qt::CaseInsensitive) == 0;
+            });
+        if (!present) {
+            db->appendTable(wanted);
+            madeMissing = true;
+        }
+    }
+    if (madeMissing)
+        tables = db->tableDefs();
     for (const engine::TableInfo& table : tables) {
         if (table.name == QLatin1String("Custom")) {
             const engine::RowSet rows =

@@ -22,7 +22,9 @@ namespace {
 const QString kInvalidVersion = QStringLiteral("Invalid Database Version.");
 
 // An unreadable-format error that reached this procedure from one of its steps.
-struct UnreadableRaised {};
+struct UnreadableRaised {
+    engine::DbError error;
+};
 
 // Runs one step that answers a condition. An engine error is shown in the common error box and
 // answers `onError`; an unreadable format ends the whole procedure.
@@ -32,7 +34,7 @@ bool guarded(Step step, bool onError) {
         return step();
     } catch (const engine::DbError& error) {
         if (error.number() == engine::errc::Unreadable)
-            throw UnreadableRaised{};
+            throw UnreadableRaised{error};
         ShowDbError(error);
         return onError;
     }
@@ -44,10 +46,20 @@ void holdWorkspace(AppState& state, const char* name) {
             engine::Workspace{QString::fromLatin1(name), QStringLiteral("admin"), QString()});
 }
 
+engine::Database* openWithLogin(AppState& state, const QString& path, const QString& connect,
+                                const LoginPrompt& prompt, bool repairOffered);
+
 }  // namespace
 
 engine::Database* OpenWithLogin(AppState& state, const QString& path, const QString& connect,
                                 const LoginPrompt& prompt) {
+    return openWithLogin(state, path, connect, prompt, false);
+}
+
+namespace {
+
+engine::Database* openWithLogin(AppState& state, const QString& path, const QString& connect,
+                                const LoginPrompt& prompt, bool repairOffered) {
     const QString previous = state.CurrentDbPath;
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return nullptr;
@@ -136,12 +148,23 @@ engine::Database* OpenWithLogin(AppState& state, const QString& path, const QStr
             return reopen();
         }
         return db;
-    } catch (const UnreadableRaised&) {
-        MsgBox(kInvalidVersion + QStringLiteral(" - ") + path, MsgButtons::OK, MsgIcon::Critical);
+    } catch (const UnreadableRaised& raised) {
+        // Damage that the first reads met (the version row, the login rows) is offered the
+        // repair that damage found by the opening is, once; the steps then run again on the
+        // repaired file. A damaged file is not told of as a version it cannot read.
+        if (!repairOffered && state.CurrentDb && state.CurrentDbPath == path &&
+            state.CurrentDb->damageFound()) {
+            if (GetDatabase(state, path))
+                return openWithLogin(state, path, connect, prompt, true);
+        } else {
+            ShowDbError(raised.error);
+        }
         platform::RestoreDefaultPointer();
         return nullptr;
     }
 }
+
+}  // namespace
 
 void SetMainCaption(AppState& state) {
     state.setMainCaption(QFileInfo(state.CurrentDbPath).completeBaseName() +

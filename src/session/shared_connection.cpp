@@ -46,8 +46,15 @@ QString RepairReportText(const engine::RepairReport& report, int containersMade)
                                    "lost: ") +
                                    QString::number(containersMade)
                              : QString();
+    QStringList lost;
+    for (const QString& table : report.lost)
+        lost << table;
+    const QString emptied = lost.isEmpty()
+                                ? QString()
+                                : QStringLiteral(".\r\nTables lost and made again empty: ") +
+                                      lost.join(QStringLiteral(", "));
     return QStringLiteral("The database was repaired.\r\nRows kept: ") +
-           tables.join(QStringLiteral(", ")) + made +
+           tables.join(QStringLiteral(", ")) + emptied + made +
            QStringLiteral(".\r\nThe damaged original was kept as ") + report.keptPath +
            QStringLiteral(".");
 }
@@ -195,33 +202,38 @@ void closeQuietly(AppState& state) {
 }
 
 // Opens `path` into the shared connection, offering one repair of a file whose format cannot
-// be read. Returns false when the user declined the repair. With `busy`, a file that another
-// program holds locked is given up at once and quietly, and `busy` set.
-bool openShared(AppState& state, const QString& path, bool* busy = nullptr) {
+// be read. `damaged` tells that the connection just closed met damage in the file: the repair
+// is offered before the file is opened again. Returns false when the user declined the repair.
+// With `busy`, a file that another program holds locked is given up at once and quietly, and
+// `busy` set.
+bool openShared(AppState& state, const QString& path, bool damaged = false, bool* busy = nullptr) {
     bool repaired = false;
     for (;;) {
-        try {
-            std::unique_ptr<engine::Database> db = openCatalogue(state, path, busy == nullptr);
-            // Read at 32 bits, an identifier wider than that names another row: the file is not
-            // opened, so that no action on such a row can reach the other.
-            if (const auto unholdable = FindUnholdableIdentifier(*db)) {
-                db.reset();
-                MsgBox(UnholdableIdentifierText(path, *unholdable), MsgButtons::OK,
-                       MsgIcon::Critical);
+        if (!damaged) {
+            try {
+                std::unique_ptr<engine::Database> db = openCatalogue(state, path, busy == nullptr);
+                // Read at 32 bits, an identifier wider than that names another row: the file is
+                // not opened, so that no action on such a row can reach the other.
+                if (const auto unholdable = FindUnholdableIdentifier(*db)) {
+                    db.reset();
+                    MsgBox(UnholdableIdentifierText(path, *unholdable), MsgButtons::OK,
+                           MsgIcon::Critical);
+                    return true;
+                }
+                state.CurrentDb = std::move(db);
                 return true;
-            }
-            state.CurrentDb = std::move(db);
-            return true;
-        } catch (const engine::DbError& error) {
-            if (busy && error.number() == engine::errc::Locked) {
-                *busy = true;
-                return false;
-            }
-            if (error.number() != engine::errc::Unreadable || repaired) {
-                ShowDbError(error);
-                return true;
+            } catch (const engine::DbError& error) {
+                if (busy && error.number() == engine::errc::Locked) {
+                    *busy = true;
+                    return false;
+                }
+                if (error.number() != engine::errc::Unreadable || repaired) {
+                    ShowDbError(error);
+                    return true;
+                }
             }
         }
+        damaged = false;
         // Nothing of a file keyed with another password, or of another program's file, can be
         // read: it is not called damaged, and no repair is offered that could salvage nothing.
         if (!engine::Database::canSalvage(path, DatabasePassword())) {
@@ -271,7 +283,7 @@ engine::Database* GetDatabaseUnlessBusy(AppState& state, const QString& path, bo
     if (state.CurrentDb || path.isEmpty() || path != state.CurrentDbPath ||
         !QFileInfo(path).isFile())
         return GetDatabase(state, path);
-    if (!openShared(state, path, &busy) || !state.CurrentDb)
+    if (!openShared(state, path, false, &busy) || !state.CurrentDb)
         return nullptr;
     state.setCurrentDbPath(path);
     return state.CurrentDb.get();
@@ -302,6 +314,12 @@ engine::Database* GetDatabase(AppState& state, const QString& path) {
 
     if (!state.CurrentDb) {
         if (!openShared(state, path))
+            return nullptr;
+    } else if (path == state.CurrentDbPath && state.CurrentDb->damageFound()) {
+        // Damage that a read met after the opening (a listing, the version check) gets the
+        // repair the opening would have offered.
+        closeQuietly(state);
+        if (!openShared(state, path, true))
             return nullptr;
     } else if (path != state.CurrentDbPath) {
         closeQuietly(state);

@@ -1,11 +1,13 @@
 // Files that are not catalogues keyed with our password, damaged catalogues and their repair,
 // and compact copies.
+#include "catalogue/catalogue_repair.h"
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/engine_schema.h"
 #include "session/app_state.h"
+#include "session/open_with_login.h"
 #include "session/shared_connection.h"
 #include "support/damaged_files.h"
 #include "support/fake_message_box.h"
@@ -408,16 +410,6 @@ TEST_F(BadFileTest, WhatCannotBeRepairedAsACatalogueIsSaidSoAndLeftAsItWas) {
          [&] { return WriteFile(folder.path("random.vyx"), randomBytes(8192, 3)); },
          {"unreadable"},
          nullptr},
-        // The pages after the first two hold the rest of the Object table's definition.
-        {"the Object table's definition overwritten",
-         [&] {
-             const QString path =
-                 testing_support::MakeForeignCatalogue(folder.path("no-object.vyx"), 3000);
-             testing_support::OverwritePages(path, 2, 4);
-             return path;
-         },
-         {"?", "error"},
-         "The database '%1' could not be repaired: its table Object"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -579,3 +571,267 @@ TEST_F(BadFileTest, CompactIntoTheSourceItselfIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A catalogue the program has opened once (so that it holds the speed indexes as well), with
+// `rows` items in one cabinet.
+QString openedCatalogue(const QString& path, int rows) {
+    MakeCatalogue(path);
+    {
+        auto db = Database::open(path, DatabasePassword());
+        Transaction transaction(*db);
+        testing_support::AddObjectRow(*db, 1, "Cabinet", "Cab", {});
+        for (int id = 2; id <= rows; ++id)
+            testing_support::AddObjectRow(*db, id, "Memo", QStringLiteral("Note %1").arg(id),
+                                          "Cab\\",
+                                          {{"Type", "Notes"}, {"Description", description(id)}});
+        transaction.commit();
+    }
+    AppState state;
+    GetDatabase(state, path);
+    return path;
+}
+
+// Changes the file's own schema as a tool that writes it with the checks off would.
+void editSchema(const QString& path, const QString& sql) {
+    auto db = Database::open(path, DatabasePassword());
+    db->execute("PRAGMA writable_schema = ON");
+    db->execute(sql);
+}
+
+qint64 rootPageOf(const QString& path, const QString& name) {
+    return Database::open(path, DatabasePassword())
+        ->scalar("SELECT rootpage FROM sqlite_master WHERE name = ?", {name})
+        .toLongLong();
+}
+
+QStringList tableNames(Database& db) {
+    QStringList names;
+    for (const auto& table : db.tableDefs())
+        names << table.name;
+    names.sort();
+    return names;
+}
+
+}  // namespace
+
+// Damage that the engine reports at the opening or at the first reads, in whatever words, is
+// offered the repair; where only a table's definition was lost, the repair makes it from the
+// catalogue's own schema and keeps the rows, whose pages are whole; the file then holds every
+// table of the schema.
+TEST_F(BadFileTest, EveryDamageMetAtOpeningOrFirstReadsIsOfferedARepairThatKeepsTheRows) {
+    constexpr int kRows = 60;
+    const struct {
+        const char* label;
+        std::function<void(const QString&)> damage;
+        int leastObjectRows;
+        QString lost;  // the report's line on tables made again empty
+    } cases[] = {
+        {"the definition of Object damaged",
+         [](const QString& path) {
+             editSchema(path,
+                        "UPDATE sqlite_master SET sql = 'CREATE TABLE Object (\x01\x02' "
+                        "WHERE name = 'Object'");
+         },
+         kRows,
+         {}},
+        {"the pages that hold the rest of Object's definition overwritten",
+         [](const QString& path) {
+             // The definition runs on from the first page into the next ones.
+             testing_support::OverwritePages(path, 2, rootPageOf(path, "Migration") - 4);
+         },
+         kRows,
+         {}},
+        {"the definition of Migration damaged",
+         [](const QString& path) {
+             editSchema(path,
+                        "UPDATE sqlite_master SET sql = 'CREATE TABLE Migration ((' WHERE "
+                        "name = 'Migration'");
+         },
+         kRows,
+         {}},
+        {"the version row's page overwritten",
+         [](const QString& path) {
+             testing_support::OverwritePages(path, rootPageOf(path, "Custom") - 1, 1);
+         },
+         kRows,
+         {}},
+        {"the entry of Annotation lost with Object's definition",
+         [](const QString& path) {
+             editSchema(path,
+                        "DELETE FROM sqlite_master WHERE name = 'Annotation' OR "
+                        "tbl_name = 'Annotation'");
+             editSchema(path,
+                        "UPDATE sqlite_master SET sql = 'CREATE TABLE Object (\x01\x02' "
+                        "WHERE name = 'Object'");
+         },
+         kRows, "Tables lost and made again empty: Annotation"},
+    };
+    const QString base = openedCatalogue(folder.path("base.vyx"), kRows);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = folder.path(QStringLiteral("d%1.vyx").arg(++n));
+        ASSERT_TRUE(QFile::copy(base, path));
+        c.damage(path);
+        const QByteArray damaged = bytesOf(path);
+        fakes.messageBox().clear();
+        AppState state;
+
+        Database* db = OpenWithLogin(state, path, DbConnectString(),
+                                     [](AppState&, const QString&) {});  // the fake answers OK
+
+        const QStringList texts = fakes.messageBox().texts();
+        ASSERT_NE(db, nullptr) << texts.join(" | ").toStdString();
+        ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+        EXPECT_EQ(texts[0], RepairQuestionText(path));
+        EXPECT_TRUE(texts[1].startsWith("The database was repaired.")) << texts[1].toStdString();
+        EXPECT_EQ(c.lost.isEmpty(), !texts[1].contains("made again empty"))
+            << texts[1].toStdString();
+        if (!c.lost.isEmpty()) {
+            EXPECT_TRUE(texts[1].contains(c.lost)) << texts[1].toStdString();
+        }
+        EXPECT_GE(db->scalar("SELECT count(*) FROM Object").toInt(), c.leastObjectRows);
+        EXPECT_EQ(tableNames(*db),
+                  QStringList({"Annotation", "Custom", "Migration", "Object", "UserTab"}));
+        EXPECT_EQ(tableNames(*db).size(), 5);
+        EXPECT_EQ(db->tableDef("Annotation").fields.size(), AnnotationTableDef().fields.size());
+        EXPECT_EQ(db->tableDef("Object").indexes.size(), ObjectTableDef().indexes.size());
+        EXPECT_EQ(
+            db->scalar("SELECT ParamValue FROM Custom WHERE ParamName = 'VersionNo'").toString(),
+            "1.0");
+        EXPECT_EQ(bytesOf(path + ".damaged"), damaged);
+        state.CurrentDb.reset();
+    }
+}
+
+// Damage that a listing meets after the file opened well is offered the repair at the next use
+// of the catalogue, as damage found at the opening is.
+TEST_F(BadFileTest, DamageFoundByALaterReadIsOfferedTheRepairAtTheNextUse) {
+    const QString base = openedCatalogue(folder.path("base.vyx"), 60);
+    const QString path = folder.path("later.vyx");
+    // The first page of items, past the table's first rows, whose damage the opening does not
+    // meet but a read of the whole table does.
+    bool found = false;
+    for (qint64 page = 3; !found && page < QFileInfo(base).size() / kCataloguePageSize; ++page) {
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(base, path));
+        testing_support::OverwritePages(path, page, 1);
+        try {
+            auto db = Database::open(path, DatabasePassword());
+            found = errorOf([&] { db->openRecordset("SELECT * FROM Object NOT INDEXED"); }) ==
+                    errc::Unreadable;
+        } catch (const engine::DbError&) {
+        }
+    }
+    ASSERT_TRUE(found);
+    fakes.messageBox().answer(platform::MsgAnswer::OK);
+    AppState state;
+    Database* db = GetDatabase(state, path);
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(fakes.messageBox().shown().empty());
+    ASSERT_EQ(errorOf([&] { db->openRecordset("SELECT * FROM Object NOT INDEXED"); }),
+              errc::Unreadable);
+
+    db = GetDatabase(state, path);
+
+    const QStringList texts = fakes.messageBox().texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts[0], RepairQuestionText(path));
+    ASSERT_NE(db, nullptr);
+    EXPECT_GT(db->openRecordset("SELECT * FROM Object NOT INDEXED").recordCount(), 50);
+    EXPECT_EQ(state.CurrentDbPath, path);
+}
+
+// A repair that would keep no item of a table that held them (its root page lost) is refused
+// and leaves the file as it was; an empty catalogue's repair keeps it, empty.
+TEST_F(BadFileTest, ARepairThatWouldKeepNoItemOfAFileThatHadThemIsRefused) {
+    const struct {
+        const char* label;
+        int rows;
+        const char* damagedRoot;
+        bool refused;
+    } cases[] = {
+        {"items' root page overwritten", 3000, "Object", true},
+        {"empty catalogue, Migration's root page overwritten", 0, "Migration", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = folder.path(QStringLiteral("r%1.vyx").arg(++n));
+        if (c.rows > 0)
+            testing_support::MakeForeignCatalogue(path, c.rows);
+        else
+            MakeCatalogue(path);
+        testing_support::OverwritePages(path, rootPageOf(path, c.damagedRoot) - 1, 1);
+        const QByteArray before = bytesOf(path);
+        const QStringList entries = entriesOf(folder.root());
+        fakes.messageBox().clear();
+        AppState state;
+
+        Database* db = GetDatabase(state, path);  // the fake answers OK
+
+        const QStringList texts = fakes.messageBox().texts();
+        ASSERT_GE(texts.size(), 1);
+        EXPECT_EQ(texts[0], RepairQuestionText(path));
+        if (c.refused) {
+            EXPECT_EQ(db, nullptr);
+            EXPECT_TRUE(texts.join("\n").contains("could not be repaired: its table Object"))
+                << texts.join(" | ").toStdString();
+            EXPECT_EQ(bytesOf(path), before);
+            EXPECT_EQ(entriesOf(folder.root()), entries);
+        } else {
+            ASSERT_NE(db, nullptr) << texts.join(" | ").toStdString();
+            EXPECT_EQ(db->scalar("SELECT count(*) FROM Object").toInt(), 0);
+            QFile::remove(path + ".damaged");
+        }
+        state.CurrentDb.reset();
+    }
+}
+
+// The repair reads the damaged original as it lies: a journal left beside it by a write that
+// was cut off is not played back into it, and the original is kept byte for byte.
+TEST_F(BadFileTest, RepairKeepsTheOriginalByteForByteWithoutPlayingItsJournalIntoIt) {
+    const QString source = openedCatalogue(folder.path("source.vyx"), 60);
+    const QString path = folder.path("hot.vyx");
+    {
+        // A write caught half way: its pages partly in the file, the journal beside it.
+        auto db = Database::open(source, DatabasePassword());
+        db->execute("PRAGMA cache_size = 1");
+        db->execute("BEGIN");
+        db->execute("UPDATE Object SET Description = ? ", {QString(900, QChar(u'z'))});
+        ASSERT_TRUE(QFileInfo::exists(source + "-journal"));
+        ASSERT_TRUE(QFile::copy(source, path));
+        ASSERT_TRUE(QFile::copy(source + "-journal", path + "-journal"));
+        db->execute("ROLLBACK");
+    }
+    const QByteArray before = bytesOf(path);
+    const QByteArray journal = bytesOf(path + "-journal");
+
+    const CatalogueRepairReport report =
+        RepairCatalogue(path, DatabasePassword(), QDateTime::currentDateTime());
+
+    EXPECT_EQ(bytesOf(report.kept.keptPath), before);
+    EXPECT_EQ(bytesOf(report.kept.keptPath + "-journal"), journal);
+    EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+}
+
+// The opening's version check makes a table of the catalogue's schema that the file lacks
+// again, empty and whole, so that deleting an item does not fail later for want of it.
+TEST_F(BadFileTest, TheOpeningMakesAgainATableOfTheSchemaThatTheFileLacks) {
+    const QString path = openedCatalogue(folder.path("no-annotation.vyx"), 3);
+    editSchema(path, "DELETE FROM sqlite_master WHERE tbl_name IN ('Annotation', 'Migration')");
+    fakes.messageBox().clear();
+    AppState state;
+
+    Database* db = OpenWithLogin(state, path, DbConnectString(), [](AppState&, const QString&) {});
+
+    ASSERT_NE(db, nullptr) << fakes.messageBox().texts().join(" | ").toStdString();
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+    EXPECT_EQ(tableNames(*db),
+              QStringList({"Annotation", "Custom", "Migration", "Object", "UserTab"}));
+    EXPECT_EQ(db->tableDef("Migration").indexes.size(), MigrationTableDef().indexes.size());
+    EXPECT_NO_THROW(db->execute("DELETE FROM Annotation WHERE ObjectID = 2"));
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Object").toInt(), 3);
+}

@@ -99,6 +99,15 @@ QSet<QString> objectRows(engine::Database& db) {
     return rows;
 }
 
+// The rows of a repaired file that the original never had, beside the cabinets and folders
+// that the repair makes again for items whose own were lost.
+int rowsNeverHad(const QSet<QString>& salvaged, const QSet<QString>& original) {
+    int foreign = 0;
+    for (const QString& row : salvaged - original)
+        foreign += !row.contains("|Cabinet|") && !row.contains("|Folder|");
+    return foreign;
+}
+
 QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
@@ -191,7 +200,7 @@ class DamagedCorpusTest : public ::testing::Test {
                     try {
                         auto repairedDb = engine::Database::open(file.path, DatabasePassword());
                         const QSet<QString> salvaged = objectRows(*repairedDb);
-                        EXPECT_TRUE(salvaged.isEmpty() || originalRows.contains(salvaged))
+                        EXPECT_EQ(rowsNeverHad(salvaged, originalRows), 0)
                             << "rows the original never had";
                     } catch (const engine::DbError& error) {
                         // A table whose entry in the schema was damaged is lost, and the
@@ -218,6 +227,141 @@ class DamagedCorpusTest : public ::testing::Test {
     testing_support::FakeServices fakes;
     testing_support::TempFolder folder;
 };
+
+// Every page of a small catalogue that the program has opened once (so that it holds the speed
+// indexes too, and its schema reaches over several pages) overwritten in turn, the first one
+// (which holds the key's salt) aside: each file opens whole, or the opening or the first read
+// that meets the damage leads to the repair question, and the repair keeps what can be read:
+// a catalogue with every table of the schema and Object rows, never an empty one.
+TEST_F(DamagedCorpusTest, EveryPageOverwrittenInTurnOpensWholeOrIsRepairedKeepingWhatCanBeRead) {
+    const QString original = makeCatalogue(folder.path("pages.vyx"), 12);
+    QSet<QString> rows;
+    qint64 lastRoot = 0;
+    qint64 firstSpeedRoot = 0;
+    {
+        AppState state;
+        engine::Database* db = GetDatabase(state, original);
+        ASSERT_NE(db, nullptr);
+        rows = objectRows(*db);
+        lastRoot = db->scalar("SELECT max(rootpage) FROM sqlite_master").toLongLong();
+        firstSpeedRoot = db->scalar(
+                               "SELECT min(rootpage) FROM sqlite_master WHERE name LIKE "
+                               "'speed.%'")
+                             .toLongLong();
+    }
+    const qint64 pages = QFileInfo(original).size() / testing_support::kCataloguePageSize;
+    ASSERT_GT(lastRoot, 30) << "the schema and the speed indexes must take pages of their own";
+    // The short run takes the pages of the schema and of the tables (their rows were written
+    // before the speed indexes), the long one every page.
+    const qint64 tried = testing_support::LongRun() ? pages : firstSpeedRoot + 1;
+    HangGuard guard(std::chrono::seconds(10));
+    int openedWhole = 0, repaired = 0, foundLater = 0, refused = 0, losses = 0;
+    for (qint64 page = 1; page < tried; ++page) {
+        const QString how = QStringLiteral("page %1 overwritten").arg(page + 1);
+        SCOPED_TRACE(how.toStdString());
+        const QString path = folder.path(QStringLiteral("page%1.vyx").arg(page + 1));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(original, path));
+        testing_support::OverwritePages(path, page, 1, quint32(page));
+        const QByteArray damaged = bytesOf(path);
+
+        guard.begin(how + " (declined)");
+        bool asked = false;
+        {
+            AppState state;
+            engine::Database* db = connect(state, path, MsgAnswer::Cancel);
+            asked = askedToRepair(path);
+            if (db) {
+                try {
+                    const QSet<QString> read = objectRows(*db);
+                    EXPECT_EQ(read, rows) << "opened as if fine, with other rows";
+                    losses += read != rows;
+                    openedWhole += read == rows;
+                } catch (const engine::DbError& error) {
+                    if (qEnvironmentVariableIsSet("VYX_PAGE_REPORT"))
+                        std::fprintf(stderr, "%s: read failed: %s\n", how.toUtf8().constData(),
+                                     error.what());
+                    // Damage that a read meets leads to the repair at the next use.
+                    fakes.messageBox().clear();
+                    fakes.messageBox().answer(MsgAnswer::Cancel);
+                    EXPECT_EQ(GetDatabase(state, path), nullptr);
+                    asked = askedToRepair(path);
+                    EXPECT_TRUE(asked) << "damage found by a read offers no repair";
+                    losses += !asked;
+                    foundLater += asked;
+                }
+            } else {
+                EXPECT_TRUE(asked) << "refused with no way in: "
+                                   << fakes.messageBox().texts().join(" | ").toStdString();
+                losses += !asked;
+            }
+            EXPECT_FALSE(fakes.messageBox().texts().contains(
+                QStringLiteral("Invalid Database Version. - ") + path));
+            state.CurrentDb.reset();
+        }
+        EXPECT_EQ(bytesOf(path), damaged) << "the declined file was changed";
+        if (!asked) {
+            QFile::remove(path);
+            continue;
+        }
+
+        guard.begin(how + " (repaired)");
+        {
+            AppState state;
+            engine::Database* db = connect(state, path, MsgAnswer::OK);
+            if (db && !QFileInfo::exists(path + ".damaged")) {
+                // Opened, the damage is met by the first read of the rows.
+                EXPECT_THROW(objectRows(*db), engine::DbError);
+                fakes.messageBox().clearAnswers();
+                fakes.messageBox().answer(MsgAnswer::OK);
+                db = GetDatabase(state, path);
+            }
+            const QString texts = fakes.messageBox().texts().join(" | ");
+            if (!db && texts.contains("could not be repaired: its table Object")) {
+                // Where the root page of Object, or the schema's page that names it, is lost,
+                // nothing of its rows is reached: the repair is refused and the file kept as
+                // it was, never made a catalogue that opens to nothing.
+                EXPECT_EQ(bytesOf(path), damaged);
+                EXPECT_FALSE(QFileInfo::exists(path + ".damaged"));
+                ++refused;
+                QFile::remove(path);
+                continue;
+            }
+            EXPECT_NE(db, nullptr) << "the repair kept nothing: " << texts.toStdString();
+            EXPECT_EQ(bytesOf(path + ".damaged"), damaged) << "the kept original differs";
+            if (db) {
+                ++repaired;
+                QStringList tables;
+                for (const auto& table : db->tableDefs())
+                    tables << table.name;
+                tables.sort();
+                EXPECT_EQ(tables,
+                          QStringList({"Annotation", "Custom", "Migration", "Object", "UserTab"}));
+                const QSet<QString> salvaged = objectRows(*db);
+                EXPECT_FALSE(salvaged.isEmpty()) << texts.toStdString();
+                const int foreign = rowsNeverHad(salvaged, rows);
+                EXPECT_EQ(foreign, 0) << "rows the original never had";
+                losses += salvaged.isEmpty() || foreign > 0;
+                if (qEnvironmentVariableIsSet("VYX_PAGE_REPORT"))  // to look at each repair
+                    std::fprintf(stderr, "%s: %d of %d rows kept; %s\n", how.toUtf8().constData(),
+                                 int(salvaged.size()), int(rows.size()),
+                                 texts.toUtf8().constData());
+            } else {
+                ++losses;
+            }
+            state.CurrentDb.reset();
+        }
+        QFile::remove(path);
+        QFile::remove(path + ".damaged");
+    }
+    testing_support::PrintFigures(
+        "damaged pages",
+        {QString("%1 of %2 pages overwritten").arg(tried - 1).arg(pages),
+         QString("%1 opened whole").arg(openedWhole),
+         QString("%1 found by a later read").arg(foundLater), QString("%1 repaired").arg(repaired),
+         QString("%1 refused, left as they were").arg(refused),
+         QString("%1 losses found").arg(losses)});
+}
 
 TEST_F(DamagedCorpusTest, EveryDamagedFileOpensWholeOrLeadsToARepairThatKeepsTheOriginal) {
     const bool longRun = testing_support::LongRun();
