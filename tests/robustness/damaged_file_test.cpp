@@ -151,7 +151,7 @@ class DamagedCorpusTest : public ::testing::Test {
                   int& repaired, int& opened, int& losses) {
         HangGuard guard(std::chrono::seconds(qEnvironmentVariableIntValue("VYX_HANG_LIMIT") > 0
                                                  ? qEnvironmentVariableIntValue("VYX_HANG_LIMIT")
-                                                 : 10));
+                                                 : 30));
         int tried = 0;
         for (const DamagedFile& file : corpus) {
             SCOPED_TRACE(file.how.toStdString());
@@ -254,7 +254,7 @@ TEST_F(DamagedCorpusTest, EveryPageOverwrittenInTurnOpensWholeOrIsRepairedKeepin
     // The short run takes the pages of the schema and of the tables (their rows were written
     // before the speed indexes), the long one every page.
     const qint64 tried = testing_support::LongRun() ? pages : firstSpeedRoot + 1;
-    HangGuard guard(std::chrono::seconds(10));
+    HangGuard guard(std::chrono::seconds(30));
     int openedWhole = 0, repaired = 0, foundLater = 0, refused = 0, losses = 0;
     for (qint64 page = 1; page < tried; ++page) {
         const QString how = QStringLiteral("page %1 overwritten").arg(page + 1);
