@@ -2,11 +2,11 @@
 
 #include "catalogue/date_value.h"
 #include "catalogue/engine_database.h"
-#include "catalogue/engine_pattern.h"
 #include "catalogue/engine_schema.h"
 #include "catalogue/object_row.h"
 #include "catalogue/object_rules.h"
 #include "operations/catalogue_text.h"
+#include "operations/container_names.h"
 #include "operations/paste_rows.h"
 #include "operations/subtree_rows.h"
 
@@ -153,6 +153,7 @@ CopyOutcome CopyRows(engine::Database& db, const std::vector<SelectedObject>& pa
         return gone;
     }
     Copier copier(db, today);
+    ContainerNames taken(db, destination);
     for (const SelectedObject& entry : pasteList) {
         const engine::RowSet found = db.openRecordset(
             QStringLiteral("SELECT %1 FROM Object WHERE ObjectID = ?").arg(SubtreeColumns()),
@@ -165,11 +166,9 @@ CopyOutcome CopyRows(engine::Database& db, const std::vector<SelectedObject>& pa
             continue;
         }
         const SubtreeRow source = SubtreeRowAt(found.rows().front());
-        if (db.scalar(QStringLiteral("SELECT count(*) FROM Object WHERE ObjectContainer = ? AND "
-                                     "fold_text(ObjectName) = ?"),
-                      {destination, engine::FoldedText(source.name)})
-                .toInt() > 0)
+        if (taken.contains(source.name))
             continue;
+        taken.add(source.name);
         copier.outcome.refreshNeeded = true;
         if (folder) {
             if (!copier.copyFolderEntry(source, destination))

@@ -2,25 +2,18 @@
 
 #include "catalogue/container_reach.h"
 #include "catalogue/engine_database.h"
-#include "catalogue/engine_pattern.h"
 #include "catalogue/engine_schema.h"
 #include "catalogue/object_row.h"
 #include "catalogue/object_rules.h"
 #include "catalogue/subtree_paths.h"
 #include "operations/catalogue_text.h"
+#include "operations/container_names.h"
 #include "operations/paste_rows.h"
 
 namespace {
 
 QString clashText(const QString& name) {
     return name + QStringLiteral(" ") + QStringLiteral(" already exists.");
-}
-
-bool nameTaken(engine::Database& db, const QString& container, const QString& name) {
-    return db.scalar(QStringLiteral("SELECT count(*) FROM Object WHERE ObjectContainer = ? AND "
-                                    "fold_text(ObjectName) = ?"),
-                     {container, engine::FoldedText(name)})
-               .toInt() > 0;
 }
 
 }  // namespace
@@ -33,6 +26,7 @@ MoveOutcome MoveRows(engine::Database& db, const std::vector<SelectedObject>& pa
         outcome.destinationGone = true;
         return outcome;
     }
+    ContainerNames taken(db, destination);
     for (const SelectedObject& entry : pasteList) {
         const engine::RowSet row = db.openRecordset(
             QStringLiteral("SELECT ObjectName, ObjectContainer FROM Object WHERE ObjectID = ?"),
@@ -44,16 +38,17 @@ MoveOutcome MoveRows(engine::Database& db, const std::vector<SelectedObject>& pa
         if (entry.ObjectType != object_type::Folder) {
             if (SameAsCatalogue(destination, container))
                 continue;
-            if (nameTaken(db, destination, name)) {
+            if (taken.contains(name)) {
                 outcome.clashes << clashText(name);
                 continue;
             }
             outcome.rowsMoved += db.update(QStringLiteral("Object"),
                                            {{QStringLiteral("ObjectContainer"), destination}},
                                            QStringLiteral("ObjectID = ?"), {entry.ObjectID});
+            taken.add(name);
             continue;
         }
-        if (nameTaken(db, destination, name)) {
+        if (taken.contains(name)) {
             outcome.clashes << clashText(name);
             continue;
         }
@@ -72,6 +67,7 @@ MoveOutcome MoveRows(engine::Database& db, const std::vector<SelectedObject>& pa
             db.update(QStringLiteral("Object"), {{QStringLiteral("ObjectContainer"), destination}},
                       QStringLiteral("ObjectID = ?"), {entry.ObjectID});
         outcome.rowsMoved += RewritePathsBeneath(db, oldKey, newKey);
+        taken.add(name);
         outcome.folders.push_back({oldKey, {destination, newKey, name}});
     }
     transaction.commit();

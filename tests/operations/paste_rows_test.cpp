@@ -145,6 +145,22 @@ TEST_F(PasteTest, CopyAndMoveFindAClashInAnyAlphabetsCaseAndEitherUnicodeForm) {
     EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectContainer = 'Dest\\'"), 2);
 }
 
+TEST_F(PasteTest, EntriesOfOnePasteClashWithThoseItPlacedBeforeThem) {
+    const int first = note("Cab\\", "Report");
+    const int second = note("Cab\\F\\", "REPORT");
+    const CopyOutcome copy =
+        CopyRows(db(), {entry(first, "Memo"), entry(second, "Memo")}, "Dest\\", kToday);
+    EXPECT_EQ(copy.rowsAdded, 1) << "the second copy would stand beside the first";
+
+    const int third = note("Cab\\", "Letter");
+    const int fourth = note("Cab\\F\\", "letter");
+    const MoveOutcome move =
+        MoveRows(db(), {entry(third, "Memo"), entry(fourth, "Memo")}, "Dest\\");
+    EXPECT_EQ(move.clashes, QStringList({"letter  already exists."}));
+    EXPECT_EQ(containerOf(third), "Dest\\");
+    EXPECT_EQ(containerOf(fourth), "Cab\\F\\");
+}
+
 TEST_F(PasteTest, PrefixTestsTakeNamesLiterallyAndInTheCatalogueCase) {
     const int wild = folderIn("Cab\\", "a_b");
     const int wildChild = note("Cab\\a_b\\", "in wild");
