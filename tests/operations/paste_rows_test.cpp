@@ -148,12 +148,12 @@ TEST_F(PasteTest, CopyAndMoveFindAClashInAnyAlphabetsCaseAndEitherUnicodeForm) {
 TEST_F(PasteTest, EntriesOfOnePasteClashWithThoseItPlacedBeforeThem) {
     const int first = note("Cab\\", "Report");
     const int second = note("Cab\\F\\", "REPORT");
+    const int third = note("Cab\\", "Letter");
+    const int fourth = note("Cab\\F\\", "letter");
     const CopyOutcome copy =
         CopyRows(db(), {entry(first, "Memo"), entry(second, "Memo")}, "Dest\\", kToday);
     EXPECT_EQ(copy.rowsAdded, 1) << "the second copy would stand beside the first";
 
-    const int third = note("Cab\\", "Letter");
-    const int fourth = note("Cab\\F\\", "letter");
     const MoveOutcome move =
         MoveRows(db(), {entry(third, "Memo"), entry(fourth, "Memo")}, "Dest\\");
     EXPECT_EQ(move.clashes, QStringList({"letter  already exists."}));
