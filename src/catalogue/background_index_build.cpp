@@ -40,7 +40,8 @@ BackgroundIndexBuild::BackgroundIndexBuild(engine::Database& shared, const QStri
                                            QStringList statements,
                                            std::function<void(int built)> progress,
                                            std::function<void()> finished)
-    : shared_(shared.handle()),
+    : sharedDb_(shared),
+      shared_(shared.handle()),
       path_(shared.path()),
       password_(password),
       statements_(std::move(statements)),
@@ -49,7 +50,7 @@ BackgroundIndexBuild::BackgroundIndexBuild(engine::Database& shared, const QStri
       receiver_(std::make_unique<QObject>()) {
     // From now on the shared connection, when it has to wait for the file, tells the build to
     // give way, and waits as the engine waits.
-    sqlite3_busy_handler(shared_, &BackgroundIndexBuild::onSharedBusy, this);
+    sharedDb_.setBusyHandler(&BackgroundIndexBuild::onSharedBusy, this);
     thread_ = std::thread([this] { run(); });
 }
 
@@ -57,7 +58,7 @@ BackgroundIndexBuild::~BackgroundIndexBuild() {
     stop_ = true;
     if (thread_.joinable())
         thread_.join();
-    sqlite3_busy_timeout(shared_, kSharedWaitMs);
+    sharedDb_.setBusyHandler(nullptr, nullptr);
 }
 
 int BackgroundIndexBuild::onSharedBusy(void* self, int count) {

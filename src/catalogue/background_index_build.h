@@ -48,6 +48,7 @@ class BackgroundIndexBuild {
     static int onStep(void* self);
     static int onOwnBusy(void* self, int count);
 
+    engine::Database& sharedDb_;
     sqlite3* shared_;
     QString path_;
     QString password_;

@@ -552,8 +552,18 @@ int Database::update(const QString& table, const FieldValues& values, const QStr
 }
 
 void Database::setWaitForLocks(bool wait) {
-    if (db_)
+    if (!db_)
+        return;
+    if (wait && busyHandler_)
+        sqlite3_busy_handler(db_, busyHandler_, busyContext_);
+    else
         sqlite3_busy_timeout(db_, wait ? kBusyTimeoutMs : 0);
+}
+
+void Database::setBusyHandler(int (*handler)(void*, int), void* context) {
+    busyHandler_ = handler;
+    busyContext_ = context;
+    setWaitForLocks(true);
 }
 
 void Database::beginSavepoint() {

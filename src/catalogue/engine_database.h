@@ -113,6 +113,10 @@ class Database {
     // (through the busy timeout, as from the open on) or fails at once with 3260. Nothing on a
     // closed connection.
     void setWaitForLocks(bool wait);
+    // A handler that waits in place of the plain busy timeout while it is set (work beside
+    // this connection that must learn when the connection waits for it); setWaitForLocks(true)
+    // puts it back rather than the plain timeout. Null puts the plain timeout back.
+    void setBusyHandler(int (*handler)(void*, int), void* context);
 
     // Savepoints behind Transaction.
     void beginSavepoint();
@@ -150,6 +154,8 @@ class Database {
     // ends, every statement is refused with the failure that undid it, so that nothing the
     // operation does next is written on its own, outside the transaction.
     std::optional<DbError> undone_;
+    int (*busyHandler_)(void*, int) = nullptr;
+    void* busyContext_ = nullptr;
     std::shared_ptr<void> companion_;
 };
 

@@ -398,6 +398,34 @@ TEST_F(RowsTest, ATransactionWaitsForAnotherProgramsWriteAndBothAreKept) {
     EXPECT_EQ(count(), 2);
 }
 
+// Work beside the connection learns of every wait through its busy handler, also after a spell
+// in which the connection gave up at once (as the ticker makes it do), and waits as it says.
+TEST_F(RowsTest, ABusyHandlerOutlastsASpellOfGivingUpAtOnce) {
+    static int calls = 0;
+    calls = 0;
+    db->setBusyHandler(
+        [](void*, int count) {
+            ++calls;
+            return count < 3 ? 1 : 0;
+        },
+        nullptr);
+    db->setWaitForLocks(false);
+    db->setWaitForLocks(true);
+
+    auto other = Database::open(path, DatabasePassword());
+    Transaction holding(*other);
+    other->insert("Object",
+                  {{"ObjectID", 1}, {"ObjectName", "first"}, {"ObjectContainer", "Tray"}});
+    EXPECT_EQ(errorOf([&] { Transaction transaction(*db); }), errc::Locked);
+    EXPECT_EQ(calls, 4) << "the handler, not the plain timeout, decided how long to wait";
+
+    db->setBusyHandler(nullptr, nullptr);
+    calls = 0;
+    db->setWaitForLocks(false);
+    EXPECT_EQ(errorOf([&] { Transaction transaction(*db); }), errc::Locked);
+    EXPECT_EQ(calls, 0);
+}
+
 // A write refused because the folder cannot be written says so.
 TEST_F(RowsTest, WriteInAReadOnlyFolderSaysTheFolderIsReadOnly) {
     const QString sub = folder.path("locked");
