@@ -47,18 +47,7 @@ struct Template {
         int id = 0;
         const auto add = [&](const QString& type, const QString& name, const QVariant& container) {
             ++id;
-            engine::FieldValues row = {
-                {QStringLiteral("ObjectID"), id},
-                {QStringLiteral("MasterID"), id},
-                {QStringLiteral("ObjectType"), type},
-                {QStringLiteral("ObjectName"), name},
-                {QStringLiteral("RegisteredOn"), QDateTime(QDate(2024, 1, 1), QTime(9, 0))},
-                {QStringLiteral("Description"), QStringLiteral("Description of %1").arg(name)}};
-            if (!container.isNull())
-                row.push_back({QStringLiteral("ObjectContainer"), container});
-            if (type == QLatin1String("Memo"))
-                row.push_back({QStringLiteral("Type"), QStringLiteral("Notes")});
-            db.insert(QStringLiteral("Object"), row);
+            bench_support::AddBenchRow(db, id, type, name, container);
             return id;
         };
         add(QStringLiteral("Cabinet"), QStringLiteral("Cabinet 0"), {});
