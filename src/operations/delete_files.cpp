@@ -106,6 +106,13 @@ QMultiHash<QString, std::vector<QVariant>> itemsEndingIn(engine::Database& db,
 
 std::optional<QString> ReachRegisteredFile(const AppState& state, const SubtreeRow& item,
                                            QStringList& reports) {
+    // A row without a path names no file: resolved below the catalogue's drive it would be
+    // taken for the drive's root.
+    if (item.filePath.isEmpty()) {
+        reports << item.container + item.name +
+                       QStringLiteral(" was not deleted: no file is recorded for it.");
+        return std::nullopt;
+    }
     const QString resolved = ResolveItemPath(state.CurrentDbPath, item.filePath);
     switch (CatalogueOwnFiles(state.CurrentDbPath).kindOf(resolved)) {
         case CatalogueOwnFiles::Kind::Catalogue:

@@ -190,16 +190,22 @@ TEST_F(DeletePlanTest, AnUnreachableFileKeepsItsItemReportedUnlessTheUserGaveUpO
         file("Cab\\", "disk.txt", folder.path("e") + "/disk.txt", {{"VolName", "DISK"}});
     const QString present = testing_support::WriteFile(folder.path("c") + "/here.txt", "x");
     const int there = file("Cab\\", "here.txt", present);
+    const int pathless = file("Cab\\", "no path", "");
     fakes.messageBox().answer(MsgAnswer::Abort);
     remove({entry(fixed, "Electronic Files"), entry(removable, "Electronic Files"),
-            entry(there, "Electronic Files")},
+            entry(there, "Electronic Files"), entry(pathless, "Electronic Files")},
            true);
     EXPECT_TRUE(exists(fixed));
     EXPECT_TRUE(exists(removable));
+    EXPECT_TRUE(exists(pathless));
     EXPECT_FALSE(exists(there));
     EXPECT_FALSE(QFile::exists(present));
-    EXPECT_EQ(reports, QStringList({"Cab\\gone.txt was not deleted: its file " + folder.path("c") +
-                                    "/gone.txt cannot be found."}));
+    EXPECT_EQ(reports.join("\n").toStdString(),
+              QStringList({"Cab\\gone.txt was not deleted: its file " + folder.path("c") +
+                               "/gone.txt cannot be found.",
+                           "Cab\\no path was not deleted: no file is recorded for it."})
+                  .join("\n")
+                  .toStdString());
     ASSERT_EQ(fakes.messageBox().shown().size(), 1u) << "the prompt for the removable medium";
     EXPECT_EQ(fakes.messageBox().shown()[0].buttons, platform::MsgButtons::AbortRetryIgnore);
 
