@@ -83,14 +83,17 @@ QStringList RunArgs(const WriteOperation& operation, const RunFolder& run, const
 }
 
 const Templates& SharedTemplates() {
-    static const Templates* templates = [] {
-        auto* made = new Templates;
-        made->catalogue = MakeGeneratedCatalogue(made->folder.path("generated.vyx"));
-        made->filesRoot = made->folder.path("files");
-        MakeFilesToRegister(made->filesRoot);
-        return made;
+    // Made once for the test process and removed at its exit with the rest of its folder
+    // (about 9 MB each).
+    static Templates templates;
+    static const bool made = [] {
+        templates.catalogue = MakeGeneratedCatalogue(templates.folder.path("generated.vyx"));
+        templates.filesRoot = templates.folder.path("files");
+        MakeFilesToRegister(templates.filesRoot);
+        return true;
     }();
-    return *templates;
+    (void)made;
+    return templates;
 }
 
 RunFolder FreshRun(const testing_support::TempFolder& parent, const WriteOperation& operation,
