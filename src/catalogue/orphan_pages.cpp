@@ -286,9 +286,10 @@ std::vector<OrphanedTree> FindOrphanedTrees(PageReader& reader,
             below.pop_back();
             const auto it = orphans.find(number);
             if (it == orphans.end()) {
-                // A page the damage took is passed over; one that another tree or the
-                // freelist holds, or that is no table page, tells this tree is no sound one.
-                sound = number >= 1 && number <= count && state[size_t(number)] == kFailed;
+                // A page the damage took, or that a file cut short lost, is passed over; one
+                // that another tree or the freelist holds, or that is no table page, tells
+                // this tree is no sound one.
+                sound = number >= 1 && (number > count || state[size_t(number)] == kFailed);
                 continue;
             }
             if (!visited.insert(number).second) {
