@@ -3,14 +3,18 @@
 
 #include "catalogue/engine_error.h"
 #include "catalogue/engine_files.h"
+#include "catalogue/orphan_pages.h"
+#include "catalogue/page_reader.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QUrl>
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -183,8 +187,9 @@ class RowSalvage {
 // The tables and indexes of the damaged file, from every entry of its schema table that can be
 // read. Where pages of the schema are damaged, SQLite loads the entries before the damage, so
 // the rows of those tables can be salvaged; the entries found past it are made again in the
-// fresh file, but their rows cannot be reached.
-std::vector<SchemaObject> readSchema(sqlite3* db) {
+// fresh file, but their rows cannot be reached. `roots` gathers the root page of every entry
+// read, the engine's own included.
+std::vector<SchemaObject> readSchema(sqlite3* db, std::vector<qint64>* roots = nullptr) {
     // A schema that breaks off while it loads fails the first statement; the next one is
     // compiled against the part that loaded (the connection is in recovery mode).
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -201,6 +206,8 @@ std::vector<SchemaObject> readSchema(sqlite3* db) {
         [&](sqlite3_stmt* row) {
             // rowid, type, name, tbl_name, rootpage
             const QString name = columnText(row, 2);
+            if (roots)
+                roots->push_back(sqlite3_column_int64(row, 4));
             if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
                 return;
             entries.push_back({sqlite3_column_int64(row, 0),
@@ -226,6 +233,20 @@ std::vector<SchemaObject> readSchema(sqlite3* db) {
     }
     sqlite3_reset(text.stmt);
     return objects;
+}
+
+// What the rows of a table of the fresh file hold, column by column; a row of the damaged file
+// carries no fewer than `fewest` columns.
+TableShape shapeOf(sqlite3* db, const QString& table, int fewest) {
+    TableShape shape;
+    StmtGuard info;
+    const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table)).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &info.stmt, nullptr) != SQLITE_OK)
+        return shape;
+    while (sqlite3_step(info.stmt) == SQLITE_ROW)
+        shape.columns.push_back(ColumnKindOf(columnText(info.stmt, 2)));
+    shape.fewestColumns = std::min(fewest, int(shape.columns.size()));
+    return shape;
 }
 
 // The columns of a table of the fresh file, in their order.
@@ -308,9 +329,11 @@ sqlite3* openUntouched(const QString& path, const QByteArray& key,
     return db;
 }
 
-// A byte copy of the damaged file whose schema is given entries of its own for tables whose
-// entry in the file was lost or cannot be loaded, but whose root page is known: their rows are
-// then read through these entries, under the columns of the fresh file's table.
+// A byte copy of the damaged file whose schema holds only entries of its own, each naming a
+// tree of table rows that the file's own schema no longer leads to or that cannot be loaded
+// (a table whose entry was lost but whose root page is known, or a tree whose parent page was
+// lost): their rows are then read through these entries, under the columns of the fresh
+// file's table.
 class PatchedCopy {
   public:
     PatchedCopy(const QString& original, QByteArray key, sqlite3* (*open)(const QString&, int))
@@ -335,11 +358,9 @@ class PatchedCopy {
         const QByteArray create =
             QStringLiteral("CREATE TABLE %1(%2)").arg(quotedName(name), quoted.join(u',')).toUtf8();
         StmtGuard insert;
-        // Under rowids below those of the file's own entries: SQLite loads a schema in rowid
-        // order and stops at an entry it cannot read, so these are loaded before any damage.
         const char* sql =
-            "INSERT INTO sqlite_master(rowid, type, name, tbl_name, rootpage, sql) VALUES (?, "
-            "'table', ?, ?, ?, ?)";
+            "INSERT INTO sqlite_master(type, name, tbl_name, rootpage, sql) VALUES ('table', ?, "
+            "?, ?, ?)";
         for (int attempt = 0; attempt < 2 && !insert.stmt; ++attempt) {
             if (sqlite3_prepare_v2(writer_.db, sql, -1, &insert.stmt, nullptr) != SQLITE_OK) {
                 sqlite3_finalize(insert.stmt);
@@ -349,11 +370,10 @@ class PatchedCopy {
         if (!insert.stmt)
             return {};
         const QByteArray utf8 = name.toUtf8();
-        sqlite3_bind_int64(insert.stmt, 1, std::numeric_limits<sqlite3_int64>::min() + count_);
+        sqlite3_bind_text(insert.stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(insert.stmt, 2, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert.stmt, 3, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert.stmt, 4, rootPage);
-        sqlite3_bind_text(insert.stmt, 5, create.constData(), int(create.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert.stmt, 3, rootPage);
+        sqlite3_bind_text(insert.stmt, 4, create.constData(), int(create.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(insert.stmt) != SQLITE_DONE)
             return {};
         reader_.reset();
@@ -374,7 +394,9 @@ class PatchedCopy {
         if (writer_.db)
             return true;
         path_ = TemporaryPathBeside(original_);
-        if (!QFile::copy(original_, path_)) {
+        // The copy's own schema is emptied: its damaged pages could stop the entries given
+        // here from being written or loaded.
+        if (!QFile::copy(original_, path_) || !ClearSchemaOfCopy(path_, key_)) {
             failed_ = true;
             return false;
         }
@@ -462,7 +484,8 @@ RepairReport Database::repair(const QString& path, const QString& password,
     const QByteArray key = password.toUtf8();
     HandleGuard from;
     from.db = openUntouched(path, key, &Database::openHandle);
-    const std::vector<SchemaObject> objects = readSchema(from.db);
+    std::vector<qint64> namedRoots;
+    const std::vector<SchemaObject> objects = readSchema(from.db, &namedRoots);
     bool anyTable = false;
     for (const SchemaObject& object : objects)
         anyTable = anyTable || object.type == QLatin1String("table");
@@ -490,6 +513,9 @@ RepairReport Database::repair(const QString& path, const QString& password,
         // out with what depends on it.
         std::vector<QString> tables;
         QSet<QString> made;
+        // The columns each table was made with from the file's own entry, before any field
+        // the file lacked is added.
+        QHash<QString, int> ownColumns;
         for (const SchemaObject& object : objects) {
             const bool table = object.type == QLatin1String("table");
             if (!table && object.type != QLatin1String("index"))
@@ -497,6 +523,7 @@ RepairReport Database::repair(const QString& path, const QString& password,
             if (!object.sql.isEmpty() && make(object.sql) && table) {
                 tables.push_back(object.name);
                 made.insert(object.name.toLower());
+                ownColumns.insert(object.name.toLower(), int(columnsOf(to.db, object.name).size()));
             }
         }
         // The tables, fields and indexes of the file's own schema that were lost are made from
@@ -523,13 +550,19 @@ RepairReport Database::repair(const QString& path, const QString& password,
         }
         if (tables.empty())
             throw nothingSalvaged(path);
-        PatchedCopy patched(path, key, &Database::openHandle);
-        for (const QString& table : tables) {
+        struct Reading {
+            QString table;
             Salvaged kept{0, false};
             bool known = false;
+        };
+        std::vector<Reading> readings;
+        // Trees read through the patched copy: the reading each adds to, and its root page.
+        std::vector<std::pair<size_t, qint64>> byRoot;
+        for (const QString& table : tables) {
+            Reading reading{table};
             if (RowSalvage(from.db, table, {}).ready()) {
-                known = true;
-                kept = salvageTable(from.db, table, to.db, table);
+                reading.known = true;
+                reading.kept = salvageTable(from.db, table, to.db, table);
             } else {
                 // The file's entry for the table was lost or cannot be loaded: its rows are
                 // read from its root page where the entry still tells it.
@@ -537,18 +570,63 @@ RepairReport Database::repair(const QString& path, const QString& password,
                     if (object.type != QLatin1String("table") ||
                         object.name.compare(table, Qt::CaseInsensitive) != 0 || object.rootPage < 2)
                         continue;
-                    known = true;
-                    const QString alias = patched.add(object.rootPage, columnsOf(to.db, table));
-                    kept = alias.isEmpty() ? Salvaged{0, true}
-                                           : salvageTable(patched.reader(), alias, to.db, table);
+                    reading.known = true;
+                    byRoot.push_back({readings.size(), object.rootPage});
                     break;
                 }
             }
-            report.rowsKept.emplace_back(table, kept.rows);
-            if (!known)
-                report.lost.push_back(table);
-            else if (kept.damaged)
-                report.damaged.push_back(table);
+            readings.push_back(std::move(reading));
+        }
+        PatchedCopy patched(path, key, &Database::openHandle);
+        // Every entry is added before the copy is opened to read them: each opening derives
+        // the key again.
+        const auto readFromCopy = [&](const std::vector<std::pair<size_t, qint64>>& trees) {
+            std::vector<QString> aliases;
+            for (const auto& [reading, root] : trees)
+                aliases.push_back(patched.add(root, columnsOf(to.db, readings[reading].table)));
+            for (size_t i = 0; i < trees.size(); ++i) {
+                Reading& reading = readings[trees[i].first];
+                const Salvaged kept =
+                    aliases[i].isEmpty()
+                        ? Salvaged{0, true}
+                        : salvageTable(patched.reader(), aliases[i], to.db, reading.table);
+                reading.kept.rows += kept.rows;
+                reading.kept.damaged = reading.kept.damaged || kept.damaged;
+            }
+        };
+        readFromCopy(byRoot);
+        // The rows of a table whose reading met damage, or whose entry was lost with its root
+        // page, may still lie on whole pages that nothing leads to any more: a tree of them
+        // whose rows fit one of these tables alone is read as that table's.
+        std::vector<size_t> wanting;
+        std::vector<TableShape> shapes;
+        for (size_t i = 0; i < readings.size() && shapes.size() < 32; ++i) {
+            if (readings[i].known && !readings[i].kept.damaged)
+                continue;
+            const QString& table = readings[i].table;
+            wanting.push_back(i);
+            shapes.push_back(
+                shapeOf(to.db, table,
+                        ownColumns.value(table.toLower(), int(columnsOf(to.db, table).size()))));
+        }
+        if (!wanting.empty()) {
+            PageReader pages(path, key);
+            std::vector<std::pair<size_t, qint64>> orphaned;
+            for (const OrphanedTree& tree : FindOrphanedTrees(pages, namedRoots, shapes)) {
+                // What lay under the lost page above such a tree cannot be known to be whole.
+                Reading& reading = readings[wanting[size_t(tree.shape)]];
+                reading.known = true;
+                reading.kept.damaged = true;
+                orphaned.push_back({wanting[size_t(tree.shape)], tree.rootPage});
+            }
+            readFromCopy(orphaned);
+        }
+        for (const Reading& reading : readings) {
+            report.rowsKept.emplace_back(reading.table, reading.kept.rows);
+            if (!reading.known)
+                report.lost.push_back(reading.table);
+            else if (reading.kept.damaged)
+                report.damaged.push_back(reading.table);
         }
         execOrThrow(to.db, "COMMIT");
     };

@@ -6,6 +6,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/engine_schema.h"
+#include "catalogue/page_reader.h"
 #include "session/app_state.h"
 #include "session/open_with_login.h"
 #include "session/shared_connection.h"
@@ -706,6 +707,112 @@ TEST_F(BadFileTest, EveryDamageMetAtOpeningOrFirstReadsIsOfferedARepairThatKeeps
     }
 }
 
+namespace {
+
+// The page of the schema that holds the entry of table `name`, found by the entry's own bytes.
+qint64 schemaPageNaming(const QString& path, const QString& name) {
+    engine::PageReader reader(path, DatabasePassword().toUtf8());
+    const QByteArray entry = "table" + name.toUtf8() + name.toUtf8();
+    for (qint64 page = 1; page <= reader.pageCount(); ++page) {
+        if (reader.page(page).contains(entry))
+            return page;
+    }
+    return 0;
+}
+
+// Every row of a table, each as one text, in rowid order.
+QStringList rowsOf(Database& db, const QString& table) {
+    QStringList rows;
+    const auto all = db.openRecordset("SELECT rowid, * FROM " + engine::QuoteIdentifier(table) +
+                                      " ORDER BY rowid");
+    for (const auto& row : all.rows()) {
+        QStringList fields;
+        for (const QVariant& value : row)
+            fields << (value.isNull() ? QStringLiteral("<null>") : value.toString());
+        rows << fields.join('|');
+    }
+    return rows;
+}
+
+}  // namespace
+
+// Where the root page of a table, or the schema's page that names it, is lost, the pages of its
+// rows are whole but nothing leads to them: the repair finds them, tells by their rows which
+// table each belongs to, and keeps those rows, while pages of rows deleted long ago (on the
+// freelist, not wiped) stay deleted.
+TEST_F(BadFileTest, ARepairKeepsTheRowsOfATableWhoseRootPageOrEntryWasLost) {
+    constexpr int kRows = 60;
+    const QString base = openedCatalogue(folder.path("base.vyx"), kRows);
+    {
+        auto db = Database::open(base, DatabasePassword());
+        Transaction transaction(*db);
+        for (int id = 1; id <= 30; ++id)
+            db->insert(
+                "Annotation",
+                {{"ObjectID", 2 + id % 7}, {"AnnoID", id}, {"Annotation", description(id + 3)}});
+        transaction.commit();
+    }
+    addRows(base, 1001, 1020);
+    {
+        auto db = Database::open(base, DatabasePassword());
+        db->execute("PRAGMA secure_delete = OFF");
+        db->execute("DELETE FROM Object WHERE ObjectID > 1000");
+        ASSERT_GT(db->scalar("PRAGMA freelist_count").toInt(), 20);
+    }
+    QStringList objects, annotations;
+    {
+        auto db = Database::open(base, DatabasePassword());
+        objects = rowsOf(*db, "Object");
+        annotations = rowsOf(*db, "Annotation");
+    }
+    ASSERT_EQ(objects.size(), kRows);
+    const qint64 objectRoot = rootPageOf(base, "Object");
+    const qint64 annotationRoot = rootPageOf(base, "Annotation");
+    const qint64 namingObject = schemaPageNaming(base, "Object");
+    ASSERT_GT(namingObject, 1) << "the entry must lie past the page that holds the key's salt";
+
+    const struct {
+        const char* label;
+        std::function<void(const QString&)> damage;
+    } cases[] = {
+        {"the root page of Object overwritten",
+         [&](const QString& path) { testing_support::OverwritePages(path, objectRoot - 1, 1); }},
+        {"the schema's page naming Object overwritten",
+         [&](const QString& path) { testing_support::OverwritePages(path, namingObject - 1, 1); }},
+        {"the root pages of Object and of Annotation overwritten",
+         [&](const QString& path) {
+             testing_support::OverwritePages(path, objectRoot - 1, 1);
+             testing_support::OverwritePages(path, annotationRoot - 1, 1, 2);
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = folder.path(QStringLiteral("lost%1.vyx").arg(++n));
+        ASSERT_TRUE(QFile::copy(base, path));
+        c.damage(path);
+        const QByteArray damaged = bytesOf(path);
+        fakes.messageBox().clear();
+        AppState state;
+
+        Database* db = OpenWithLogin(state, path, DbConnectString(),
+                                     [](AppState&, const QString&) {});  // the fake answers OK
+
+        const QStringList texts = fakes.messageBox().texts();
+        ASSERT_NE(db, nullptr) << texts.join(" | ").toStdString();
+        ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+        EXPECT_EQ(texts[0], RepairQuestionText(path));
+        EXPECT_TRUE(texts[1].contains("Object 60") && texts[1].contains("Annotation 30"))
+            << texts[1].toStdString();
+        EXPECT_EQ(rowsOf(*db, "Object"), objects);
+        EXPECT_EQ(rowsOf(*db, "Annotation"), annotations);
+        EXPECT_EQ(tableNames(*db),
+                  QStringList({"Annotation", "Custom", "Migration", "Object", "UserTab"}));
+        EXPECT_EQ(bytesOf(path + ".damaged"), damaged);
+        state.CurrentDb.reset();
+    }
+}
+
 // Damage that a listing meets after the file opened well is offered the repair at the next use
 // of the catalogue, as damage found at the opening is.
 TEST_F(BadFileTest, DamageFoundByALaterReadIsOfferedTheRepairAtTheNextUse) {
@@ -744,8 +851,9 @@ TEST_F(BadFileTest, DamageFoundByALaterReadIsOfferedTheRepairAtTheNextUse) {
     EXPECT_EQ(state.CurrentDbPath, path);
 }
 
-// A repair that would keep no item of a table that held them (its root page lost) is refused
-// and leaves the file as it was; an empty catalogue's repair keeps it, empty.
+// A repair that would keep no item of a table that held them (its one page, root and leaf at
+// once, lost) is refused and leaves the file as it was; an empty catalogue's repair keeps it,
+// empty.
 TEST_F(BadFileTest, ARepairThatWouldKeepNoItemOfAFileThatHadThemIsRefused) {
     const struct {
         const char* label;
@@ -753,7 +861,7 @@ TEST_F(BadFileTest, ARepairThatWouldKeepNoItemOfAFileThatHadThemIsRefused) {
         const char* damagedRoot;
         bool refused;
     } cases[] = {
-        {"items' root page overwritten", 3000, "Object", true},
+        {"the one page of the items overwritten", 3, "Object", true},
         {"empty catalogue, Migration's root page overwritten", 0, "Migration", false},
     };
     int n = 0;

@@ -232,7 +232,7 @@ class DamagedCorpusTest : public ::testing::Test {
 // indexes too, and its schema reaches over several pages) overwritten in turn, the first one
 // (which holds the key's salt) aside: each file opens whole, or the opening or the first read
 // that meets the damage leads to the repair question, and the repair keeps what can be read:
-// a catalogue with every table of the schema and Object rows, never an empty one.
+// a catalogue with every table of the schema and every row but the one whose page was lost.
 TEST_F(DamagedCorpusTest, EveryPageOverwrittenInTurnOpensWholeOrIsRepairedKeepingWhatCanBeRead) {
     const QString original = makeCatalogue(folder.path("pages.vyx"), 12);
     QSet<QString> rows;
@@ -318,9 +318,12 @@ TEST_F(DamagedCorpusTest, EveryPageOverwrittenInTurnOpensWholeOrIsRepairedKeepin
             }
             const QString texts = fakes.messageBox().texts().join(" | ");
             if (!db && texts.contains("could not be repaired: its table Object")) {
-                // Where the root page of Object, or the schema's page that names it, is lost,
-                // nothing of its rows is reached: the repair is refused and the file kept as
-                // it was, never made a catalogue that opens to nothing.
+                // Each row fills a page of its own, so that no single page takes them all: even
+                // where the root page of Object, or the schema's page naming it, is lost, the
+                // pages of its rows are found. A refusal still leaves the file as it was.
+                ADD_FAILURE() << "refused, though the rows' pages are whole: "
+                              << texts.toStdString();
+                ++losses;
                 EXPECT_EQ(bytesOf(path), damaged);
                 EXPECT_FALSE(QFileInfo::exists(path + ".damaged"));
                 ++refused;
@@ -341,7 +344,9 @@ TEST_F(DamagedCorpusTest, EveryPageOverwrittenInTurnOpensWholeOrIsRepairedKeepin
                 EXPECT_FALSE(salvaged.isEmpty()) << texts.toStdString();
                 const int foreign = rowsNeverHad(salvaged, rows);
                 EXPECT_EQ(foreign, 0) << "rows the original never had";
-                losses += salvaged.isEmpty() || foreign > 0;
+                // One page holds one row at most.
+                EXPECT_GE(salvaged.size(), rows.size() - 1) << "rows of whole pages were lost";
+                losses += salvaged.size() < rows.size() - 1 || foreign > 0;
                 if (qEnvironmentVariableIsSet("VYX_PAGE_REPORT"))  // to look at each repair
                     std::fprintf(stderr, "%s: %d of %d rows kept; %s\n", how.toUtf8().constData(),
                                  int(salvaged.size()), int(rows.size()),
