@@ -3,6 +3,7 @@
 #include "catalogue/date_value.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_schema.h"
+#include "catalogue/engine_statement.h"
 #include "catalogue/object_row.h"
 #include "catalogue/object_rules.h"
 #include "operations/catalogue_text.h"
@@ -10,7 +11,6 @@
 #include "operations/paste_rows.h"
 #include "operations/subtree_rows.h"
 
-#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -34,19 +34,12 @@ const int kCreator = int(kItemFields.indexOf(QStringLiteral("Creator")));
 const int kStoreType = int(kItemFields.indexOf(QStringLiteral("StoreType")));
 
 // The rows are read and written through plain statements: an INSERT that selects from the
-// table it writes has the engine copy its source aside first, for every row.
-using ValuesById = QHash<std::int32_t, QVariantList>;
-
-ValuesById readValues(engine::Database& db, const QString& where, const QVariantList& params) {
-    const engine::RowSet rows =
-        db.openRecordset(QStringLiteral("SELECT ObjectID, %1 FROM Object WHERE %2")
-                             .arg(kItemFields.join(QStringLiteral(", ")), where),
-                         params);
-    ValuesById values;
-    values.reserve(rows.recordCount());
-    for (const auto& row : rows.rows())
-        values.insert(row[0].toInt(), QVariantList(row.begin() + 1, row.end()));
-    return values;
+// table it writes has the engine copy its source aside first, for every row. Each row's values
+// are read as it is copied, so a large tree is never held in memory whole: the subtree's
+// identifiers and names are all a copy keeps (its source rows do not change while it writes).
+QString valuesSql() {
+    return QStringLiteral("SELECT %1 FROM Object WHERE ObjectID = ?")
+        .arg(kItemFields.join(QStringLiteral(", ")));
 }
 
 QString insertSql(const QStringList& fields) {
@@ -63,6 +56,7 @@ class Copier {
         : db_(db),
           today_(engine::ToStoredDate(today)),
           ids_(db),
+          valuesSql_(valuesSql()),
           itemSql_(
               insertSql(QStringList{QStringLiteral("ObjectID"), QStringLiteral("ObjectContainer")} +
                         kItemFields)),
@@ -75,10 +69,9 @@ class Copier {
     CopyOutcome outcome;
 
     void copyItemEntry(std::int32_t sourceId, const QString& target) {
-        const ValuesById values =
-            readValues(db_, QStringLiteral("ObjectID = ?"), {QVariant(sourceId)});
+        const QVariantList values = valuesOf(sourceId);
         if (!values.isEmpty())
-            copyItem(values.begin().value(), target);
+            copyItem(values, target);
     }
 
     // The source folder's subtree is read once, before anything of its copy is written.
@@ -95,17 +88,24 @@ class Copier {
             outcome.refusal = TooLongPathRefusal(false, source.name);
             return false;
         }
-        values_ = readValues(db_, BeneathCondition(QStringLiteral("ObjectContainer")),
-                             BeneathParameters(sourcePath));
-        values_.insert(source.id,
-                       readValues(db_, QStringLiteral("ObjectID = ?"), {QVariant(source.id)})
-                           .value(source.id));
         copyFolder(subtree, source, target);
-        values_.clear();
         return true;
     }
 
   private:
+    // The fields of kItemFields of one row; empty when the row is gone.
+    QVariantList valuesOf(std::int32_t id) {
+        QVariantList values;
+        db_.forEachRow(valuesSql_, {QVariant(id)}, [&values](const engine::Statement& row) {
+            if (!values.isEmpty())
+                return;
+            values.reserve(kItemFields.size());
+            for (int i = 0; i < int(kItemFields.size()); ++i)
+                values.append(row.column(i));
+        });
+        return values;
+    }
+
     void copyItem(const QVariantList& values, const QString& target) {
         db_.execute(itemSql_, QVariantList{ids_.take(), target} + values);
         ++outcome.rowsAdded;
@@ -113,7 +113,7 @@ class Copier {
 
     void copyFolder(const Subtree& subtree, const SubtreeRow& source, const QString& target) {
         const std::int32_t id = ids_.take();
-        const QVariantList values = values_.value(source.id);
+        const QVariantList values = valuesOf(source.id);
         const QVariant description = values.value(kDescription);
         db_.execute(folderSql_,
                     {id, id, source.name, today_, values.value(kStoreType), values.value(kCreator),
@@ -130,16 +130,16 @@ class Copier {
         }
         for (const SubtreeRow& child : children) {
             if (!SameAsCatalogue(child.type, object_type::Folder))
-                copyItem(values_.value(child.id), copyPath);
+                copyItem(valuesOf(child.id), copyPath);
         }
     }
 
     engine::Database& db_;
     QString today_;
     ObjectIdRun ids_;
+    QString valuesSql_;
     QString itemSql_;
     QString folderSql_;
-    ValuesById values_;
 };
 
 }  // namespace
