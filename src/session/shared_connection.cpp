@@ -228,8 +228,10 @@ void startBackgroundBuild(AppState& state, engine::Database& db, const QStringLi
 // the start when the table is large enough for that. A large file that lacks the indexes that
 // the explorer's first showing needs is prepared in the background, those first (see
 // CatalogueBeingPrepared): true then. Of a large file that has them, the others are built in
-// the background while the user works (the note keeps counting them).
-bool buildSpeedIndexes(AppState& state, engine::Database& db) {
+// the background while the user works (the note keeps counting them). With `paintNote`, the
+// window is painted with the note while the indexes are built here; an opening from a timer's
+// tick lets no events run.
+bool buildSpeedIndexes(AppState& state, engine::Database& db, bool paintNote) {
     const std::vector<MissingSpeedIndex> wanted = MissingSpeedIndexList(db);
     if (wanted.empty())
         return false;
@@ -259,14 +261,14 @@ bool buildSpeedIndexes(AppState& state, engine::Database& db) {
     QElapsedTimer clock;
     clock.start();
     bool noted = false;
-    const auto note = [&state, &noted, large, &clock](int built, int total) {
+    const auto note = [&state, &noted, large, &clock, paintNote](int built, int total) {
         if (!state.hooks.showProgress || (!large && clock.elapsed() < 1000))
             return;
         noted = true;
         state.hooks.showProgress(progressText(built, total));
         // The work that the note tells of holds the event loop, from before the window was
         // first painted: the window is shown and painted now, and the user's input waits.
-        if (QCoreApplication::instance())
+        if (paintNote && QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     QStringList later;
@@ -306,10 +308,12 @@ bool buildSpeedIndexes(AppState& state, engine::Database& db) {
     return false;
 }
 
+// Without `waitForLocks`, the opening of a timer's tick: it waits for no other program and lets
+// no events run.
 std::unique_ptr<engine::Database> openCatalogue(AppState& state, const QString& path,
                                                 bool waitForLocks, bool& preparing) {
     auto db = engine::Database::open(path, DatabasePassword(), waitForLocks);
-    preparing = buildSpeedIndexes(state, *db);
+    preparing = buildSpeedIndexes(state, *db, waitForLocks);
     db->setWaitForLocks(true);
     return db;
 }

@@ -391,6 +391,28 @@ TEST_F(LargeFileTest, AnIdentifierPast32BitsFoundByThePreparationClosesTheFile) 
     EXPECT_EQ(integrity(p), "ok");
 }
 
+// A tick that opens the file again (a backup let it go) runs inside the event loop's own work:
+// the note of the indexes it leaves to the background build lets no other event run.
+TEST_F(LargeFileTest, ATicksReopeningLetsNoEventsRun) {
+    {
+        auto db = engine::Database::open(p, DatabasePassword());
+        for (const MissingSpeedIndex& index : MissingSpeedIndexList(*db))
+            if (index.opening)
+                db->execute(index.sql);
+    }
+    state.CurrentDbPath = p;
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    bool busy = false;
+    ASSERT_NE(GetDatabaseUnlessBusy(state, p, busy), nullptr);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(CatalogueBeingPrepared(state));
+    ASSERT_FALSE(notes.isEmpty()) << "the count of the indexes is shown";
+    waitForTheBuild();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(MissingSpeedIndexes(*state.CurrentDb), 0);
+}
+
 TEST_F(LargeFileTest, TheRemindersWaitForTheirIndexesOnlyUntilTheyAreIn) {
     engine::Database* db = GetDatabase(state, p);
     ASSERT_NE(db, nullptr);
