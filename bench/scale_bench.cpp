@@ -1027,27 +1027,28 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
             std::exit(1);
     };
     const int rounds = std::min(options.rounds, 3);
+    std::vector<double> connected;
     std::vector<double> opened;
     std::vector<double> background;
+    std::vector<double> openingStalls;
     std::vector<double> stalls;
     std::vector<double> bareOpening;
     std::vector<double> bareAll;
     std::string wrong;
     long peakKb = 0;
+    const auto listed = [] {
+        ExplorerWindow* explorer = LoadedExplorer();
+        return explorer && explorer->list()->rowCount() > 0;
+    };
     for (int round = 0; round < rounds; ++round) {
         freshCopy();
 #ifdef __GLIBC__
         malloc_trim(0);
 #endif
         resetPeakResident();
-        opened.push_back(timed([&] { window.Connect(scratch); }));
-        ExplorerWindow* explorer = LoadedExplorer();
-        if (!explorer || explorer->list()->rowCount() == 0)
-            wrong = "no explorer with its first list";
-        // Until the rest is built, the window's events run: the longest wait between two
-        // ticks of a 10 ms timer is how long the window stood still.
+        // The window's events run while the file is prepared: the longest wait between two
+        // ticks of a 10 ms timer, from the opening on, is how long the window stood still.
         QElapsedTimer clock;
-        clock.start();
         qint64 last = 0;
         qint64 longest = 0;
         QTimer ticks;
@@ -1056,9 +1057,21 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
             last = clock.elapsed();
         });
         ticks.start(10);
+        clock.start();
+        window.Connect(scratch);
+        connected.push_back(double(clock.elapsed()));
+        while (!listed() && clock.elapsed() < 300000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        // The tree and the first list are shown and painted.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        opened.push_back(double(clock.elapsed()));
+        openingStalls.push_back(double(std::max(longest, clock.elapsed() - last)));
+        if (!listed())
+            wrong = "no explorer with its first list";
+        longest = 0;
         engine::Database* db = state.CurrentDb.get();
-        // Done when the status bar's count is gone: the last index is in and the connection
-        // has given back its building cache.
+        // Done when the status bar's count is gone: the last index is in.
         const auto building = [&] {
             return db && window.statusBar()->currentMessage().startsWith(
                              QStringLiteral("Preparing the catalogue"));
@@ -1067,7 +1080,7 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         ticks.stop();
         peakKb = std::max(peakKb, residentKb("VmHWM:"));
-        background.push_back(double(clock.elapsed()));
+        background.push_back(double(clock.elapsed()) - opened.back());
         stalls.push_back(double(longest));
         if (!db || MissingSpeedIndexes(*db) > 0)
             wrong = "the indexes were not all built";
@@ -1076,12 +1089,13 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
                 double(residentKb()) / 1024);
     std::printf("%-10s %-34s %10.1f MB\n", name.c_str(), "resident at the peak of the build",
                 double(peakKb) / 1024);
-    // The bare side: the same indexes built straight on libsqlcipher, with the same caches: the
-    // opening's, then all of them in one go (as the opening built them before).
+    // The bare side: the same work straight on libsqlcipher, with the building connection's
+    // cache: the opening's indexes, the read of the identifiers' ends and the tree, then the
+    // other indexes.
     for (int round = 0; round < rounds; ++round) {
         freshCopy();
         Bare bare(scratch);
-        bare.exec("PRAGMA cache_size = -98304");
+        bare.exec("PRAGMA cache_size = -32768");
         auto db = engine::Database::open(scratch, DatabasePassword());
         const std::vector<MissingSpeedIndex> wanted = MissingSpeedIndexList(*db);
         db.reset();
@@ -1090,6 +1104,7 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
                 if (index.opening)
                     bare.exec(index.sql.toUtf8().constData());
             }
+            bare.rows("SELECT min(MasterID), max(MasterID) FROM Object");
             bare.rows(kTreeCabinets);
             bare.rows(kTreeFolders);
         }));
@@ -1109,10 +1124,14 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
     // The bare side's building cache goes back to the system before the next case measures.
     malloc_trim(0);
 #endif
+    std::printf("%-10s %-34s %10.2f ms\n", name.c_str(), "first open: the connect call",
+                median(connected));
     std::printf("%-10s %-34s %10.2f ms %10.2f ms %7.2fx%s%s\n", name.c_str(),
                 "first open to a usable explorer", median(opened), median(bareOpening),
                 median(opened) / median(bareOpening),
                 wrong.empty() ? "" : "  WRONG: ", wrong.c_str());
+    std::printf("%-10s %-34s %10.2f ms\n", name.c_str(), "longest stall until then",
+                median(openingStalls));
     std::printf("%-10s %-34s %10.2f ms %10.2f ms %7.2fx\n", name.c_str(),
                 "first open, indexes all built", median(opened) + median(background),
                 median(bareAll), (median(opened) + median(background)) / median(bareAll));

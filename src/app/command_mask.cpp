@@ -56,6 +56,10 @@ const ListSelection& activeList(const CommandSnapshot& s) {
 }  // namespace
 
 CommandMask ComputeCommandMask(const CommandSnapshot& s) {
+    // Until the catalogue is prepared, only another file can be opened: every other command
+    // reads or writes the catalogue (or, as New, shows what it holds).
+    if (s.catalogueCurrent && s.cataloguePreparing)
+        return MaskOf(OpenDatabase);
     const SelectionKind kind = classify(s);
     CommandMask mask = s.catalogueCurrent ? kWithPath : kAlways;
     if (!s.catalogueCurrent || !s.catalogueHasRows)

@@ -42,11 +42,12 @@ constexpr CommandMask MaskOf(int bit) {
 
 // Everything the enabling rules look at, read at one moment.
 struct CommandSnapshot {
-    bool catalogueCurrent = false;  // CurrentDbPath is not ""
-    bool catalogueHasRows = false;  // its database could be had and table Object has a row
-    std::int16_t openWindows = 0;   // OpenWindows
-    ListSelection searchList;       // the Search window's list, while it is open
-    ListSelection explorerList;     // the explorer's list, while it is open
+    bool catalogueCurrent = false;    // CurrentDbPath is not ""
+    bool catalogueHasRows = false;    // its database could be had and table Object has a row
+    bool cataloguePreparing = false;  // CatalogueBeingPrepared
+    std::int16_t openWindows = 0;     // OpenWindows
+    ListSelection searchList;         // the Search window's list, while it is open
+    ListSelection explorerList;       // the explorer's list, while it is open
     bool treeHasSelectedNode = false;
     bool selectedNodeIsCabinet = false;
     bool treeHasFocus = false;   // TreeHasFocus

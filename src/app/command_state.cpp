@@ -15,7 +15,9 @@ CommandSnapshot ReadCommandSnapshot(AppState& state, const CommandTargets& targe
     if (!state.CurrentDbPath.isEmpty()) {
         engine::Database* db = GetDatabase(state, state.CurrentDbPath);
         s.catalogueCurrent = !state.CurrentDbPath.isEmpty();
-        s.catalogueHasRows = db && s.catalogueCurrent && CatalogueHasRows(*db);
+        s.cataloguePreparing = db && CatalogueBeingPrepared(state);
+        s.catalogueHasRows =
+            db && s.catalogueCurrent && !s.cataloguePreparing && CatalogueHasRows(*db);
     }
     s.openWindows = state.OpenWindows;
     if (state.OpenWindows & open_window::Search)

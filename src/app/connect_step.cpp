@@ -15,12 +15,27 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 // Set when a step met damage in the catalogue being connected: the connect step then offers
 // its repair and, once repaired, connects again.
 bool damageMet = false;
 bool repairOffered = false;
+// Set when the connect step ended before the catalogue's preparation: the explorer is shown
+// once that has ended.
+bool displayWhenPrepared = false;
+// How many connect steps are under way (one waits in the login window, say): the end of a
+// preparation that comes meanwhile is left to them.
+int connectStepsRunning = 0;
+
+struct ConnectStepRunning {
+    ConnectStepRunning() { ++connectStepsRunning; }
+    ~ConnectStepRunning() { --connectStepsRunning; }
+    ConnectStepRunning(const ConnectStepRunning&) = delete;
+    ConnectStepRunning& operator=(const ConnectStepRunning&) = delete;
+};
 
 // Runs one step under the connect step's error handler: a file whose format cannot be read
 // ends the connect step (damage that a read of the open catalogue met is offered the repair
@@ -107,8 +122,18 @@ void connectSteps(AppState& state, const CommandTargets& targets, QString path,
         return;
     if (!step(9, [&] { SetMainCaption(state); }))
         return;
-    if (!step(10, [&] { targets.initDisplay(); }))
+    if (CatalogueBeingPrepared(state)) {
+        // The tree and the first list would each read the whole table: they are shown once the
+        // preparation has built their indexes. Nothing of the catalogue shown before stays.
+        displayWhenPrepared = true;
+        if (!step(10, [&] {
+                state.closeExplorer();
+                refresh();
+            }))
+            return;
+    } else if (!step(10, [&] { targets.initDisplay(); })) {
         return;
+    }
     const bool newDialog = !hasRows && offerNewDialog;
     if (newDialog && !step(11, [&] { targets.showNewFolder(nullptr); }))
         return;
@@ -120,11 +145,23 @@ void connectSteps(AppState& state, const CommandTargets& targets, QString path,
         state.hooks.refreshReminders();
 }
 
+// A connect step that ends without a current catalogue leaves none on screen: the tree of the
+// catalogue that was open before would show a file that is no longer the one worked on, and
+// its cabinets would list as empty.
+void showNoCatalogue(AppState& state) {
+    runStep(state, 0, [&state] {
+        state.closeExplorer();
+        state.setMainCaption(QString::fromLatin1(kNoCatalogueCaption));
+    });
+}
+
 }  // namespace
 
 void Connect(AppState& state, const CommandTargets& targets, QString path, bool offerNewDialog) {
+    const ConnectStepRunning running;
     damageMet = false;
     repairOffered = false;
+    displayWhenPrepared = false;
     connectSteps(state, targets, std::move(path), offerNewDialog);
     if (damageMet) {
         // The repair question comes from the shared connection, which holds the damage found.
@@ -137,13 +174,24 @@ void Connect(AppState& state, const CommandTargets& targets, QString path, bool 
             state.setCurrentDbPath(QString());
         repairOffered = false;
     }
-    // A connect step that ends without a current catalogue leaves none on screen: the tree of
-    // the catalogue that was open before would show a file that is no longer the one worked
-    // on, and its cabinets would list as empty.
+    if (state.CurrentDbPath.isEmpty())
+        showNoCatalogue(state);
+}
+
+void ShowPreparedCatalogue(AppState& state, const CommandTargets& targets) {
+    // A connect step under way reads the catalogue again before it shows it: it meets the
+    // damage or the closed file itself.
+    if (connectStepsRunning > 0)
+        return;
+    const bool display = std::exchange(displayWhenPrepared, false);
     if (state.CurrentDbPath.isEmpty()) {
-        runStep(state, 0, [&state] {
-            state.closeExplorer();
-            state.setMainCaption(QString::fromLatin1(kNoCatalogueCaption));
-        });
+        showNoCatalogue(state);
+    } else if (state.CurrentDb && state.CurrentDb->damageFound()) {
+        // The opening of the damaged file is offered its repair and, once repaired, runs again.
+        Connect(state, targets, state.CurrentDbPath, false);
+        return;
+    } else if (display) {
+        runStep(state, 10, [&] { targets.initDisplay(); });
     }
+    runStep(state, 10, [&state] { state.refreshCommandState(); });
 }

@@ -12,3 +12,8 @@ struct CommandTargets;
 // first cabinet unless `offerNewDialog` is false (the New dialog itself connects).
 void Connect(AppState& state, const CommandTargets& targets, QString path,
              bool offerNewDialog = true);
+
+// The end of the catalogue's preparation (see CatalogueBeingPrepared): the explorer shows the
+// catalogue that the connect step opened, a damaged file is offered its repair and connected
+// again, and a file closed meanwhile leaves nothing on screen.
+void ShowPreparedCatalogue(AppState& state, const CommandTargets& targets);

@@ -17,6 +17,7 @@
 #include "platform/shell_open.h"
 #include "session/app_state.h"
 #include "session/guarded.h"
+#include "session/shared_connection.h"
 #include "views/catalogue_file_dialog.h"
 #include "views/explorer_entry.h"
 
@@ -154,15 +155,15 @@ void MainWindow::setHooks() {
             statusBar_->clearMessage();
         else
             statusBar_->showMessage(text);
-        // The work that the note tells of holds the event loop, from before the window was
-        // first painted: the window is shown and painted now, and the user's input waits.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     hooks.refreshReminders = [this] {
         RunGuarded([this] { targets_.refreshReminders(*wakeupTimer_); });
     };
     hooks.connectCatalogue = [this](const QString& path) {
         RunGuarded([&] { ::Connect(state_, targets_, path, false); });
+    };
+    hooks.cataloguePrepared = [this] {
+        RunGuarded([this] { ShowPreparedCatalogue(state_, targets_); });
     };
 }
 
@@ -241,7 +242,9 @@ void MainWindow::layoutStatusPanels(int width) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonDblClick) {
+    // The reminder windows read the catalogue, which waits while it is being prepared, as their
+    // menu items do.
+    if (event->type() == QEvent::MouseButtonDblClick && !CatalogueBeingPrepared(state_)) {
         const QString key = watched->objectName();
         if (key == QLatin1String("Reminder"))
             RunGuarded([this] { run(Command::Reminders, nullptr); });

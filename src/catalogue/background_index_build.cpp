@@ -8,6 +8,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 
 #ifdef __GLIBC__
@@ -32,14 +33,13 @@ constexpr const char* kBuildCache = "PRAGMA cache_size = -32768";
 constexpr std::chrono::milliseconds kQuietFor(50);
 constexpr std::chrono::milliseconds kQuietStep(10);
 
-enum class Outcome { Built, Again, GiveUp };
-
 }  // namespace
 
 BackgroundIndexBuild::BackgroundIndexBuild(engine::Database& shared, const QString& password,
                                            QStringList statements,
                                            std::function<void(int built)> progress,
-                                           std::function<void()> finished)
+                                           std::function<void()> finished,
+                                           IndexBuildOpening opening)
     : sharedDb_(shared),
       shared_(shared.handle()),
       path_(shared.path()),
@@ -47,6 +47,7 @@ BackgroundIndexBuild::BackgroundIndexBuild(engine::Database& shared, const QStri
       statements_(std::move(statements)),
       progress_(std::move(progress)),
       finished_(std::move(finished)),
+      opening_(std::move(opening)),
       receiver_(std::make_unique<QObject>()) {
     // From now on the shared connection, when it has to wait for the file, tells the build to
     // give way, and waits as the engine waits.
@@ -72,6 +73,10 @@ int BackgroundIndexBuild::onSharedBusy(void* self, int count) {
 int BackgroundIndexBuild::onStep(void* self) {
     const auto* build = static_cast<BackgroundIndexBuild*>(self);
     return build->stop_ || build->yield_ ? 1 : 0;
+}
+
+int BackgroundIndexBuild::onStop(void* self) {
+    return static_cast<BackgroundIndexBuild*>(self)->stop_ ? 1 : 0;
 }
 
 int BackgroundIndexBuild::onOwnBusy(void* self, int count) {
@@ -104,40 +109,57 @@ bool BackgroundIndexBuild::build(sqlite3* db, const QString& sql) {
     return rc == SQLITE_OK;
 }
 
+bool BackgroundIndexBuild::buildGivingWay(sqlite3* db, const QString& sql, bool& damaged) {
+    while (!stop_) {
+        if (yield_)
+            waitForQuiet();
+        if (stop_)
+            break;
+        if (build(db, sql))
+            return true;
+        const int rc = sqlite3_errcode(db);
+        // Given way to the program, or kept waiting by it: once more. Anything else (a damaged
+        // page, a full disk) ends the build; the file works without the index.
+        if ((rc & 0xff) != SQLITE_INTERRUPT && (rc & 0xff) != SQLITE_BUSY &&
+            (rc & 0xff) != SQLITE_LOCKED) {
+            damaged =
+                engine::ErrorFromSqlite(db, rc, QString()).number() == engine::errc::Unreadable;
+            return false;
+        }
+    }
+    return false;
+}
+
+void BackgroundIndexBuild::runOpeningCheck(engine::Database& own) {
+    if (!opening_.check)
+        return;
+    // The check reads on while the program reads beside it: only the end of the build stops it.
+    sqlite3_progress_handler(own.handle(), 1000, &BackgroundIndexBuild::onStop, this);
+    try {
+        opening_.check(own);
+    } catch (...) {
+        // The check keeps what it met; nothing of it may end this thread.
+    }
+    sqlite3_progress_handler(own.handle(), 1000, &BackgroundIndexBuild::onStep, this);
+}
+
 void BackgroundIndexBuild::run() {
     std::unique_ptr<engine::Database> own;
+    bool damaged = false;
     try {
         own = engine::Database::open(path_, password_);
-    } catch (const engine::DbError&) {
+    } catch (const engine::DbError& error) {
         // The file cannot be opened a second time now: it works without the indexes, and the
         // next opening makes them.
+        damaged = error.number() == engine::errc::Unreadable;
     }
-    if (own) {
-        sqlite3* db = own->handle();
-        sqlite3_exec(db, kBuildCache, nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "PRAGMA cache_spill = OFF", nullptr, nullptr, nullptr);
-        sqlite3_busy_handler(db, &BackgroundIndexBuild::onOwnBusy, this);
-        sqlite3_progress_handler(db, 1000, &BackgroundIndexBuild::onStep, this);
-        int built = 0;
-        for (const QString& sql : statements_) {
-            Outcome outcome = Outcome::Again;
-            while (outcome == Outcome::Again && !stop_) {
-                if (yield_)
-                    waitForQuiet();
-                if (stop_)
-                    break;
-                if (build(db, sql)) {
-                    outcome = Outcome::Built;
-                } else {
-                    const int rc = sqlite3_errcode(db) & 0xff;
-                    // Given way to the program, or kept waiting by it: once more. Anything
-                    // else (a damaged page, a full disk) ends the build; the file works
-                    // without the index.
-                    if (rc != SQLITE_INTERRUPT && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-                        outcome = Outcome::GiveUp;
-                }
-            }
-            if (outcome != Outcome::Built)
+    const qsizetype openingCount = std::min<qsizetype>(opening_.statements, statements_.size());
+    bool goOn = own != nullptr;
+    int built = 0;
+    const auto buildFrom = [&](qsizetype first, qsizetype end) {
+        for (qsizetype i = first; i < end && goOn && !stop_; ++i) {
+            goOn = buildGivingWay(own->handle(), statements_[i], damaged);
+            if (!goOn)
                 break;
             ++built;
             post([this, built] {
@@ -145,7 +167,24 @@ void BackgroundIndexBuild::run() {
                     progress_(built);
             });
         }
-        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    };
+    if (own) {
+        sqlite3* db = own->handle();
+        sqlite3_exec(db, kBuildCache, nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA cache_spill = OFF", nullptr, nullptr, nullptr);
+        sqlite3_busy_handler(db, &BackgroundIndexBuild::onOwnBusy, this);
+        sqlite3_progress_handler(db, 1000, &BackgroundIndexBuild::onStep, this);
+        buildFrom(0, openingCount);
+        if (!damaged && !stop_)
+            runOpeningCheck(*own);
+    }
+    if (opening_.ready && !stop_) {
+        post([this, damaged] { opening_.ready(damaged); });
+    }
+    if (own) {
+        if (!damaged)
+            buildFrom(openingCount, statements_.size());
+        sqlite3_progress_handler(own->handle(), 0, nullptr, nullptr);
         own.reset();
     }
 #ifdef __GLIBC__

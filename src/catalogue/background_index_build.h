@@ -15,6 +15,13 @@ namespace engine {
 class Database;
 }
 
+// What the opening of a file waits for of a BackgroundIndexBuild (see there).
+struct IndexBuildOpening {
+    int statements = 0;
+    std::function<void(engine::Database& own)> check;  // may throw; it keeps its outcome
+    std::function<void(bool damaged)> ready;
+};
+
 // Builds indexes of a catalogue file in a thread of its own, over a connection of its own,
 // one after the other, while the program goes on working on the file through `shared`.
 //
@@ -25,13 +32,22 @@ class Database;
 // made again once the program has left the file alone for a moment), so that nothing the
 // user does waits for an index or fails for one.
 //
-// `progress` (the number built so far) and `finished` are called on the thread that started
-// the build, from its event loop, and never after the build is gone. Ending the build (its
-// destruction) stops the index under way and waits for the thread.
+// The first `opening.statements` indexes are those that the program waits for before it shows
+// the file: once they are built, `opening.check` runs on the build's own connection (work that
+// reads the whole table, which the program's thread must not wait for), and `opening.ready`
+// tells that both are done. A damaged page met on the way there is told to `ready` (the file
+// is then to be repaired, and the build ends); any other failure of those indexes leaves the
+// file without them, as it was, and the build ends after the check.
+//
+// `progress` (the number built so far), `opening.ready` and `finished` are called on the
+// thread that started the build, from its event loop, and never after the build is gone;
+// none of them may end the build. Ending the build (its destruction) stops the index or the
+// check under way and waits for the thread.
 class BackgroundIndexBuild {
   public:
     BackgroundIndexBuild(engine::Database& shared, const QString& password, QStringList statements,
-                         std::function<void(int built)> progress, std::function<void()> finished);
+                         std::function<void(int built)> progress, std::function<void()> finished,
+                         IndexBuildOpening opening = {});
     ~BackgroundIndexBuild();
     BackgroundIndexBuild(const BackgroundIndexBuild&) = delete;
     BackgroundIndexBuild& operator=(const BackgroundIndexBuild&) = delete;
@@ -41,11 +57,16 @@ class BackgroundIndexBuild {
 
   private:
     void run();
+    // Builds one statement, giving way to the program as often as it asks. False when it
+    // failed otherwise; `damaged` then tells that the failure was a damaged page.
+    bool buildGivingWay(sqlite3* db, const QString& sql, bool& damaged);
     bool build(sqlite3* db, const QString& sql);
+    void runOpeningCheck(engine::Database& own);
     void waitForQuiet();
     void post(std::function<void()> call);
     static int onSharedBusy(void* self, int count);
     static int onStep(void* self);
+    static int onStop(void* self);
     static int onOwnBusy(void* self, int count);
 
     engine::Database& sharedDb_;
@@ -55,6 +76,7 @@ class BackgroundIndexBuild {
     QStringList statements_;
     std::function<void(int)> progress_;
     std::function<void()> finished_;
+    IndexBuildOpening opening_;
     std::unique_ptr<QObject> receiver_;  // on the starting thread, for the calls posted to it
     std::atomic<bool> stop_{false};
     std::atomic<bool> yield_{false};  // the shared connection waited for the file

@@ -84,6 +84,8 @@ class Database {
     // True once a statement on this connection met damage in the file (3343): the file is to
     // be offered the repair before it is used again.
     bool damageFound() const { return damageFound_; }
+    // Another connection on the same file met damage in it: damageFound() is true from now on.
+    void noteDamageFoundBeside() { damageFound_ = true; }
     const QString& path() const { return path_; }
 
     // Changes the password; from or to the empty password the file is rewritten.

@@ -51,6 +51,9 @@ struct AppHooks {
     // The connect step on a catalogue file, run from a dialog that stays open (the New dialog
     // after Yes): it does not open the New dialog again for an empty catalogue.
     std::function<void(const QString&)> connectCatalogue;
+    // The preparation of the catalogue ended (see CatalogueBeingPrepared): the connect step
+    // that waited for it shows the catalogue.
+    std::function<void()> cataloguePrepared;
 };
 
 // The variables that live for the whole run and are shared by every window and module. One

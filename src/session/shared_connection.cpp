@@ -12,12 +12,14 @@
 #include "platform/pointer.h"
 #include "session/app_state.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -71,14 +73,20 @@ namespace {
 
 qint64 largeCatalogueRows = 100000;
 
-// The background build of the shared connection, while one runs, and how many of the
-// reminders' indexes (the first it builds) it has still to make.
+// The background build of the shared connection, while one runs, how many of the reminders'
+// indexes it has still to make, and whether the opening still waits for it (see
+// CatalogueBeingPrepared). Each build has a number of its own, so that a call it posted is
+// known for its own once it comes.
 struct RunningBuild {
-    const AppState* state = nullptr;
+    AppState* state = nullptr;
+    const engine::Database* db = nullptr;
     std::weak_ptr<BackgroundIndexBuild> build;
     int reminderIndexesLeft = 0;
+    bool preparing = false;
+    int generation = 0;
 };
 RunningBuild runningBuild;
+int buildsStarted = 0;
 
 QString progressText(int built, int missing) {
     return QStringLiteral("Preparing the catalogue for fast access: %1 of %2 indexes built")
@@ -106,39 +114,170 @@ void releaseBuildingCache(engine::Database& db) {
 #endif
 }
 
+// What the identifier check that a large file's preparation runs on the build's connection
+// found. Written by the build's thread before it posts that the opening is ready, read here
+// after.
+struct IdentifierCheck {
+    bool done = false;
+    std::optional<UnholdableIdentifier> found;
+    std::optional<engine::DbError> error;
+};
+
+void clearNote(AppState& state) {
+    if (state.hooks.showProgress)
+        state.hooks.showProgress(QString());
+}
+
+void closeQuietly(AppState& state);
+
+// The end of a large file's preparation, from the event loop: the file is damaged (the repair
+// is offered at its next use, which the connect step makes at once), holds an identifier that
+// the program cannot hold (it is closed, as an opening closes it), or is ready. Nothing is done
+// for a build that has ended since, with its connection.
+void openingPrepared(int generation, bool damaged, const std::shared_ptr<IdentifierCheck>& check) {
+    if (runningBuild.generation != generation || runningBuild.build.expired() ||
+        !runningBuild.preparing || !runningBuild.state)
+        return;
+    AppState& state = *runningBuild.state;
+    runningBuild.preparing = false;
+    engine::Database* db = state.CurrentDb.get();
+    if (!db || db != runningBuild.db)
+        return;
+    if (!damaged && !check->done) {
+        // The build's connection could not make the check: it is made here, once.
+        try {
+            check->found = FindUnholdableIdentifier(*db);
+        } catch (const engine::DbError& error) {
+            check->error = error;
+        }
+    }
+    if (check->error && check->error->number() == engine::errc::Unreadable)
+        damaged = true;
+    if (damaged) {
+        db->noteDamageFoundBeside();
+        clearNote(state);
+    } else if (check->found || check->error) {
+        // The connection and the path go first: the box lets events run, and a tick must not
+        // open the file again meanwhile.
+        const QString path = db->path();
+        closeQuietly(state);
+        state.DbConnected = false;
+        state.setCurrentDbPath(QString());
+        clearNote(state);
+        if (check->found)
+            MsgBox(UnholdableIdentifierText(path, *check->found), MsgButtons::OK,
+                   MsgIcon::Critical);
+        else
+            ShowDbError(*check->error);
+    }
+    if (state.hooks.cataloguePrepared)
+        state.hooks.cataloguePrepared();
+}
+
+// Starts the background build of `statements` on `db`, of which `opened` of `missing` indexes
+// were built already. With `opening.statements`, the first of them are the opening's: the
+// file is being prepared until they are built and the identifiers checked.
+void startBackgroundBuild(AppState& state, engine::Database& db, const QStringList& statements,
+                          int opened, int missing, int reminderIndexes, int openingStatements) {
+    const int generation = ++buildsStarted;
+    IndexBuildOpening opening;
+    if (openingStatements > 0) {
+        auto check = std::make_shared<IdentifierCheck>();
+        opening.statements = openingStatements;
+        opening.check = [check](engine::Database& own) {
+            try {
+                check->found = FindUnholdableIdentifier(own);
+                check->done = true;
+            } catch (const engine::DbError& error) {
+                // Cut short or kept waiting, the check is made again by the program; damage
+                // is the file's.
+                if (error.number() == engine::errc::Unreadable) {
+                    check->error = error;
+                    check->done = true;
+                }
+            }
+        };
+        opening.ready = [generation, check](bool damaged) {
+            // Posted once more: what the end of the preparation does may close the file and so
+            // end the build whose call this is.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [generation, damaged, check] { openingPrepared(generation, damaged, check); },
+                Qt::QueuedConnection);
+        };
+    }
+    auto build = std::make_shared<BackgroundIndexBuild>(
+        db, DatabasePassword(), statements,
+        [&state, opened, missing, reminderIndexes, openingStatements](int more) {
+            runningBuild.reminderIndexesLeft =
+                std::max(0, reminderIndexes - std::max(0, more - openingStatements));
+            if (state.hooks.showProgress)
+                state.hooks.showProgress(progressText(opened + more, missing));
+        },
+        [&state] {
+            runningBuild.reminderIndexesLeft = 0;
+            clearNote(state);
+        },
+        std::move(opening));
+    runningBuild = {&state, &db, build, reminderIndexes, openingStatements > 0, generation};
+    db.setCompanion(std::move(build));
+}
+
 // Building the speed indexes of a large file takes seconds: the hourglass shows from the start,
 // and a note in the status bar counts the indexes once the work has lasted a second, or from
-// the start when the table is large enough for that. A large file is opened once the indexes
-// that the explorer's first showing needs are there; the others are built in the background
-// while the user works (the note keeps counting them).
-void buildSpeedIndexes(AppState& state, engine::Database& db) {
+// the start when the table is large enough for that. A large file that lacks the indexes that
+// the explorer's first showing needs is prepared in the background, those first (see
+// CatalogueBeingPrepared): true then. Of a large file that has them, the others are built in
+// the background while the user works (the note keeps counting them). With `paintNote`, the
+// window is painted with the note while the indexes are built here; an opening from a timer's
+// tick lets no events run.
+bool buildSpeedIndexes(AppState& state, engine::Database& db, bool paintNote) {
     const std::vector<MissingSpeedIndex> wanted = MissingSpeedIndexList(db);
     if (wanted.empty())
-        return;
-    platform::WaitPointer wait;
+        return false;
     const bool large =
         db.scalar(QStringLiteral("SELECT max(rowid) FROM \"Object\"")).toLongLong() >=
         LargeCatalogueRows();
     const int missing = int(wanted.size());
+    int reminderIndexes = 0;
+    for (const MissingSpeedIndex& index : wanted)
+        reminderIndexes += index.reminders ? 1 : 0;
+    if (large && std::any_of(wanted.begin(), wanted.end(),
+                             [](const MissingSpeedIndex& index) { return index.opening; })) {
+        QStringList statements;
+        int openingStatements = 0;
+        for (const MissingSpeedIndex& index : wanted) {
+            if (index.opening)
+                statements.insert(openingStatements++, index.sql);
+            else
+                statements << index.sql;
+        }
+        if (state.hooks.showProgress)
+            state.hooks.showProgress(progressText(0, missing));
+        startBackgroundBuild(state, db, statements, 0, missing, reminderIndexes, openingStatements);
+        return true;
+    }
+    platform::WaitPointer wait;
     QElapsedTimer clock;
     clock.start();
     bool noted = false;
-    const auto note = [&state, &noted, large, &clock](int built, int total) {
+    const auto note = [&state, &noted, large, &clock, paintNote](int built, int total) {
         if (!state.hooks.showProgress || (!large && clock.elapsed() < 1000))
             return;
         noted = true;
         state.hooks.showProgress(progressText(built, total));
+        // The work that the note tells of holds the event loop, from before the window was
+        // first painted: the window is shown and painted now, and the user's input waits.
+        if (paintNote && QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     QStringList later;
-    int reminderIndexes = 0;
     int built = 0;
     db.execute(QString::fromLatin1(kBuildingCache));
     try {
         for (const MissingSpeedIndex& index : wanted) {
             if (large && !index.opening) {
                 later << index.sql;
-                if (index.reminders)
-                    ++reminderIndexes;
                 continue;
             }
             note(built, missing);
@@ -151,42 +290,30 @@ void buildSpeedIndexes(AppState& state, engine::Database& db) {
         // be written, a lock held past the busy timeout) only makes the file slower.
         releaseBuildingCache(db);
         if (noted)
-            state.hooks.showProgress(QString());
+            clearNote(state);
         if (error.number() == engine::errc::Unreadable)
             throw;
-        return;
+        return false;
     }
+    releaseBuildingCache(db);
     if (later.isEmpty()) {
-        releaseBuildingCache(db);
         if (noted)
-            state.hooks.showProgress(QString());
-        return;
+            clearNote(state);
+        return false;
     }
     // The background build works over a connection of its own: this one goes back to the
     // cache it works with before the explorer shows.
-    releaseBuildingCache(db);
     note(built, missing);
-    const int opened = built;
-    auto build = std::make_shared<BackgroundIndexBuild>(
-        db, DatabasePassword(), later,
-        [&state, opened, missing, reminderIndexes](int more) {
-            runningBuild.reminderIndexesLeft = std::max(0, reminderIndexes - more);
-            if (state.hooks.showProgress)
-                state.hooks.showProgress(progressText(opened + more, missing));
-        },
-        [&state] {
-            runningBuild.reminderIndexesLeft = 0;
-            if (state.hooks.showProgress)
-                state.hooks.showProgress(QString());
-        });
-    runningBuild = {&state, build, reminderIndexes};
-    db.setCompanion(std::move(build));
+    startBackgroundBuild(state, db, later, built, missing, reminderIndexes, 0);
+    return false;
 }
 
+// Without `waitForLocks`, the opening of a timer's tick: it waits for no other program and lets
+// no events run.
 std::unique_ptr<engine::Database> openCatalogue(AppState& state, const QString& path,
-                                                bool waitForLocks) {
+                                                bool waitForLocks, bool& preparing) {
     auto db = engine::Database::open(path, DatabasePassword(), waitForLocks);
-    buildSpeedIndexes(state, *db);
+    preparing = buildSpeedIndexes(state, *db, waitForLocks);
     db->setWaitForLocks(true);
     return db;
 }
@@ -211,10 +338,14 @@ bool openShared(AppState& state, const QString& path, bool damaged = false, bool
     for (;;) {
         if (!damaged) {
             try {
-                std::unique_ptr<engine::Database> db = openCatalogue(state, path, busy == nullptr);
+                bool preparing = false;
+                std::unique_ptr<engine::Database> db =
+                    openCatalogue(state, path, busy == nullptr, preparing);
                 // Read at 32 bits, an identifier wider than that names another row: the file is
-                // not opened, so that no action on such a row can reach the other.
-                if (const auto unholdable = FindUnholdableIdentifier(*db)) {
+                // not opened, so that no action on such a row can reach the other. A file being
+                // prepared is checked by its preparation, while nothing acts on it.
+                if (const auto unholdable =
+                        preparing ? std::nullopt : FindUnholdableIdentifier(*db)) {
                     db.reset();
                     MsgBox(UnholdableIdentifierText(path, *unholdable), MsgButtons::OK,
                            MsgIcon::Critical);
@@ -262,6 +393,10 @@ bool openShared(AppState& state, const QString& path, bool damaged = false, bool
 }
 
 }  // namespace
+
+bool CatalogueBeingPrepared(const AppState& state) {
+    return runningBuild.state == &state && !runningBuild.build.expired() && runningBuild.preparing;
+}
 
 bool ReminderIndexesBeingBuilt(const AppState& state) {
     return runningBuild.state == &state && !runningBuild.build.expired() &&

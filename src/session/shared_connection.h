@@ -27,6 +27,15 @@ engine::Database* GetDatabaseUnlessBusy(AppState& state, const QString& path, bo
 qint64 LargeCatalogueRows();
 void SetLargeCatalogueRows(qint64 rows);
 
+// True while the shared connection's file is being prepared: the first opening of a large file
+// that lacks the indexes of the explorer's first showing builds them, and checks the file's
+// identifiers, in the background while the window goes on answering (a note in the status bar
+// counts the indexes). Until then nothing else reads or writes the catalogue: each such read
+// would wait seconds for the whole table, in the window's thread. Its end is told to
+// `hooks.cataloguePrepared`, from the event loop, once the file is ready, found damaged (the
+// repair is offered at its next use) or closed for an identifier the program cannot hold.
+bool CatalogueBeingPrepared(const AppState& state);
+
 // True while the background build on the shared connection has still to make the indexes that
 // the reminders' and to-dos' queries read. Until then each of those queries would read the
 // whole table, seconds at a million items, in the window's thread: the ticker waits for them.

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -295,15 +296,39 @@ class LargeFileTest : public SharedConnectionTest {
     QStringList notes;
 };
 
-TEST_F(LargeFileTest, OpensWithTheExplorersIndexesAndBuildsTheRestWhileItIsUsed) {
+TEST_F(LargeFileTest, IsPreparedBesideTheEventLoopAndBuildsTheRestWhileItIsUsed) {
+    // Another program holds the file for a write: the preparation cannot build anything until
+    // it lets go, which it does from a timer of this thread.
+    auto holder = engine::Database::open(p, DatabasePassword());
+    holder->execute("BEGIN IMMEDIATE");
+    int prepared = 0;
+    state.hooks.cataloguePrepared = [&] { ++prepared; };
+
     engine::Database* db = GetDatabase(state, p);
     ASSERT_NE(db, nullptr);
+    EXPECT_TRUE(CatalogueBeingPrepared(state));
+    EXPECT_FALSE(CatalogueBeingPrepared(AppState())) << "another program state's file";
+    bool timerRanWhilePreparing = false;
+    QTimer::singleShot(10, [&] {
+        timerRanWhilePreparing = CatalogueBeingPrepared(state);
+        holder->execute("COMMIT");
+        holder.reset();
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (prepared == 0 && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_TRUE(timerRanWhilePreparing);
+    ASSERT_EQ(prepared, 1);
+    EXPECT_FALSE(CatalogueBeingPrepared(state));
     const QStringList opened = speedIndexes(*db);
     for (const char* name : {"speed.Object.Cabinets", "speed.Object.Folders",
                              "speed.Object.ContainerName", "speed.Annotation.ObjectID"})
         EXPECT_TRUE(opened.contains(name)) << name;
-    const int later = MissingSpeedIndexes(*db);
-    EXPECT_GT(later, 0) << "the opening waited for every index";
+    ASSERT_FALSE(notes.isEmpty());
+    const int all = int(opened.size()) + MissingSpeedIndexes(*db);
+    EXPECT_EQ(notes.first(),
+              QString("Preparing the catalogue for fast access: 0 of %1 indexes built").arg(all));
 
     // The user works meanwhile: every write and read goes through.
     int written = 0;
@@ -328,13 +353,64 @@ TEST_F(LargeFileTest, OpensWithTheExplorersIndexesAndBuildsTheRestWhileItIsUsed)
     EXPECT_EQ(written, 40);
     EXPECT_EQ(db->scalar("SELECT count(*) FROM Object").toInt(), kRows + 40);
     ASSERT_GE(notes.size(), 2);
-    const int all = int(opened.size()) + later;
     EXPECT_EQ(notes[notes.size() - 2],
               QString("Preparing the catalogue for fast access: %1 of %1 indexes built").arg(all));
     EXPECT_EQ(notes.last(), "") << "the count is taken away at the end";
+    EXPECT_EQ(prepared, 1);
     EXPECT_TRUE(fakes.messageBox().shown().empty());
     state.CurrentDb.reset();
     EXPECT_EQ(integrity(p), "ok");
+}
+
+// The preparation reads the identifiers in the build's thread: the file is refused as an
+// opening refuses it, once that read is done, and nothing acted on it meanwhile.
+TEST_F(LargeFileTest, AnIdentifierPast32BitsFoundByThePreparationClosesTheFile) {
+    {
+        auto db = engine::Database::open(p, DatabasePassword());
+        db->execute("PRAGMA ignore_check_constraints = ON");
+        db->execute(
+            "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
+            "VALUES (7777777, 99999999999, 'Memo', 'copy', 'Cab\\')");
+    }
+    int prepared = 0;
+    state.hooks.cataloguePrepared = [&] { ++prepared; };
+    ASSERT_NE(GetDatabase(state, p), nullptr);
+    EXPECT_TRUE(CatalogueBeingPrepared(state));
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+    QElapsedTimer waited;
+    waited.start();
+    while (prepared == 0 && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_EQ(prepared, 1);
+    EXPECT_EQ(state.CurrentDb, nullptr);
+    EXPECT_EQ(state.CurrentDbPath, "");
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    EXPECT_TRUE(fakes.messageBox().shown().front().text.contains(
+        "its table Object holds 99999999999 in the identifier field MasterID"));
+    EXPECT_EQ(notes.last(), "");
+    EXPECT_EQ(integrity(p), "ok");
+}
+
+// A tick that opens the file again (a backup let it go) runs inside the event loop's own work:
+// the note of the indexes it leaves to the background build lets no other event run.
+TEST_F(LargeFileTest, ATicksReopeningLetsNoEventsRun) {
+    {
+        auto db = engine::Database::open(p, DatabasePassword());
+        for (const MissingSpeedIndex& index : MissingSpeedIndexList(*db))
+            if (index.opening)
+                db->execute(index.sql);
+    }
+    state.CurrentDbPath = p;
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    bool busy = false;
+    ASSERT_NE(GetDatabaseUnlessBusy(state, p, busy), nullptr);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(CatalogueBeingPrepared(state));
+    ASSERT_FALSE(notes.isEmpty()) << "the count of the indexes is shown";
+    waitForTheBuild();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(MissingSpeedIndexes(*state.CurrentDb), 0);
 }
 
 TEST_F(LargeFileTest, TheRemindersWaitForTheirIndexesOnlyUntilTheyAreIn) {

@@ -1,0 +1,211 @@
+#include "app/main_window.h"
+#include "catalogue/catalogue_schema.h"
+#include "catalogue/db_password.h"
+#include "catalogue/engine_database.h"
+#include "session/app_state.h"
+#include "session/shared_connection.h"
+#include "support/damaged_files.h"
+#include "support/fake_file_dialog.h"
+#include "support/fake_message_box.h"
+#include "support/temp_folder.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using testing_support::FakeFileDialog;
+using testing_support::FakeServices;
+using testing_support::TempFolder;
+
+// The first opening of a large file that another tool wrote, without the program's indexes,
+// in the main window.
+class CataloguePreparationTest : public ::testing::Test {
+  protected:
+    static constexpr int kRows = 5000;
+
+    CataloguePreparationTest() {
+        platform::CurrentServices().setFileDialog(dialog);
+        SetLargeCatalogueRows(kRows / 2);
+        large = testing_support::MakeForeignCatalogue(folder.path("large.vyx"), kRows);
+        window = std::make_unique<MainWindow>(state);
+        window->targets().printerCount = [] { return 0; };
+        window->show();
+    }
+    ~CataloguePreparationTest() override {
+        window.reset();
+        SetLargeCatalogueRows(100000);
+        platform::CurrentServices().setFileDialog(nullptr);
+    }
+
+    // Another program holds the file for a write until release(): the preparation cannot
+    // build anything meanwhile.
+    void holdTheFile() {
+        holder = engine::Database::open(large, DatabasePassword());
+        holder->execute("BEGIN IMMEDIATE");
+    }
+    void release() {
+        if (!holder)
+            return;
+        holder->execute("COMMIT");
+        holder.reset();
+    }
+
+    // Lets the events run until `done` (a guard against a hang, not a measure of time).
+    static bool waitUntil(const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        return done();
+    }
+
+    bool enabled(const char* name) const {
+        QAction* item = window->menuItem(QString::fromLatin1(name));
+        return item && item->isEnabled();
+    }
+    bool explorerListed() const {
+        const ExplorerSnapshot explorer = window->targets().explorerSnapshot();
+        return explorer.loaded && explorer.hasRows;
+    }
+
+    static QString integrity(const QString& path) {
+        auto db = engine::Database::open(path, DatabasePassword());
+        return db->scalar("PRAGMA integrity_check").toString() + " " +
+               db->scalar("SELECT count(*) FROM Object").toString();
+    }
+
+    FakeServices fakes;
+    TempFolder folder;
+    AppState state;
+    std::shared_ptr<FakeFileDialog> dialog = std::make_shared<FakeFileDialog>();
+    QString large;
+    std::unique_ptr<engine::Database> holder;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(CataloguePreparationTest, TheWindowAnswersWhileTheFileIsPreparedAndShowsItOnceReady) {
+    holdTheFile();
+    window->Connect(large);
+
+    ASSERT_TRUE(CatalogueBeingPrepared(state));
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(
+        "Preparing the catalogue for fast access: 0 of "));
+    EXPECT_FALSE(window->targets().explorerSnapshot().loaded);
+    EXPECT_TRUE(enabled("mnufile_connect")) << "another file can be opened";
+    for (const char* name : {"mnufile_create", "mnufile_register", "mnufile_search", "mnuexplore",
+                             "mnufavorites", "mnutool_backupDB", "mnulogin"})
+        EXPECT_FALSE(enabled(name)) << name << " would read or write the catalogue";
+    // The window's own timers run while the indexes wait for the file.
+    bool answeredWhilePreparing = false;
+    QTimer::singleShot(10, [&] {
+        answeredWhilePreparing = CatalogueBeingPrepared(state);
+        release();
+    });
+
+    ASSERT_TRUE(waitUntil([&] { return explorerListed(); }));
+    EXPECT_TRUE(answeredWhilePreparing);
+    EXPECT_FALSE(CatalogueBeingPrepared(state));
+    EXPECT_TRUE(state.DbConnected);
+    EXPECT_TRUE(enabled("mnufile_create"));
+    EXPECT_TRUE(enabled("mnufile_register"));
+    EXPECT_TRUE(enabled("mnufile_search"));
+    EXPECT_TRUE(fakes.messageBox().shown().empty())
+        << fakes.messageBox().texts().join("\n").toStdString();
+}
+
+// What the user may do while the file is prepared: each leaves the file whole, and the next
+// opening finishes its indexes.
+TEST_F(CataloguePreparationTest, LeavingOrTickingWhileTheFileIsPreparedIsSafe) {
+    const QString other = testing_support::MakeForeignCatalogue(folder.path("other.vyx"), 10);
+    const QString before = integrity(large);
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        std::function<bool()> afterwards;
+        bool stays;  // the large file stays open
+    };
+    const Case cases[] = {
+        {"the window closed", [&] { window->close(); },
+         [&] { return !window->isVisible() && !state.CurrentDb; }, false},
+        {"File > Exit", [&] { window->menuItem("mnufile_exit")->trigger(); },
+         [&] { return !window->isVisible() && !state.CurrentDb; }, false},
+        {"File > Open of another file",
+         [&] {
+             dialog->answers.push_back(other);
+             window->menuItem("mnufile_connect")->trigger();
+         },
+         [&] { return state.CurrentDbPath == other && explorerListed(); }, false},
+        {"the reminder ticker's tick",
+         [&] {
+             auto* wakeup = window->findChild<QTimer*>("WakeupTimer");
+             window->targets().wakeupTick(*wakeup, *window->statusBar());
+             EXPECT_TRUE(CatalogueBeingPrepared(state));
+         },
+         [&] { return state.CurrentDbPath == large && explorerListed(); }, true},
+    };
+    const QString pristine = folder.path("pristine.vyx");
+    ASSERT_TRUE(QFile::copy(large, pristine));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(large);
+        ASSERT_TRUE(QFile::copy(pristine, large));
+        window.reset();
+        state.CurrentDb.reset();
+        state.setCurrentDbPath(QString());
+        window = std::make_unique<MainWindow>(state);
+        window->show();
+        holdTheFile();
+        window->Connect(large);
+        ASSERT_TRUE(CatalogueBeingPrepared(state));
+
+        c.action();
+        release();
+        EXPECT_TRUE(waitUntil(c.afterwards));
+        EXPECT_TRUE(waitUntil([&] { return !CatalogueBeingPrepared(state); }));
+        EXPECT_TRUE(fakes.messageBox().shown().empty())
+            << fakes.messageBox().texts().join("\n").toStdString();
+        if (c.stays)
+            continue;
+        EXPECT_EQ(integrity(large), before);
+        AppState next;
+        QString note = "none yet";
+        next.hooks.showProgress = [&note](const QString& text) { note = text; };
+        engine::Database* db = GetDatabase(next, large);
+        ASSERT_NE(db, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return note.isEmpty(); })) << "the build tells of its end";
+        EXPECT_EQ(MissingSpeedIndexes(*db), 0);
+    }
+}
+
+// A damaged page that the preparation's index build meets leads to the repair question, and the
+// repaired file is shown.
+TEST_F(CataloguePreparationTest, DamageMetByThePreparationLeadsToTheRepairQuestion) {
+    testing_support::OverwritePages(
+        large, QFileInfo(large).size() / testing_support::kCataloguePageSize / 2, 4);
+    window->Connect(large);  // the fake answers OK to the question
+    EXPECT_TRUE(CatalogueBeingPrepared(state));
+
+    ASSERT_TRUE(waitUntil([&] {
+        return fakes.messageBox().shown().size() >= 2 && explorerListed();
+    })) << fakes.messageBox().texts().join("\n").toStdString();
+    const QStringList texts = fakes.messageBox().texts();
+    EXPECT_EQ(texts[0], RepairQuestionText(large));
+    EXPECT_TRUE(texts[1].startsWith("The database was repaired.\r\nRows kept: Object "))
+        << texts[1].toStdString();
+    EXPECT_EQ(state.CurrentDbPath, large);
+    ASSERT_NE(state.CurrentDb, nullptr);
+    EXPECT_LT(state.CurrentDb->scalar("SELECT count(*) FROM Object").toInt(), kRows);
+}
+
+}  // namespace
