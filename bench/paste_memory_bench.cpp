@@ -19,7 +19,6 @@
 #include "session/shared_connection.h"
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
-#include "views/item_list.h"
 #include "window_bench_main.h"
 
 #include <QCoreApplication>
