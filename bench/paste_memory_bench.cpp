@@ -15,6 +15,7 @@
 #include "operations/operations_entry.h"
 #include "platform/clock.h"
 #include "platform/services.h"
+#include "resident_memory.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
 #include "views/explorer_entry.h"
@@ -47,23 +48,6 @@ const QString kSource = QStringLiteral("Cabinet 0\\Big\\");
 const QString kDestination = QStringLiteral("Cabinet 1\\");
 const char* kCopied = "Cabinet 1\\Big\\";
 
-long statusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-void resetPeak() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 double mb(double bytes) {
     return bytes / 1048576;
 }
@@ -80,8 +64,9 @@ void report(const char* side, const char* moment, sqlite3* db) {
     std::printf(
         "%-9s %-7s resident %6.1f MB  peak %6.1f MB  page cache %5.1f MB  engine %5.1f MB  "
         "allocated %6.1f MB\n",
-        side, moment, double(statusKb("VmRSS:")) / 1024, double(statusKb("VmHWM:")) / 1024,
-        mb(cacheUsed), mb(double(sqlite3_memory_used())), mb(heapInUse));
+        side, moment, double(bench_support::ResidentKb("VmRSS:")) / 1024,
+        double(bench_support::ResidentKb("VmHWM:")) / 1024, mb(cacheUsed),
+        mb(double(sqlite3_memory_used())), mb(heapInUse));
     std::fflush(stdout);
 }
 
@@ -159,7 +144,7 @@ int programCase(const QString& path) {
     Explorer explorer(state);
     sqlite3* db = state.CurrentDb->handle();
     report("program", "before", db);
-    resetPeak();
+    bench_support::ResetPeakResident();
     QElapsedTimer clock;
     clock.start();
     PasteClipboard(state);
@@ -178,7 +163,7 @@ int bareCase(const QString& path) {
     GetDatabase(state, path);
     sqlite3* db = state.CurrentDb->handle();
     report("bare SQL", "before", db);
-    resetPeak();
+    bench_support::ResetPeakResident();
     QElapsedTimer clock;
     clock.start();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);

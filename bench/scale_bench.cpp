@@ -35,6 +35,7 @@
 #include "registration/files_page.h"
 #include "registration/memo_page.h"
 #include "registration/register_dialog.h"
+#include "resident_memory.h"
 #include "session/app_state.h"
 #include "session/catalogue_files.h"
 #include "session/shared_connection.h"
@@ -464,24 +465,6 @@ double timed(const std::function<void()>& work) {
     clock.start();
     work();
     return double(clock.nsecsElapsed()) / 1e6;
-}
-
-// The resident memory now (VmRSS), or at its peak since the last resetPeakResident (VmHWM).
-long residentKb(const char* field = "VmRSS:") {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-void resetPeakResident() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
 }
 
 void run(const std::string& catalogue, const Case& c, const Options& options) {
@@ -1045,7 +1028,7 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
 #ifdef __GLIBC__
         malloc_trim(0);
 #endif
-        resetPeakResident();
+        bench_support::ResetPeakResident();
         // The window's events run while the file is prepared: the longest wait between two
         // ticks of a 10 ms timer, from the opening on, is how long the window stood still.
         QElapsedTimer clock;
@@ -1079,14 +1062,14 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
         while (building() && clock.elapsed() < 300000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         ticks.stop();
-        peakKb = std::max(peakKb, residentKb("VmHWM:"));
+        peakKb = std::max(peakKb, bench_support::ResidentKb("VmHWM:"));
         background.push_back(double(clock.elapsed()) - opened.back());
         stalls.push_back(double(longest));
         if (!db || MissingSpeedIndexes(*db) > 0)
             wrong = "the indexes were not all built";
     }
     std::printf("%-10s %-34s %10.1f MB\n", name.c_str(), "resident after the build",
-                double(residentKb()) / 1024);
+                double(bench_support::ResidentKb()) / 1024);
     std::printf("%-10s %-34s %10.1f MB\n", name.c_str(), "resident at the peak of the build",
                 double(peakKb) / 1024);
     // The bare side: the same work straight on libsqlcipher, with the building connection's
@@ -1203,7 +1186,7 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         };
         run(name, c, options);
         std::printf("%-10s %-34s %10.1f MB\n", name.c_str(), "resident after connect",
-                    double(residentKb()) / 1024);
+                    double(bench_support::ResidentKb()) / 1024);
     }
     if (!explorer())
         window->Connect(path);  // the connect case was left out
