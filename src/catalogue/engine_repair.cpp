@@ -235,16 +235,25 @@ std::vector<SchemaObject> readSchema(sqlite3* db, std::vector<qint64>* roots = n
     return objects;
 }
 
+// Hands each column of a table of the fresh file, in their order, to `take` as the row of
+// PRAGMA table_info (1: its name, 2: its declared type).
+void forEachColumn(sqlite3* db, const QString& table,
+                   const std::function<void(sqlite3_stmt*)>& take) {
+    StmtGuard info;
+    const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table)).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &info.stmt, nullptr) != SQLITE_OK)
+        return;
+    while (sqlite3_step(info.stmt) == SQLITE_ROW)
+        take(info.stmt);
+}
+
 // What the rows of a table of the fresh file hold, column by column; a row of the damaged file
 // carries no fewer than `fewest` columns.
 TableShape shapeOf(sqlite3* db, const QString& table, int fewest) {
     TableShape shape;
-    StmtGuard info;
-    const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table)).toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &info.stmt, nullptr) != SQLITE_OK)
-        return shape;
-    while (sqlite3_step(info.stmt) == SQLITE_ROW)
-        shape.columns.push_back(ColumnKindOf(columnText(info.stmt, 2)));
+    forEachColumn(db, table, [&](sqlite3_stmt* column) {
+        shape.columns.push_back(ColumnKindOf(columnText(column, 2)));
+    });
     shape.fewestColumns = std::min(fewest, int(shape.columns.size()));
     return shape;
 }
@@ -252,12 +261,7 @@ TableShape shapeOf(sqlite3* db, const QString& table, int fewest) {
 // The columns of a table of the fresh file, in their order.
 QStringList columnsOf(sqlite3* db, const QString& table) {
     QStringList names;
-    StmtGuard info;
-    const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table)).toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &info.stmt, nullptr) != SQLITE_OK)
-        return names;
-    while (sqlite3_step(info.stmt) == SQLITE_ROW)
-        names << columnText(info.stmt, 1);
+    forEachColumn(db, table, [&](sqlite3_stmt* column) { names << columnText(column, 1); });
     return names;
 }
 
