@@ -102,6 +102,16 @@ class BadFileTest : public ::testing::Test {
         ASSERT_TRUE(file.resize(size));
     }
 
+    // Opens `path` as the login window does, the fake answering OK to any question (the
+    // repair's among them); the texts of the boxes shown go to `texts`.
+    Database* openWithLogin(AppState& state, const QString& path, QStringList& texts) {
+        fakes.messageBox().clear();
+        Database* db =
+            OpenWithLogin(state, path, DbConnectString(), [](AppState&, const QString&) {});
+        texts = fakes.messageBox().texts();
+        return db;
+    }
+
     FakeServices fakes;
     TempFolder folder;
 };
@@ -677,13 +687,11 @@ TEST_F(BadFileTest, EveryDamageMetAtOpeningOrFirstReadsIsOfferedARepairThatKeeps
         ASSERT_TRUE(QFile::copy(base, path));
         c.damage(path);
         const QByteArray damaged = bytesOf(path);
-        fakes.messageBox().clear();
         AppState state;
+        QStringList texts;
 
-        Database* db = OpenWithLogin(state, path, DbConnectString(),
-                                     [](AppState&, const QString&) {});  // the fake answers OK
+        Database* db = openWithLogin(state, path, texts);
 
-        const QStringList texts = fakes.messageBox().texts();
         ASSERT_NE(db, nullptr) << texts.join(" | ").toStdString();
         ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
         EXPECT_EQ(texts[0], RepairQuestionText(path));
@@ -792,13 +800,11 @@ TEST_F(BadFileTest, ARepairKeepsTheRowsOfATableWhoseRootPageOrEntryWasLost) {
         ASSERT_TRUE(QFile::copy(base, path));
         c.damage(path);
         const QByteArray damaged = bytesOf(path);
-        fakes.messageBox().clear();
         AppState state;
+        QStringList texts;
 
-        Database* db = OpenWithLogin(state, path, DbConnectString(),
-                                     [](AppState&, const QString&) {});  // the fake answers OK
+        Database* db = openWithLogin(state, path, texts);
 
-        const QStringList texts = fakes.messageBox().texts();
         ASSERT_NE(db, nullptr) << texts.join(" | ").toStdString();
         ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
         EXPECT_EQ(texts[0], RepairQuestionText(path));
@@ -930,13 +936,13 @@ TEST_F(BadFileTest, RepairKeepsTheOriginalByteForByteWithoutPlayingItsJournalInt
 TEST_F(BadFileTest, TheOpeningMakesAgainATableOfTheSchemaThatTheFileLacks) {
     const QString path = openedCatalogue(folder.path("no-annotation.vyx"), 3);
     editSchema(path, "DELETE FROM sqlite_master WHERE tbl_name IN ('Annotation', 'Migration')");
-    fakes.messageBox().clear();
     AppState state;
+    QStringList texts;
 
-    Database* db = OpenWithLogin(state, path, DbConnectString(), [](AppState&, const QString&) {});
+    Database* db = openWithLogin(state, path, texts);
 
-    ASSERT_NE(db, nullptr) << fakes.messageBox().texts().join(" | ").toStdString();
-    EXPECT_TRUE(fakes.messageBox().shown().empty());
+    ASSERT_NE(db, nullptr) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.isEmpty());
     EXPECT_EQ(tableNames(*db),
               QStringList({"Annotation", "Custom", "Migration", "Object", "UserTab"}));
     EXPECT_EQ(db->tableDef("Migration").indexes.size(), MigrationTableDef().indexes.size());
