@@ -382,6 +382,10 @@ const char* const kTreeCabinets =
 const char* const kTreeFolders =
     "SELECT ObjectName, ObjectContainer FROM Object WHERE ObjectType = 'Folder' ORDER BY "
     "ObjectName";
+// The tree while the file lacks the tree's indexes.
+const char* const kTreeInOnePass =
+    "SELECT ObjectType, ObjectName, ObjectContainer FROM Object NOT INDEXED WHERE ObjectType IN "
+    "('Cabinet', 'Folder') ORDER BY ObjectName";
 const char* const kListFolders =
     "SELECT ObjectID, ObjectName, RegisteredOn, ObjectType, Description FROM Object WHERE "
     "ObjectContainer = ? AND ObjectType = 'Folder' ORDER BY ObjectName";
@@ -1073,8 +1077,9 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
     std::printf("%-10s %-34s %10.1f MB\n", name.c_str(), "resident at the peak of the build",
                 double(peakKb) / 1024);
     // The bare side: the same work straight on libsqlcipher, with the building connection's
-    // cache: the opening's indexes, the read of the identifiers' ends and the tree, then the
-    // other indexes.
+    // cache, one statement after the other: the indexes the opening waits for, the read of the
+    // identifiers' ends and the tree's one pass (which the program makes beside the indexes,
+    // each on a connection of its own), then the other indexes.
     for (int round = 0; round < rounds; ++round) {
         freshCopy();
         Bare bare(scratch);
@@ -1084,16 +1089,15 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
         db.reset();
         bareOpening.push_back(timed([&] {
             for (const MissingSpeedIndex& index : wanted) {
-                if (index.opening)
+                if (index.opening && !index.tree)
                     bare.exec(index.sql.toUtf8().constData());
             }
             bare.rows("SELECT min(MasterID), max(MasterID) FROM Object");
-            bare.rows(kTreeCabinets);
-            bare.rows(kTreeFolders);
+            bare.rows(kTreeInOnePass);
         }));
         bareAll.push_back(bareOpening.back() + timed([&] {
                               for (const MissingSpeedIndex& index : wanted) {
-                                  if (!index.opening)
+                                  if (!index.opening || index.tree)
                                       bare.exec(index.sql.toUtf8().constData());
                               }
                           }));

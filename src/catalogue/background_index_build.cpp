@@ -26,6 +26,8 @@ constexpr int kSharedWaitStepMs = 2;
 // memory until it is committed whatever the cache's size (it is never written to the file
 // half-built, which would lock the file against the program's reads).
 constexpr const char* kBuildCache = "PRAGMA cache_size = -32768";
+// The page cache of a read beside the opening: it passes over the table once, keeping nothing.
+constexpr const char* kReadCache = "PRAGMA cache_size = -2048";
 // How long the program must have left the file alone before the build goes on: long enough
 // for a connection waiting in steps of kSharedWaitStepMs to take the file first. A write of
 // the program that then holds the file is waited for by the build's own busy handler; a read
@@ -130,17 +132,20 @@ bool BackgroundIndexBuild::buildGivingWay(sqlite3* db, const QString& sql, bool&
     return false;
 }
 
-void BackgroundIndexBuild::runOpeningCheck(engine::Database& own) {
-    if (!opening_.check)
-        return;
-    // The check reads on while the program reads beside it: only the end of the build stops it.
-    sqlite3_progress_handler(own.handle(), 1000, &BackgroundIndexBuild::onStop, this);
+void BackgroundIndexBuild::runOpeningRead(const std::function<void(engine::Database& own)>& read) {
     try {
-        opening_.check(own);
+        const std::unique_ptr<engine::Database> own = engine::Database::open(path_, password_);
+        sqlite3* db = own->handle();
+        sqlite3_exec(db, kReadCache, nullptr, nullptr, nullptr);
+        sqlite3_busy_handler(db, &BackgroundIndexBuild::onOwnBusy, this);
+        // The read goes on while the program reads beside it: only the end of the build stops it.
+        sqlite3_progress_handler(db, 1000, &BackgroundIndexBuild::onStop, this);
+        read(*own);
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
     } catch (...) {
-        // The check keeps what it met; nothing of it may end this thread.
+        // The read keeps what it met (a second connection that cannot be opened now, say: it
+        // is then made otherwise); nothing of it may end the build.
     }
-    sqlite3_progress_handler(own.handle(), 1000, &BackgroundIndexBuild::onStep, this);
 }
 
 void BackgroundIndexBuild::run() {
@@ -153,7 +158,13 @@ void BackgroundIndexBuild::run() {
         // next opening makes them.
         damaged = error.number() == engine::errc::Unreadable;
     }
-    const qsizetype openingCount = std::min<qsizetype>(opening_.statements, statements_.size());
+    const qsizetype openingCount =
+        opening_.waited ? std::min<qsizetype>(opening_.statements, statements_.size()) : 0;
+    std::vector<std::thread> reads;
+    if (opening_.waited) {
+        for (const auto& read : opening_.reads)
+            reads.emplace_back([this, &read] { runOpeningRead(read); });
+    }
     bool goOn = own != nullptr;
     int built = 0;
     const auto buildFrom = [&](qsizetype first, qsizetype end) {
@@ -175,10 +186,10 @@ void BackgroundIndexBuild::run() {
         sqlite3_busy_handler(db, &BackgroundIndexBuild::onOwnBusy, this);
         sqlite3_progress_handler(db, 1000, &BackgroundIndexBuild::onStep, this);
         buildFrom(0, openingCount);
-        if (!damaged && !stop_)
-            runOpeningCheck(*own);
     }
-    if (opening_.ready && !stop_) {
+    for (std::thread& read : reads)
+        read.join();
+    if (opening_.waited && opening_.ready && !stop_) {
         post([this, damaged] { opening_.ready(damaged); });
     }
     if (own) {

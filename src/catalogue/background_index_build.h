@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 class QObject;
 struct sqlite3;
@@ -17,8 +18,10 @@ class Database;
 
 // What the opening of a file waits for of a BackgroundIndexBuild (see there).
 struct IndexBuildOpening {
+    bool waited = false;  // whether there is an opening at all
     int statements = 0;
-    std::function<void(engine::Database& own)> check;  // may throw; it keeps its outcome
+    // Each may throw; each keeps its own outcome.
+    std::vector<std::function<void(engine::Database& own)>> reads;
     std::function<void(bool damaged)> ready;
 };
 
@@ -32,12 +35,14 @@ struct IndexBuildOpening {
 // made again once the program has left the file alone for a moment), so that nothing the
 // user does waits for an index or fails for one.
 //
-// The first `opening.statements` indexes are those that the program waits for before it shows
-// the file: once they are built, `opening.check` runs on the build's own connection (work that
-// reads the whole table, which the program's thread must not wait for), and `opening.ready`
-// tells that both are done. A damaged page met on the way there is told to `ready` (the file
-// is then to be repaired, and the build ends); any other failure of those indexes leaves the
-// file without them, as it was, and the build ends after the check.
+// With `opening.waited`, the first `opening.statements` indexes are those that the program waits
+// for before it shows the file, and each of `opening.reads` is work that reads the whole table,
+// which the program's thread must not wait for: each read runs at once, beside the building, in
+// a thread and over a connection of its own (the engine lets them read while the index is
+// being written; its commit waits for them). `opening.ready` tells that all are done. A damaged
+// page met by the indexes on the way there is told to `ready` (the file is then to be
+// repaired, and the build ends); any other failure of those indexes leaves the file without
+// them, as it was, and the build ends once the reads are done.
 //
 // `progress` (the number built so far), `opening.ready` and `finished` are called on the
 // thread that started the build, from its event loop, and never after the build is gone;
@@ -61,7 +66,7 @@ class BackgroundIndexBuild {
     // failed otherwise; `damaged` then tells that the failure was a damaged page.
     bool buildGivingWay(sqlite3* db, const QString& sql, bool& damaged);
     bool build(sqlite3* db, const QString& sql);
-    void runOpeningCheck(engine::Database& own);
+    void runOpeningRead(const std::function<void(engine::Database& own)>& read);
     void waitForQuiet();
     void post(std::function<void()> call);
     static int onSharedBusy(void* self, int count);

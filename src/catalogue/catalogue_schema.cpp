@@ -7,6 +7,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -128,7 +129,8 @@ struct SpeedIndex {
     const char* name;
     const char* fields;
     const char* rows;  // the rows it holds, nullptr for all
-    bool opening;      // opening a large file waits for it (see MissingSpeedIndex)
+    bool opening;      // opening a large file is prepared for it (see MissingSpeedIndex)
+    bool tree = false;
 };
 
 // In the order they are best built when a file lacks them.
@@ -148,9 +150,10 @@ struct SpeedIndex {
 // the Register dialog and the file-selection dialog step along these from one distinct place
 // or label to the next, never reading the rows that share one.
 const SpeedIndex kSpeedIndexes[] = {
-    {"Object", "Cabinets", "\"ObjectName\", \"ObjectType\"", "\"ObjectType\" = 'Cabinet'", true},
+    {"Object", "Cabinets", "\"ObjectName\", \"ObjectType\"", "\"ObjectType\" = 'Cabinet'", true,
+     true},
     {"Object", "Folders", "\"ObjectName\", \"ObjectContainer\", \"ObjectType\"",
-     "\"ObjectType\" = 'Folder'", true},
+     "\"ObjectType\" = 'Folder'", true, true},
     {"Object", "ContainerName", "\"ObjectContainer\", \"ObjectName\"", nullptr, true},
     {"Annotation", "ObjectID", "\"ObjectID\"", nullptr, true},
     {"Annotation", "AnnoID", "\"AnnoID\"", nullptr, true},
@@ -209,8 +212,15 @@ std::vector<const SpeedIndex*> missingIndexes(engine::Database& db) {
 std::vector<MissingSpeedIndex> MissingSpeedIndexList(engine::Database& db) {
     std::vector<MissingSpeedIndex> list;
     for (const SpeedIndex* index : missingIndexes(db))
-        list.push_back({createSql(*index), index->opening, qstrncmp(index->name, "Type", 4) == 0});
+        list.push_back({createSql(*index), index->opening, index->tree,
+                        qstrncmp(index->name, "Type", 4) == 0});
     return list;
+}
+
+bool HasTreeIndexes(engine::Database& db) {
+    const std::vector<const SpeedIndex*> missing = missingIndexes(db);
+    return std::none_of(missing.begin(), missing.end(),
+                        [](const SpeedIndex* index) { return index->tree; });
 }
 
 int MissingSpeedIndexes(engine::Database& db) {

@@ -30,14 +30,20 @@ using SpeedIndexProgress = std::function<void(int built, int missing)>;
 int MissingSpeedIndexes(engine::Database& db);
 
 // A speed index the file lacks: the statement that builds it, and whether opening a large file
-// waits for it (the tree's, the first list's and those of the small tables) or lets it be built
-// while the user works. The list is in the order they are best built.
+// is prepared for it (the tree's, the first list's and those of the small tables) or lets it
+// be built while the user works. The list is in the order they are best built.
 struct MissingSpeedIndex {
     QString sql;
     bool opening = false;
+    // One of the tree's: a preparation need not wait for it, as the tree can be read in one
+    // pass over the table beside it (see ReadTreeNodes).
+    bool tree = false;
     bool reminders = false;  // read by the queries of the reminders and to-dos that are due
 };
 std::vector<MissingSpeedIndex> MissingSpeedIndexList(engine::Database& db);
+
+// Whether the file has the indexes from which the tree's cabinets and folders are read.
+bool HasTreeIndexes(engine::Database& db);
 
 void EnsureSpeedIndexes(engine::Database& db, const SpeedIndexProgress& progress = {});
 

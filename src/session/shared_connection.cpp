@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -77,6 +78,9 @@ qint64 largeCatalogueRows = 100000;
 // indexes it has still to make, and whether the opening still waits for it (see
 // CatalogueBeingPrepared). Each build has a number of its own, so that a call it posted is
 // known for its own once it comes.
+struct PreparedTree {
+    std::optional<std::vector<TreeNodeRow>> nodes;  // written by its read, before the end
+};
 struct RunningBuild {
     AppState* state = nullptr;
     const engine::Database* db = nullptr;
@@ -84,6 +88,7 @@ struct RunningBuild {
     int reminderIndexesLeft = 0;
     bool preparing = false;
     int generation = 0;
+    std::shared_ptr<PreparedTree> tree;
 };
 RunningBuild runningBuild;
 int buildsStarted = 0;
@@ -175,16 +180,25 @@ void openingPrepared(int generation, bool damaged, const std::shared_ptr<Identif
 }
 
 // Starts the background build of `statements` on `db`, of which `opened` of `missing` indexes
-// were built already. With `opening.statements`, the first of them are the opening's: the
-// file is being prepared until they are built and the identifiers checked.
+// were built already. With `preparing`, the file is being prepared until the first
+// `openingStatements` of them are built, its identifiers checked and its tree read.
+// The reminders' indexes come after the first `beforeReminders` statements.
 void startBackgroundBuild(AppState& state, engine::Database& db, const QStringList& statements,
-                          int opened, int missing, int reminderIndexes, int openingStatements) {
+                          int opened, int missing, int reminderIndexes, bool preparing,
+                          int openingStatements, int beforeReminders) {
     const int generation = ++buildsStarted;
     IndexBuildOpening opening;
-    if (openingStatements > 0) {
+    std::shared_ptr<PreparedTree> tree;
+    if (preparing) {
         auto check = std::make_shared<IdentifierCheck>();
+        tree = std::make_shared<PreparedTree>();
+        opening.waited = true;
         opening.statements = openingStatements;
-        opening.check = [check](engine::Database& own) {
+        // The tree read here is the one the explorer shows: nothing writes to the file while
+        // it is prepared. A read that fails leaves the explorer to read the tree itself.
+        opening.reads.push_back(
+            [tree](engine::Database& own) { tree->nodes = ReadTreeNodes(own); });
+        opening.reads.push_back([check](engine::Database& own) {
             try {
                 check->found = FindUnholdableIdentifier(own);
                 check->done = true;
@@ -196,7 +210,7 @@ void startBackgroundBuild(AppState& state, engine::Database& db, const QStringLi
                     check->done = true;
                 }
             }
-        };
+        });
         opening.ready = [generation, check](bool damaged) {
             // Posted once more: what the end of the preparation does may close the file and so
             // end the build whose call this is.
@@ -208,9 +222,9 @@ void startBackgroundBuild(AppState& state, engine::Database& db, const QStringLi
     }
     auto build = std::make_shared<BackgroundIndexBuild>(
         db, DatabasePassword(), statements,
-        [&state, opened, missing, reminderIndexes, openingStatements](int more) {
+        [&state, opened, missing, reminderIndexes, beforeReminders](int more) {
             runningBuild.reminderIndexesLeft =
-                std::max(0, reminderIndexes - std::max(0, more - openingStatements));
+                std::max(0, reminderIndexes - std::max(0, more - beforeReminders));
             if (state.hooks.showProgress)
                 state.hooks.showProgress(progressText(opened + more, missing));
         },
@@ -219,7 +233,7 @@ void startBackgroundBuild(AppState& state, engine::Database& db, const QStringLi
             clearNote(state);
         },
         std::move(opening));
-    runningBuild = {&state, &db, build, reminderIndexes, openingStatements > 0, generation};
+    runningBuild = {&state, &db, build, reminderIndexes, preparing, generation, std::move(tree)};
     db.setCompanion(std::move(build));
 }
 
@@ -244,17 +258,23 @@ bool buildSpeedIndexes(AppState& state, engine::Database& db, bool paintNote) {
         reminderIndexes += index.reminders ? 1 : 0;
     if (large && std::any_of(wanted.begin(), wanted.end(),
                              [](const MissingSpeedIndex& index) { return index.opening; })) {
+        // The opening waits for the indexes of the first list and the small tables; the tree's
+        // come next, as the tree is read beside them; then the others.
         QStringList statements;
         int openingStatements = 0;
+        int treeStatements = 0;
         for (const MissingSpeedIndex& index : wanted) {
-            if (index.opening)
+            if (index.opening && !index.tree)
                 statements.insert(openingStatements++, index.sql);
+            else if (index.tree)
+                statements.insert(openingStatements + treeStatements++, index.sql);
             else
                 statements << index.sql;
         }
         if (state.hooks.showProgress)
             state.hooks.showProgress(progressText(0, missing));
-        startBackgroundBuild(state, db, statements, 0, missing, reminderIndexes, openingStatements);
+        startBackgroundBuild(state, db, statements, 0, missing, reminderIndexes, true,
+                             openingStatements, openingStatements + treeStatements);
         return true;
     }
     platform::WaitPointer wait;
@@ -304,7 +324,7 @@ bool buildSpeedIndexes(AppState& state, engine::Database& db, bool paintNote) {
     // The background build works over a connection of its own: this one goes back to the
     // cache it works with before the explorer shows.
     note(built, missing);
-    startBackgroundBuild(state, db, later, built, missing, reminderIndexes, 0);
+    startBackgroundBuild(state, db, later, built, missing, reminderIndexes, false, 0, 0);
     return false;
 }
 
@@ -396,6 +416,14 @@ bool openShared(AppState& state, const QString& path, bool damaged = false, bool
 
 bool CatalogueBeingPrepared(const AppState& state) {
     return runningBuild.state == &state && !runningBuild.build.expired() && runningBuild.preparing;
+}
+
+std::optional<std::vector<TreeNodeRow>> TakePreparedTree(const AppState& state,
+                                                         const engine::Database& db) {
+    if (runningBuild.state != &state || runningBuild.db != &db || runningBuild.preparing ||
+        !runningBuild.tree || runningBuild.build.expired())
+        return std::nullopt;
+    return std::exchange(runningBuild.tree, nullptr)->nodes;
 }
 
 bool ReminderIndexesBeingBuilt(const AppState& state) {

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "catalogue/tree_nodes.h"
+
 #include <QString>
 #include <QtGlobal>
+
+#include <optional>
+#include <vector>
 
 struct AppState;
 
@@ -35,6 +40,12 @@ void SetLargeCatalogueRows(qint64 rows);
 // `hooks.cataloguePrepared`, from the event loop, once the file is ready, found damaged (the
 // repair is offered at its next use) or closed for an identifier the program cannot hold.
 bool CatalogueBeingPrepared(const AppState& state);
+
+// The tree of cabinets and folders that the preparation of the shared connection's file read
+// beside its indexes, for the explorer's first showing of it; given once, and only for `db`
+// once its preparation has ended. Empty otherwise: the tree is then read as always.
+std::optional<std::vector<TreeNodeRow>> TakePreparedTree(const AppState& state,
+                                                         const engine::Database& db);
 
 // True while the background build on the shared connection has still to make the indexes that
 // the reminders' and to-dos' queries read. Until then each of those queries would read the

@@ -4,6 +4,7 @@
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "catalogue/stored_path.h"
+#include "catalogue/tree_nodes.h"
 #include "platform/error_text.h"
 #include "platform/fixed_form.h"
 #include "platform/pointer.h"
@@ -19,7 +20,6 @@
 #include "views/item_rows.h"
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
-#include "views/tree_nodes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -351,7 +351,11 @@ bool ExplorerWindow::buildTree(bool letEventsRun) {
         return false;
     std::vector<TreeNodeRow> rows;
     try {
-        rows = ReadTreeNodes(*db);
+        // The first showing of a file just prepared takes the tree read beside its indexes.
+        if (auto prepared = TakePreparedTree(state_, *db))
+            rows = std::move(*prepared);
+        else
+            rows = ReadTreeNodes(*db);
     } catch (const engine::DbError& error) {
         // The tree stays empty, but not silently: an empty tree would pass for an empty
         // catalogue.

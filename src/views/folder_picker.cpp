@@ -9,7 +9,7 @@
 #include "views/container_keys.h"
 #include "views/explorer_window.h"
 #include "views/image_keys_icons.h"
-#include "views/tree_nodes.h"
+#include "catalogue/tree_nodes.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

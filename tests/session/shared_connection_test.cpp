@@ -299,6 +299,19 @@ class LargeFileTest : public SharedConnectionTest {
 TEST_F(LargeFileTest, IsPreparedBesideTheEventLoopAndBuildsTheRestWhileItIsUsed) {
     // Another program holds the file for a write: the preparation cannot build anything until
     // it lets go, which it does from a timer of this thread.
+    constexpr int kTreeRows = 11;
+    {
+        auto db = engine::Database::open(p, DatabasePassword());
+        engine::Transaction transaction(*db);
+        for (int i = 0; i < kTreeRows; ++i)
+            db->insert("Object",
+                       {{"ObjectID", kRows + 1000 + i},
+                        {"MasterID", kRows + 1000 + i},
+                        {"ObjectType", i == 0 ? "Cabinet" : "Folder"},
+                        {"ObjectName", i == 0 ? QString("Cab") : QString("F%1").arg(i - 1)},
+                        {"ObjectContainer", i == 0 ? QString() : QString("Cab\\")}});
+        transaction.commit();
+    }
     auto holder = engine::Database::open(p, DatabasePassword());
     holder->execute("BEGIN IMMEDIATE");
     int prepared = 0;
@@ -309,8 +322,10 @@ TEST_F(LargeFileTest, IsPreparedBesideTheEventLoopAndBuildsTheRestWhileItIsUsed)
     EXPECT_TRUE(CatalogueBeingPrepared(state));
     EXPECT_FALSE(CatalogueBeingPrepared(AppState())) << "another program state's file";
     bool timerRanWhilePreparing = false;
+    bool treeGivenWhilePreparing = true;
     QTimer::singleShot(10, [&] {
         timerRanWhilePreparing = CatalogueBeingPrepared(state);
+        treeGivenWhilePreparing = TakePreparedTree(state, *db).has_value();
         holder->execute("COMMIT");
         holder.reset();
     });
@@ -319,16 +334,24 @@ TEST_F(LargeFileTest, IsPreparedBesideTheEventLoopAndBuildsTheRestWhileItIsUsed)
     while (prepared == 0 && waited.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_TRUE(timerRanWhilePreparing);
+    EXPECT_FALSE(treeGivenWhilePreparing);
     ASSERT_EQ(prepared, 1);
     EXPECT_FALSE(CatalogueBeingPrepared(state));
     const QStringList opened = speedIndexes(*db);
-    for (const char* name : {"speed.Object.Cabinets", "speed.Object.Folders",
-                             "speed.Object.ContainerName", "speed.Annotation.ObjectID"})
+    for (const char* name : {"speed.Object.ContainerName", "speed.Annotation.ObjectID"})
         EXPECT_TRUE(opened.contains(name)) << name;
-    ASSERT_FALSE(notes.isEmpty());
-    const int all = int(opened.size()) + MissingSpeedIndexes(*db);
-    EXPECT_EQ(notes.first(),
-              QString("Preparing the catalogue for fast access: 0 of %1 indexes built").arg(all));
+    // The tree was read beside the indexes, all of it, and is given once.
+    const auto tree = TakePreparedTree(state, *db);
+    ASSERT_TRUE(tree.has_value());
+    EXPECT_FALSE(TakePreparedTree(state, *db).has_value());
+    QStringList preparedKeys;
+    for (const TreeNodeRow& node : *tree)
+        preparedKeys << node.key;
+    QStringList keys;
+    for (const TreeNodeRow& node : ReadTreeNodes(*db))
+        keys << node.key;
+    EXPECT_EQ(preparedKeys, keys);
+    EXPECT_EQ(keys.size(), kTreeRows + 10) << keys.join(" | ").toStdString();
 
     // The user works meanwhile: every write and read goes through.
     int written = 0;
@@ -351,8 +374,11 @@ TEST_F(LargeFileTest, IsPreparedBesideTheEventLoopAndBuildsTheRestWhileItIsUsed)
 
     EXPECT_EQ(MissingSpeedIndexes(*db), 0);
     EXPECT_EQ(written, 40);
-    EXPECT_EQ(db->scalar("SELECT count(*) FROM Object").toInt(), kRows + 40);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Object").toInt(), kRows + kTreeRows + 40);
+    const int all = int(speedIndexes(*db).size());
     ASSERT_GE(notes.size(), 2);
+    EXPECT_EQ(notes.first(),
+              QString("Preparing the catalogue for fast access: 0 of %1 indexes built").arg(all));
     EXPECT_EQ(notes[notes.size() - 2],
               QString("Preparing the catalogue for fast access: %1 of %1 indexes built").arg(all));
     EXPECT_EQ(notes.last(), "") << "the count is taken away at the end";

@@ -1,10 +1,11 @@
 #include "views/item_rows.h"
+#include "catalogue/catalogue_schema.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
+#include "catalogue/tree_nodes.h"
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
-#include "views/tree_nodes.h"
 
 #include <gtest/gtest.h>
 
@@ -145,12 +146,22 @@ TEST_F(CatalogueRowsTest, TreeKeepsExactKeysAndSkipsRepeatedOnes) {
     add("Folder", "[a-z]*", "Taxes\\");
     add("Folder", "Stray", "Nowhere\\");
 
-    QStringList keys;
-    for (const auto& node : ReadTreeNodes(*db))
-        keys << node.key;
-    EXPECT_EQ(keys, QStringList({"  Spaced \\", "  Spaced \\In spaced\\",
-                                 "  Spaced \\In spaced\\Deeper\\", "Taxes\\", "Taxes\\2002\\",
-                                 "Taxes\\2002\\Receipts\\", "Taxes\\[a-z]*\\"}));
+    // Read from the tree's indexes, and in one pass over the table while the file lacks them.
+    const auto readKeys = [this] {
+        QStringList keys;
+        for (const auto& node : ReadTreeNodes(*db))
+            keys << node.key;
+        return keys;
+    };
+    const QStringList expected({"  Spaced \\", "  Spaced \\In spaced\\",
+                                "  Spaced \\In spaced\\Deeper\\", "Taxes\\", "Taxes\\2002\\",
+                                "Taxes\\2002\\Receipts\\", "Taxes\\[a-z]*\\"});
+    EnsureSpeedIndexes(*db);
+    ASSERT_TRUE(HasTreeIndexes(*db));
+    EXPECT_EQ(readKeys(), expected);
+    db->execute("DROP INDEX \"speed.Object.Folders\"");
+    ASSERT_FALSE(HasTreeIndexes(*db));
+    EXPECT_EQ(readKeys(), expected);
 }
 
 }  // namespace
