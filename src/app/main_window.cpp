@@ -151,6 +151,7 @@ void MainWindow::setHooks() {
     };
     hooks.layoutStatusPanels = [this](int width) { layoutStatusPanels(width); };
     hooks.showProgress = [this](const QString& text) {
+        progressNote_ = text;
         if (text.isEmpty())
             statusBar_->clearMessage();
         else
@@ -198,6 +199,12 @@ void MainWindow::buildStatusBar() {
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
     statusBar_->setSizeGripEnabled(false);
     setStatusBar(statusBar_);
+    // A menu's status tips take the message's place while the pointer is on its items, and
+    // clear it as it leaves: the note of work under way comes back then.
+    connect(statusBar_, &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty() && !progressNote_.isEmpty())
+            statusBar_->showMessage(progressNote_);
+    });
     for (const StatusPanel& panel : kStatusPanels) {
         auto* label = new QLabel(statusBar_);
         label->setObjectName(QString::fromLatin1(panel.key));

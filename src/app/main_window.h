@@ -96,6 +96,7 @@ class MainWindow : public QMainWindow {
     QHash<QString, QAction*> buttons_;
     QToolBar* toolbar_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
+    QString progressNote_;  // the note of long work under way, shown again after a status tip
     QTimer* wakeupTimer_ = nullptr;
     QMdiArea* workArea_ = nullptr;
     QTimer* panelClock_ = nullptr;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -99,6 +100,14 @@ TEST_F(CataloguePreparationTest, TheWindowAnswersWhileTheFileIsPreparedAndShowsI
     window->Connect(large);
 
     ASSERT_TRUE(CatalogueBeingPrepared(state));
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(
+        "Preparing the catalogue for fast access: 0 of "));
+    // A menu item's status tip shows in its place, and the note comes back once it is gone.
+    QStatusTipEvent tip(QStringLiteral("a menu item's tip"));
+    QCoreApplication::sendEvent(window.get(), &tip);
+    EXPECT_EQ(window->statusBar()->currentMessage(), "a menu item's tip");
+    QStatusTipEvent tipGone{QString()};
+    QCoreApplication::sendEvent(window.get(), &tipGone);
     EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(
         "Preparing the catalogue for fast access: 0 of "));
     EXPECT_FALSE(window->targets().explorerSnapshot().loaded);
