@@ -221,6 +221,19 @@ void ReminderWindow::clearBoxes() {
 }
 
 void ReminderWindow::LoadReminderList() {
+    // Until the reminders' indexes of a large file just opened are in, this query would read
+    // the whole table in the window's thread: the list waits for them, as the ticker does.
+    if (!state_.CurrentDbPath.isEmpty() && ReminderIndexesBeingBuilt(state_)) {
+        if (!waitingForIndexes_) {
+            waitingForIndexes_ = true;
+            QTimer::singleShot(kIndexWaitStepMs, this, [this] {
+                waitingForIndexes_ = false;
+                if (!closing_ && !state_.CurrentDbPath.isEmpty())
+                    LoadReminderList();
+            });
+        }
+        return;
+    }
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (!db)
         return;

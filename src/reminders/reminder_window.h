@@ -82,6 +82,8 @@ class ReminderWindow : public QWidget {
     QPointer<QAction> menuItem_;
     bool closing_ = false;
     bool reloadQueued_ = false;
+    bool waitingForIndexes_ = false;
+    static constexpr int kIndexWaitStepMs = 250;
 };
 
 // The open window of that kind, or nullptr.

@@ -2,6 +2,7 @@
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
+#include "reminders/reminder_window.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
 #include "support/damaged_files.h"
@@ -17,6 +18,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,47 @@ TEST_F(CataloguePreparationTest, TheWindowAnswersWhileTheFileIsPreparedAndShowsI
     EXPECT_TRUE(enabled("mnufile_create"));
     EXPECT_TRUE(enabled("mnufile_register"));
     EXPECT_TRUE(enabled("mnufile_search"));
+    EXPECT_TRUE(fakes.messageBox().shown().empty())
+        << fakes.messageBox().texts().join("\n").toStdString();
+}
+
+// A Reminders window left open from the file before lists the large file's reminders once
+// their indexes are in: until then its query would read the whole table in the window's
+// thread.
+TEST_F(CataloguePreparationTest, AnOpenRemindersWindowWaitsForTheirIndexes) {
+    {
+        auto db = engine::Database::open(large, DatabasePassword());
+        db->insert("Object", {{"ObjectID", kRows + 1},
+                              {"MasterID", kRows + 1},
+                              {"ObjectType", "Memo"},
+                              {"ObjectName", "due now"},
+                              {"ObjectContainer", "Cab\\"},
+                              {"Type", "Reminder"},
+                              {"ObjDate1", QDateTime(QDate(2000, 1, 1), QTime(0, 0))},
+                              {"ObjDate2", QDateTime(QDate(2100, 1, 1), QTime(0, 0))}});
+    }
+    const QString small = testing_support::MakeForeignCatalogue(folder.path("small.vyx"), 10);
+    window->Connect(small);
+    ASSERT_TRUE(state.DbConnected);
+    OpenOrShowReminderWindow(state, ReminderKind::Reminders, nullptr, window.get());
+    ReminderWindow* reminders = OpenReminderWindow(state, ReminderKind::Reminders);
+    ASSERT_NE(reminders, nullptr);
+    const auto listed = [&] { return reminders->reminderList()->topLevelItemCount(); };
+
+    holdTheFile();
+    window->Connect(large);
+    ASSERT_TRUE(ReminderIndexesBeingBuilt(state));
+    QElapsedTimer meanwhile;
+    meanwhile.start();
+    while (meanwhile.elapsed() < 600)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_TRUE(ReminderIndexesBeingBuilt(state));
+    EXPECT_EQ(listed(), 0) << "listed while its indexes were still to be built";
+
+    release();
+    ASSERT_TRUE(waitUntil([&] { return !ReminderIndexesBeingBuilt(state) && listed() > 0; }));
+    EXPECT_EQ(reminders->reminderList()->topLevelItem(0)->text(1), "due now");
+    reminders->close();
     EXPECT_TRUE(fakes.messageBox().shown().empty())
         << fakes.messageBox().texts().join("\n").toStdString();
 }
