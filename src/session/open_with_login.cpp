@@ -115,6 +115,13 @@ engine::Database* openWithLogin(AppState& state, const QString& path, const QStr
 
         while (loginNeeded) {
             prompt(state, QStringLiteral("Login:- ") + QFileInfo(path).fileName());
+            // The file was closed under the login window, and the user told why (the
+            // preparation of a large file refused it, or it went away): there is nothing left
+            // to log in to, and opening it again would tell it once more.
+            if (!state.CurrentDb && state.CurrentDbPath != path) {
+                platform::RestoreDefaultPointer();
+                return nullptr;
+            }
             holdWorkspace(state, "MainWS");
             if (!versionAccepted()) {
                 MsgBox(kInvalidVersion, MsgButtons::OK, MsgIcon::Critical);

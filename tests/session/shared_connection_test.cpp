@@ -3,7 +3,9 @@
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/login_digest.h"
 #include "session/app_state.h"
+#include "session/open_with_login.h"
 #include "support/fake_message_box.h"
 #include "support/temp_folder.h"
 
@@ -419,6 +421,41 @@ TEST_F(LargeFileTest, AnIdentifierPast32BitsFoundByThePreparationClosesTheFile) 
 
 // A tick that opens the file again (a backup let it go) runs inside the event loop's own work:
 // the note of the indexes it leaves to the background build lets no other event run.
+// The refusal comes while the login window is up: it is told once, and the login that the
+// user then gives opens nothing.
+TEST_F(LargeFileTest, AFileRefusedUnderItsLoginWindowIsToldOnce) {
+    {
+        auto db = engine::Database::open(p, DatabasePassword());
+        db->execute("PRAGMA ignore_check_constraints = ON");
+        db->execute(
+            "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
+            "VALUES (7777777, 99999999999, 'Memo', 'copy', 'Cab\\')");
+        db->insert("UserTab",
+                   {{"LoginName", "alice"}, {"LoginPassword", DigestLoginPassword("secret")}});
+    }
+    int prepared = 0;
+    state.hooks.cataloguePrepared = [&] { ++prepared; };
+    int prompts = 0;
+    engine::Database* opened =
+        OpenWithLogin(state, p, DbConnectString(), [&](AppState& asked, const QString&) {
+            ++prompts;
+            QElapsedTimer waited;
+            waited.start();
+            while (prepared == 0 && waited.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            asked.CurrentLoginName = "alice";
+            asked.CurrentLoginPassword = "secret";
+        });
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(prepared, 1);
+    EXPECT_EQ(state.CurrentDb, nullptr);
+    EXPECT_EQ(state.CurrentDbPath, "");
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u)
+        << fakes.messageBox().texts().join("\n").toStdString();
+    EXPECT_TRUE(fakes.messageBox().shown().front().text.contains("99999999999"));
+}
+
 TEST_F(LargeFileTest, ATicksReopeningLetsNoEventsRun) {
     {
         auto db = engine::Database::open(p, DatabasePassword());
