@@ -74,13 +74,16 @@ namespace {
 
 qint64 largeCatalogueRows = 100000;
 
+// The tree that a preparation read beside its indexes (see TakePreparedTree): written by the
+// read's thread before the preparation ends, taken in the window's thread after.
+struct PreparedTree {
+    std::optional<std::vector<TreeNodeRow>> nodes;
+};
+
 // The background build of the shared connection, while one runs, how many of the reminders'
 // indexes it has still to make, and whether the opening still waits for it (see
 // CatalogueBeingPrepared). Each build has a number of its own, so that a call it posted is
 // known for its own once it comes.
-struct PreparedTree {
-    std::optional<std::vector<TreeNodeRow>> nodes;  // written by its read, before the end
-};
 struct RunningBuild {
     AppState* state = nullptr;
     const engine::Database* db = nullptr;
