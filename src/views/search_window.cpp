@@ -205,8 +205,6 @@ SearchWindow::SearchWindow(AppState& state, QWidget* parent)
     connect(list_->header(), &QHeaderView::sectionClicked, this,
             &SearchWindow::onListColumnClicked);
 
-    state_.catalogueChanged.listen([this] { onCatalogueChanged(); }, this);
-
     // Load.
     state_.OpenWindows |= open_window::Search;
     RegisterStatusList(open_window::Search, list_, {1, 3, -1});
@@ -446,16 +444,6 @@ void SearchWindow::onClearClicked() {
     list_->hide();
     searchLocationLabel_->clear();
     resetDates();
-}
-
-void SearchWindow::onCatalogueChanged() {
-    // The results are rows of the catalogue that was current: in any other their identifiers
-    // name other rows, or none, and nothing may be opened or acted on through them.
-    if (list_->rowCount() == 0)
-        return;
-    list_->clearRows();
-    list_->hide();
-    setFixedSize(width(), fullHeight_ - Twips(kListHeight));
 }
 
 void SearchWindow::onListColumnClicked(int column) {

@@ -48,7 +48,6 @@ class SearchWindow : public QDialog {
     void showResult(const SearchResult& result);
     friend void RenameSearchLocations(const QString& oldKey, const QString& newKey);
     void onListColumnClicked(int column);
-    void onCatalogueChanged();
 
     AppState& state_;
     OpenedCatalogue catalogue_;

@@ -386,28 +386,6 @@ TEST_F(SearchTest, ACatalogueClosedOrSwitchedUnderTheWindowIsSaidSoAndNothingIsS
     }
 }
 
-// The results of one catalogue name other rows in the next: once another is current, none is
-// left on show to be opened or acted on.
-TEST_F(SearchTest, TheResultsGoWhenAnotherCatalogueBecomesCurrent) {
-    const int id = add("Memo", "report", "Cab\\", {{"Type", "Notes"}});
-    const QString other = testing_support::MakeCatalogue(folder.path("other.vyx"));
-    {
-        auto db = engine::Database::open(other, DatabasePassword());
-        testing_support::AddObjectRow(*db, id, "Memo", "another file's note", "Cab\\",
-                                      {{"Type", "Notes"}});
-    }
-    SearchWindow window(state);
-    ASSERT_EQ(byName(window, "report"), QStringList({"report"}));
-    EXPECT_TRUE(window.list()->isVisibleTo(&window));
-    const int shownHeight = window.height();
-
-    state.CurrentDb.reset();
-    state.setCurrentDbPath(other);
-    EXPECT_EQ(window.list()->rowCount(), 0);
-    EXPECT_FALSE(window.list()->isVisibleTo(&window));
-    EXPECT_LT(window.height(), shownHeight);
-}
-
 TEST_F(SearchTest, PickerNeverLoadsAClosedExplorer) {
     EXPECT_EQ(pick(state, [](FolderPicker& p) { p.findChild<QPushButton*>("OK")->click(); }),
               "Cab\\");
