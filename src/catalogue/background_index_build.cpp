@@ -158,13 +158,10 @@ void BackgroundIndexBuild::run() {
         // next opening makes them.
         damaged = error.number() == engine::errc::Unreadable;
     }
-    const qsizetype openingCount =
-        opening_.waited ? std::min<qsizetype>(opening_.statements, statements_.size()) : 0;
+    const qsizetype openingCount = std::min<qsizetype>(opening_.statements, statements_.size());
     std::vector<std::thread> reads;
-    if (opening_.waited) {
-        for (const auto& read : opening_.reads)
-            reads.emplace_back([this, &read] { runOpeningRead(read); });
-    }
+    for (const auto& read : opening_.reads)
+        reads.emplace_back([this, &read] { runOpeningRead(read); });
     bool goOn = own != nullptr;
     int built = 0;
     const auto buildFrom = [&](qsizetype first, qsizetype end) {
@@ -189,7 +186,7 @@ void BackgroundIndexBuild::run() {
     }
     for (std::thread& read : reads)
         read.join();
-    if (opening_.waited && opening_.ready && !stop_) {
+    if (opening_.ready && !stop_) {
         post([this, damaged] { opening_.ready(damaged); });
     }
     if (own) {

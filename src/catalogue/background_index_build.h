@@ -18,7 +18,6 @@ class Database;
 
 // What the opening of a file waits for of a BackgroundIndexBuild (see there).
 struct IndexBuildOpening {
-    bool waited = false;  // whether there is an opening at all
     int statements = 0;
     // Each may throw; each keeps its own outcome.
     std::vector<std::function<void(engine::Database& own)>> reads;
@@ -35,7 +34,7 @@ struct IndexBuildOpening {
 // made again once the program has left the file alone for a moment), so that nothing the
 // user does waits for an index or fails for one.
 //
-// With `opening.waited`, the first `opening.statements` indexes are those that the program waits
+// The first `opening.statements` indexes are those that the program waits
 // for before it shows the file, and each of `opening.reads` is work that reads the whole table,
 // which the program's thread must not wait for: each read runs at once, beside the building, in
 // a thread and over a connection of its own (the engine lets them read while the index is

@@ -195,7 +195,6 @@ void startBackgroundBuild(AppState& state, engine::Database& db, const QStringLi
     if (preparing) {
         auto check = std::make_shared<IdentifierCheck>();
         tree = std::make_shared<PreparedTree>();
-        opening.waited = true;
         opening.statements = openingStatements;
         // The tree read here is the one the explorer shows: nothing writes to the file while
         // it is prepared. A read that fails leaves the explorer to read the tree itself.

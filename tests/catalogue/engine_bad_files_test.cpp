@@ -102,6 +102,15 @@ class BadFileTest : public ::testing::Test {
         ASSERT_TRUE(file.resize(size));
     }
 
+    // Copies `base` to `path` and damages the copy; gives its bytes as damaged.
+    static QByteArray damagedCopy(const QString& base, const QString& path,
+                                  const std::function<void(const QString&)>& damage) {
+        if (!QFile::copy(base, path))
+            ADD_FAILURE() << "cannot copy " << base.toStdString();
+        damage(path);
+        return bytesOf(path);
+    }
+
     // Opens `path` as the login window does, the fake answering OK to any question (the
     // repair's among them); the texts of the boxes shown go to `texts`.
     Database* openWithLogin(AppState& state, const QString& path, QStringList& texts) {
@@ -340,9 +349,7 @@ TEST_F(BadFileTest, DamagedCatalogueIsOfferedTheRepairAndToldWhatWasKept) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const QString path = folder.path(QStringLiteral("damaged%1.vyx").arg(++n));
-        ASSERT_TRUE(QFile::copy(base, path));
-        c.damage(path);
-        const QByteArray damaged = bytesOf(path);
+        const QByteArray damaged = damagedCopy(base, path, c.damage);
         fakes.messageBox().clear();
         AppState state;
 
@@ -684,9 +691,7 @@ TEST_F(BadFileTest, EveryDamageMetAtOpeningOrFirstReadsIsOfferedARepairThatKeeps
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const QString path = folder.path(QStringLiteral("d%1.vyx").arg(++n));
-        ASSERT_TRUE(QFile::copy(base, path));
-        c.damage(path);
-        const QByteArray damaged = bytesOf(path);
+        const QByteArray damaged = damagedCopy(base, path, c.damage);
         AppState state;
         QStringList texts;
 
@@ -797,9 +802,7 @@ TEST_F(BadFileTest, ARepairKeepsTheRowsOfATableWhoseRootPageOrEntryWasLost) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const QString path = folder.path(QStringLiteral("lost%1.vyx").arg(++n));
-        ASSERT_TRUE(QFile::copy(base, path));
-        c.damage(path);
-        const QByteArray damaged = bytesOf(path);
+        const QByteArray damaged = damagedCopy(base, path, c.damage);
         AppState state;
         QStringList texts;
 

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using platform::MsgAnswer;
 using platform::MsgButtons;
 using platform::MsgIcon;
@@ -283,12 +285,23 @@ class LargeFileTest : public SharedConnectionTest {
             names << row[0].toString();
         return names;
     }
-    // Lets the events run until the build has told of its end.
-    void waitForTheBuild() {
+    // Lets the events run until `done` (a guard against a hang, not a measure of time).
+    static void waitUntil(const std::function<bool()>& done) {
         QElapsedTimer waited;
         waited.start();
-        while ((notes.isEmpty() || !notes.last().isEmpty()) && waited.elapsed() < 60000)
+        while (!done() && waited.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    // Lets the events run until the build has told of its end.
+    void waitForTheBuild() {
+        waitUntil([this] { return !notes.isEmpty() && notes.last().isEmpty(); });
+    }
+    // A copy whose master identifier another tool wrote past 32 bits.
+    static void addIdentifierPast32Bits(engine::Database& db) {
+        db.execute("PRAGMA ignore_check_constraints = ON");
+        db.execute(
+            "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
+            "VALUES (7777777, 99999999999, 'Memo', 'copy', 'Cab\\')");
     }
     static QString integrity(const QString& path) {
         auto db = engine::Database::open(path, DatabasePassword());
@@ -331,10 +344,7 @@ TEST_F(LargeFileTest, IsPreparedBesideTheEventLoopAndBuildsTheRestWhileItIsUsed)
         holder->execute("COMMIT");
         holder.reset();
     });
-    QElapsedTimer waited;
-    waited.start();
-    while (prepared == 0 && waited.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    waitUntil([&] { return prepared > 0; });
     EXPECT_TRUE(timerRanWhilePreparing);
     EXPECT_FALSE(treeGivenWhilePreparing);
     ASSERT_EQ(prepared, 1);
@@ -395,20 +405,14 @@ TEST_F(LargeFileTest, IsPreparedBesideTheEventLoopAndBuildsTheRestWhileItIsUsed)
 TEST_F(LargeFileTest, AnIdentifierPast32BitsFoundByThePreparationClosesTheFile) {
     {
         auto db = engine::Database::open(p, DatabasePassword());
-        db->execute("PRAGMA ignore_check_constraints = ON");
-        db->execute(
-            "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
-            "VALUES (7777777, 99999999999, 'Memo', 'copy', 'Cab\\')");
+        addIdentifierPast32Bits(*db);
     }
     int prepared = 0;
     state.hooks.cataloguePrepared = [&] { ++prepared; };
     ASSERT_NE(GetDatabase(state, p), nullptr);
     EXPECT_TRUE(CatalogueBeingPrepared(state));
     EXPECT_TRUE(fakes.messageBox().shown().empty());
-    QElapsedTimer waited;
-    waited.start();
-    while (prepared == 0 && waited.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    waitUntil([&] { return prepared > 0; });
     ASSERT_EQ(prepared, 1);
     EXPECT_EQ(state.CurrentDb, nullptr);
     EXPECT_EQ(state.CurrentDbPath, "");
@@ -419,17 +423,12 @@ TEST_F(LargeFileTest, AnIdentifierPast32BitsFoundByThePreparationClosesTheFile) 
     EXPECT_EQ(integrity(p), "ok");
 }
 
-// A tick that opens the file again (a backup let it go) runs inside the event loop's own work:
-// the note of the indexes it leaves to the background build lets no other event run.
 // The refusal comes while the login window is up: it is told once, and the login that the
 // user then gives opens nothing.
 TEST_F(LargeFileTest, AFileRefusedUnderItsLoginWindowIsToldOnce) {
     {
         auto db = engine::Database::open(p, DatabasePassword());
-        db->execute("PRAGMA ignore_check_constraints = ON");
-        db->execute(
-            "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
-            "VALUES (7777777, 99999999999, 'Memo', 'copy', 'Cab\\')");
+        addIdentifierPast32Bits(*db);
         db->insert("UserTab",
                    {{"LoginName", "alice"}, {"LoginPassword", DigestLoginPassword("secret")}});
     }
@@ -439,10 +438,7 @@ TEST_F(LargeFileTest, AFileRefusedUnderItsLoginWindowIsToldOnce) {
     engine::Database* opened =
         OpenWithLogin(state, p, DbConnectString(), [&](AppState& asked, const QString&) {
             ++prompts;
-            QElapsedTimer waited;
-            waited.start();
-            while (prepared == 0 && waited.elapsed() < 60000)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            waitUntil([&] { return prepared > 0; });
             asked.CurrentLoginName = "alice";
             asked.CurrentLoginPassword = "secret";
         });
@@ -456,6 +452,8 @@ TEST_F(LargeFileTest, AFileRefusedUnderItsLoginWindowIsToldOnce) {
     EXPECT_TRUE(fakes.messageBox().shown().front().text.contains("99999999999"));
 }
 
+// A tick that opens the file again (a backup let it go) runs inside the event loop's own work:
+// the note of the indexes it leaves to the background build lets no other event run.
 TEST_F(LargeFileTest, ATicksReopeningLetsNoEventsRun) {
     {
         auto db = engine::Database::open(p, DatabasePassword());
@@ -481,10 +479,7 @@ TEST_F(LargeFileTest, TheRemindersWaitForTheirIndexesOnlyUntilTheyAreIn) {
     ASSERT_NE(db, nullptr);
     EXPECT_TRUE(ReminderIndexesBeingBuilt(state));
     EXPECT_FALSE(ReminderIndexesBeingBuilt(AppState())) << "another program state's file";
-    QElapsedTimer waited;
-    waited.start();
-    while (ReminderIndexesBeingBuilt(state) && waited.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    waitUntil([this] { return !ReminderIndexesBeingBuilt(state); });
     const QStringList built = speedIndexes(*db);
     EXPECT_TRUE(built.contains("speed.Object.TypeStart"));
     EXPECT_TRUE(built.contains("speed.Object.TypeEnd"));
