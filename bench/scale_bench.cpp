@@ -386,6 +386,10 @@ const char* const kTreeFolders =
 const char* const kTreeInOnePass =
     "SELECT ObjectType, ObjectName, ObjectContainer FROM Object NOT INDEXED WHERE ObjectType IN "
     "('Cabinet', 'Folder') ORDER BY ObjectName";
+// The rows directly inside the cabinets, while the file lacks the container index.
+const char* const kCabinetRowsInOnePass =
+    "SELECT ObjectContainer, rowid FROM Object NOT INDEXED WHERE ObjectContainer <> '' AND "
+    "instr(ObjectContainer, '\\') = length(ObjectContainer)";
 const char* const kListFolders =
     "SELECT ObjectID, ObjectName, RegisteredOn, ObjectType, Description FROM Object WHERE "
     "ObjectContainer = ? AND ObjectType = 'Folder' ORDER BY ObjectName";
@@ -1019,9 +1023,12 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
     std::vector<double> background;
     std::vector<double> openingStalls;
     std::vector<double> stalls;
+    std::vector<double> unheld;
     std::vector<double> bareOpening;
+    std::vector<double> bareUnheld;
     std::vector<double> bareAll;
     std::string wrong;
+    QString firstKey;
     long peakKb = 0;
     const auto listed = [] {
         ExplorerWindow* explorer = LoadedExplorer();
@@ -1053,9 +1060,14 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         opened.push_back(double(clock.elapsed()));
-        openingStalls.push_back(double(std::max(longest, clock.elapsed() - last)));
         if (!listed())
             wrong = "no explorer with its first list";
+        else
+            firstKey = LoadedExplorer()->currentFolder();
+        while (CatalogueBeingPrepared(state) && clock.elapsed() < 300000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        unheld.push_back(double(clock.elapsed()));
+        openingStalls.push_back(double(std::max(longest, clock.elapsed() - last)));
         longest = 0;
         engine::Database* db = state.CurrentDb.get();
         // Done when the status bar's count is gone: the last index is in.
@@ -1067,7 +1079,7 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         ticks.stop();
         peakKb = std::max(peakKb, bench_support::ResidentKb("VmHWM:"));
-        background.push_back(double(clock.elapsed()) - opened.back());
+        background.push_back(double(clock.elapsed()) - unheld.back());
         stalls.push_back(double(longest));
         if (!db || MissingSpeedIndexes(*db) > 0)
             wrong = "the indexes were not all built";
@@ -1077,9 +1089,10 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
     std::printf("%-10s %-34s %10.1f MB\n", name.c_str(), "resident at the peak of the build",
                 double(peakKb) / 1024);
     // The bare side: the same work straight on libsqlcipher, with the building connection's
-    // cache, one statement after the other: the indexes the opening waits for, the read of the
-    // identifiers' ends and the tree's one pass (which the program makes beside the indexes,
-    // each on a connection of its own), then the other indexes.
+    // cache, one statement after the other: the small tables' indexes, the read of the
+    // identifiers' ends, the tree's one pass and the cabinets' rows (which the program reads
+    // beside the indexes, each on a connection of its own), the first list by row number; then
+    // the container index, which the listings of folders wait for; then the other indexes.
     for (int round = 0; round < rounds; ++round) {
         freshCopy();
         Bare bare(scratch);
@@ -1087,15 +1100,43 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
         auto db = engine::Database::open(scratch, DatabasePassword());
         const std::vector<MissingSpeedIndex> wanted = MissingSpeedIndexList(*db);
         db.reset();
+        const auto isContainerIndex = [](const MissingSpeedIndex& index) {
+            return index.sql.contains(QLatin1String("ContainerName"));
+        };
         bareOpening.push_back(timed([&] {
             for (const MissingSpeedIndex& index : wanted) {
-                if (index.opening && !index.tree)
+                if (index.opening && !index.tree && !isContainerIndex(index))
                     bare.exec(index.sql.toUtf8().constData());
             }
             bare.rows("SELECT min(MasterID), max(MasterID) FROM Object");
             bare.rows(kTreeInOnePass);
+            QByteArray among;
+            sqlite3_stmt* stmt = nullptr;
+            sqlite3_prepare_v2(bare.handle(), kCabinetRowsInOnePass, -1, &stmt, nullptr);
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                if (QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) != firstKey)
+                    continue;
+                among += (among.isEmpty() ? "" : ",") +
+                         QByteArray::number(sqlite3_column_int64(stmt, 1));
+            }
+            sqlite3_finalize(stmt);
+            const QByteArray folders =
+                QByteArray(kListFolders)
+                    .replace(" ORDER BY", " AND rowid IN (" + among + ") ORDER BY");
+            const QByteArray items =
+                QByteArray(kListItems)
+                    .replace(" ORDER BY", " AND o.rowid IN (" + among + ") ORDER BY");
+            bare.rows(folders.constData(), {utf8(firstKey)});
+            bare.rows(items.constData(), {utf8(firstKey)});
         }));
-        bareAll.push_back(bareOpening.back() + timed([&] {
+        bareUnheld.push_back(bareOpening.back() + timed([&] {
+                                 for (const MissingSpeedIndex& index : wanted) {
+                                     if (isContainerIndex(index))
+                                         bare.exec(index.sql.toUtf8().constData());
+                                 }
+                             }));
+        bareAll.push_back(bareUnheld.back() + timed([&] {
                               for (const MissingSpeedIndex& index : wanted) {
                                   if (!index.opening || index.tree)
                                       bare.exec(index.sql.toUtf8().constData());
@@ -1117,11 +1158,14 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
                 "first open to a usable explorer", median(opened), median(bareOpening),
                 median(opened) / median(bareOpening),
                 wrong.empty() ? "" : "  WRONG: ", wrong.c_str());
-    std::printf("%-10s %-34s %10.2f ms\n", name.c_str(), "longest stall until then",
+    std::printf("%-10s %-34s %10.2f ms\n", name.c_str(), "longest stall until listable",
                 median(openingStalls));
     std::printf("%-10s %-34s %10.2f ms %10.2f ms %7.2fx\n", name.c_str(),
-                "first open, indexes all built", median(opened) + median(background),
-                median(bareAll), (median(opened) + median(background)) / median(bareAll));
+                "first open, every folder listable", median(unheld), median(bareUnheld),
+                median(unheld) / median(bareUnheld));
+    std::printf("%-10s %-34s %10.2f ms %10.2f ms %7.2fx\n", name.c_str(),
+                "first open, indexes all built", median(unheld) + median(background),
+                median(bareAll), (median(unheld) + median(background)) / median(bareAll));
     std::printf("%-10s %-34s %10.2f ms\n", name.c_str(), "longest stall while building",
                 median(stalls));
     std::fflush(stdout);

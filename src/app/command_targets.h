@@ -31,6 +31,7 @@ struct CommandTargets {
     std::function<void()> initDisplay;
     std::function<void()> showExplorer;
     std::function<void()> relistExplorer;  // its relistSelectedNode
+    std::function<void()> listHeldExplorerListing;
     std::function<QString()> explorerCurrentFolder;
     std::function<ExplorerSnapshot()> explorerSnapshot;  // what the tree shows
     // The selection in the list of a window (open_window::Explorer or Search).

@@ -122,9 +122,9 @@ void connectSteps(AppState& state, const CommandTargets& targets, QString path,
         return;
     if (!step(9, [&] { SetMainCaption(state); }))
         return;
-    if (CatalogueBeingPrepared(state)) {
+    if (!CatalogueReadyToShow(state)) {
         // The tree and the first list would each read the whole table: they are shown once the
-        // preparation has built their indexes. Nothing of the catalogue shown before stays.
+        // preparation has read them. Nothing of the catalogue shown before stays.
         displayWhenPrepared = true;
         if (!step(10, [&] {
                 state.closeExplorer();
@@ -183,15 +183,22 @@ void ShowPreparedCatalogue(AppState& state, const CommandTargets& targets) {
     // damage or the closed file itself.
     if (connectStepsRunning > 0)
         return;
-    const bool display = std::exchange(displayWhenPrepared, false);
     if (state.CurrentDbPath.isEmpty()) {
+        displayWhenPrepared = false;
         showNoCatalogue(state);
     } else if (state.CurrentDb && state.CurrentDb->damageFound()) {
         // The opening of the damaged file is offered its repair and, once repaired, runs again.
+        displayWhenPrepared = false;
         Connect(state, targets, state.CurrentDbPath, false);
         return;
-    } else if (display) {
-        runStep(state, 10, [&] { targets.initDisplay(); });
+    } else if (displayWhenPrepared && CatalogueReadyToShow(state)) {
+        displayWhenPrepared = false;
+        if (!runStep(state, 10, [&] { targets.initDisplay(); }))
+            return;
+    } else if (!CatalogueBeingPrepared(state) && targets.listHeldExplorerListing) {
+        // The listings that waited for the end are made now.
+        if (!runStep(state, 10, [&] { targets.listHeldExplorerListing(); }))
+            return;
     }
     runStep(state, 10, [&state] { state.refreshCommandState(); });
 }

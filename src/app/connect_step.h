@@ -13,7 +13,8 @@ struct CommandTargets;
 void Connect(AppState& state, const CommandTargets& targets, QString path,
              bool offerNewDialog = true);
 
-// The end of the catalogue's preparation (see CatalogueBeingPrepared): the explorer shows the
-// catalogue that the connect step opened, a damaged file is offered its repair and connected
+// The catalogue's preparation can be shown (see CatalogueReadyToShow) or has ended (see
+// CatalogueBeingPrepared): the explorer shows the catalogue that the connect step opened, or
+// makes the listing that waited for the end; a damaged file is offered its repair and connected
 // again, and a file closed meanwhile leaves nothing on screen.
 void ShowPreparedCatalogue(AppState& state, const CommandTargets& targets);

@@ -163,9 +163,10 @@ void MainWindow::setHooks() {
     hooks.connectCatalogue = [this](const QString& path) {
         RunGuarded([&] { ::Connect(state_, targets_, path, false); });
     };
-    hooks.cataloguePrepared = [this] {
+    hooks.catalogueReadyToShow = [this] {
         RunGuarded([this] { ShowPreparedCatalogue(state_, targets_); });
     };
+    hooks.cataloguePrepared = hooks.catalogueReadyToShow;
 }
 
 void MainWindow::buildToolbar() {

@@ -146,6 +146,13 @@ void BackgroundIndexBuild::runOpeningRead(const std::function<void(engine::Datab
         // The read keeps what it met (a second connection that cannot be opened now, say: it
         // is then made otherwise); nothing of it may end the build.
     }
+    if (--readsLeft_ == 0)
+        postReadsDone();
+}
+
+void BackgroundIndexBuild::postReadsDone() {
+    if (opening_.readsDone && !stop_)
+        post([this] { opening_.readsDone(); });
 }
 
 void BackgroundIndexBuild::run() {
@@ -160,6 +167,9 @@ void BackgroundIndexBuild::run() {
     }
     const qsizetype openingCount = std::min<qsizetype>(opening_.statements, statements_.size());
     std::vector<std::thread> reads;
+    readsLeft_ = int(opening_.reads.size());
+    if (opening_.reads.empty())
+        postReadsDone();
     for (const auto& read : opening_.reads)
         reads.emplace_back([this, &read] { runOpeningRead(read); });
     bool goOn = own != nullptr;

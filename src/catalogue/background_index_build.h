@@ -21,6 +21,7 @@ struct IndexBuildOpening {
     int statements = 0;
     // Each may throw; each keeps its own outcome.
     std::vector<std::function<void(engine::Database& own)>> reads;
+    std::function<void()> readsDone;  // every read is done; told before `ready`
     std::function<void(bool damaged)> ready;
 };
 
@@ -38,12 +39,14 @@ struct IndexBuildOpening {
 // for before it shows the file, and each of `opening.reads` is work that reads the whole table,
 // which the program's thread must not wait for: each read runs at once, beside the building, in
 // a thread and over a connection of its own (the engine lets them read while the index is
-// being written; its commit waits for them). `opening.ready` tells that all are done. A damaged
+// being written; its commit waits for them). `opening.readsDone` tells that the reads are done,
+// the indexes perhaps still being built; `opening.ready` tells that all are done. A damaged
 // page met by the indexes on the way there is told to `ready` (the file is then to be
 // repaired, and the build ends); any other failure of those indexes leaves the file without
 // them, as it was, and the build ends once the reads are done.
 //
-// `progress` (the number built so far), `opening.ready` and `finished` are called on the
+// `progress` (the number built so far), `opening.readsDone`, `opening.ready` and `finished`
+// are called on the
 // thread that started the build, from its event loop, and never after the build is gone;
 // none of them may end the build. Ending the build (its destruction) stops the index or the
 // check under way and waits for the thread.
@@ -66,6 +69,7 @@ class BackgroundIndexBuild {
     bool buildGivingWay(sqlite3* db, const QString& sql, bool& damaged);
     bool build(sqlite3* db, const QString& sql);
     void runOpeningRead(const std::function<void(engine::Database& own)>& read);
+    void postReadsDone();
     void waitForQuiet();
     void post(std::function<void()> call);
     static int onSharedBusy(void* self, int count);
@@ -85,5 +89,6 @@ class BackgroundIndexBuild {
     std::atomic<bool> stop_{false};
     std::atomic<bool> yield_{false};  // the shared connection waited for the file
     std::atomic<bool> done_{false};
+    std::atomic<int> readsLeft_{0};
     std::thread thread_;
 };

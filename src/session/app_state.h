@@ -51,8 +51,10 @@ struct AppHooks {
     // The connect step on a catalogue file, run from a dialog that stays open (the New dialog
     // after Yes): it does not open the New dialog again for an empty catalogue.
     std::function<void(const QString&)> connectCatalogue;
-    // The preparation of the catalogue ended (see CatalogueBeingPrepared): the connect step
-    // that waited for it shows the catalogue.
+    // The preparation of the catalogue can be shown (see CatalogueReadyToShow), or it ended
+    // (see CatalogueBeingPrepared): the connect step that waited for it shows the catalogue,
+    // and lists what waited for the end.
+    std::function<void()> catalogueReadyToShow;
     std::function<void()> cataloguePrepared;
 };
 

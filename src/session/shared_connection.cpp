@@ -1,6 +1,7 @@
 #include "session/shared_connection.h"
 
 #include "catalogue/background_index_build.h"
+#include "catalogue/cabinet_rows.h"
 #include "catalogue/catalogue_repair.h"
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/db_password.h"
@@ -74,16 +75,20 @@ namespace {
 
 qint64 largeCatalogueRows = 100000;
 
-// The tree that a preparation read beside its indexes (see TakePreparedTree): written by the
-// read's thread before the preparation ends, taken in the window's thread after.
-struct PreparedTree {
-    std::optional<std::vector<TreeNodeRow>> nodes;
+// What a preparation read beside its indexes (see TakePreparedTree, PreparedCabinetRows):
+// written by the reads' threads before they are told done, read in the window's thread after.
+struct PreparedReads {
+    std::optional<std::vector<TreeNodeRow>> tree;
+    std::optional<CabinetRows> cabinets;
 };
 
+// Up to how many rows a cabinet is listed by their row numbers, each named in the statement.
+constexpr size_t kMostRowsListedByNumber = 20000;
+
 // The background build of the shared connection, while one runs, how many of the reminders'
-// indexes it has still to make, and whether the opening still waits for it (see
-// CatalogueBeingPrepared). Each build has a number of its own, so that a call it posted is
-// known for its own once it comes.
+// indexes it has still to make, whether the opening still waits for it (see
+// CatalogueBeingPrepared) and whether its reads are done (see CatalogueReadyToShow). Each
+// build has a number of its own, so that a call it posted is known for its own once it comes.
 struct RunningBuild {
     AppState* state = nullptr;
     const engine::Database* db = nullptr;
@@ -91,7 +96,8 @@ struct RunningBuild {
     int reminderIndexesLeft = 0;
     bool preparing = false;
     int generation = 0;
-    std::shared_ptr<PreparedTree> tree;
+    std::shared_ptr<PreparedReads> reads;
+    bool readsDone = false;
 };
 RunningBuild runningBuild;
 int buildsStarted = 0;
@@ -138,68 +144,98 @@ void clearNote(AppState& state) {
 
 void closeQuietly(AppState& state);
 
-// The end of a large file's preparation, from the event loop: the file is damaged (the repair
-// is offered at its next use, which the connect step makes at once), holds an identifier that
-// the program cannot hold (it is closed, as an opening closes it), or is ready. Nothing is done
-// for a build that has ended since, with its connection.
-void openingPrepared(int generation, bool damaged, const std::shared_ptr<IdentifierCheck>& check) {
+// The preparation of the build numbered `generation`, while it runs on the current connection.
+engine::Database* preparedConnection(int generation) {
     if (runningBuild.generation != generation || runningBuild.build.expired() ||
         !runningBuild.preparing || !runningBuild.state)
-        return;
+        return nullptr;
+    engine::Database* db = runningBuild.state->CurrentDb.get();
+    return db && db == runningBuild.db ? db : nullptr;
+}
+
+// The end of a large file's preparation: the file is damaged (the repair is offered at its next
+// use, which the connect step makes at once), holds an identifier that the program cannot hold
+// (it is closed, as an opening closes it), or is ready.
+void endPreparation(engine::Database& db, bool damaged, const IdentifierCheck& check) {
     AppState& state = *runningBuild.state;
     runningBuild.preparing = false;
-    engine::Database* db = state.CurrentDb.get();
-    if (!db || db != runningBuild.db)
+    if (runningBuild.reads)
+        runningBuild.reads->cabinets.reset();
+    if (check.error && check.error->number() == engine::errc::Unreadable)
+        damaged = true;
+    if (damaged) {
+        db.noteDamageFoundBeside();
+        clearNote(state);
+    } else if (check.found || check.error) {
+        // The connection and the path go first: the box lets events run, and a tick must not
+        // open the file again meanwhile.
+        const QString path = db.path();
+        closeQuietly(state);
+        state.DbConnected = false;
+        state.setCurrentDbPath(QString());
+        clearNote(state);
+        if (check.found)
+            MsgBox(UnholdableIdentifierText(path, *check.found), MsgButtons::OK, MsgIcon::Critical);
+        else
+            ShowDbError(*check.error);
+    }
+    if (state.hooks.cataloguePrepared)
+        state.hooks.cataloguePrepared();
+}
+
+// The reads beside a large file's preparation are done, from the event loop. A file found
+// damaged or holding an identifier the program cannot hold ends its preparation here;
+// otherwise it can be shown from what was read, while its indexes are being built. Nothing is
+// done for a build that has ended since, with its connection.
+void openingRead(int generation, const std::shared_ptr<IdentifierCheck>& check) {
+    engine::Database* db = preparedConnection(generation);
+    if (!db)
         return;
-    if (!damaged && !check->done) {
-        // The build's connection could not make the check: it is made here, once.
+    if (!check->done) {
+        // The check's own connection could not make it: it is made here, once.
         try {
             check->found = FindUnholdableIdentifier(*db);
         } catch (const engine::DbError& error) {
             check->error = error;
         }
     }
-    if (check->error && check->error->number() == engine::errc::Unreadable)
-        damaged = true;
-    if (damaged) {
-        db->noteDamageFoundBeside();
-        clearNote(state);
-    } else if (check->found || check->error) {
-        // The connection and the path go first: the box lets events run, and a tick must not
-        // open the file again meanwhile.
-        const QString path = db->path();
-        closeQuietly(state);
-        state.DbConnected = false;
-        state.setCurrentDbPath(QString());
-        clearNote(state);
-        if (check->found)
-            MsgBox(UnholdableIdentifierText(path, *check->found), MsgButtons::OK,
-                   MsgIcon::Critical);
-        else
-            ShowDbError(*check->error);
+    if (check->found || check->error) {
+        endPreparation(*db, false, *check);
+        return;
     }
-    if (state.hooks.cataloguePrepared)
-        state.hooks.cataloguePrepared();
+    runningBuild.readsDone = true;
+    if (runningBuild.state->hooks.catalogueReadyToShow)
+        runningBuild.state->hooks.catalogueReadyToShow();
+}
+
+// The indexes that the preparation waits for are built (or could not be), from the event loop.
+void openingPrepared(int generation, bool damaged) {
+    if (engine::Database* db = preparedConnection(generation))
+        endPreparation(*db, damaged, IdentifierCheck{});
 }
 
 // Starts the background build of `statements` on `db`, of which `opened` of `missing` indexes
 // were built already. With `preparing`, the file is being prepared until the first
-// `openingStatements` of them are built, its identifiers checked and its tree read.
+// `openingStatements` of them are built, its identifiers checked, and its tree and the rows of
+// its cabinets read.
 // The reminders' indexes come after the first `beforeReminders` statements.
 void startBackgroundBuild(AppState& state, engine::Database& db, const QStringList& statements,
                           int opened, int missing, int reminderIndexes, bool preparing,
                           int openingStatements, int beforeReminders) {
     const int generation = ++buildsStarted;
     IndexBuildOpening opening;
-    std::shared_ptr<PreparedTree> tree;
+    std::shared_ptr<PreparedReads> reads;
     if (preparing) {
         auto check = std::make_shared<IdentifierCheck>();
-        tree = std::make_shared<PreparedTree>();
+        reads = std::make_shared<PreparedReads>();
         opening.statements = openingStatements;
-        // The tree read here is the one the explorer shows: nothing writes to the file while
-        // it is prepared. A read that fails leaves the explorer to read the tree itself.
+        // What is read here is what the explorer shows: nothing writes to the file while it is
+        // prepared. A read that fails leaves the explorer to read the tree itself, or to list
+        // the cabinets once the preparation has ended.
         opening.reads.push_back(
-            [tree](engine::Database& own) { tree->nodes = ReadTreeNodes(own); });
+            [reads](engine::Database& own) { reads->tree = ReadTreeNodes(own); });
+        opening.reads.push_back(
+            [reads](engine::Database& own) { reads->cabinets = CabinetRows::Read(own); });
         opening.reads.push_back([check](engine::Database& own) {
             try {
                 check->found = FindUnholdableIdentifier(own);
@@ -213,12 +249,17 @@ void startBackgroundBuild(AppState& state, engine::Database& db, const QStringLi
                 }
             }
         });
-        opening.ready = [generation, check](bool damaged) {
-            // Posted once more: what the end of the preparation does may close the file and so
-            // end the build whose call this is.
+        // Each posted once more: what they do may close the file and so end the build whose
+        // call this is.
+        opening.readsDone = [generation, check] {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [generation, damaged, check] { openingPrepared(generation, damaged, check); },
+                [generation, check] { openingRead(generation, check); }, Qt::QueuedConnection);
+        };
+        opening.ready = [generation](bool damaged) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [generation, damaged] { openingPrepared(generation, damaged); },
                 Qt::QueuedConnection);
         };
     }
@@ -235,7 +276,8 @@ void startBackgroundBuild(AppState& state, engine::Database& db, const QStringLi
             clearNote(state);
         },
         std::move(opening));
-    runningBuild = {&state, &db, build, reminderIndexes, preparing, generation, std::move(tree)};
+    runningBuild = {&state,           &db,  build, reminderIndexes, preparing, generation,
+                    std::move(reads), false};
     db.setCompanion(std::move(build));
 }
 
@@ -420,12 +462,34 @@ bool CatalogueBeingPrepared(const AppState& state) {
     return runningBuild.state == &state && !runningBuild.build.expired() && runningBuild.preparing;
 }
 
+bool CatalogueReadyToShow(const AppState& state) {
+    return !CatalogueBeingPrepared(state) || runningBuild.readsDone;
+}
+
 std::optional<std::vector<TreeNodeRow>> TakePreparedTree(const AppState& state,
                                                          const engine::Database& db) {
-    if (runningBuild.state != &state || runningBuild.db != &db || runningBuild.preparing ||
-        !runningBuild.tree || runningBuild.build.expired())
+    if (runningBuild.state != &state || runningBuild.db != &db || !runningBuild.readsDone ||
+        !runningBuild.reads || runningBuild.build.expired())
         return std::nullopt;
-    return std::exchange(runningBuild.tree, nullptr)->nodes;
+    return std::exchange(runningBuild.reads->tree, std::nullopt);
+}
+
+std::optional<std::vector<qint64>> PreparedCabinetRows(const AppState& state,
+                                                       const engine::Database& db,
+                                                       const QString& key) {
+    if (!CatalogueBeingPrepared(state) || runningBuild.db != &db || !runningBuild.readsDone ||
+        !runningBuild.reads || !runningBuild.reads->cabinets)
+        return std::nullopt;
+    // A cabinet's key holds one backslash, at its end; every row directly inside a cabinet
+    // was read, so a cabinet not found holds none.
+    if (key.isEmpty() || key.indexOf(QLatin1Char('\\')) != key.size() - 1)
+        return std::nullopt;
+    const std::vector<qint64>* rows = runningBuild.reads->cabinets->find(key);
+    if (!rows)
+        return std::vector<qint64>();
+    if (rows->size() > kMostRowsListedByNumber)
+        return std::nullopt;
+    return *rows;
 }
 
 bool ReminderIndexesBeingBuilt(const AppState& state) {

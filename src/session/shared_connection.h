@@ -33,19 +33,34 @@ qint64 LargeCatalogueRows();
 void SetLargeCatalogueRows(qint64 rows);
 
 // True while the shared connection's file is being prepared: the first opening of a large file
-// that lacks the indexes of the explorer's first showing builds them, and checks the file's
+// that lacks the indexes of the explorer's listings builds them, and checks the file's
 // identifiers, in the background while the window goes on answering (a note in the status bar
-// counts the indexes). Until then nothing else reads or writes the catalogue: each such read
-// would wait seconds for the whole table, in the window's thread. Its end is told to
+// counts the indexes). Until then nothing else writes the catalogue, and nothing reads it but
+// the explorer's showing of what the preparation read (see CatalogueReadyToShow): each other
+// read would wait seconds for the whole table, in the window's thread. Its end is told to
 // `hooks.cataloguePrepared`, from the event loop, once the file is ready, found damaged (the
 // repair is offered at its next use) or closed for an identifier the program cannot hold.
 bool CatalogueBeingPrepared(const AppState& state);
 
+// True unless the shared connection's file is being prepared and its reads beside the indexes
+// (the tree, the rows of the cabinets, the identifiers' check) are not done yet. Once they are,
+// which is told to `hooks.catalogueReadyToShow`, the explorer shows the tree and lists the
+// cabinets from what they read, while the indexes of the other listings are still being built.
+bool CatalogueReadyToShow(const AppState& state);
+
 // The tree of cabinets and folders that the preparation of the shared connection's file read
 // beside its indexes, for the explorer's first showing of it; given once, and only for `db`
-// once its preparation has ended. Empty otherwise: the tree is then read as always.
+// once those reads are done. Empty otherwise: the tree is then read as always.
 std::optional<std::vector<TreeNodeRow>> TakePreparedTree(const AppState& state,
                                                          const engine::Database& db);
+
+// While `db` is being prepared and its reads are done: the row numbers of the rows directly
+// inside the cabinet keyed `key`, from which it is listed (see ReadContainerRows). Empty for
+// any other container, or for a cabinet of more rows than a listing by row number serves:
+// the container is then listed once the preparation has ended.
+std::optional<std::vector<qint64>> PreparedCabinetRows(const AppState& state,
+                                                       const engine::Database& db,
+                                                       const QString& key);
 
 // True while the background build on the shared connection has still to make the indexes that
 // the reminders' and to-dos' queries read. Until then each of those queries would read the

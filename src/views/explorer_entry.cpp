@@ -79,6 +79,11 @@ void NodeRefresh(AppState&) {
         form->relistSelectedNode();
 }
 
+void ListHeldExplorerListing() {
+    if (ExplorerWindow* form = loaded())
+        form->listHeldListing();
+}
+
 void ShowExplorer(AppState& state) {
     const bool loading = !loaded();
     ExplorerWindow* form = load(state);

@@ -22,6 +22,9 @@ void InitDisplay(AppState& state);
 void ClearExplorer(AppState& state);
 // Lists the tree's selected node again (the first node when none is selected).
 void NodeRefresh(AppState& state);
+// Lists the loaded explorer's current folder when its listing waited for the catalogue's
+// preparation (see CatalogueBeingPrepared), which has ended.
+void ListHeldExplorerListing();
 // Shows the explorer (the View menu's Explorer and the toolbar), loading it when needed; a
 // newly loaded one lists its current folder.
 void ShowExplorer(AppState& state);

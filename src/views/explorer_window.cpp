@@ -31,6 +31,8 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
+#include <optional>
+
 using platform::Twips;
 
 namespace {
@@ -494,6 +496,7 @@ ExplorerWindow::Listing ExplorerWindow::listNode(QTreeWidgetItem* item) {
     const QString key = keyOf(item);
     const int listing = ++listing_;
     list_->clearRows();
+    holdListing(false);
     platform::WaitPointer wait;
     const QPointer<ExplorerWindow> self(this);
     platform::ProcessPendingEvents();
@@ -510,12 +513,25 @@ ExplorerWindow::Listing ExplorerWindow::listNode(QTreeWidgetItem* item) {
         return Listing::Failed;
     if (sortDescending_)
         sorted_ = false;
+    // While the file is being prepared, a listing by container would read the whole table: a
+    // cabinet is listed from the rows the preparation read, any other container once it ends.
+    std::optional<std::vector<qint64>> prepared;
+    if (CatalogueBeingPrepared(state_)) {
+        prepared = PreparedCabinetRows(state_, *db, key);
+        if (!prepared) {
+            holdListing(true);
+            return Listing::Done;
+        }
+    }
     std::vector<ItemRow> rows;
     try {
         const QString catalogue = state_.CurrentDbPath;
-        rows = ReadContainerRows(*db, key, sortDescending_, [&catalogue](const QString& stored) {
-            return !ExistingFilePath(ResolveItemPath(catalogue, stored)).isEmpty();
-        });
+        rows = ReadContainerRows(
+            *db, key, sortDescending_,
+            [&catalogue](const QString& stored) {
+                return !ExistingFilePath(ResolveItemPath(catalogue, stored)).isEmpty();
+            },
+            prepared ? &*prepared : nullptr);
     } catch (const engine::DbError& error) {
         // The list stays empty, and says why: it would pass for an empty container.
         ShowDbError(error);
@@ -530,6 +546,24 @@ ExplorerWindow::Listing ExplorerWindow::listNode(QTreeWidgetItem* item) {
         list_->sortRows(sortKey_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     list_->header()->setSortIndicatorShown(sorted_);
     return Listing::Done;
+}
+
+void ExplorerWindow::holdListing(bool held) {
+    if (held == listingHeld_)
+        return;
+    listingHeld_ = held;
+    // The list stays empty until it is filled: the busy pointer over it says that it is not
+    // an empty container.
+    if (held)
+        list_->viewport()->setCursor(Qt::BusyCursor);
+    else
+        list_->viewport()->unsetCursor();
+}
+
+void ExplorerWindow::listHeldListing() {
+    if (unloaded_ || !listingHeld_ || CatalogueBeingPrepared(state_))
+        return;
+    listCurrentFolder();
 }
 
 void ExplorerWindow::previousNodeFix(const QString& selectedPath) {

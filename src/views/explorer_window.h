@@ -35,6 +35,11 @@ class ExplorerWindow : public QWidget {
     // Lists the current folder and makes its node the selected one, as a newly shown explorer
     // does.
     void listCurrentFolder();
+    // Lists the current folder when its listing waited for the catalogue's preparation, which
+    // has ended.
+    void listHeldListing();
+    // True while the list waits for the catalogue's preparation to be filled.
+    bool listingHeld() const { return listingHeld_; }
     // Tells the program at once that the explorer is gone; the window itself is deleted later,
     // so that a handler of its own still running on it can end. Runs once.
     void unload();
@@ -82,6 +87,7 @@ class ExplorerWindow : public QWidget {
     QString imageOf(QTreeWidgetItem* node) const;
     void setImage(QTreeWidgetItem* node, const QString& imageKey);
     void previousNodeFix(const QString& selectedPath);
+    void holdListing(bool held);
     // Lists the node and, unless another listing overtook it, makes it the current folder.
     Listing listAsCurrent(QTreeWidgetItem* node);
     // The same, and selects the node; false when the window is going.
@@ -116,6 +122,7 @@ class ExplorerWindow : public QWidget {
     int sortKey_ = 0;
     int listing_ = 0;       // counts listings, so that one overtaken by another stops
     QString treeBuiltFor_;  // the catalogue whose tree the window read when it was loaded
+    bool listingHeld_ = false;
     bool unloaded_ = false;
 };
 

@@ -94,24 +94,42 @@ std::optional<ItemRow> itemFrom(const FieldOf& field, const FilePresentTest& pre
     return item;
 }
 
+// " IN (n, ...)" of the row numbers: numbers the program read itself, written out, as a
+// statement binds at most 999 values.
+QString rowNumbersIn(const std::vector<qint64>& rows) {
+    QString in = QStringLiteral(" IN (");
+    in.reserve(qsizetype(rows.size()) * 9 + 8);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0)
+            in += QLatin1Char(',');
+        in += QString::number(rows[i]);
+    }
+    return in + QLatin1Char(')');
+}
+
 }  // namespace
 
 std::vector<ItemRow> ReadContainerRows(engine::Database& db, const QString& key, bool descending,
-                                       const FilePresentTest& filePresent) {
+                                       const FilePresentTest& filePresent,
+                                       const std::vector<qint64>* among) {
+    if (among && among->empty())
+        return {};
     const QString order = descending ? QStringLiteral(" DESC") : QString();
+    const QString numbered = among ? rowNumbersIn(*among) : QString();
     const engine::RowSet folders = db.openRecordset(
         QStringLiteral("SELECT ObjectID, ObjectName, RegisteredOn, ObjectType, Description FROM "
-                       "Object WHERE ObjectContainer = ? AND ObjectType = 'Folder' ORDER BY "
-                       "ObjectName") +
-            order,
+                       "Object WHERE ObjectContainer = ? AND ObjectType = 'Folder'") +
+            (among ? QStringLiteral(" AND rowid") + numbered : QString()) +
+            QStringLiteral(" ORDER BY ObjectName") + order,
         {key});
     std::vector<ItemRow> items;
     db.forEachRow(
         QStringLiteral("SELECT ") + kItemFields +
             QStringLiteral(" FROM Object o LEFT JOIN Object m ON m.ObjectID = o.MasterID WHERE "
                            "o.ObjectContainer = ? AND o.ObjectType IN ('Electronic Files', "
-                           "'Memo', 'Internet Links') ORDER BY o.ObjectName") +
-            order,
+                           "'Memo', 'Internet Links')") +
+            (among ? QStringLiteral(" AND o.rowid") + numbered : QString()) +
+            QStringLiteral(" ORDER BY o.ObjectName") + order,
         {key}, [&](const engine::Statement& row) {
             if (auto item = itemFrom([&row](int i) { return row.column(i); }, filePresent))
                 items.push_back(std::move(*item));

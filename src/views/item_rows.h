@@ -31,8 +31,11 @@ using FilePresentTest = std::function<bool(const QString& storedPath)>;
 // The contents of the container `key`: its folders, then its items (ascending), or its items,
 // then its folders (descending), each by ObjectName. Masters are read with the rows in one
 // query; a copy whose master is gone shows its own fields, a field without value shows empty.
+// With `among`, only the rows of those row numbers are read, each by its number (the
+// container's own rows, while the file lacks the index that finds them by container).
 std::vector<ItemRow> ReadContainerRows(engine::Database& db, const QString& key, bool descending,
-                                       const FilePresentTest& filePresent);
+                                       const FilePresentTest& filePresent,
+                                       const std::vector<qint64>* among = nullptr);
 
 // The row of one Object row for the item lists, by the same rules; nullopt for a container or
 // a row that does not exist.

@@ -9,6 +9,8 @@
 #include "support/fake_file_dialog.h"
 #include "support/fake_message_box.h"
 #include "support/temp_folder.h"
+#include "views/explorer_window.h"
+#include "views/item_list.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -98,6 +100,21 @@ class CataloguePreparationTest : public ::testing::Test {
 };
 
 TEST_F(CataloguePreparationTest, TheWindowAnswersWhileTheFileIsPreparedAndShowsItOnceReady) {
+    // A folder of the cabinet, with an item of its own.
+    {
+        auto db = engine::Database::open(large, DatabasePassword());
+        db->insert("Object", {{"ObjectID", kRows + 1},
+                              {"MasterID", kRows + 1},
+                              {"ObjectType", "Folder"},
+                              {"ObjectName", "Sub"},
+                              {"ObjectContainer", "Cab\\"}});
+        db->insert("Object", {{"ObjectID", kRows + 2},
+                              {"MasterID", kRows + 2},
+                              {"ObjectType", "Memo"},
+                              {"ObjectName", "inside"},
+                              {"ObjectContainer", "Cab\\Sub\\"},
+                              {"Type", "Notes"}});
+    }
     holdTheFile();
     window->Connect(large);
 
@@ -119,14 +136,36 @@ TEST_F(CataloguePreparationTest, TheWindowAnswersWhileTheFileIsPreparedAndShowsI
         EXPECT_FALSE(enabled(name)) << name << " would read or write the catalogue";
     // The window's own timers run while the indexes wait for the file.
     bool answeredWhilePreparing = false;
-    QTimer::singleShot(10, [&] {
-        answeredWhilePreparing = CatalogueBeingPrepared(state);
-        release();
-    });
+    QTimer::singleShot(10, [&] { answeredWhilePreparing = CatalogueBeingPrepared(state); });
 
-    ASSERT_TRUE(waitUntil([&] { return explorerListed(); }));
-    EXPECT_TRUE(answeredWhilePreparing);
-    EXPECT_FALSE(CatalogueBeingPrepared(state));
+    // The tree and the cabinet are shown from what was read beside the indexes, which the
+    // other program still keeps from being built.
+    ASSERT_TRUE(waitUntil([&] { return explorerListed() && answeredWhilePreparing; }));
+    ASSERT_TRUE(CatalogueBeingPrepared(state));
+    ExplorerWindow* explorer = LoadedExplorer();
+    ASSERT_NE(explorer, nullptr);
+    EXPECT_EQ(explorer->currentFolder(), "Cab\\");
+    ASSERT_EQ(explorer->list()->rowCount(), kRows) << "the folder and the items but the cabinet";
+    EXPECT_EQ(explorer->list()->text(0, 0), "Sub");
+    EXPECT_EQ(explorer->list()->text(1, 0), "Item 10");
+    EXPECT_FALSE(enabled("mnufile_register")) << "nothing is written until the end";
+    // A folder's listing would read the whole table: it waits for the end, the list busy.
+    QTreeWidgetItem* sub = explorer->node("Cab\\Sub\\");
+    ASSERT_NE(sub, nullptr);
+    explorer->tree()->setCurrentItem(sub);
+    explorer->onNodeClicked();
+    EXPECT_EQ(explorer->currentFolder(), "Cab\\Sub\\");
+    EXPECT_EQ(explorer->list()->rowCount(), 0);
+    EXPECT_TRUE(explorer->listingHeld());
+    EXPECT_EQ(explorer->list()->viewport()->cursor().shape(), Qt::BusyCursor);
+
+    release();
+    ASSERT_TRUE(waitUntil([&] { return !CatalogueBeingPrepared(state); }));
+    ASSERT_EQ(explorer->list()->rowCount(), 1);
+    EXPECT_EQ(explorer->list()->text(0, 0), "inside");
+    EXPECT_FALSE(explorer->listingHeld());
+    EXPECT_EQ(explorer->list()->viewport()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(explorer->currentFolder(), "Cab\\Sub\\");
     EXPECT_TRUE(state.DbConnected);
     EXPECT_TRUE(enabled("mnufile_create"));
     EXPECT_TRUE(enabled("mnufile_register"));

@@ -3,6 +3,7 @@
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/engine_statement.h"
 #include "catalogue/login_digest.h"
 #include "session/app_state.h"
 #include "session/open_with_login.h"
@@ -18,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <optional>
 
 using platform::MsgAnswer;
 using platform::MsgButtons;
@@ -335,25 +339,58 @@ TEST_F(LargeFileTest, IsPreparedBesideTheEventLoopAndBuildsTheRestWhileItIsUsed)
     engine::Database* db = GetDatabase(state, p);
     ASSERT_NE(db, nullptr);
     EXPECT_TRUE(CatalogueBeingPrepared(state));
+    EXPECT_FALSE(CatalogueReadyToShow(state));
     EXPECT_FALSE(CatalogueBeingPrepared(AppState())) << "another program state's file";
+    EXPECT_FALSE(TakePreparedTree(state, *db).has_value()) << "given before it was read";
     bool timerRanWhilePreparing = false;
-    bool treeGivenWhilePreparing = true;
     QTimer::singleShot(10, [&] {
         timerRanWhilePreparing = CatalogueBeingPrepared(state);
-        treeGivenWhilePreparing = TakePreparedTree(state, *db).has_value();
         holder->execute("COMMIT");
         holder.reset();
     });
+    // Once the reads beside the indexes are done, the catalogue can be shown from them while
+    // it is still being prepared.
+    int shown = 0;
+    bool preparingWhenShown = false;
+    std::optional<std::vector<TreeNodeRow>> tree;
+    std::map<QString, std::optional<std::vector<qint64>>> cabinetRows;
+    state.hooks.catalogueReadyToShow = [&] {
+        ++shown;
+        preparingWhenShown = CatalogueBeingPrepared(state) && CatalogueReadyToShow(state);
+        tree = TakePreparedTree(state, *db);
+        for (const QString key : {"Cab\\", "cAB\\", "Other\\", "Cab\\F1\\", "Cab", ""})
+            cabinetRows[key] = PreparedCabinetRows(state, *db, key);
+    };
     waitUntil([&] { return prepared > 0; });
     EXPECT_TRUE(timerRanWhilePreparing);
-    EXPECT_FALSE(treeGivenWhilePreparing);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(preparingWhenShown);
     ASSERT_EQ(prepared, 1);
     EXPECT_FALSE(CatalogueBeingPrepared(state));
+    EXPECT_TRUE(CatalogueReadyToShow(state));
     const QStringList opened = speedIndexes(*db);
     for (const char* name : {"speed.Object.ContainerName", "speed.Annotation.ObjectID"})
         EXPECT_TRUE(opened.contains(name)) << name;
+    // The rows directly inside a cabinet were read, whatever the case of its key's ASCII
+    // letters; no other container's are given, nor any once the preparation has ended.
+    const std::vector<qint64> folderRows = [&] {
+        std::vector<qint64> rows;
+        db->forEachRow("SELECT rowid FROM Object WHERE ObjectContainer = 'Cab\\' ORDER BY rowid",
+                       {}, [&](const engine::Statement& row) { rows.push_back(row.integer(0)); });
+        return rows;
+    }();
+    ASSERT_EQ(folderRows.size(), 10u);
+    for (const char* key : {"Cab\\", "cAB\\"}) {
+        ASSERT_TRUE(cabinetRows[key].has_value()) << key;
+        std::vector<qint64> rows = *cabinetRows[key];
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, folderRows) << key;
+    }
+    EXPECT_EQ(cabinetRows["Other\\"], std::vector<qint64>()) << "a cabinet of no rows";
+    for (const char* key : {"Cab\\F1\\", "Cab", ""})
+        EXPECT_FALSE(cabinetRows[key].has_value()) << key;
+    EXPECT_FALSE(PreparedCabinetRows(state, *db, "Cab\\").has_value());
     // The tree was read beside the indexes, all of it, and is given once.
-    const auto tree = TakePreparedTree(state, *db);
     ASSERT_TRUE(tree.has_value());
     EXPECT_FALSE(TakePreparedTree(state, *db).has_value());
     QStringList preparedKeys;

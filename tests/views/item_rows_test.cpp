@@ -2,6 +2,7 @@
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
+#include "catalogue/engine_statement.h"
 #include "catalogue/tree_nodes.h"
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"
@@ -50,6 +51,21 @@ TEST_F(CatalogueRowsTest, FoldersAndItemsInBothOrders) {
     EXPECT_EQ(names(ReadContainerRows(*db, "Cab\\", true, {})),
               QStringList({"Yankee", "Beta", "Zulu", "Alpha"}));
     EXPECT_TRUE(ReadContainerRows(*db, "Empty\\", false, {}).empty());
+
+    // Listed by row numbers, as a large file is while its container index is being built: the
+    // same rows in the same orders, of the container only and of those numbers only.
+    std::vector<qint64> numbers;
+    db->forEachRow("SELECT rowid FROM Object", {},
+                   [&](const engine::Statement& row) { numbers.push_back(row.integer(0)); });
+    EXPECT_EQ(names(ReadContainerRows(*db, "Cab\\", false, {}, &numbers)),
+              QStringList({"Alpha", "Zulu", "Beta", "Yankee"}));
+    EXPECT_EQ(names(ReadContainerRows(*db, "Cab\\", true, {}, &numbers)),
+              QStringList({"Yankee", "Beta", "Zulu", "Alpha"}));
+    const std::vector<qint64> some{numbers[1], numbers[3]};  // Zulu and Yankee
+    EXPECT_EQ(names(ReadContainerRows(*db, "Cab\\", false, {}, &some)),
+              QStringList({"Zulu", "Yankee"}));
+    const std::vector<qint64> none;
+    EXPECT_TRUE(ReadContainerRows(*db, "Cab\\", false, {}, &none).empty());
 }
 
 TEST_F(CatalogueRowsTest, CopiesShowTheirMastersDataUnderTheirOwnKey) {
