@@ -19,6 +19,6 @@ struct TreeNodeRow {
 
 // Reads every cabinet and folder of the catalogue: from the tree's indexes, or in one pass over
 // the table while the file lacks them (a large file's preparation reads it so beside the
-// building of the others, see PreparedTree). A node whose key repeats one
+// building of the others, see TakePreparedTree). A node whose key repeats one
 // already placed (damaged data) is left out with everything beneath it; its siblings stay.
 std::vector<TreeNodeRow> ReadTreeNodes(engine::Database& db);

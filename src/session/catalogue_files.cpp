@@ -100,6 +100,7 @@ bool CatalogueFiles::createDB(const QString& dbpath1) {
         if (state_.CurrentDb && engine::SameFile(dbpath1, state_.CurrentDbPath)) {
             state_.CurrentDb->close();
             state_.CurrentDb.reset();
+            SharedConnectionClosed(state_);
         }
         engine::ReplaceFile(building, dbpath1);
     } catch (const engine::DbError& error) {

@@ -150,6 +150,7 @@ engine::Database* openWithLogin(AppState& state, const QString& path, const QStr
             if (state.CurrentDb) {
                 state.CurrentDb->close();
                 state.CurrentDb.reset();
+                SharedConnectionClosed(state);
             }
             state.setCurrentDbPath(QString());
             return reopen();

@@ -390,6 +390,7 @@ void closeQuietly(AppState& state) {
         }
     }
     state.CurrentDb.reset();
+    SharedConnectionClosed(state);
 }
 
 // Opens `path` into the shared connection, offering one repair of a file whose format cannot
@@ -458,6 +459,14 @@ bool openShared(AppState& state, const QString& path, bool damaged = false, bool
 
 }  // namespace
 
+void SharedConnectionClosed(AppState& state) {
+    // A build ended with its connection tells nothing more, not even its end.
+    if (runningBuild.state != &state || state.CurrentDb || !runningBuild.build.expired())
+        return;
+    runningBuild.state = nullptr;
+    clearNote(state);
+}
+
 bool CatalogueBeingPrepared(const AppState& state) {
     return runningBuild.state == &state && !runningBuild.build.expired() && runningBuild.preparing;
 }
@@ -521,6 +530,7 @@ engine::Database* GetDatabaseUnlessBusy(AppState& state, const QString& path, bo
 engine::Database* GetDatabase(AppState& state, const QString& path) {
     if (path.isEmpty()) {
         state.CurrentDb.reset();
+        SharedConnectionClosed(state);
         state.setCurrentDbPath(QString());
         return nullptr;
     }

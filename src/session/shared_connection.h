@@ -32,6 +32,10 @@ engine::Database* GetDatabaseUnlessBusy(AppState& state, const QString& path, bo
 qint64 LargeCatalogueRows();
 void SetLargeCatalogueRows(qint64 rows);
 
+// To be called once the shared connection was closed and dropped: the note in the status bar
+// of a background build that ended with it goes.
+void SharedConnectionClosed(AppState& state);
+
 // True while the shared connection's file is being prepared: the first opening of a large file
 // that lacks the indexes of the explorer's listings builds them, and checks the file's
 // identifiers, in the background while the window goes on answering (a note in the status bar

@@ -279,6 +279,26 @@ TEST_F(CataloguePreparationTest, LeavingOrTickingWhileTheFileIsPreparedIsSafe) {
     }
 }
 
+// A file that goes away while it is being prepared is said to be gone at the next use, and
+// nothing of its preparation stays on screen.
+TEST_F(CataloguePreparationTest, AFileGoneWhileItIsPreparedLeavesNoNote) {
+    holdTheFile();
+    window->Connect(large);
+    ASSERT_TRUE(waitUntil([&] { return explorerListed(); }));
+    ASSERT_TRUE(CatalogueBeingPrepared(state));
+    ASSERT_TRUE(QFile::rename(large, large + ".moved"));
+
+    ExplorerWindow* explorer = LoadedExplorer();
+    ASSERT_NE(explorer, nullptr);
+    explorer->listCurrentFolder();
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({large + " is no longer accessible."}));
+    EXPECT_FALSE(CatalogueBeingPrepared(state));
+    EXPECT_EQ(state.CurrentDbPath, "");
+    EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), "")
+        << "the note of a build that ended";
+    release();
+}
+
 // A damaged page that the preparation's index build meets leads to the repair question, and the
 // repaired file is shown.
 TEST_F(CataloguePreparationTest, DamageMetByThePreparationLeadsToTheRepairQuestion) {
