@@ -26,9 +26,10 @@ bool repairOffered = false;
 // Set when the connect step ended before the catalogue's preparation: the explorer is shown
 // once that has ended.
 bool displayWhenPrepared = false;
-// How many connect steps are under way (one waits in the login window, say): the end of a
-// preparation that comes meanwhile is left to them.
+// How many connect steps are under way (one waits in the login window, say): what a
+// preparation tells meanwhile is left to them, and done after them unless they made it moot.
 int connectStepsRunning = 0;
+bool preparationToldMeanwhile = false;
 
 struct ConnectStepRunning {
     ConnectStepRunning() { ++connectStepsRunning; }
@@ -93,6 +94,8 @@ void connectSteps(AppState& state, const CommandTargets& targets, QString path,
         }
     }
 
+    // A file is chosen: what waited for the preparation of the one before is given up.
+    displayWhenPrepared = false;
     state.CurrentLoginPassword.clear();
     state.DbConnected = false;
 
@@ -155,13 +158,12 @@ void showNoCatalogue(AppState& state) {
     });
 }
 
-}  // namespace
-
-void Connect(AppState& state, const CommandTargets& targets, QString path, bool offerNewDialog) {
+// The connect step, and the repair that damage met on its way asks for.
+void connectWithRepair(AppState& state, const CommandTargets& targets, QString path,
+                       bool offerNewDialog) {
     const ConnectStepRunning running;
     damageMet = false;
     repairOffered = false;
-    displayWhenPrepared = false;
     connectSteps(state, targets, std::move(path), offerNewDialog);
     if (damageMet) {
         // The repair question comes from the shared connection, which holds the damage found.
@@ -178,11 +180,23 @@ void Connect(AppState& state, const CommandTargets& targets, QString path, bool 
         showNoCatalogue(state);
 }
 
+}  // namespace
+
+void Connect(AppState& state, const CommandTargets& targets, QString path, bool offerNewDialog) {
+    connectWithRepair(state, targets, std::move(path), offerNewDialog);
+    // The preparation of the catalogue now current was shown or ended while the step ran (a
+    // cancelled database-file dialog leaves the one before current): that is shown now.
+    if (connectStepsRunning == 0 && std::exchange(preparationToldMeanwhile, false))
+        ShowPreparedCatalogue(state, targets);
+}
+
 void ShowPreparedCatalogue(AppState& state, const CommandTargets& targets) {
     // A connect step under way reads the catalogue again before it shows it: it meets the
     // damage or the closed file itself.
-    if (connectStepsRunning > 0)
+    if (connectStepsRunning > 0) {
+        preparationToldMeanwhile = true;
         return;
+    }
     if (state.CurrentDbPath.isEmpty()) {
         displayWhenPrepared = false;
         showNoCatalogue(state);

@@ -159,8 +159,9 @@ engine::Database* preparedConnection(int generation) {
 void endPreparation(engine::Database& db, bool damaged, const IdentifierCheck& check) {
     AppState& state = *runningBuild.state;
     runningBuild.preparing = false;
-    if (runningBuild.reads)
-        runningBuild.reads->cabinets.reset();
+    const std::shared_ptr<PreparedReads> reads = runningBuild.reads;
+    if (reads)
+        reads->cabinets.reset();
     if (check.error && check.error->number() == engine::errc::Unreadable)
         damaged = true;
     if (damaged) {
@@ -181,6 +182,10 @@ void endPreparation(engine::Database& db, bool damaged, const IdentifierCheck& c
     }
     if (state.hooks.cataloguePrepared)
         state.hooks.cataloguePrepared();
+    // An explorer that shows the file from now on reads the tree as the file has it then: it
+    // can be written from now on.
+    if (reads)
+        reads->tree.reset();
 }
 
 // The reads beside a large file's preparation are done, from the event loop. A file found

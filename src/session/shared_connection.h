@@ -54,7 +54,8 @@ bool CatalogueReadyToShow(const AppState& state);
 
 // The tree of cabinets and folders that the preparation of the shared connection's file read
 // beside its indexes, for the explorer's first showing of it; given once, and only for `db`
-// once those reads are done. Empty otherwise: the tree is then read as always.
+// from the end of those reads to the end of the preparation (`hooks.cataloguePrepared`
+// included), while nothing writes. Empty otherwise: the tree is then read as always.
 std::optional<std::vector<TreeNodeRow>> TakePreparedTree(const AppState& state,
                                                          const engine::Database& db);
 

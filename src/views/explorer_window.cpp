@@ -749,7 +749,9 @@ void ExplorerWindow::onListDoubleClicked() {
                 platform::ShowErrorBox(
                     {error.number(), std::nullopt, error.description(), error.source()});
             }
-        } else {
+        } else if (!CatalogueBeingPrepared(state_)) {
+            // Opening an item writes when it was last opened: nothing is written while the
+            // catalogue is prepared, as the Open command says.
             OpenSelectedObjects(state_, *list_);
         }
     }
@@ -819,9 +821,7 @@ bool ExplorerWindow::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == tree_ && type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete) {
-            state_.SelectionList.clear();
-            if (state_.hooks.deleteSelection)
-                state_.hooks.deleteSelection(false);
+            deleteKey(false);
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -861,9 +861,7 @@ bool ExplorerWindow::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == list_ && type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete) {
-            state_.SelectionList.clear();
-            if (state_.hooks.deleteSelection)
-                state_.hooks.deleteSelection(true);
+            deleteKey(true);
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -877,6 +875,15 @@ bool ExplorerWindow::eventFilter(QObject* watched, QEvent* event) {
             this, [this, elsewhere] { onListFocusLost(elsewhere); }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ExplorerWindow::deleteKey(bool fromList) {
+    // The Delete key is the Delete command, which waits for the catalogue's preparation.
+    if (CatalogueBeingPrepared(state_))
+        return;
+    state_.SelectionList.clear();
+    if (state_.hooks.deleteSelection)
+        state_.hooks.deleteSelection(fromList);
 }
 
 void ExplorerWindow::onSplitterEvent(QEvent* event) {

@@ -105,6 +105,7 @@ class ExplorerWindow : public QWidget {
     void onListDoubleClicked();
     void onListColumnClicked(int column);
     void onSplitterEvent(QEvent* event);
+    void deleteKey(bool fromList);
 
     AppState& state_;
     QLabel* cabinetsLabel_;

@@ -13,10 +13,12 @@
 #include "views/item_list.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -53,6 +55,29 @@ class CataloguePreparationTest : public ::testing::Test {
         platform::CurrentServices().setFileDialog(nullptr);
     }
 
+    // A folder "Sub" of the cabinet, with an item "inside" of its own.
+    void addFolderWithItem() {
+        auto db = engine::Database::open(large, DatabasePassword());
+        db->insert("Object", {{"ObjectID", kRows + 1},
+                              {"MasterID", kRows + 1},
+                              {"ObjectType", "Folder"},
+                              {"ObjectName", "Sub"},
+                              {"ObjectContainer", "Cab\\"}});
+        db->insert("Object", {{"ObjectID", kRows + 2},
+                              {"MasterID", kRows + 2},
+                              {"ObjectType", "Memo"},
+                              {"ObjectName", "inside"},
+                              {"ObjectContainer", "Cab\\Sub\\"},
+                              {"Type", "Notes"}});
+    }
+    // Chooses the node keyed `key` in the loaded explorer's tree, as a click does.
+    static void choose(ExplorerWindow& explorer, const QString& key) {
+        QTreeWidgetItem* node = explorer.node(key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        explorer.tree()->setCurrentItem(node);
+        explorer.onNodeClicked();
+    }
+
     // Another program holds the file for a write until release(): the preparation cannot
     // build anything meanwhile.
     void holdTheFile() {
@@ -67,10 +92,10 @@ class CataloguePreparationTest : public ::testing::Test {
     }
 
     // Lets the events run until `done` (a guard against a hang, not a measure of time).
-    static bool waitUntil(const std::function<bool()>& done) {
+    static bool waitUntil(const std::function<bool()>& done, int longest = 60000) {
         QElapsedTimer waited;
         waited.start();
-        while (!done() && waited.elapsed() < 60000)
+        while (!done() && waited.elapsed() < longest)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         return done();
     }
@@ -100,21 +125,7 @@ class CataloguePreparationTest : public ::testing::Test {
 };
 
 TEST_F(CataloguePreparationTest, TheWindowAnswersWhileTheFileIsPreparedAndShowsItOnceReady) {
-    // A folder of the cabinet, with an item of its own.
-    {
-        auto db = engine::Database::open(large, DatabasePassword());
-        db->insert("Object", {{"ObjectID", kRows + 1},
-                              {"MasterID", kRows + 1},
-                              {"ObjectType", "Folder"},
-                              {"ObjectName", "Sub"},
-                              {"ObjectContainer", "Cab\\"}});
-        db->insert("Object", {{"ObjectID", kRows + 2},
-                              {"MasterID", kRows + 2},
-                              {"ObjectType", "Memo"},
-                              {"ObjectName", "inside"},
-                              {"ObjectContainer", "Cab\\Sub\\"},
-                              {"Type", "Notes"}});
-    }
+    addFolderWithItem();
     holdTheFile();
     window->Connect(large);
 
@@ -150,14 +161,38 @@ TEST_F(CataloguePreparationTest, TheWindowAnswersWhileTheFileIsPreparedAndShowsI
     EXPECT_EQ(explorer->list()->text(1, 0), "Item 10");
     EXPECT_FALSE(enabled("mnufile_register")) << "nothing is written until the end";
     // A folder's listing would read the whole table: it waits for the end, the list busy.
-    QTreeWidgetItem* sub = explorer->node("Cab\\Sub\\");
-    ASSERT_NE(sub, nullptr);
-    explorer->tree()->setCurrentItem(sub);
-    explorer->onNodeClicked();
+    choose(*explorer, "Cab\\Sub\\");
     EXPECT_EQ(explorer->currentFolder(), "Cab\\Sub\\");
     EXPECT_EQ(explorer->list()->rowCount(), 0);
     EXPECT_TRUE(explorer->listingHeld());
     EXPECT_EQ(explorer->list()->viewport()->cursor().shape(), Qt::BusyCursor);
+    // Nothing is written meanwhile: the Delete key and opening an item wait as their commands.
+    int deletes = 0;
+    state.hooks.deleteSelection = [&deletes](bool) { ++deletes; };
+    QStringList opened;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened << modal->windowTitle();
+            modal->close();
+        }
+    });
+    watch.start(10);
+    choose(*explorer, "Cab\\");
+    ASSERT_EQ(explorer->list()->rowCount(), kRows);
+    explorer->list()->setCurrentRow(1);
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Return}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(explorer->list(), &press);
+    }
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(explorer->tree(), &press);
+    waitUntil([] { return false; }, 300);
+    watch.stop();
+    EXPECT_EQ(deletes, 0);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
+    choose(*explorer, "Cab\\Sub\\");
+    ASSERT_TRUE(explorer->listingHeld());
 
     release();
     ASSERT_TRUE(waitUntil([&] { return !CatalogueBeingPrepared(state); }));
@@ -277,6 +312,51 @@ TEST_F(CataloguePreparationTest, LeavingOrTickingWhileTheFileIsPreparedIsSafe) {
         EXPECT_TRUE(waitUntil([&] { return note.isEmpty(); })) << "the build tells of its end";
         EXPECT_EQ(MissingSpeedIndexes(*db), 0);
     }
+}
+
+// The database-file dialog, cancelled after the preparation told of its reads or its end: the
+// catalogue is shown, and the folder that waited is listed, as without the dialog.
+TEST_F(CataloguePreparationTest, ADialogCancelledMeanwhileLeavesTheCatalogueShownAndListed) {
+    struct DialogWhile : FakeFileDialog {
+        std::function<void()> meanwhile;
+        QString run(const platform::FileDialogRequest& request) override {
+            if (meanwhile)
+                meanwhile();
+            return FakeFileDialog::run(request);
+        }
+    };
+    auto cancelled = std::make_shared<DialogWhile>();
+    platform::CurrentServices().setFileDialog(cancelled);
+    addFolderWithItem();
+    holdTheFile();
+    window->Connect(large);
+    ASSERT_FALSE(CatalogueReadyToShow(state));
+    cancelled->meanwhile = [&] { waitUntil([&] { return CatalogueReadyToShow(state); }); };
+    window->menuItem("mnufile_connect")->trigger();
+    ASSERT_EQ(cancelled->shown.size(), 1u);
+    ASSERT_TRUE(CatalogueBeingPrepared(state));
+    ASSERT_TRUE(explorerListed()) << "shown once the dialog is gone";
+
+    ExplorerWindow* explorer = LoadedExplorer();
+    ASSERT_NE(explorer, nullptr);
+    EXPECT_EQ(explorer->list()->rowCount(), kRows);
+    choose(*explorer, "Cab\\Sub\\");
+    ASSERT_TRUE(explorer->listingHeld());
+    cancelled->meanwhile = [&] {
+        release();
+        waitUntil([&] { return !CatalogueBeingPrepared(state); });
+    };
+    window->menuItem("mnufile_connect")->trigger();
+    ASSERT_EQ(cancelled->shown.size(), 2u);
+    EXPECT_FALSE(CatalogueBeingPrepared(state));
+    EXPECT_EQ(state.CurrentDbPath, large);
+    EXPECT_FALSE(explorer->listingHeld());
+    ASSERT_EQ(explorer->list()->rowCount(), 1) << "the folder that waited";
+    EXPECT_EQ(explorer->list()->text(0, 0), "inside");
+    EXPECT_TRUE(enabled("mnufile_register"));
+    EXPECT_TRUE(fakes.messageBox().shown().empty())
+        << fakes.messageBox().texts().join("\n").toStdString();
+    platform::CurrentServices().setFileDialog(dialog);
 }
 
 // A file that goes away while it is being prepared is said to be gone at the next use, and
