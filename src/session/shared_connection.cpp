@@ -465,10 +465,11 @@ bool openShared(AppState& state, const QString& path, bool damaged = false, bool
 }  // namespace
 
 void SharedConnectionClosed(AppState& state) {
-    // A build ended with its connection tells nothing more, not even its end.
+    // A build ended with its connection tells nothing more, not even its end; what it read
+    // goes with it.
     if (runningBuild.state != &state || state.CurrentDb || !runningBuild.build.expired())
         return;
-    runningBuild.state = nullptr;
+    runningBuild = {};
     clearNote(state);
 }
 
