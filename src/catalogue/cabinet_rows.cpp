@@ -6,8 +6,7 @@
 
 CabinetRows CabinetRows::Read(engine::Database& db) {
     CabinetRows read;
-    // A cabinet's own key holds one backslash, its last character; the keys of the containers
-    // beneath it hold more.
+    // The keys that IsCabinetKey takes.
     db.forEachRow(QStringLiteral("SELECT ObjectContainer, rowid FROM Object NOT INDEXED WHERE "
                                  "ObjectContainer <> '' AND instr(ObjectContainer, '\\') = "
                                  "length(ObjectContainer)"),
@@ -15,6 +14,10 @@ CabinetRows CabinetRows::Read(engine::Database& db) {
                       read.rows_[engine::CollationFolded(row.text(0))].push_back(row.integer(1));
                   });
     return read;
+}
+
+bool CabinetRows::IsCabinetKey(const QString& key) {
+    return !key.isEmpty() && key.indexOf(QLatin1Char('\\')) == key.size() - 1;
 }
 
 const std::vector<qint64>* CabinetRows::find(const QString& cabinetKey) const {

@@ -17,6 +17,10 @@ class CabinetRows {
     // Reads them in one pass over the table, without any index.
     static CabinetRows Read(engine::Database& db);
 
+    // Whether `key` is a cabinet's: one backslash, its last character (the keys of the
+    // containers beneath a cabinet hold more).
+    static bool IsCabinetKey(const QString& key);
+
     // The rows inside the cabinet keyed `cabinetKey` ("Name\"); nullptr when none were read
     // for it. Keys match as the catalogue compares container keys: ASCII letters in either case.
     const std::vector<qint64>* find(const QString& cabinetKey) const;

@@ -495,9 +495,8 @@ std::optional<std::vector<qint64>> PreparedCabinetRows(const AppState& state,
     if (!CatalogueBeingPrepared(state) || runningBuild.db != &db || !runningBuild.readsDone ||
         !runningBuild.reads || !runningBuild.reads->cabinets)
         return std::nullopt;
-    // A cabinet's key holds one backslash, at its end; every row directly inside a cabinet
-    // was read, so a cabinet not found holds none.
-    if (key.isEmpty() || key.indexOf(QLatin1Char('\\')) != key.size() - 1)
+    // Every row directly inside a cabinet was read, so a cabinet not found holds none.
+    if (!CabinetRows::IsCabinetKey(key))
         return std::nullopt;
     const std::vector<qint64>* rows = runningBuild.reads->cabinets->find(key);
     if (!rows)
