@@ -2,6 +2,8 @@
 #include "app/start_up.h"
 #include "platform/clock.h"
 #include "platform/icon_theme.h"
+#include "platform/keyboard_controls.h"
+#include "platform/window_place.h"
 #include "session/app_state.h"
 
 #include <QApplication>
@@ -10,6 +12,8 @@ int main(int argc, char** argv) {
     platform::ReadTimeZoneOnce();
     QApplication application(argc, argv);
     platform::UseIconThemes();
+    platform::UseKeyboardRules();
+    platform::PlaceEveryWindowOnItsScreen(application);
     NameApplication();
 
     AppState state;

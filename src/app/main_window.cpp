@@ -13,6 +13,7 @@
 #include "catalogue/engine_database.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
+#include "platform/help.h"
 #include "platform/pointer.h"
 #include "platform/shell_open.h"
 #include "session/app_state.h"
@@ -355,7 +356,7 @@ void MainWindow::run(Command command, QAction* item) {
             BackupCatalogue(state_);
             break;
         case Command::Help:
-            platform::ShowHelp(state_.ProgramFolder, 0, 0);
+            platform::ShowHelp(state_.ProgramFolder, 0, 0, this);
             break;
         case Command::About: {
             AboutBox about;

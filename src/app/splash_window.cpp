@@ -2,6 +2,7 @@
 
 #include "app/product_art.h"
 #include "platform/fixed_form.h"
+#include "platform/window_place.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -39,4 +40,5 @@ void SplashWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
+    platform::KeepOnScreen(*this);
 }

@@ -73,8 +73,32 @@ QDateTime FromStoredDate(const QString& text) {
     const QTime time(parts[3], parts[4], parts[5]);
     if (!date.isValid() || !time.isValid())
         return {};
-    // A stored time that the clocks skipped (written by another tool) reads as they read it.
-    return platform::LocalDateTime(date, time);
+    // A time that the clocks skip is kept as the reading it is, so that it is shown and written
+    // back as stored; it is due when the clocks come to it (platform::DueMoment).
+    const QDateTime local(date, time);
+    return local.isValid() ? local : platform::ClockReading(date, time);
+}
+
+QDateTime StoredClockReading(const QVariant& stored) {
+    if (stored.typeId() == QMetaType::QDateTime) {
+        const QDateTime value = stored.toDateTime();
+        return platform::ClockReading(value.date(), value.time());
+    }
+    if (stored.typeId() != QMetaType::QString)
+        return {};
+    const QString text = stored.toString();
+    const QDateTime when = FromStoredDate(text);
+    if (when.isValid())
+        return platform::ClockReading(when.date(), when.time());
+    // Another ISO form (a bare date, a "T" between date and time), read as the reading it is.
+    const QDateTime other = QDateTime::fromString(text, Qt::ISODate);
+    if (other.isValid())
+        return platform::ClockReading(other.date(), other.time());
+    const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
+    const QTime time = QTime::fromString(text.mid(11), Qt::ISODate);
+    return text.size() > 10 && (text[10] == u'T' || text[10] == u' ')
+               ? platform::ClockReading(day, time)
+               : QDateTime();
 }
 
 QVariant StoredFormOf(const QVariant& value) {

@@ -11,8 +11,17 @@ namespace engine {
 QString ToStoredDate(const QDateTime& value);
 QString ToStoredDate(const QDate& value);
 
-// The stored text back as a date and time; an invalid QDateTime when the text is not one.
+// The stored text back as a date and time; an invalid QDateTime when the text is not one. A
+// time that the clocks skip comes back as the clock reading it is (platform::ClockReading),
+// which is shown and written back as the same text.
 QDateTime FromStoredDate(const QString& text);
+
+// A stored date as the clocks' reading it is (platform::ClockReading), from its text or from the
+// date and time the engine made of it; none for Null and for a text that is no date (which other
+// tools can write: "2026-02-30 10:00:00"). A file whose table another tool made may declare its
+// dates as plain text and hold them in another ISO form (a bare date, a "T" between date and
+// time): such a text is read as a date too.
+QDateTime StoredClockReading(const QVariant& stored);
 
 // A date-like QVariant (QDate, QDateTime) as its stored text; anything else unchanged.
 QVariant StoredFormOf(const QVariant& value);

@@ -1,5 +1,6 @@
 #include "catalogue/engine_database.h"
 
+#include "catalogue/derived_key.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/engine_files.h"
 #include "catalogue/engine_pattern.h"
@@ -28,11 +29,15 @@ DbError unreadable(const QString& path) {
                    kEngineSource);
 }
 
-void keyHandle(sqlite3* db, const QString& password) {
+// Keys the connection to the file at `path`: with the key derived for the file's salt where
+// `derived` (kept for the run, so that a file opened again is keyed at once), else with the
+// passphrase, from which the engine derives the same key itself.
+void keyHandle(sqlite3* db, const QString& password, const QString& path, bool derived = true) {
     if (password.isEmpty())
         return;
-    const QByteArray key = password.toUtf8();
-    const int rc = sqlite3_key(db, key.constData(), int(key.size()));
+    const QByteArray passphrase = password.toUtf8();
+    const QByteArray text = derived ? KeyTextFor(passphrase, path) : passphrase;
+    const int rc = sqlite3_key(db, text.constData(), int(text.size()));
     if (rc != SQLITE_OK)
         throw ErrorFromSqlite(db, rc, kEngineSource);
 }
@@ -151,29 +156,37 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& pas
     if (info.size() == 0)
         throw unreadable(path);
 
-    sqlite3* db = openHandle(path, SQLITE_OPEN_READWRITE);
-    if (!waitForLocks)
-        sqlite3_busy_timeout(db, 0);
-    std::unique_ptr<Database> result(new Database(db, path, password));
-    try {
-        keyHandle(db, password);
-        // SQLite reads nothing until the first statement, so read now to learn whether the key
-        // fits and the file is a database at all.
-        pragmaNumber(db, "SELECT count(*) FROM sqlite_master");
-        const qint64 pageSize = pragmaNumber(db, "PRAGMA page_size");
-        const qint64 pageCount = pragmaNumber(db, "PRAGMA page_count");
-        const qint64 fileSize = QFileInfo(path).size();
-        if (pageSize <= 0 || fileSize % pageSize != 0 || fileSize < pageSize * pageCount)
-            throw unreadable(path);
-        readFirstRows(db);
-        result->configure();
-    } catch (const DbError& error) {
-        result->close();
-        if (error.number() == errc::Unreadable)
-            throw unreadable(path);
-        throw;
+    // The salt is read apart from the engine's own reading of the file, so a file that another
+    // program put in its place in between would not fit the key derived for the old one: a file
+    // that does not read under the derived key is tried once more under the passphrase.
+    for (const bool derived : {true, false}) {
+        sqlite3* db = openHandle(path, SQLITE_OPEN_READWRITE);
+        if (!waitForLocks)
+            sqlite3_busy_timeout(db, 0);
+        std::unique_ptr<Database> result(new Database(db, path, password));
+        try {
+            keyHandle(db, password, path, derived);
+            // SQLite reads nothing until the first statement, so read now to learn whether the
+            // key fits and the file is a database at all.
+            pragmaNumber(db, "SELECT count(*) FROM sqlite_master");
+            const qint64 pageSize = pragmaNumber(db, "PRAGMA page_size");
+            const qint64 pageCount = pragmaNumber(db, "PRAGMA page_count");
+            const qint64 fileSize = QFileInfo(path).size();
+            if (pageSize <= 0 || fileSize % pageSize != 0 || fileSize < pageSize * pageCount)
+                throw unreadable(path);
+            readFirstRows(db);
+            result->configure();
+        } catch (const DbError& error) {
+            result->close();
+            if (error.number() != errc::Unreadable)
+                throw;
+            if (!derived || password.isEmpty())
+                throw unreadable(path);
+            continue;
+        }
+        return result;
     }
-    return result;
+    throw unreadable(path);
 }
 
 std::unique_ptr<Database> Database::create(const QString& path) {
@@ -310,7 +323,7 @@ void Database::changePassword(const QString& newPassword) {
     db_ = openHandle(path, SQLITE_OPEN_READWRITE);
     path_ = path;
     password_ = newPassword;
-    keyHandle(db_, password_);
+    keyHandle(db_, password_, path_);
     configure();
 }
 

@@ -33,6 +33,9 @@ struct RepairReport {
     std::vector<QString> lost;
     // Tables whose reading met damage, so that rows past it may be missing.
     std::vector<QString> damaged;
+    // The rows each table held before the repair, for the tables whose rows the damaged file
+    // could still count (through an index of them that the damage spared, or their own tree).
+    std::vector<std::pair<QString, qint64>> rowsBefore;
 };
 
 // One open catalogue file. Every failure is thrown as DbError.

@@ -1,6 +1,7 @@
 // Salvage of a damaged catalogue file into a fresh one.
 #include "catalogue/engine_database.h"
 
+#include "catalogue/derived_key.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/engine_files.h"
 #include "catalogue/orphan_pages.h"
@@ -325,8 +326,10 @@ sqlite3* openUntouched(const QString& path, const QByteArray& key,
         QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
         QStringLiteral("?immutable=1");
     sqlite3* db = open(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-    if (!key.isEmpty())
-        sqlite3_key(db, key.constData(), int(key.size()));
+    if (!key.isEmpty()) {
+        const QByteArray text = KeyTextFor(key, path);
+        sqlite3_key(db, text.constData(), int(text.size()));
+    }
     // Lets SQLite read a file that is shorter than its header says, and load the readable part
     // of a damaged schema, instead of refusing it whole.
     sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
@@ -410,8 +413,10 @@ class PatchedCopy {
             failed_ = true;
             return false;
         }
-        if (!key_.isEmpty())
-            sqlite3_key(writer_.db, key_.constData(), int(key_.size()));
+        if (!key_.isEmpty()) {
+            const QByteArray text = KeyTextFor(key_, path_);
+            sqlite3_key(writer_.db, text.constData(), int(text.size()));
+        }
         sqlite3_exec(writer_.db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
         sqlite3_exec(writer_.db, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
         return true;
@@ -452,6 +457,22 @@ bool writeFailure(int rc) {
         default:
             return false;
     }
+}
+
+// The rows of a table as the damaged file counts them: the engine counts through the smallest
+// index of the table, which damage to the table's own pages may have spared. Nothing when any
+// page of what it counts through cannot be read.
+std::optional<qint64> countedRows(sqlite3* db, const QString& table) {
+    StmtGuard count;
+    const QByteArray sql =
+        QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(table)).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &count.stmt, nullptr) != SQLITE_OK ||
+        sqlite3_step(count.stmt) != SQLITE_ROW)
+        return std::nullopt;
+    const qint64 rows = sqlite3_column_int64(count.stmt, 0);
+    if (sqlite3_step(count.stmt) != SQLITE_DONE)
+        return std::nullopt;
+    return rows;
 }
 
 void execOrThrow(sqlite3* db, const char* sql) {
@@ -563,6 +584,8 @@ RepairReport Database::repair(const QString& path, const QString& password,
         // Trees read through the patched copy: the reading each adds to, and its root page.
         std::vector<std::pair<size_t, qint64>> byRoot;
         for (const QString& table : tables) {
+            if (const auto before = countedRows(from.db, table))
+                report.rowsBefore.emplace_back(table, *before);
             Reading reading{table};
             if (RowSalvage(from.db, table, {}).ready()) {
                 reading.known = true;

@@ -1,5 +1,7 @@
 #include "catalogue/page_reader.h"
 
+#include "catalogue/derived_key.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -17,8 +19,6 @@ constexpr int kReserve = 48;  // the IV (16 bytes), the HMAC (20) and padding to
 constexpr int kSaltSize = 16;
 constexpr int kIvSize = 16;
 constexpr int kHmacSize = 20;
-constexpr int kKeySize = 32;
-constexpr int kKeyIterations = 64000;
 constexpr int kHmacKeyIterations = 2;
 constexpr unsigned char kHmacSaltMask = 0x3a;
 
@@ -32,16 +32,6 @@ quint32 bigEndian32(const char* at) {
     return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | quint32(b[3]);
 }
 
-QByteArray pbkdf2(const QByteArray& secret, const QByteArray& salt, int iterations) {
-    QByteArray out(kKeySize, '\0');
-    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
-                          reinterpret_cast<const unsigned char*>(salt.constData()),
-                          int(salt.size()), iterations, EVP_sha1(), kKeySize,
-                          reinterpret_cast<unsigned char*>(out.data())) != 1)
-        return {};
-    return out;
-}
-
 }  // namespace
 
 PageReader::PageReader(const QString& path, const QByteArray& passphrase) : file_(path) {
@@ -53,11 +43,11 @@ PageReader::PageReader(const QString& path, const QByteArray& passphrase) : file
         return;
     if (encrypted_) {
         salt_ = first.left(kSaltSize);
-        key_ = pbkdf2(passphrase, salt_, kKeyIterations);
+        key_ = DerivedKey(passphrase, salt_);
         QByteArray hmacSalt = salt_;
         for (char& byte : hmacSalt)
             byte = char(byte ^ kHmacSaltMask);
-        hmacKey_ = pbkdf2(key_, hmacSalt, kHmacKeyIterations);
+        hmacKey_ = Pbkdf2Sha1(key_, hmacSalt, kHmacKeyIterations);
         usable_ = kKeyedPageSize - kReserve;
     }
     const QByteArray header = encrypted_ ? decrypt(first, 1) : first;

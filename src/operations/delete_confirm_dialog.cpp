@@ -22,9 +22,11 @@ DeleteConfirmDialog::DeleteConfirmDialog(AppState& state, QWidget* parent)
     questionLabel_->setObjectName(QStringLiteral("Label1"));
     questionLabel_->setWordWrap(true);
     questionLabel_->setGeometry(TwipsRect(240, 240, 10080, 255));
+    // The files go to the desktop's trash, from which the user can restore them: the caption
+    // says so rather than promise a loss that does not happen.
     deleteFilesBox_ = new QCheckBox(
-        QStringLiteral("Check this box if you also wish to permanently delete selected files.  "
-                       "Once deleted you will not be able to recover the files."),
+        QStringLiteral("Check this box if you also wish to move selected files to the trash.  "
+                       "They can be restored from there."),
         this);
     deleteFilesBox_->setObjectName(QStringLiteral("Check1"));
     deleteFilesBox_->setGeometry(TwipsRect(240, 660, 10080, 285));

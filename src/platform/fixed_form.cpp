@@ -146,9 +146,10 @@ void FixedForm::keyPressEvent(QKeyEvent* event) {
 
 void FixedForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-    KeepOnScreen(*this);
+    // Centred on the screen its owner is on, and sized down to it where it is the larger.
+    if (const QRect area = OwnersScreenArea(*this); !area.isEmpty())
+        move(area.center() - rect().center());
+    FitOnScreen(*this);
     if (firstFocus_) {
         firstFocus_->setFocus();
         firstFocus_ = nullptr;  // only on the first showing

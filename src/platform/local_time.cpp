@@ -1,5 +1,7 @@
 #include "platform/local_time.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -8,6 +10,12 @@ namespace {
 // half-hour steps always finds a time before the gap.
 constexpr int kProbeStepSeconds = 30 * 60;
 constexpr int kProbeLimitSeconds = 2 * 24 * 3600;
+constexpr qint64 kDayMSecs = 24 * 3600 * 1000LL;
+
+// The offset from UTC of the local clocks at a moment, in seconds.
+int offsetAt(qint64 msecsSinceEpoch) {
+    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch).offsetFromUtc();
+}
 
 }  // namespace
 
@@ -38,34 +46,43 @@ QDateTime ClockReading(const QDate& date, const QTime& time) {
     return QDateTime(date, time, Qt::UTC);
 }
 
-QTime TimeBeforeGap(const QDate& date, const QTime& time) {
-    if (!date.isValid() || !time.isValid())
-        return time;
-    // Most days have no change of the clocks at all.
-    const QDateTime dayStart(date, QTime(0, 0));
-    const QDateTime nextDayStart(date.addDays(1), QTime(0, 0));
-    if (dayStart.isValid() && nextDayStart.isValid() &&
-        dayStart.offsetFromUtc() >= nextDayStart.offsetFromUtc())
-        return time;
-    // Only a time up to a gap's length after the gap can have been moved there; gaps last a
-    // whole number of half hours, and moving a time of the gap by its length is what makes
-    // it read the same as this one.
-    for (int back = kProbeStepSeconds; back <= 3 * 3600; back += kProbeStepSeconds) {
-        if (time.msecsSinceStartOfDay() < back * 1000)
-            break;
-        const QTime skipped = time.addSecs(-back);
-        if (QDateTime(date, skipped).isValid())
-            continue;
-        const QDateTime moved = LocalDateTime(date, skipped);
-        if (moved.date() == date && moved.time() == time)
-            return skipped;
-    }
-    return time;
+bool ClocksSkip(const QDate& date, const QTime& time) {
+    return date.isValid() && time.isValid() && !QDateTime(date, time).isValid();
 }
 
-bool ReadsLater(const QDateTime& later, const QDateTime& earlier) {
-    return later.date() != earlier.date() ? later.date() > earlier.date()
-                                          : later.time() > earlier.time();
+QDateTime DueMoment(const QDate& date, const QTime& time) {
+    if (!date.isValid() || !time.isValid())
+        return {};
+    // The reading as if it were UTC; a moment shows it when the offset then in force is the
+    // one it was taken with. The offsets in force a day either side are the only candidates:
+    // the clocks change at most once a day.
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    const int earlierOffset = offsetAt(wall - kDayMSecs);
+    const int laterOffset = offsetAt(wall + kDayMSecs);
+    qint64 first = 0;
+    bool found = false;
+    for (const int offset : {earlierOffset, laterOffset}) {
+        const qint64 moment = wall - qint64(offset) * 1000;
+        if (offsetAt(moment) == offset && (!found || moment < first)) {
+            first = moment;
+            found = true;
+        }
+    }
+    if (!found && laterOffset > earlierOffset) {
+        // In the gap: the moment the later offset takes over, which the clocks show as the end
+        // of the gap. It lies between the two moments the reading names with either offset.
+        qint64 before = wall - qint64(laterOffset) * 1000;
+        qint64 after = wall - qint64(earlierOffset) * 1000;
+        while (after - before > 1000) {
+            const qint64 middle = before + (after - before) / 2000 * 1000;
+            (offsetAt(middle) == laterOffset ? after : before) = middle;
+        }
+        first = after;
+        found = true;
+    }
+    if (!found)
+        return LocalDateTime(date, time);
+    return QDateTime::fromMSecsSinceEpoch(first);
 }
 
 }  // namespace platform

@@ -6,26 +6,53 @@
 
 namespace platform {
 
-// The local date and time that the clocks show at `time` on `date`. The one rule for every
-// local time the program makes from a date and a time of day: a time that the spring-forward
-// change skips (02:30 on the night the clocks go from 02:00 to 03:00) is taken as the clocks
-// take it, moved forward by the length of the gap (03:30). An invalid date or time gives an
-// invalid result.
+// The local date and time that the clocks show at `time` on `date`, for a time that names a
+// moment the program itself takes (a file's date at midnight): a time that the spring-forward
+// change skips is taken as the clocks take it, moved forward by the length of the gap. An
+// invalid date or time gives an invalid result.
 QDateTime LocalDateTime(const QDate& date, const QTime& time);
 
-// The date and time of day as given, for comparing with stored dates, which compare as the
-// clocks read: a time that the clocks skip keeps its place between the times around it instead
-// of being moved on. Its date() and time() are those given; it names no instant.
+// A date and time of day as the clocks read them, the way the catalogue keeps the times the
+// user gave: the reading itself, kept as given even where the clocks skip it. Its date() and
+// time() are those given, it compares with other readings as their stored texts do, and adding
+// days, months or years to it is plain calendar arithmetic. It names no moment: DueMoment()
+// says when the clocks come to it.
 QDateTime ClockReading(const QDate& date, const QTime& time);
 
-// The time of day that a local time on `date` was made from, when the clocks' spring-forward
-// change on that date could have moved it there: 03:30 on the night the clocks go from 02:00 to
-// 03:00 stands for 02:30, a time the clocks skip. Any other time stands for itself.
-QTime TimeBeforeGap(const QDate& date, const QTime& time);
+// True when the clocks never show `time` on `date`: it lies in the gap of a spring-forward
+// change (02:30 on the night the clocks go from 02:00 to 03:00).
+bool ClocksSkip(const QDate& date, const QTime& time);
 
-// Whether `later` reads later on the clocks than `earlier`: their dates and times of day
-// compared as the stored texts of dates compare. In the hour the autumn change repeats, a time
-// has thus passed only once the clocks show it the second time.
-bool ReadsLater(const QDateTime& later, const QDateTime& earlier);
+// The moment at which the clocks come to a reading, as a local date and time: a time in the
+// spring gap comes at the first moment after the gap (02:30 at 03:00 when the clocks go from
+// 02:00 to 03:00), a time in the hour the autumn change repeats at its first occurrence. Only
+// the reading's date() and time() count. Invalid for an invalid reading.
+QDateTime DueMoment(const QDate& date, const QTime& time);
+inline QDateTime DueMoment(const QDateTime& reading) {
+    return DueMoment(reading.date(), reading.time());
+}
+
+// Whether a reading has come by the moment `now` (its moment is earlier), and whether it is
+// still to come (its moment is later): the one way a stored date is compared with the clock.
+inline bool ReadingPassed(const QDateTime& reading, const QDateTime& now) {
+    return DueMoment(reading) < now;
+}
+inline bool ReadingToCome(const QDateTime& reading, const QDateTime& now) {
+    return DueMoment(reading) > now;
+}
+
+// No change of the clocks shifts them by more than this: a reading further than this from the
+// clocks' reading of a moment lies on that side of the moment too.
+constexpr int kLongestClockShiftSecs = 3 * 3600;
+
+// Bounds for a query that compares stored texts: every reading that has passed by `now` reads
+// before the first, every one still to come after the second. The rows found are then decided
+// by ReadingPassed() and ReadingToCome().
+inline QDateTime PassedReadingsBelow(const QDateTime& now) {
+    return now.addSecs(kLongestClockShiftSecs);
+}
+inline QDateTime ComingReadingsAbove(const QDateTime& now) {
+    return now.addSecs(-kLongestClockShiftSecs);
+}
 
 }  // namespace platform

@@ -30,8 +30,9 @@ class ShellService {
         (void)path;
         return std::nullopt;
     }
-    // Shows a help file with a help command and data value.
-    virtual void showHelp(const QString& helpFile, int command, int data) = 0;
+    // Shows a help file with a help command and data value in the desktop's viewer; false
+    // when the desktop has nothing that shows it.
+    virtual bool showHelp(const QString& helpFile, int command, int data) = 0;
 };
 
 }  // namespace platform

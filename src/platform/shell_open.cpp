@@ -10,7 +10,6 @@ namespace platform {
 namespace {
 
 constexpr int kNoAssociation = 31;
-constexpr int kHelpFinder = 11;
 
 QString messageFor(int result, const QString& target, bool& fallback) {
     switch (result) {
@@ -91,12 +90,6 @@ int ShellOpenFile(const QString& target, bool& refreshNeeded) {
                QString::fromLocal8Bit(error.what()));
         return 0;
     }
-}
-
-void ShowHelp(const QString& programFolder, int command, int data) {
-    Q_UNUSED(data);  // the help viewer is always given 0
-    CurrentServices().shell().showHelp(programFolder + QStringLiteral("VYXHelp.hlp"),
-                                       command == 0 ? kHelpFinder : command, 0);
 }
 
 }  // namespace platform

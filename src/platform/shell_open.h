@@ -16,7 +16,4 @@ QString GetAssociatedProgram(const QString& path);
 // The text after the last "." of a name or path; "-1" when there is none.
 QString GetFileExtension(const QString& text);
 
-// Shows the program's help file (ProgramFolder + "VYXHelp.hlp"); command 0 shows its contents.
-void ShowHelp(const QString& programFolder, int command, int data);
-
 }  // namespace platform

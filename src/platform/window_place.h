@@ -3,6 +3,7 @@
 #include <QRect>
 #include <Qt>
 
+class QCoreApplication;
 class QDialog;
 class QWidget;
 
@@ -20,13 +21,22 @@ int WholeTitleWidth(const QWidget& window);
 // Qt::AlignRight, at the top), wholly on the screen.
 void PlaceInside(QWidget& window, const QWidget& owner, Qt::Alignment corner);
 
-// Moves a top-level window, its frame included, wholly onto the screen it is on; one larger
-// than the screen keeps its top left corner on it.
+// The available area (without panels and docks) of the screen that the window's owner is on,
+// or of its own screen when it has no owner that is shown; in screen coordinates.
+QRect OwnersScreenArea(const QWidget& window);
+
+// Moves a top-level window, its frame included, wholly into OwnersScreenArea; one larger than
+// that area is first made as large as it (its least size too), unless its size is fixed.
 void KeepOnScreen(QWidget& window);
 
-// As KeepOnScreen, but a dialog of fixed size that is larger than the screen first shrinks to
+// Keeps every top-level window of the application within OwnersScreenArea as it is shown
+// (FitOnScreen), at any scale: installed once, with the application.
+void PlaceEveryWindowOnItsScreen(QCoreApplication& application);
+
+// As KeepOnScreen, but a window of fixed size that is larger than the screen first shrinks to
 // what the screen holds: the `yielding` control (a list that scrolls), when given, gives up
-// height first, and what still does not fit is shown in a scrolling area.
+// height first, and what still does not fit is shown in a scrolling area; a window without
+// controls (a picture) shrinks as a whole.
 void FitOnScreen(QWidget& window, QWidget* yielding = nullptr);
 
 }  // namespace platform

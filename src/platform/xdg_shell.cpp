@@ -1,15 +1,19 @@
 #include "platform/xdg_shell.h"
 
+#include "platform/help_window.h"
 #include "platform/internet_address.h"
 #include "platform/message_box.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -35,14 +39,85 @@ QString defaultApplicationOf(const QString& mimeType) {
     return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
 }
 
-// A type without a program of its own is still opened by the program of a type it derives
-// from (a C source by the text editor), as the opener does.
+// The desktop entry of the program that opens a type. A type without a program of its own is
+// still opened by the program of a type it derives from (a C source by the text editor), as the
+// opener does.
+QString defaultApplicationFor(const QMimeType& type) {
+    if (QString entry = defaultApplicationOf(type.name()); !entry.isEmpty())
+        return entry;
+    for (const QString& ancestor : type.allAncestors()) {
+        if (QString entry = defaultApplicationOf(ancestor); !entry.isEmpty())
+            return entry;
+    }
+    return QString();
+}
+
 bool hasDefaultApplication(const QMimeType& type) {
-    if (!defaultApplicationOf(type.name()).isEmpty())
-        return true;
-    const QStringList ancestors = type.allAncestors();
-    return std::any_of(ancestors.begin(), ancestors.end(),
-                       [](const QString& name) { return !defaultApplicationOf(name).isEmpty(); });
+    return !defaultApplicationFor(type).isEmpty();
+}
+
+// The words of a desktop entry's Exec line, its quoting undone.
+QStringList execWords(const QString& line) {
+    QStringList words;
+    QString word;
+    bool quoted = false;
+    bool inWord = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted && c == QLatin1Char('\\') && i + 1 < line.size()) {
+            word += line[++i];
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            inWord = true;
+        } else if (!quoted && c.isSpace()) {
+            if (inWord)
+                words << word;
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words << word;
+    return words;
+}
+
+// The program a desktop entry starts, as a full path; "" when the entry cannot be read or
+// starts a shell, which would run a document handed to it as a script.
+QString programOfDesktopEntry(const QString& entryId) {
+    const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entryId);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    bool inEntry = false;
+    QStringList words;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inEntry = line == QLatin1String("[Desktop Entry]");
+        else if (inEntry && line.startsWith(QLatin1String("Exec="))) {
+            words = execWords(line.mid(5));
+            break;
+        }
+    }
+    // "env NAME=value program ..." starts the program.
+    if (!words.isEmpty() && words.front() == QLatin1String("env")) {
+        words.removeFirst();
+        while (!words.isEmpty() && words.front().contains(QLatin1Char('=')))
+            words.removeFirst();
+    }
+    if (words.isEmpty())
+        return QString();
+    static const QStringList shells = {QStringLiteral("sh"),   QStringLiteral("bash"),
+                                       QStringLiteral("dash"), QStringLiteral("zsh"),
+                                       QStringLiteral("ksh"),  QStringLiteral("csh"),
+                                       QStringLiteral("tcsh"), QStringLiteral("fish")};
+    if (shells.contains(QFileInfo(words.front()).fileName()))
+        return QString();
+    return QFileInfo(words.front()).isAbsolute() ? words.front()
+                                                 : QStandardPaths::findExecutable(words.front());
 }
 
 const QString kOpener = QStringLiteral("xdg-open");
@@ -51,34 +126,66 @@ bool openerInstalled() {
     return !QStandardPaths::findExecutable(kOpener).isEmpty();
 }
 
-// The opener tells within moments whether it found a program ("no method available" and a
-// non-zero exit); a program it found may run in its place for as long as the user keeps it
-// open, so an opener still running after the wait has handed the target over.
-constexpr int kOpenerVerdictMs = 1500;
+// What the opener writes on its error output is kept up to this much for the box.
+constexpr qsizetype kOpenerSaysLimit = 2000;
 
-int startOpener(const QString& argument) {
+int watchedOpeners = 0;
+
+QString openerFailureText(const QString& target, const QString& said, int status) {
+    QString text = target + QStringLiteral(" could not be opened.");
+    if (!said.isEmpty())
+        text += QLatin1Char('\n') + said;
+    if (status >= 0)
+        text += QStringLiteral("\n") + kOpener + QStringLiteral(" ended with status ") +
+                QString::number(status) + QLatin1Char('.');
+    else
+        text += QStringLiteral("\n") + kOpener + QStringLiteral(" ended abnormally.");
+    return text;
+}
+
+// The opener may try one program after another before it gives up, and a program it found may
+// run in its place for as long as the user keeps it open: it is watched to its end from the
+// event loop, never waited for, and an end other than status 0 is told with what it said, or
+// handed to `notShown` where the caller has another way to show the target.
+int startOpener(const QString& target, const QString& argument,
+                std::function<void()> notShown = {}) {
     auto* opener = new QProcess;
-    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->setProcessChannelMode(QProcess::ForwardedOutputChannel);
     opener->setStandardInputFile(QProcess::nullDevice());
-    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    auto said = std::make_shared<QByteArray>();
+    QObject::connect(opener, &QProcess::readyReadStandardError, opener, [opener, said] {
+        const QByteArray more = opener->readAllStandardError();
+        said->append(more.left(std::max<qsizetype>(0, kOpenerSaysLimit - said->size())));
+    });
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, said, target, notShown](int code, QProcess::ExitStatus status) {
+                         said->append(opener->readAllStandardError().left(
+                             std::max<qsizetype>(0, kOpenerSaysLimit - said->size())));
+                         opener->deleteLater();
+                         --watchedOpeners;
+                         const bool failed = status != QProcess::NormalExit || code != 0;
+                         if (failed && notShown)
+                             notShown();
+                         else if (failed)
+                             MsgBox(
+                                 openerFailureText(target, QString::fromLocal8Bit(*said).trimmed(),
+                                                   status == QProcess::NormalExit ? code : -1),
+                                 MsgButtons::OK, MsgIcon::Critical);
+                     });
     opener->start(kOpener, {argument});
     if (!opener->waitForStarted()) {
         delete opener;
         return ShellService::NoOpener;
     }
-    if (!opener->waitForFinished(kOpenerVerdictMs))
-        return kSuccess;  // left running; it deletes itself when it ends
-    // Its end has already queued its deletion.
-    return opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0
-               ? kSuccess
-               : ShellService::NoOpener;
+    ++watchedOpeners;
+    return kSuccess;
 }
 
 }  // namespace
 
 int XdgShellService::open(const QString& target) {
     if (const auto address = InternetAddressOf(target))
-        return openerInstalled() ? startOpener(*address) : NoOpener;
+        return openerInstalled() ? startOpener(target, *address) : NoOpener;
     const QFileInfo file(target);
     if (target.isEmpty() || !file.exists())
         return file.absoluteDir().exists() ? kFileNotFound : kPathNotFound;
@@ -89,7 +196,11 @@ int XdgShellService::open(const QString& target) {
         return NoOpener;
     if (!hasDefaultApplication(QMimeDatabase().mimeTypeForFile(file)))
         return kNoAssociation;
-    return startOpener(file.absoluteFilePath());
+    return startOpener(target, file.absoluteFilePath());
+}
+
+int XdgShellService::openersWatched() {
+    return watchedOpeners;
 }
 
 int XdgShellService::openWith(const QString& program, const QString& argument) {
@@ -106,17 +217,26 @@ QString XdgShellService::fileTypeOfExtension(const QString& extension) const {
     return type.isDefault() ? QString() : type.name();
 }
 
-QString XdgShellService::defaultIconOfType(const QString&) const {
-    return QString();
+QString XdgShellService::defaultIconOfType(const QString& fileType) const {
+    // This desktop gives a type no icon program of its own: the program of the type's default
+    // application, from its desktop entry, stands for it, in the form "program,index".
+    const QMimeType type = QMimeDatabase().mimeTypeForName(fileType);
+    if (!type.isValid())
+        return QString();
+    const QString entry = defaultApplicationFor(type);
+    const QString program = entry.isEmpty() ? QString() : programOfDesktopEntry(entry);
+    return program.isEmpty() ? QString() : program + QStringLiteral(",0");
 }
 
-void XdgShellService::showHelp(const QString& helpFile, int, int) {
-    // Unlike a help viewer, the opener says nothing of a file it cannot show; the user would
-    // see no answer to the Help command at all.
-    if (open(helpFile) <= 32)
-        MsgBox(QStringLiteral("The help file could not be opened: ") +
-                   QDir::toNativeSeparators(helpFile),
-               MsgButtons::OK, MsgIcon::Critical);
+bool XdgShellService::showHelp(const QString& helpFile, int, int) {
+    // The guide is a web page: the desktop shows it in the user's browser, and where no browser
+    // shows it after all, the program shows its own copy.
+    const QFileInfo guide(helpFile);
+    if (!guide.isFile() || !openerInstalled() ||
+        !hasDefaultApplication(QMimeDatabase().mimeTypeForFile(guide)))
+        return false;
+    return startOpener(helpFile, guide.absoluteFilePath(), [] { ShowHelpWindow(nullptr); }) ==
+           kSuccess;
 }
 
 std::optional<QString> XdgShellService::fileTypeName(const QString& path) const {

@@ -5,8 +5,9 @@
 namespace platform {
 
 // Opening through the freedesktop.org tools: xdg-open starts the default program, xdg-mime
-// tells whether there is one. The opener's exit status is waited for briefly, so that one that
-// found no program is told as a failure; programs started with openWith are detached.
+// tells whether there is one. The opener is watched to its end without the window waiting for
+// it, and one that ends with another status than 0 is told in a box that names the target and
+// what the opener said; programs started with openWith are detached.
 class XdgShellService : public ShellService {
   public:
     int open(const QString& target) override;
@@ -14,7 +15,10 @@ class XdgShellService : public ShellService {
     QString fileTypeOfExtension(const QString& extension) const override;
     QString defaultIconOfType(const QString& fileType) const override;
     std::optional<QString> fileTypeName(const QString& path) const override;
-    void showHelp(const QString& helpFile, int command, int data) override;
+    bool showHelp(const QString& helpFile, int command, int data) override;
+
+    // How many openers started by any service are still being watched.
+    static int openersWatched();
 };
 
 }  // namespace platform

@@ -1,9 +1,11 @@
 #include "properties/memo_details_page.h"
 
+#include "catalogue/date_value.h"
 #include "catalogue/object_row.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
 #include "platform/local_time.h"
+#include "platform/typed_dates.h"
 #include "properties/details_page.h"
 #include "properties/item_record.h"
 #include "properties/property_texts.h"
@@ -85,6 +87,7 @@ MemoDetailsPage::MemoDetailsPage(QWidget* parent) : QGroupBox(QStringLiteral("Sp
         picker->setMinimumDate(kUnreadableDate);
         picker->setSpecialValueText(QStringLiteral(" "));
         picker->setGeometry(TwipsRect(1920, y, 2280, 315));
+        platform::TakeDatesTypedWhole(*picker);
         return picker;
     };
     const auto timePicker = [this](const char* name, int y) {
@@ -196,19 +199,23 @@ void MemoDetailsPage::showSaved(const ItemRecord& record) {
     // A stored value that is no date is shown as none, never as another date.
     const QVariant startValue = record.value(QStringLiteral("ObjDate1"));
     const QVariant endValue = record.value(QStringLiteral("ObjDate2"));
-    storedStart_ = startValue.toDateTime();
-    storedEnd_ = endValue.toDateTime();
+    // The dates are the clocks' readings the user gave, shown and kept as stored.
+    storedStart_ = engine::StoredClockReading(startValue);
+    storedEnd_ = engine::StoredClockReading(endValue);
     startChanged_ = false;
     endChanged_ = false;
-    const QDateTime unreadable(kUnreadableDate, QTime(0, 0));
+    const QDateTime unreadable = platform::ClockReading(kUnreadableDate, QTime(0, 0));
     QDateTime start = storedStart_;
     QDateTime end = storedEnd_;
     if (!start.isValid() && !startValue.isNull())
         start = unreadable;
     if (!end.isValid() && !endValue.isNull())
         end = unreadable;
-    if (!start.isValid())
-        start = end.isValid() && end != unreadable ? end : platform::Now();
+    if (!start.isValid()) {
+        const QDateTime now = platform::Now();
+        start = end.isValid() && end != unreadable ? end
+                                                   : platform::ClockReading(now.date(), now.time());
+    }
     if (!end.isValid())
         end = start;
     setDates(start, end);
@@ -228,13 +235,13 @@ void MemoDetailsPage::setDates(const QDateTime& start, const QDateTime& end) {
     for (QWidget* picker : {static_cast<QWidget*>(firstDate_), static_cast<QWidget*>(firstTime_),
                             static_cast<QWidget*>(secondDate_), static_cast<QWidget*>(secondTime_)})
         picker->blockSignals(false);
-    pickedStart_ = platform::LocalDateTime(firstDate_->date(), firstTime_->time());
-    pickedEnd_ = platform::LocalDateTime(secondDate_->date(), secondTime_->time());
+    pickedStart_ = platform::ClockReading(firstDate_->date(), firstTime_->time());
+    pickedEnd_ = platform::ClockReading(secondDate_->date(), secondTime_->time());
 }
 
 void MemoDetailsPage::recomputeDates(bool startPicker) {
-    pickedStart_ = platform::LocalDateTime(firstDate_->date(), firstTime_->time());
-    pickedEnd_ = platform::LocalDateTime(secondDate_->date(), secondTime_->time());
+    pickedStart_ = platform::ClockReading(firstDate_->date(), firstTime_->time());
+    pickedEnd_ = platform::ClockReading(secondDate_->date(), secondTime_->time());
     if (filling_)
         return;
     (startPicker ? startChanged_ : endChanged_) = true;

@@ -42,6 +42,8 @@ class MemoDetailsPage : public QGroupBox {
     QString addressedBy() const;
     QString addressTo() const;
     bool isNote() const;
+    // The memo type of the item shown, as stored.
+    const QString& storedType() const { return storedType_; }
     QComboBox* placedAt() const { return placedAt_; }
 
   signals:

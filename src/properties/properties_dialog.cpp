@@ -4,6 +4,7 @@
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
 #include "platform/clock.h"
+#include "platform/keyboard_controls.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "properties/annotation_page.h"
@@ -20,6 +21,7 @@
 #include "session/app_state.h"
 #include "session/shared_connection.h"
 #include "views/container_keys.h"
+#include "views/date_text.h"
 #include "views/explorer_entry.h"
 #include "views/image_keys_icons.h"
 #include "views/item_status_lists.h"
@@ -100,7 +102,7 @@ PropertiesDialog::PropertiesDialog(AppState& state, QWidget* parent)
     list_->setObjectName(QStringLiteral("List1"));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setGeometry(TwipsRect(120, 300, 2640, 5040));
-    AddImageKeyPictures(images_);
+    AddPickerImageKeyPictures(images_);
     platform::RegisterImageList(QString::fromLatin1(kWindowName), &images_);
 
     apply_ = new QPushButton(QStringLiteral("&Apply"), this);
@@ -116,9 +118,18 @@ PropertiesDialog::PropertiesDialog(AppState& state, QWidget* parent)
     cancel_->setAutoDefault(false);
 
     tabs_->addTab(kDetailTab);
+    platform::StepTabsWithCtrlTab(*tabs_);
     connect(tabs_, &QTabBar::currentChanged, this, &PropertiesDialog::onTabChosen);
     connect(list_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* entry) { onListClicked(entry); });
+    // An entry chosen by keys is shown as a clicked one is, so that what is highlighted is what
+    // the pages show and Apply writes.
+    auto* keys = new platform::KeyboardChoice(*list_);
+    keys->chosen = [this] { onListClicked(list_->currentItem()); };
+    keys->focusTaken = [this] {
+        if (list_->currentItem() && list_->currentItem() != shownEntry_)
+            onListClicked(list_->currentItem());
+    };
     connect(apply_, &QPushButton::clicked, this, [this] { ApplyProperties(true); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(details_, &DetailsPage::edited, this, &PropertiesDialog::onEdited);
@@ -385,6 +396,19 @@ bool PropertiesDialog::ApplyProperties(bool silent) {
         return true;
     }
     const QPointer<PropertiesDialog> self(this);
+    // A reminder's or to-do's time that the clocks skip is stored as typed, once the user has
+    // been told when it will be due; otherwise the edits stay for correction.
+    if (sameType(shownType_, object_type::Memo) &&
+        (memoPage_->storedType() == memo_type::Reminder ||
+         memoPage_->storedType() == memo_type::ToDo)) {
+        const QString notice = SkippedTimesNotice({memoPage_->changedStart().value_or(QDateTime()),
+                                                   memoPage_->changedEnd().value_or(QDateTime())});
+        if (!notice.isEmpty() &&
+            platform::MsgBox(notice, MsgButtons::OKCancel, MsgIcon::Information) != MsgAnswer::OK)
+            return false;
+        if (!self)
+            return false;
+    }
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (!self)
         return false;

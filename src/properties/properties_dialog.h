@@ -45,6 +45,7 @@ class PropertiesDialog : public platform::FixedForm {
     bool ApplyProperties(bool silent);
 
     std::int32_t shownMasterId() const { return shownMasterId_; }
+    const platform::ImageList& images() const { return images_; }
     bool hasPendingEdits() const { return dirty_; }
 
   protected:

@@ -1,5 +1,6 @@
 #include "properties/property_save.h"
 
+#include "catalogue/date_value.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/object_row.h"
 #include "catalogue/object_rules.h"
@@ -62,9 +63,11 @@ SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t
     // of order do not stand in the way of other edits.
     if (memo && (edits.start || edits.end) &&
         !MemoDatesInOrder(
-            edits.start ? *edits.start : row->value(QStringLiteral("ObjDate1")).toDateTime(),
-            edits.end ? *edits.end : row->value(QStringLiteral("ObjDate2")).toDateTime()))
-        return refuse(QStringLiteral("The start date cannot be after the end date."));
+            edits.start ? *edits.start
+                        : engine::StoredClockReading(row->value(QStringLiteral("ObjDate1"))),
+            edits.end ? *edits.end
+                      : engine::StoredClockReading(row->value(QStringLiteral("ObjDate2")))))
+        return refuse(QStringLiteral("The start date must be earlier than the end date."));
 
     // The boxes that take text of any length are named in the refusal, with their limit.
     QString overlong;

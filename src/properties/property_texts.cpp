@@ -1,6 +1,7 @@
 #include "properties/property_texts.h"
 
 #include "catalogue/object_row.h"
+#include "platform/local_time.h"
 
 namespace {
 
@@ -33,14 +34,14 @@ std::optional<QString> SuggestReminderStatus(const QString& storedType, const QS
                                              const QDateTime& now, int storedRepeat) {
     if (storedType != memo_type::Reminder || shownStatus == QLatin1String("Stopped"))
         return std::nullopt;
-    if (start < now && end > now)
+    if (platform::ReadingPassed(start, now) && platform::ReadingToCome(end, now))
         return QStringLiteral("Active");
-    if (end < now) {
+    if (platform::ReadingPassed(end, now)) {
         if (storedRepeat == 0)
             return QStringLiteral("Expired");
         return std::nullopt;
     }
-    if (start > now)
+    if (platform::ReadingToCome(start, now))
         return QStringLiteral("Rescheduled");
     return std::nullopt;
 }

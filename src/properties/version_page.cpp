@@ -11,6 +11,7 @@
 #include "views/date_text.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -84,6 +85,9 @@ VersionPage::VersionPage(AppState& state, QWidget* parent)
     connect(archVer_, &QComboBox::activated, this,
             [this] { choose(archVer_, QStringLiteral("A")); });
     connect(migVer_, &QComboBox::activated, this, [this] { choose(migVer_, QStringLiteral("M")); });
+    // Entering a box shows its version, by the keyboard as by the mouse.
+    archVer_->installEventFilter(this);
+    migVer_->installEventFilter(this);
     // Typed, pasted or deleted, every change of the two boxes is an edit.
     const auto changed = [this] {
         if (showing_)
@@ -211,6 +215,20 @@ void VersionPage::choose(QComboBox* box, const QString& type) {
     if (QLineEdit* line = other->lineEdit())
         line->deselect();
     DisplayVersion(box->currentText(), type);
+}
+
+bool VersionPage::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == archVer_ || watched == migVer_) && event->type() == QEvent::FocusIn) {
+        // Focus that comes back from the box's own list, or with the window, has entered
+        // nothing.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            auto* box = static_cast<QComboBox*>(watched);
+            if (box->count() > 0)
+                choose(box, box == archVer_ ? QStringLiteral("A") : QStringLiteral("M"));
+        }
+    }
+    return QGroupBox::eventFilter(watched, event);
 }
 
 void VersionPage::selectShownVersion() {

@@ -44,6 +44,9 @@ class VersionPage : public QGroupBox {
   signals:
     void edited();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void choose(QComboBox* box, const QString& type);
     // Offers a pending label or description edit for saving before another version is shown.

@@ -11,6 +11,7 @@
 #include "platform/services.h"
 #include "registration/file_rows.h"
 #include "registration/files_page.h"
+#include "registration/folder_files.h"
 #include "registration/folder_list.h"
 #include "registration/register_page.h"
 #include "registration/vol_label_fields.h"
@@ -20,9 +21,9 @@
 #include "views/vol_name_and_label.h"
 
 #include <QCollator>
+#include <QCollatorSortKey>
 #include <QComboBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -35,6 +36,8 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTreeWidget>
+
+#include <utility>
 
 using platform::MsgBox;
 using platform::MsgButtons;
@@ -119,6 +122,13 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
     files_->setUniformRowHeights(true);
     files_->setHeaderLabels({QStringLiteral("File Name")});
     files_->setColumnWidth(0, files_->width() * 2);
+    listingProgress_ = new QLabel(files_);
+    listingProgress_->setObjectName(QStringLiteral("listingProgress"));
+    listingProgress_->setAutoFillBackground(true);
+    listingProgress_->setGeometry(QRect(QPoint(2, files_->height() / 2 - platform::Twips(150)),
+                                        QSize(files_->width() - 4, platform::Twips(300))));
+    listingProgress_->setAlignment(Qt::AlignCenter);
+    listingProgress_->hide();
 
     label(this, "lbVolname", "Volume Name", TwipsRect(120, 5840, 1800, 255));
     volumeName_ = new QLineEdit(this);
@@ -332,8 +342,18 @@ QStringList FileSelectionDialog::listedFiles() const {
     return names;
 }
 
+namespace {
+std::chrono::milliseconds listingSlice = FileSelectionDialog::kListingSlice;
+}  // namespace
+
+void FileSelectionDialog::setListingSlice(std::chrono::milliseconds slice) {
+    listingSlice = slice;
+}
+
 void FileSelectionDialog::listFiles() {
+    const int listing = ++listing_;
     files_->clear();
+    okButton_->setEnabled(false);
     const QString folder = folders_->path();
     if (folder.isEmpty())
         return;
@@ -344,36 +364,92 @@ void FileSelectionDialog::listFiles() {
         connected = true;
         registered = RegisteredPathsIn(*db, MakeNetworkPath(joinPath(folder, QString())));
     }
-    QStringList names;
+    std::vector<FolderFile> listed;
     if (connected) {
         // The medium's own label file, the open catalogue and its journal are no documents of
         // the user's.
         const QString labelFile = QDir::cleanPath(LabelFilePath(folder));
         const CatalogueOwnFiles catalogue(state_.CurrentDbPath);
-        QDirIterator entries(folder, QDir::Files);
-        while (entries.hasNext()) {
-            const QString name = entries.nextFileInfo().fileName();
-            const QString path = joinPath(folder, name);
-            if (QDir::cleanPath(path) == labelFile || registered.contains(MakeNetworkPath(path)) ||
-                catalogue.contains(path))
-                continue;
-            names << name;
-        }
-        // By name, as any file dialog lists them.
+        // A folder of many thousand files is read a slice at a time, the count read so far
+        // shown, and the window answers between slices; a listing begun meanwhile (another
+        // folder chosen) or the dialog's end ends this one.
+        FolderFileReader reader(folder);
+        // By name, as any file dialog lists them, letter case aside and numbers by their value:
+        // each name's key is made as the name is read, so that the sort at the end compares
+        // keys, not names. (A sort key follows the locale's order but not the collator's
+        // options, so the name is folded and its numbers padded first.)
         QCollator byName;
-        byName.setNumericMode(true);
-        byName.setCaseSensitivity(Qt::CaseInsensitive);
-        std::sort(names.begin(), names.end(), byName);
+        std::vector<std::pair<QCollatorSortKey, size_t>> keys;
+        std::vector<FolderFile> found;
+        size_t kept = 0;
+        bool more = true;
+        while (more) {
+            more = reader.readFor(listingSlice, found);
+            for (; kept < found.size(); ++kept) {
+                FolderFile& file = found[kept];
+                if (file.nameIsText) {
+                    const QString path = joinPath(folder, file.name);
+                    if (QDir::cleanPath(path) == labelFile ||
+                        registered.contains(MakeNetworkPath(path)) || catalogue.contains(path))
+                        continue;
+                }
+                keys.emplace_back(byName.sortKey(NumbersPadded(file.name).toCaseFolded()),
+                                  listed.size());
+                listed.push_back(std::move(file));
+            }
+            found.clear();
+            kept = 0;
+            if (!more)
+                break;
+            if (!isVisible()) {
+                // Being set up, the dialog is not shown yet: it lists the folder once it is,
+                // with the progress in sight, instead of keeping the user waiting unseen.
+                listAfterShow_ = true;
+                return;
+            }
+            listingProgress_->setText(
+                QStringLiteral("Listing the folder's files: %1 so far...").arg(listed.size()));
+            listingProgress_->show();
+            listingProgress_->raise();
+            platform::ProcessPendingEvents();
+            if (listing != listing_)
+                return;
+        }
+        listingProgress_->hide();
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+        std::vector<FolderFile> sorted;
+        sorted.reserve(listed.size());
+        for (const auto& key : keys)
+            sorted.push_back(std::move(listed[key.second]));
+        listed = std::move(sorted);
     }
     QList<QTreeWidgetItem*> rows;
-    rows.reserve(names.size());
-    for (const QString& name : names)
-        rows << new QTreeWidgetItem(QStringList{name});
+    rows.reserve(qsizetype(listed.size()));
+    for (const FolderFile& file : listed) {
+        auto* row = new QTreeWidgetItem(QStringList{file.name});
+        if (!file.nameIsText)
+            row->setData(0, Qt::UserRole, true);  // no path reaches it by its shown name
+        rows << row;
+    }
     files_->addTopLevelItems(rows);
     state_.FileDialogPlace.LastFolder = folder;
     shownFolder_ = folder;
     UpdateFileListOk();
     platform::ProcessPendingEvents();
+}
+
+void FileSelectionDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!std::exchange(listAfterShow_, false))
+        return;
+    QMetaObject::invokeMethod(
+        this, [this] { guarded([this] { listFiles(); }); }, Qt::QueuedConnection);
+}
+
+void FileSelectionDialog::done(int result) {
+    ++listing_;  // a listing under way ends with the dialog
+    QDialog::done(result);
 }
 
 void FileSelectionDialog::UpdateFileListOk() {
@@ -471,6 +547,15 @@ void FileSelectionDialog::acceptChoice() {
         }
         for (QTreeWidgetItem* row : rows) {
             FileRecord record;
+            if (row->data(0, Qt::UserRole).toBool()) {
+                // Its name is no text: no stored path could reach it, so the Add refuses it.
+                record.Name = row->text(0);
+                record.Refusal = QStringLiteral(
+                    "its name is not UTF-8 text, so no path the catalogue stores could reach it.");
+                names << record.Name;
+                chosen.push_back(std::move(record));
+                continue;
+            }
             GetFileDetails(state_, record, joinPath(folder, row->text(0)));
             // A file gone since the listing keeps its name, so that the Add can tell of it.
             if (record.Path.isEmpty())

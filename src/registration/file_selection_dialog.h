@@ -3,9 +3,12 @@
 #include <QDialog>
 #include <QString>
 
+#include <chrono>
+
 class FilesPage;
 class FolderList;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -42,8 +45,15 @@ class FileSelectionDialog : public QDialog {
     // unnamed removable disk.
     void ShowDriveVolumeFields();
 
+    // How long a listing of the files reads before the window answers again.
+    static constexpr std::chrono::milliseconds kListingSlice{60};
+    // Tests shorten the slices to see the window answer between them.
+    static void setListingSlice(std::chrono::milliseconds slice);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     // Runs one reaction; an error it meets is shown and goes no further.
@@ -69,6 +79,9 @@ class FileSelectionDialog : public QDialog {
     QComboBox* drives_;
     FolderList* folders_;
     QTreeWidget* files_;
+    QLabel* listingProgress_;
+    bool listAfterShow_ = false;  // a folder too large to list before the dialog is shown
+    int listing_ = 0;             // the listing under way; one begun later or the end stops it
     QLineEdit* volumeName_;
     QComboBox* label_;
     QPushButton* okButton_;

@@ -99,7 +99,10 @@ FilesPage::FilesPage(AppState& state, QWidget* parent)
         connect(box, &QLineEdit::textChanged, this, &FilesPage::UpdateFileAddButton);
     connect(selectDocumentsButton_, &QPushButton::clicked, this,
             &FilesPage::onSelectDocumentsClicked);
-    connect(cancelButton_, &QPushButton::clicked, this, [this] { showMediumLines(false); });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] {
+        if (!registering_)
+            showMediumLines(false);
+    });
 }
 
 void FilesPage::showMediumLines(bool shown) {
@@ -124,7 +127,11 @@ void FilesPage::clearEntry() {
 }
 
 void FilesPage::prepare(const QString& location) {
+    // The page starts from the choice of its documents.
+    selectDocumentsButton_->setFocus(Qt::OtherFocusReason);
     clearEntry();
+    // The medium's names are shown once files are chosen, for those files.
+    showMediumLines(false);
     addButton_->setEnabled(false);
     setLocation(location);
 }
@@ -168,13 +175,21 @@ void FilesPage::onSelectDocumentsClicked() {
 
 void FilesPage::setRegistering(bool registering) {
     registering_ = registering;
+    // Cancel stays: while files are registered it stops the registration.
     for (QWidget* control :
-         {static_cast<QWidget*>(addButton_), static_cast<QWidget*>(cancelButton_),
-          static_cast<QWidget*>(selectDocumentsButton_),
+         {static_cast<QWidget*>(addButton_), static_cast<QWidget*>(selectDocumentsButton_),
           static_cast<QWidget*>(selectFolderButton_)})
         control->setEnabled(!registering);
+    stopAsked_ = false;
     progress_->setVisible(registering);
     emit registeringChanged(registering);
+}
+
+bool FilesPage::stopWorkUnderWay() {
+    if (!registering_)
+        return false;
+    stopAsked_ = true;
+    return true;
 }
 
 void FilesPage::addEntry() {
@@ -211,7 +226,7 @@ void FilesPage::registerFiles() {
             }
         } done{self};
         RegisterElectronicFiles(state_, what, [self](int count, int) {
-            if (!self)
+            if (!self || self->stopAsked_)
                 return false;
             self->progress_->setValue(count);
             return true;

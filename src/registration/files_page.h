@@ -32,6 +32,7 @@ class FilesPage : public RegisterPage {
     void addEntry() override;
     void clearEntry() override;
     void prepare(const QString& location) override;
+    bool stopWorkUnderWay() override;
 
     // Add is enabled exactly while the path, the location and the names are all filled in.
     void UpdateFileAddButton();
@@ -66,4 +67,5 @@ class FilesPage : public RegisterPage {
     QPlainTextEdit* descriptionBox_;
     QProgressBar* progress_;
     bool registering_ = false;
+    bool stopAsked_ = false;  // Cancel pressed while registering: stop after the batch
 };

@@ -8,15 +8,19 @@
 #include "platform/fixed_form.h"
 #include "platform/local_time.h"
 #include "platform/message_box.h"
+#include "platform/typed_dates.h"
 #include "registration/memo_rows.h"
 #include "session/app_state.h"
+#include "session/date_formats.h"
 #include "session/shared_connection.h"
+#include "views/date_text.h"
 #include "views/explorer_entry.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,20 +141,24 @@ MemoPage::MemoPage(AppState& state, QWidget* parent)
     firstDateLabel_->setObjectName(QStringLiteral("lbMiscOrigDate"));
     secondDateLabel_ = addLabel(QString(), 240, 3090, kFieldLeft - 300);
     secondDateLabel_->setObjectName(QStringLiteral("lbMiscRecDate"));
+    // A date box reads in the user's long date format, and takes a date typed in the short one
+    // while the user is in it (see eventFilter).
     const auto datePicker = [this](const char* name, const char* tip, int y) {
         auto* picker = new QDateEdit(this);
         picker->setObjectName(QString::fromLatin1(name));
-        picker->setGeometry(TwipsRect(kFieldLeft, y, 2400, 315));
+        picker->setGeometry(TwipsRect(kFieldLeft, y, 3360, 315));
+        picker->setDisplayFormat(LongDateFormatOf(state_));
         picker->setCalendarPopup(true);
         if (*tip)
             picker->setToolTip(QString::fromLatin1(tip));
         picker->installEventFilter(this);
+        platform::TakeDatesTypedWhole(*picker);
         return picker;
     };
     const auto timePicker = [this](const char* name, int y) {
         auto* picker = new QTimeEdit(this);
         picker->setObjectName(QString::fromLatin1(name));
-        picker->setGeometry(TwipsRect(kFieldLeft + 2520, y, 1800, 315));
+        picker->setGeometry(TwipsRect(kFieldLeft + 3480, y, 1800, 315));
         picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         picker->installEventFilter(this);
         return picker;
@@ -172,11 +180,9 @@ MemoPage::MemoPage(AppState& state, QWidget* parent)
 
     for (QRadioButton* kindOption :
          {notesOption_, toDoOption_, reminderOption_, paperDocOption_, miscItemsOption_}) {
-        connect(kindOption, &QRadioButton::clicked, this, [this] {
-            // A click on the kind already chosen keeps the entry as it stands.
-            if (kind() != appliedKind_)
-                applyKind(kind());
-        });
+        // A click on the kind already chosen sets it up afresh too: its dates go back to today
+        // and now, and its places are listed again.
+        connect(kindOption, &QRadioButton::clicked, this, [this] { applyKind(kind()); });
     }
     connect(nameBox_, &QLineEdit::textChanged, this, &MemoPage::paper_validate);
     connect(locationBox_, &QLineEdit::textChanged, this, &MemoPage::paper_validate);
@@ -232,7 +238,6 @@ std::int32_t MemoPage::GetRescheduleValue() const {
 }
 
 void MemoPage::applyKind(const QString& kind, bool fillPlaces) {
-    appliedKind_ = kind;
     const bool scheduled = IsScheduledMemo(kind);
     placedAtLabel_->setVisible(!scheduled);
     placedAtBox_->setVisible(!scheduled);
@@ -276,8 +281,9 @@ void MemoPage::applyKind(const QString& kind, bool fillPlaces) {
 }
 
 void MemoPage::recomputeDates() {
-    first_ = platform::LocalDateTime(firstDate_->date(), firstTime_->time());
-    second_ = platform::LocalDateTime(secondDate_->date(), secondTime_->time());
+    // As typed: a time the clocks skip is stored as it is and falls due after the gap.
+    first_ = platform::ClockReading(firstDate_->date(), firstTime_->time());
+    second_ = platform::ClockReading(secondDate_->date(), secondTime_->time());
 }
 
 void MemoPage::paper_validate() {
@@ -287,9 +293,16 @@ void MemoPage::paper_validate() {
 }
 
 bool MemoPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && (watched == firstDate_ || watched == firstTime_ ||
-                                              watched == secondDate_ || watched == secondTime_))
+    const bool datePicker = watched == firstDate_ || watched == secondDate_;
+    if (datePicker && event->type() == QEvent::FocusIn)
+        static_cast<QDateEdit*>(watched)->setDisplayFormat(ShortDateFormatOf(state_));
+    if (event->type() == QEvent::FocusOut &&
+        (datePicker || watched == firstTime_ || watched == secondTime_)) {
+        // The list of the calendar takes the focus while the box is still in use.
+        if (datePicker && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            static_cast<QDateEdit*>(watched)->setDisplayFormat(LongDateFormatOf(state_));
         applyFocusRule();
+    }
     return RegisterPage::eventFilter(watched, event);
 }
 
@@ -316,6 +329,8 @@ void MemoPage::prepare(const QString& location) {
     if (notesOption_->isChecked())
         descriptionLabel_->setText(QStringLiteral("Note:"));
     paper_validate();
+    // The page is ready for its entry: what is typed first is the name.
+    nameBox_->setFocus(Qt::OtherFocusReason);
 }
 
 void MemoPage::addEntry() {
@@ -327,25 +342,23 @@ void MemoPage::addEntry() {
     }
 }
 
-bool MemoPage::showMovedTimes() {
-    bool moved = false;
-    for (const auto& [date, time, made] : {std::tuple{firstDate_, firstTime_, first_},
-                                           std::tuple{secondDate_, secondTime_, second_}}) {
-        if (!made.isValid() || (made.date() == date->date() && made.time() == time->time()))
-            continue;
-        date->setDate(made.date());
-        time->setTime(made.time());
-        if (!moved)
-            time->setFocus();
-        moved = true;
-    }
-    return moved;
+bool MemoPage::skippedTimesAccepted() {
+    if (!IsScheduledMemo(kind()))
+        return true;
+    const QString notice = SkippedTimesNotice({first_, second_});
+    if (notice.isEmpty())
+        return true;
+    if (platform::MsgBox(notice, platform::MsgButtons::OKCancel, platform::MsgIcon::Information) ==
+        platform::MsgAnswer::OK)
+        return true;
+    (platform::ClocksSkip(first_.date(), first_.time()) ? firstTime_ : secondTime_)->setFocus();
+    return false;
 }
 
 void MemoPage::addMemo() {
-    // A time that the clocks skip is registered as they show it, moved on by the gap: the
-    // pickers show that first, and the next Add registers it.
-    if (showMovedTimes())
+    // A reminder's or to-do's time that the clocks skip is registered as typed, once the user
+    // has been told when it will be due.
+    if (!skippedTimesAccepted())
         return;
     OperationInProgress busy(state_);
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
@@ -407,7 +420,8 @@ void MemoPage::addMemo() {
 
 void MemoPage::reloadReminderWindow(const QString& type) {
     const QDateTime now = platform::Now();
-    if ((type == memo_type::Reminder && first_ < now && second_ >= now) ||
-        (type == memo_type::ToDo && first_ <= now))
+    if ((type == memo_type::Reminder && platform::ReadingPassed(first_, now) &&
+         !platform::ReadingPassed(second_, now)) ||
+        (type == memo_type::ToDo && !platform::ReadingToCome(first_, now)))
         state_.reminderAdded.raise(type);
 }

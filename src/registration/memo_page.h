@@ -81,11 +81,10 @@ class MemoPage : public RegisterPage {
     QPlainTextEdit* keywordsBox_;
     QLabel* descriptionLabel_;
     QPlainTextEdit* descriptionBox_;
-    // Sets the pickers of a date and time that the clocks skip to the time the clocks show then;
-    // true when one changed.
-    bool showMovedTimes();
+    // Tells when a reminder's or to-do's time that the clocks skip will be due; true when there
+    // is none or the user keeps it as typed.
+    bool skippedTimesAccepted();
 
     QDateTime first_;
     QDateTime second_;
-    QString appliedKind_;  // the kind whose captions, dates and places the page shows
 };

@@ -3,18 +3,19 @@
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
-#include "catalogue/locale_formats.h"
 #include "catalogue/object_row.h"
 #include "catalogue/object_rules.h"
 #include "platform/clock.h"
 #include "platform/error_text.h"
 #include "platform/fixed_form.h"
+#include "platform/keyboard_controls.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "registration/container_rows.h"
 #include "registration/register_page.h"
 #include "session/app_state.h"
 #include "session/catalogue_files.h"
+#include "session/date_formats.h"
 #include "session/guarded.h"
 #include "session/open_with_login.h"
 #include "session/shared_connection.h"
@@ -82,9 +83,7 @@ QString pathTooLongText(const QString& name) {
 
 // The text written into the date boxes, in the user's short date format.
 QString shortDateText(const AppState& state, const QDate& day) {
-    const QString format = state.ShortDateFormat.isEmpty() ? LocaleFormats().GetShortDateFormat()
-                                                           : state.ShortDateFormat;
-    return day.toString(format);
+    return day.toString(ShortDateFormatOf(state));
 }
 
 }  // namespace
@@ -113,6 +112,7 @@ NewFolderDialog::NewFolderDialog(AppState& state, QWidget* parent)
     }
     tabStrip_->setCurrentIndex(0);
     tabStrip_->installEventFilter(this);
+    platform::StepTabsWithCtrlTab(*tabStrip_);
 
     buildCabinetPage();
     buildFolderPage();

@@ -4,6 +4,7 @@
 #include "catalogue/error_box.h"
 #include "catalogue/object_rules.h"
 #include "platform/fixed_form.h"
+#include "platform/keyboard_controls.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "registration/default_location.h"
@@ -54,6 +55,7 @@ RegisterDialog::RegisterDialog(AppState& state, QWidget* parent)
     tabStrip_->setGeometry(TwipsRect(kPageLeft, 120, kPageWidth, 420));
     for (const char* tab : {"&Memo", "&Electronic Files", "&Internet Links"})
         tabStrip_->addTab(QString::fromLatin1(tab));
+    platform::StepTabsWithCtrlTab(*tabStrip_);
 
     memoPage_ = new MemoPage(state_, this);
     filesPage_ = new FilesPage(state_, this);
@@ -85,18 +87,19 @@ RegisterDialog::RegisterDialog(AppState& state, QWidget* parent)
 
 RegisterDialog::~RegisterDialog() = default;
 
-void RegisterDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (activated_)
-        return;
-    activated_ = true;
-    // The first showing sets the memo page up as a click on its tab does; its places are read
-    // from the catalogue meanwhile.
-    platform::WaitPointer wait;
-    if (tabStrip_->currentIndex() == 0)
-        onTabSelected(0);
-    else
-        tabStrip_->setCurrentIndex(0);
+void RegisterDialog::setVisible(bool visible) {
+    if (visible && !activated_) {
+        activated_ = true;
+        // The first showing sets the memo page up as a click on its tab does; its places are
+        // read from the catalogue meanwhile. It is done before the window shows, so that the
+        // window starts with the focus where the set-up puts it.
+        platform::WaitPointer wait;
+        if (tabStrip_->currentIndex() == 0)
+            onTabSelected(0);
+        else
+            tabStrip_->setCurrentIndex(0);
+    }
+    QDialog::setVisible(visible);
 }
 
 void RegisterDialog::showOnly(RegisterPage* shown) {

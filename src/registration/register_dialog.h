@@ -52,8 +52,9 @@ class RegisterDialog : public QDialog {
     // refused.
     void reject() override;
 
+    void setVisible(bool visible) override;
+
   protected:
-    void showEvent(QShowEvent* event) override;
     // Enter presses Add on the page shown.
     void keyPressEvent(QKeyEvent* event) override;
 

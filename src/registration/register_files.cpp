@@ -152,6 +152,10 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
         const int end = std::min(total, done + kFileBatchSize);
         for (; done < end; ++done) {
             const FileRecord& file = files[size_t(done)];
+            if (!file.Refusal.isEmpty()) {
+                refused << file.Name + QStringLiteral(": ") + file.Refusal;
+                continue;
+            }
             if (file.Path.isEmpty() ||
                 ExistingFilePath(ResolveItemPath(catalogue, file.Path)).isEmpty()) {
                 refused << (file.Name.isEmpty() ? file.Path : file.Name) +
@@ -202,8 +206,16 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
                 break;
         }
     }
-    for (int rest = done; rest < total; ++rest)
-        refused << files[size_t(rest)].Name + QStringLiteral(": the registration was stopped.");
+    // What was written before the stop stays written; the files after it are told in one line,
+    // however many they are.
+    if (done < total)
+        refused << QStringLiteral(
+                       "The registration was stopped: %1 of the %2 chosen files were "
+                       "dealt with, the other %3, from %4 on, were not registered.")
+                       .arg(done)
+                       .arg(total)
+                       .arg(total - done)
+                       .arg(files[size_t(done)].Name);
 
     wait.reset();
     state.RefreshNeeded = true;

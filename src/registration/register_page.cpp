@@ -74,6 +74,8 @@ void RegisterPage::runAdd() {
 }
 
 void RegisterPage::onCancelClicked() {
+    if (stopWorkUnderWay())
+        return;
     clearEntry();
     addButton_->setEnabled(false);
     emit closeRequested();

@@ -31,6 +31,9 @@ class RegisterPage : public QGroupBox {
     virtual void clearEntry() = 0;
     // Sets the page up as selecting its tab does, starting in `location`.
     virtual void prepare(const QString& location) = 0;
+    // Cancel pressed while the page's work runs: true when that stops the work, which then
+    // ends without the page being emptied or the dialog closed.
+    virtual bool stopWorkUnderWay() { return false; }
 
   signals:
     void selectLocationRequested();

@@ -88,26 +88,21 @@ qint64 stepsSurelyBehind(const QDate& day, const QDate& today, int code) {
 namespace {
 
 struct Occurrence {
-    QDateTime start;  // invalid when the row has no start
+    QDateTime start;  // clock readings; the start invalid when the row has no start
     QDateTime end;
 };
 
-// The first occurrence of a repeating row whose end reads later than `now`, both dates moved on
-// by the same steps; none when the row has no end or the occurrence lies past what a date can
-// hold. The steps are counted, not walked, so that a row left for centuries costs no more than
-// one of last month.
+// The first occurrence of a repeating row whose end comes after `now`, both dates moved on by
+// the same steps; none when the row has no end or the occurrence lies past what a date can
+// hold. The dates are clock readings: a step adds to the date the user gave and keeps the time
+// of day as given, even where the clocks skip it on the day a step reaches, so nothing is ever
+// guessed back. The steps are counted, not walked, so that a row left for centuries costs no
+// more than one of last month.
 std::optional<Occurrence> firstOccurrenceEndingAfter(const QDateTime& start, const QDateTime& end,
                                                      int code, const QDateTime& now) {
     if (!Repeats(code) || !end.isValid() || !now.isValid())
         return std::nullopt;
-    // Steps go from the time of day the user gave: a stored time that the spring change moved
-    // on (02:30 kept as 03:30 on that night) is stepped from as 02:30, and only an occurrence
-    // that falls into a gap itself is moved on by it.
     const QDate endDay = end.date();
-    const QTime endTime = platform::TimeBeforeGap(endDay, end.time());
-    const QDate startDay = start.isValid() ? start.date() : QDate();
-    const QTime startTime =
-        start.isValid() ? platform::TimeBeforeGap(startDay, start.time()) : QTime();
     qint64 steps = std::max<qint64>(1, stepsSurelyBehind(endDay, now.date(), code));
     QDateTime nextEnd;
     // Past the steps surely behind, the step into today's month (or day) and one more reach it.
@@ -115,17 +110,17 @@ std::optional<Occurrence> firstOccurrenceEndingAfter(const QDateTime& start, con
         const QDate day = steppedBy(endDay, code, steps);
         if (!day.isValid() || tries > 3)
             return std::nullopt;
-        nextEnd = platform::LocalDateTime(day, endTime);
-        if (platform::ReadsLater(nextEnd, now))
+        nextEnd = platform::ClockReading(day, end.time());
+        if (platform::DueMoment(nextEnd) > now)
             break;
     }
     Occurrence next;
     next.end = nextEnd;
-    if (startDay.isValid()) {
-        const QDate day = steppedBy(startDay, code, steps);
+    if (start.isValid()) {
+        const QDate day = steppedBy(start.date(), code, steps);
         if (!day.isValid())
             return std::nullopt;
-        next.start = platform::LocalDateTime(day, startTime);
+        next.start = platform::ClockReading(day, start.time());
     }
     return next;
 }
@@ -143,18 +138,9 @@ bool isOneOf(const QVariant& status, std::initializer_list<const QString*> value
 
 const QString kEmpty = QStringLiteral("");  // bound as the empty text, never as Null
 
-// A stored date as a date and time; none for Null and for a text that is no date (which other
-// tools can write: "2026-02-30 10:00:00"), both of which count as no date. A file whose table
-// another tool made may declare its dates as plain text, and hold them in another ISO form (a
-// bare date, a "T" between date and time): such a text is read as a date too.
+// A stored date as the clocks' reading it is; none for a value that is no date.
 QDateTime dateOf(const QVariant& stored) {
-    if (stored.typeId() == QMetaType::QDateTime)
-        return stored.toDateTime();
-    if (stored.typeId() != QMetaType::QString)
-        return {};
-    const QString text = stored.toString();
-    const QDateTime when = engine::FromStoredDate(text);
-    return when.isValid() ? when : QDateTime::fromString(text, Qt::ISODate);
+    return engine::StoredClockReading(stored);
 }
 
 // The writes of one update, so that a row visited after a write to its master (or to itself)
@@ -245,7 +231,7 @@ void overduePass(engine::Database& db, bool reminder, const QString& type, const
     // to-do, by the "Rescheduled" that one of its copies may write to it first.
     const QVariantList repeating{repeat_code::Daily, repeat_code::Weekly, repeat_code::Monthly,
                                  repeat_code::Quarterly, repeat_code::Yearly};
-    QVariantList params{type, now};
+    QVariantList params{type, platform::PassedReadingsBelow(now)};
     params << repeating;
     QString changeable;
     if (reminder) {
@@ -259,8 +245,9 @@ void overduePass(engine::Database& db, bool reminder, const QString& type, const
     }
     // A copy's master comes along: the copy is decided for by the status its master carries.
     const engine::RowSet rows = db.openRecordset(
-        QStringLiteral("SELECT ObjectID, MasterID, FilePath, Status, ObjDate1, ObjDate2, "
-                       "(SELECT Master.FilePath FROM Object AS Master WHERE Master.ObjectID = "
+        QStringLiteral("SELECT ObjectID, MasterID, FilePath, Status, CAST(ObjDate1 AS TEXT), "
+                       "CAST(ObjDate2 AS TEXT), (SELECT Master.FilePath FROM Object AS Master "
+                       "WHERE Master.ObjectID = "
                        "Object.MasterID), EXISTS (SELECT 1 FROM Object AS Master WHERE "
                        "Master.ObjectID = Object.MasterID) "
                        "FROM Object WHERE Type = ? AND ObjDate2 < ? AND (Status IN (?, ?, ?, ?, ?) "
@@ -270,7 +257,7 @@ void overduePass(engine::Database& db, bool reminder, const QString& type, const
     for (const auto& row : rows.rows()) {
         // An end that is no date is not overdue, whatever its text sorts before.
         const QDateTime end = dateOf(row[5]);
-        if (!end.isValid())
+        if (!end.isValid() || !platform::ReadingPassed(end, now))
             continue;
         const std::int32_t id = row[0].toInt();
         const std::int32_t master = row[1].toInt();
@@ -321,13 +308,17 @@ void currentPass(engine::Database& db, bool reminder, const QString& type, const
                  StatusWriter& writer) {
     const engine::RowSet rows = db.openRecordset(
         QStringLiteral("SELECT Object.ObjectID, Object.MasterID, Object.FilePath, "
-                       "Object.ObjDate1, Object.ObjDate2, Master.FilePath FROM Object "
+                       "CAST(Object.ObjDate1 AS TEXT), CAST(Object.ObjDate2 AS TEXT), "
+                       "Master.FilePath FROM Object "
                        "LEFT JOIN Object AS Master ON Master.ObjectID = Object.MasterID "
                        "WHERE Object.Type = ? AND Object.ObjDate1 < ? AND Object.ObjDate2 > ?"),
-        {type, now, now});
+        {type, platform::PassedReadingsBelow(now), platform::ComingReadingsAbove(now)});
     for (const auto& row : rows.rows()) {
         // Dates that are no dates make no current item, whatever their texts sort as.
-        if (!dateOf(row[3]).isValid() || !dateOf(row[4]).isValid())
+        const QDateTime start = dateOf(row[3]);
+        const QDateTime end = dateOf(row[4]);
+        if (!start.isValid() || !end.isValid() || !platform::ReadingPassed(start, now) ||
+            !platform::ReadingToCome(end, now))
             continue;
         const std::int32_t id = row[0].toInt();
         const std::int32_t master = row[1].toInt();
@@ -420,24 +411,37 @@ QStringList DueTexts(engine::Database& db, const QString& type, const QDateTime&
     QStringList texts;
     const bool reminder = type == memo_type::Reminder;
     try {
+        // A to-do's status is its master's, as the pass over overdue rows takes it: a copy
+        // carries the status it was copied with, which nobody sees or changes.
+        const QString statusField =
+            reminder ? QStringLiteral("FilePath")
+                     : QStringLiteral(
+                           "CASE WHEN EXISTS (SELECT 1 FROM Object AS Master WHERE "
+                           "Master.ObjectID = Object.MasterID) THEN (SELECT "
+                           "Master.FilePath FROM Object AS Master WHERE "
+                           "Master.ObjectID = Object.MasterID) ELSE FilePath END");
+        const QString select =
+            QStringLiteral(
+                "SELECT %1, CAST(ObjDate2 AS TEXT), Description, ObjectName, "
+                "CAST(ObjDate1 AS TEXT) FROM Object WHERE Type = ? AND ObjDate1 < ?")
+                .arg(statusField);
         const engine::RowSet rows =
-            reminder ? db.openRecordset(
-                           QStringLiteral("SELECT FilePath, ObjDate2, Description, ObjectName, "
-                                          "ObjDate1 FROM Object WHERE Type = ? AND ObjDate1 < ? "
-                                          "AND ObjDate2 > ?"),
-                           {type, now, now})
-                     : db.openRecordset(
-                           QStringLiteral("SELECT FilePath, ObjDate2, Description, ObjectName, "
-                                          "ObjDate1 FROM Object WHERE Type = ? AND ObjDate1 < ?"),
-                           {type, now});
+            reminder ? db.openRecordset(select + QStringLiteral(" AND ObjDate2 > ?"),
+                                        {type, platform::PassedReadingsBelow(now),
+                                         platform::ComingReadingsAbove(now)})
+                     : db.openRecordset(select, {type, platform::PassedReadingsBelow(now)});
         for (const auto& row : rows.rows()) {
             // A date that is no date makes nothing due, whatever its text sorts as.
-            if (!dateOf(row[4]).isValid() || (reminder && !dateOf(row[1]).isValid()))
+            const QDateTime start = dateOf(row[4]);
+            const QDateTime end = dateOf(row[1]);
+            if (!start.isValid() || !platform::ReadingPassed(start, now) ||
+                (reminder && (!end.isValid() || !platform::ReadingToCome(end, now))))
                 continue;
             const QVariant& status = row[0];
             if (reminder && isOneOf(status, {&reminder_status::Stopped, &reminder_status::Expired}))
                 continue;
-            if (!reminder && isOneOf(status, {&todo_status::Completed}) && !(dateOf(row[1]) > now))
+            if (!reminder && isOneOf(status, {&todo_status::Completed}) &&
+                !(end.isValid() && platform::ReadingToCome(end, now)))
                 continue;
             const QString description = row[2].toString();
             QString text = description.isEmpty() ? row[3].toString() : description;

@@ -48,10 +48,13 @@ bool Repeats(int code);
 // occurrence that ends after `now` (by steps of the repeat code: days for daily and weekly,
 // calendar months and years otherwise, the time of day the user gave kept, a day of month that
 // a month stepped through lacks becoming that month's last day and staying so), and rows that
-// have begun and not ended become current. Dates compare as the clocks read them, as their
-// stored texts do. A to-do copy is moved on by the status of its master. A date that is no date
-// counts as none. The rows are read first; only when something must change is the write lock taken
-// and the changes made, in one transaction. Each write changes only the fields its rule changes.
+// have begun and not ended become current. A stored date is the clocks' reading the user gave
+// or a step made: a step adds to that text, and the date becomes a moment only to be compared
+// with `now` (platform::DueMoment: a time the clocks skip comes at the end of the gap, one they
+// repeat at its first showing), so each decision is made once per occurrence. A to-do copy is
+// moved on by the status of its master. A date that is no date counts as none. The rows are
+// read first; only when something must change is the write lock taken and the changes made, in
+// one transaction. Each write changes only the fields its rule changes.
 // Returns the identifiers whose status was written, in order, repeated where written more than
 // once. Any other type changes nothing. A failure keeps what was written before it and is thrown
 // on.
@@ -65,5 +68,7 @@ bool WriteObjectStatus(engine::Database& db, std::int32_t objectId, const QStrin
                        bool stampModified, bool stampLastAccessed, const QDateTime& now);
 
 // The texts of the due reminders ("Reminder") or to-dos (any other type) at `now`, in the
-// database's order, one per row (copies too). A failure while reading ends the list there.
+// database's order, one per row (copies too); a to-do's text carries its master's status.
+// Dates compare with `now` as UpdateStatuses() compares them. A failure while reading ends the
+// list there.
 QStringList DueTexts(engine::Database& db, const QString& type, const QDateTime& now);

@@ -1,10 +1,13 @@
 #include "reminders/reminder_window.h"
 
+#include "catalogue/date_value.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/object_row.h"
 #include "operations/delete_item.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
+#include "platform/keyboard_controls.h"
+#include "platform/local_time.h"
 #include "platform/message_box.h"
 #include "platform/modal_loops.h"
 #include "platform/window_place.h"
@@ -25,6 +28,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 using platform::TwipsRect;
 
@@ -154,8 +159,18 @@ ReminderWindow::ReminderWindow(AppState& state, ReminderKind kind, QWidget* pare
     cancelButton_ = button(this, "cmdCancel", "&Cancel", "Press to cancel and exit.", 5745, 4800);
 
     connect(list_, &QTreeWidget::itemClicked, this, &ReminderWindow::onRowClicked);
-    // activated is the user's choice only; the selections DisplayReminder makes write nothing.
-    connect(statusBox_, &QComboBox::activated, this, &ReminderWindow::onStatusChosen);
+    // A row chosen by keys is shown as a clicked one is, so that the status box always writes
+    // to the item whose details stand beside it.
+    auto* keys = new platform::KeyboardChoice(*list_);
+    keys->chosen = [this] { onRowClicked(selectedRow()); };
+    keys->focusTaken = [this] {
+        if (const QTreeWidgetItem* row = selectedRow(); row && rowId(row) != shownId_)
+            onRowClicked(selectedRow());
+    };
+    // The user's choice only, once it settles: the selections DisplayReminder makes write
+    // nothing, and neither does a status passed on the way with the arrow keys.
+    statusChoice_ = new platform::SettledChoice(*statusBox_);
+    statusChoice_->chosen = [this](int index) { onStatusChosen(index); };
     connect(properties, &QPushButton::clicked, this, &ReminderWindow::onPropertiesClicked);
     connect(remove, &QPushButton::clicked, this, &ReminderWindow::onDeleteClicked);
     connect(refresh, &QPushButton::clicked, this, &ReminderWindow::onRefreshClicked);
@@ -213,6 +228,7 @@ void ReminderWindow::selectRow(int index) {
 }
 
 void ReminderWindow::clearBoxes() {
+    shownId_ = 0;
     startBox_->clear();
     endBox_->clear();
     textBox_->clear();
@@ -240,26 +256,35 @@ void ReminderWindow::LoadReminderList() {
     const bool reminders = kind_ == ReminderKind::Reminders;
     try {
         const QDateTime now = platform::Now();
+        // The texts pick the rows that may be current; the moments the clocks come to their
+        // dates decide, as the status update decides.
+        const QString select = QStringLiteral(
+            "SELECT ObjectID, MasterID, ObjectName, ObjDate1, FilePath, CAST(ObjDate1 AS TEXT), "
+            "CAST(ObjDate2 AS TEXT) FROM Object WHERE Type = ? AND ObjDate1 < ? AND ");
         const engine::RowSet rows =
-            reminders
-                ? db->openRecordset(
-                      QStringLiteral("SELECT ObjectID, MasterID, ObjectName, ObjDate1, FilePath "
-                                     "FROM Object WHERE Type = ? AND ObjDate1 < ? AND "
-                                     "ObjDate2 > ? ORDER BY ObjDate2"),
-                      {subType_, now, now})
-                : db->openRecordset(
-                      QStringLiteral("SELECT ObjectID, MasterID, ObjectName, ObjDate1, FilePath "
-                                     "FROM Object WHERE Type = ? AND ObjDate1 < ? AND "
-                                     "FilePath <> ? ORDER BY ObjDate2"),
-                      {subType_, now, todo_status::Completed});
-        if (rows.recordCount() > 0) {
+            reminders ? db->openRecordset(select + QStringLiteral("ObjDate2 > ? ORDER BY ObjDate2"),
+                                          {subType_, platform::PassedReadingsBelow(now),
+                                           platform::ComingReadingsAbove(now)})
+                      : db->openRecordset(
+                            select + QStringLiteral("FilePath <> ? ORDER BY ObjDate2"),
+                            {subType_, platform::PassedReadingsBelow(now), todo_status::Completed});
+        const auto listed = [&](const std::vector<QVariant>& row) {
+            const QDateTime start = engine::StoredClockReading(row[5]);
+            if (!start.isValid() || !platform::ReadingPassed(start, now))
+                return false;
+            if (!reminders)
+                return true;
+            const QDateTime end = engine::StoredClockReading(row[6]);
+            return end.isValid() && platform::ReadingToCome(end, now);
+        };
+        if (std::any_of(rows.rows().begin(), rows.rows().end(), listed)) {
             list_->clear();
             list_->setHeaderLabels({colHeader1_, colHeader2_, QStringLiteral("ID")});
             sizeColumns(*list_);
             std::vector<std::int32_t> toActivate;
             for (const auto& row : rows.rows()) {
                 const std::int32_t id = row[0].toInt();
-                if (id != row[1].toInt())
+                if (id != row[1].toInt() || !listed(row))
                     continue;
                 auto* item = new QTreeWidgetItem(list_);
                 item->setText(0, DateText(row[3]));
@@ -294,6 +319,8 @@ void ReminderWindow::LoadReminderList() {
 }
 
 void ReminderWindow::DisplayReminder(std::int32_t ObjID) {
+    // A status stepped to for the item shown so far is not written to the next one.
+    statusChoice_->discard();
     clearBoxes();
     if (ObjID == 0)
         return;
@@ -307,8 +334,11 @@ void ReminderWindow::DisplayReminder(std::int32_t ObjID) {
             {ObjID});
         if (row.recordCount() == 0)
             return;
-        shownStart_ = row[QStringLiteral("ObjDate1")].toDateTime();
-        shownEnd_ = row[QStringLiteral("ObjDate2")].toDateTime();
+        shownId_ = ObjID;
+        shownStart_ =
+            platform::DueMoment(engine::StoredClockReading(row[QStringLiteral("ObjDate1")]));
+        shownEnd_ =
+            platform::DueMoment(engine::StoredClockReading(row[QStringLiteral("ObjDate2")]));
         startBox_->setText(DateText(row[QStringLiteral("ObjDate1")]));
         endBox_->setText(DateText(row[QStringLiteral("ObjDate2")]));
         textBox_->setPlainText(row[QStringLiteral("Description")].toString());
@@ -346,9 +376,13 @@ void ReminderWindow::onRowClicked(QTreeWidgetItem* row) {
 
 void ReminderWindow::onStatusChosen(int index) {
     const QTreeWidgetItem* row = selectedRow();
-    if (!row || index < 0)
+    if (!row || index < 0 || shownId_ == 0 || closing_)
         return;
-    const std::int32_t id = rowId(row);
+    // The status box belongs to the item shown: a row selected whose details are not shown yet
+    // gets nothing of it.
+    const std::int32_t id = shownId_;
+    if (rowId(row) != id)
+        return;
     QPointer<ReminderWindow> self(this);
     // A status that could not be written is not left on show: the stored one is shown again.
     if (!ChooseObjectStatus(state_, id, statusBox_->itemText(index)) && self && !closing_)

@@ -17,6 +17,9 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 struct AppState;
+namespace platform {
+class SettledChoice;
+}
 
 // Which of the two windows: the current reminders, or the begun and unfinished to-dos.
 enum class ReminderKind { Reminders, ToDoList };
@@ -76,6 +79,8 @@ class ReminderWindow : public QWidget {
     QLineEdit* endBox_;
     QPushButton* cancelButton_ = nullptr;
     QComboBox* statusBox_;
+    platform::SettledChoice* statusChoice_ = nullptr;
+    std::int32_t shownId_ = 0;  // the item whose dates, text and status the boxes show
     QPlainTextEdit* textBox_;
     QDateTime shownStart_;
     QDateTime shownEnd_;

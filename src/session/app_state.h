@@ -56,6 +56,9 @@ struct AppHooks {
     // and lists what waited for the end.
     std::function<void()> catalogueReadyToShow;
     std::function<void()> cataloguePrepared;
+    // The shared connection's file was repaired and opened again: the explorer, which showed
+    // what could be read of the damaged file, shows the repaired one from the event loop.
+    std::function<void()> catalogueRepaired;
 };
 
 // The variables that live for the whole run and are shared by every window and module. One

@@ -1,6 +1,7 @@
 // The object-row procedures of CatalogueFiles.
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/engine_pattern.h"
 #include "catalogue/object_row.h"
 #include "platform/clock.h"
 #include "platform/error_text.h"
@@ -43,14 +44,20 @@ std::int32_t CatalogueFiles::CreateContainer(const QString& dbPath, std::int32_t
         engine::Transaction transaction(*db);
         const QString container = cabinet ? QString() : containerPathOfRow(*db, Parent);
 
+        // Found by the fold of every clash check: a folder named "ärzte", "ÄRZTE" or "Ärzte"
+        // written decomposed is the one stored "Ärzte", which no other may sit beside.
+        const QString folded = engine::FoldedText(Name);
         const engine::RowSet found =
             cabinet ? db->openRecordset(QStringLiteral("SELECT ObjectID FROM Object WHERE "
-                                                       "ObjectName = ? AND ObjectType = ?"),
-                                        {Name, type})
+                                                       "ObjectType = ? AND ObjectContainer IS "
+                                                       "NULL AND fold_text(ObjectName) = ? "
+                                                       "ORDER BY ObjectID LIMIT 1"),
+                                        {type, folded})
                     : db->openRecordset(QStringLiteral("SELECT ObjectID FROM Object WHERE "
-                                                       "ObjectName = ? AND ObjectType = ? AND "
-                                                       "ObjectContainer = ?"),
-                                        {Name, type, container});
+                                                       "ObjectContainer = ? AND ObjectType = ? "
+                                                       "AND fold_text(ObjectName) = ? ORDER BY "
+                                                       "ObjectID LIMIT 1"),
+                                        {container, type, folded});
         if (found.recordCount() > 0)
             return found.value(0).toInt();
 

@@ -17,4 +17,7 @@ struct FileRecord {
     QString TypeName;
     std::int32_t Size = 0;
     QString Path;
+    // Why the file cannot be registered, known when it was chosen ("" when it can be): the
+    // registration names it with this reason.
+    QString Refusal;
 };

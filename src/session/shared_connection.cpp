@@ -53,12 +53,25 @@ QString RepairReportText(const engine::RepairReport& report, int containersMade)
     QStringList lost;
     for (const QString& table : report.lost)
         lost << table;
+    // Where the damaged file could still count a table's rows, the rows it held and could not
+    // give up are said too.
+    QStringList unread;
+    for (const auto& [table, before] : report.rowsBefore) {
+        for (const auto& [keptTable, rows] : report.rowsKept) {
+            if (keptTable == table && before > rows)
+                unread << table + QLatin1Char(' ') + QString::number(before - rows);
+        }
+    }
+    const QString notRead = unread.isEmpty()
+                                ? QString()
+                                : QStringLiteral(".\r\nRows that could not be read: ") +
+                                      unread.join(QStringLiteral(", "));
     const QString emptied = lost.isEmpty()
                                 ? QString()
                                 : QStringLiteral(".\r\nTables lost and made again empty: ") +
                                       lost.join(QStringLiteral(", "));
     return QStringLiteral("The database was repaired.\r\nRows kept: ") +
-           tables.join(QStringLiteral(", ")) + emptied + made +
+           tables.join(QStringLiteral(", ")) + notRead + emptied + made +
            QStringLiteral(".\r\nThe damaged original was kept as ") + report.keptPath +
            QStringLiteral(".");
 }
@@ -422,6 +435,9 @@ bool openShared(AppState& state, const QString& path, bool damaged = false, bool
                     return true;
                 }
                 state.CurrentDb = std::move(db);
+                // What the windows show was read from the damaged file, or not at all.
+                if (repaired && state.hooks.catalogueRepaired)
+                    state.hooks.catalogueRepaired();
                 return true;
             } catch (const engine::DbError& error) {
                 if (busy && error.number() == engine::errc::Locked) {

@@ -26,6 +26,10 @@ inline const QString OpenFolder = QStringLiteral("ofolder");
 inline const QString Electronic = QStringLiteral("electronic");
 inline const QString Internet = QStringLiteral("internet");
 inline const QString Memo = QStringLiteral("memo");
+// Two more pictures that the folder picker's and the Properties dialog's lists hold; no node or
+// row is given either.
+inline const QString Cabinet2 = QStringLiteral("cab2");
+inline const QString Lt = QStringLiteral("lt");
 }  // namespace image_key
 
 // A list row whose picture is "folder" or "ofolder" stands for a container.

@@ -1,12 +1,25 @@
 #include "views/date_text.h"
 
+#include "catalogue/date_value.h"
 #include "catalogue/locale_formats.h"
+#include "platform/local_time.h"
 
 #include <QDateTime>
 #include <QHash>
 
+QDateTime DateOf(const QVariant& value) {
+    // A stored text is read as the engine reads a date column: Qt's own reading of text calls
+    // a time that the clocks skip no date.
+    if (value.typeId() == QMetaType::QString) {
+        const QDateTime stored = engine::FromStoredDate(value.toString());
+        if (stored.isValid())
+            return stored;
+    }
+    return value.toDateTime();
+}
+
 QString DateText(const QVariant& value) {
-    const QDateTime when = value.toDateTime();
+    const QDateTime when = DateOf(value);
     if (value.isNull() || !when.isValid())
         return QString();
     // The formats are read once; a list of many rows would otherwise ask for them per row.
@@ -34,4 +47,18 @@ QString DateText(const QVariant& value) {
         knownTime = times.insert(time.msecsSinceStartOfDay(), time.toString(timeFormat));
     }
     return *known + QLatin1Char(' ') + *knownTime;
+}
+
+QString SkippedTimesNotice(std::initializer_list<QDateTime> readings) {
+    QString notice;
+    for (const QDateTime& reading : readings) {
+        if (!platform::ClocksSkip(reading.date(), reading.time()))
+            continue;
+        notice += QStringLiteral("The clocks skip ") + DateText(reading) +
+                  QStringLiteral(": it will be due at ") + DateText(platform::DueMoment(reading)) +
+                  QStringLiteral(".\r\n");
+    }
+    if (!notice.isEmpty())
+        notice += QStringLiteral("Press \"OK\" to keep the time as typed.");
+    return notice;
 }

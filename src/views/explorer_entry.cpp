@@ -4,10 +4,12 @@
 #include "views/explorer_window.h"
 #include "views/item_list.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -56,6 +58,14 @@ void SetExplorerHost(QMdiArea* area, AppState* state) {
         return;
     state->hooks.closeExplorer = [state] { CloseExplorer(*state); };
     state->hooks.clearExplorer = [state] { ClearExplorer(*state); };
+    // The repair runs inside whatever read met the damage: the explorer is shown again once
+    // that has ended.
+    state->hooks.catalogueRepaired = [] {
+        QTimer::singleShot(0, qApp, [] {
+            if (ExplorerWindow* form = loaded())
+                form->showAfterRepair();
+        });
+    };
     if (area) {
         QObject::connect(area, &QMdiArea::subWindowActivated, area, [](QMdiSubWindow* active) {
             if (ExplorerWindow* form = loaded())

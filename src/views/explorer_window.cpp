@@ -7,6 +7,7 @@
 #include "catalogue/tree_nodes.h"
 #include "platform/error_text.h"
 #include "platform/fixed_form.h"
+#include "platform/keyboard_controls.h"
 #include "platform/pointer.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
@@ -150,6 +151,21 @@ ExplorerWindow::ExplorerWindow(AppState& state, QWidget* parent) : QWidget(paren
     });
     connect(list_->header(), &QHeaderView::sectionClicked, this,
             &ExplorerWindow::onListColumnClicked, Qt::QueuedConnection);
+    // What the keyboard does in the tree and the list counts as the click it stands for: a node
+    // or rows chosen by keys, or the focus coming by Tab, make the tree or the list the one used
+    // last, which the commands act on; the Menu key and Shift+F10 are the right click.
+    auto* treeKeys = new platform::KeyboardChoice(*tree_);
+    treeKeys->chosen = [this] { onTreeMouseReleased(Qt::LeftButton, true, QPoint()); };
+    treeKeys->focusTaken = treeKeys->chosen;
+    treeKeys->menuAsked = [this](const QPoint& global) {
+        onTreeMouseReleased(Qt::RightButton, true, global);
+    };
+    auto* listKeys = new platform::KeyboardChoice(*list_);
+    listKeys->chosen = [this] { onListChosenByKeys(); };
+    listKeys->focusTaken = listKeys->chosen;
+    listKeys->menuAsked = [this](const QPoint& global) {
+        onListMousePressed(Qt::RightButton, global);
+    };
 
     // Load: the explorer is open from here on.
     state_.OpenWindows |= open_window::Explorer;
@@ -432,6 +448,8 @@ void ExplorerWindow::InitDisplay(bool justLoaded) {
     if (QTreeWidgetItem* first = tree_->topLevelItem(0)) {
         if (!selectAndList(first))
             return;
+        // The catalogue just opened is worked from the tree, where a keyboard user starts.
+        tree_->setFocus(Qt::OtherFocusReason);
     } else {
         // No cabinet to list: the label names no folder, not one of the catalogue before.
         currentFolderLabel_->clear();
@@ -439,6 +457,28 @@ void ExplorerWindow::InitDisplay(bool justLoaded) {
     if (state_.hooks.refreshReminders)
         state_.hooks.refreshReminders();
     if (stopped(self))
+        return;
+    state_.refreshCommandState();
+}
+
+void ExplorerWindow::showAfterRepair() {
+    if (unloaded_ || state_.CurrentDbPath.isEmpty())
+        return;
+    const QString key = currentFolderLabel_->text();
+    clear();
+    const QPointer<ExplorerWindow> self(this);
+    if (!buildTree(false) || stopped(self))
+        return;
+    QTreeWidgetItem* current = node(key);
+    if (!current)
+        current = tree_->topLevelItem(0);
+    if (!current) {
+        currentFolderLabel_->clear();
+        state_.refreshCommandState();
+        return;
+    }
+    tree_->scrollToItem(current);
+    if (!selectAndList(current) || stopped(self))
         return;
     state_.refreshCommandState();
 }
@@ -533,8 +573,13 @@ ExplorerWindow::Listing ExplorerWindow::listNode(QTreeWidgetItem* item) {
             },
             prepared ? &*prepared : nullptr);
     } catch (const engine::DbError& error) {
-        // The list stays empty, and says why: it would pass for an empty container.
-        ShowDbError(error);
+        // Damage met here is the file's: its one question is the repair, which the shared
+        // connection offers now, and a repair lists the explorer again. Any other failure
+        // leaves the list empty and says why: it would pass for an empty container.
+        if (error.number() == engine::errc::Unreadable && db->damageFound())
+            GetDatabase(state_, state_.CurrentDbPath);
+        else
+            ShowDbError(error);
         return stopped(self) ? Listing::Gone : Listing::Failed;
     }
     std::vector<ListRow> shown;
@@ -542,8 +587,10 @@ ExplorerWindow::Listing ExplorerWindow::listNode(QTreeWidgetItem* item) {
     for (ItemRow& row : rows)
         shown.push_back(MakeExplorerRow(std::move(row), images_));
     list_->addRows(std::move(shown));
-    if (sorted_)
+    if (sorted_) {
         list_->sortRows(sortKey_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+        list_->startAtFirstRow();
+    }
     list_->header()->setSortIndicatorShown(sorted_);
     return Listing::Done;
 }
@@ -676,6 +723,17 @@ void ExplorerWindow::onListClicked(bool onRow) {
     state_.TreeHasFocus = false;
     if (!onRow && list_->currentRow() >= 0)
         list_->setRowSelected(list_->currentRow(), false);
+    state_.refreshCommandState();
+}
+
+void ExplorerWindow::onListChosenByKeys() {
+    if (unloaded_)
+        return;
+    // As a press and a click on the row: the tree's node gives up its selection and the list
+    // becomes the one the commands act on.
+    if (QTreeWidgetItem* selected = tree_->currentItem())
+        selected->setSelected(false);
+    state_.TreeHasFocus = false;
     state_.refreshCommandState();
 }
 
@@ -831,15 +889,6 @@ bool ExplorerWindow::eventFilter(QObject* watched, QEvent* event) {
                 Qt::QueuedConnection);
             return true;
         }
-        // A node reached with the keyboard (arrows, Home, End, the page keys, typed letters)
-        // is chosen as a click chooses it, once the tree has moved to it.
-        QMetaObject::invokeMethod(
-            this,
-            [this, before = keyOf(tree_->currentItem())] {
-                if (!unloaded_ && tree_->currentItem() && keyOf(tree_->currentItem()) != before)
-                    onTreeMouseReleased(Qt::LeftButton, true, QPoint());
-            },
-            Qt::QueuedConnection);
     } else if (watched == tree_ && type == QEvent::FocusOut) {
         // Focus that goes to a popup (the right-click menu) or another window leaves the
         // explorer's selection as it is.

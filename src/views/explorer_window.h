@@ -35,6 +35,9 @@ class ExplorerWindow : public QWidget {
     // Lists the current folder and makes its node the selected one, as a newly shown explorer
     // does.
     void listCurrentFolder();
+    // Shows the catalogue again after its file was repaired: the tree read anew, and the
+    // folder that was current (or the first cabinet when it is gone) listed.
+    void showAfterRepair();
     // Lists the current folder when its listing waited for the catalogue's preparation, which
     // has ended.
     void listHeldListing();
@@ -100,6 +103,7 @@ class ExplorerWindow : public QWidget {
     void onNodeExpanded(const QString& expandedKey);
     void onTreeFocusLost();
     void onListClicked(bool onRow);
+    void onListChosenByKeys();
     void onListMousePressed(Qt::MouseButton button, const QPoint& global);
     void onListFocusLost(bool toAnotherWindow);
     void onListDoubleClicked();

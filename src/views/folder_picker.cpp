@@ -2,6 +2,7 @@
 
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/tree_nodes.h"
 #include "platform/fixed_form.h"
 #include "platform/pointer.h"
 #include "session/app_state.h"
@@ -9,7 +10,6 @@
 #include "views/container_keys.h"
 #include "views/explorer_window.h"
 #include "views/image_keys_icons.h"
-#include "catalogue/tree_nodes.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -63,7 +63,7 @@ FolderPicker::FolderPicker(AppState& state, QWidget* parent)
     cancelButton_->setToolTip(QStringLiteral("Press to cancel and exit."));
     cancelButton_->setAutoDefault(false);
 
-    AddImageKeyPictures(images_);
+    AddPickerImageKeyPictures(images_);
     connect(tree_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { selectNode(item); });
     // The node that OK hands back is the one selected, whether by a click, the arrow keys or

@@ -21,6 +21,7 @@ class FolderPicker : public QDialog {
 
     QTreeWidgetItem* node(const QString& key) const;
     void selectNode(QTreeWidgetItem* node);
+    const platform::ImageList& images() const { return images_; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -40,3 +40,11 @@ void AddImageKeyPictures(platform::ImageList& list) {
     list.add(image_key::Memo,
              themed("accessories-text-editor", "text-x-generic", QColor(250, 240, 150)));
 }
+
+void AddPickerImageKeyPictures(platform::ImageList& list) {
+    AddImageKeyPictures(list);
+    list.add(image_key::Cabinet2,
+             themed("drive-multidisk", "drive-harddisk", QColor(150, 110, 70)));
+    list.add(image_key::Lt,
+             themed("emblem-symbolic-link", "text-x-generic", QColor(200, 200, 200)));
+}

@@ -1,6 +1,7 @@
 #include "views/item_list.h"
 
 #include "views/container_keys.h"
+#include "views/date_text.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -63,7 +64,7 @@ void ItemList::setText(int row, int column, const QString& text) {
 }
 
 void ItemList::setDate(int row, const QVariant& when) {
-    model_->setDate(row, when.isNull() ? QDateTime() : when.toDateTime());
+    model_->setDate(row, when.isNull() ? QDateTime() : DateOf(when));
 }
 
 bool ItemList::isRowSelected(int row) const {
@@ -110,7 +111,22 @@ QRect ItemList::rowRect(int row) const {
 }
 
 void ItemList::addRows(std::vector<ListRow> rows) {
+    const bool wasEmpty = rowCount() == 0;
     model_->append(std::move(rows));
+    if (wasEmpty)
+        startAtFirstRow();
+}
+
+void ItemList::startAtFirstRow() {
+    if (rowCount() == 0)
+        return;
+    // The keys go on from the first row; a list that holds the focus has it selected too, as
+    // what the focus frame marks is what the commands act on.
+    const QModelIndex first = model_->index(0, 0);
+    if (hasFocus())
+        setCurrentIndex(first);  // as the view's own move to it: a Shift range starts there
+    else
+        selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
 }
 
 void ItemList::removeRow(const QString& key) {

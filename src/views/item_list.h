@@ -43,8 +43,12 @@ class ItemList : public QTreeView {
     int rowAt(const QPoint& point) const;
     QRect rowRect(int row) const;
 
-    // Adds rows at the end, in the order given.
+    // Adds rows at the end, in the order given. Rows that fill an empty list make its first
+    // row the current one, selected as well while the list has the focus.
     void addRows(std::vector<ListRow> rows);
+    // Makes the first row current (a new listing starts there), selected as well while the
+    // list has the focus.
+    void startAtFirstRow();
     void removeRow(const QString& key);
     // Takes away the rows of these Object rows at once, however many they are.
     void removeRows(const QSet<std::int32_t>& objectIds);

@@ -5,6 +5,7 @@
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
 #include "platform/fixed_form.h"
+#include "platform/keyboard_controls.h"
 #include "platform/pointer.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
@@ -15,6 +16,7 @@
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -80,6 +82,16 @@ QuickLinksWindow::QuickLinksWindow(AppState& state, QWidget* parent)
     list_->setGeometry(TwipsRect(0, 120, 7095, 3255));
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->viewport()->installEventFilter(this);
+    list_->installEventFilter(this);
+    // A row chosen by keys enables Open and Remove as a click does; the Menu key and Shift+F10
+    // give the right-click menu at the focused row.
+    auto* keys = new platform::KeyboardChoice(*list_);
+    keys->chosen = [this] { onListClicked(); };
+    keys->focusTaken = keys->chosen;
+    keys->menuAsked = [this](const QPoint& global) {
+        onListClicked();
+        menu_->popup(global);
+    };
     const struct {
         const char* name;
         const char* text;
@@ -139,7 +151,21 @@ QuickLinksWindow::QuickLinksWindow(AppState& state, QWidget* parent)
         list_->setColumnWidth(i, Twips(columns[i].width));
         list_->setColumnHidden(i, columns[i].width == 0);
     }
+    // The rows are one catalogue's: in any other their identifiers name other rows, or none.
+    // Once another catalogue is current, or none, the window goes, as it does when the New
+    // dialog connects to a file it made.
+    state_.catalogueChanged.listen([this] { onCatalogueChanged(); }, this);
     LoadQuickLinks();
+}
+
+void QuickLinksWindow::onCatalogueChanged() {
+    if (catalogue_.isCurrent())
+        return;
+    list_->clearRows();
+    openButton_->setEnabled(false);
+    removeButton_->setEnabled(false);
+    // The notice may come inside one of this window's own handlers (its file found gone, say).
+    QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 QuickLinksWindow::~QuickLinksWindow() {
@@ -262,6 +288,14 @@ bool QuickLinksWindow::eventFilter(QObject* watched, QEvent* event) {
                         menu_->popup(global);
                 },
                 Qt::QueuedConnection);
+        }
+    } else if (watched == list_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter on a row is its double click.
+            QMetaObject::invokeMethod(
+                this, [this] { OpenSelectedQuickLinks(); }, Qt::QueuedConnection);
+            return true;
         }
     }
     return QDialog::eventFilter(watched, event);

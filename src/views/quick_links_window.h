@@ -32,6 +32,7 @@ class QuickLinksWindow : public QDialog {
 
   private:
     void onListClicked();
+    void onCatalogueChanged();
 
     AppState& state_;
     OpenedCatalogue catalogue_;

@@ -7,9 +7,12 @@
 #include "catalogue/object_row.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
+#include "platform/keyboard_controls.h"
 #include "platform/local_time.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
+#include "platform/typed_dates.h"
+#include "platform/window_place.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
 #include "views/compact_item.h"
@@ -76,6 +79,9 @@ QPlainTextEdit* limitedText(QWidget* frame, const char* name, const char* tip, i
     box->setGeometry(TwipsRect(x, y, 2895 + (x == 1080 ? 120 : 0), 735));
     box->setToolTip(QString::fromUtf8(tip));
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A search text, not a document: Tab goes on to the next control and Enter (caught by the
+    // window) runs Find Now, as in the Name box.
+    box->setTabChangesFocus(true);
     QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] {
         const QString text = box->toPlainText();
         if (text.size() > kTextLimit) {
@@ -156,8 +162,10 @@ SearchWindow::SearchWindow(AppState& state, QWidget* parent)
     toTimeBox_ = new QTimeEdit(pages_[1]);
     toTimeBox_->setObjectName(QStringLiteral("DTPickerToTime"));
     toTimeBox_->setGeometry(TwipsRect(2640, 1320, 1695, 315));
-    for (QDateEdit* date : {fromDateBox_, toDateBox_})
+    for (QDateEdit* date : {fromDateBox_, toDateBox_}) {
         date->setCalendarPopup(true);
+        platform::TakeDatesTypedWhole(*date);
+    }
     for (QTimeEdit* time : {fromTimeBox_, toTimeBox_})
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
 
@@ -186,6 +194,12 @@ SearchWindow::SearchWindow(AppState& state, QWidget* parent)
     list_->setObjectName(QStringLiteral("List1"));
     list_->setGeometry(TwipsRect(240, kListTop, 6975, kListHeight));
     list_->viewport()->installEventFilter(this);
+    list_->installEventFilter(this);
+    keywordsBox_->installEventFilter(this);
+    descriptionBox_->installEventFilter(this);
+    // The Menu key and Shift+F10 give the right-click menu at the focused result.
+    auto* listKeys = new platform::KeyboardChoice(*list_);
+    listKeys->menuAsked = [this](const QPoint& global) { onListRightPressed(global); };
 
     AddImageKeyPictures(images_);
     platform::RegisterImageList(QString::fromLatin1(kWindowName), &images_);
@@ -198,10 +212,7 @@ SearchWindow::SearchWindow(AppState& state, QWidget* parent)
     connect(selectFolderButton_, &QPushButton::clicked, this, &SearchWindow::onSelectFolderClicked);
     connect(findNowButton_, &QPushButton::clicked, this, &SearchWindow::onFindNowClicked);
     connect(clearButton_, &QPushButton::clicked, this, &SearchWindow::onClearClicked);
-    connect(list_, &ItemList::rowDoubleClicked, this, [this] {
-        platform::WaitPointer wait;
-        OpenSelectedObjects(state_, *list_);
-    });
+    connect(list_, &ItemList::rowDoubleClicked, this, &SearchWindow::openSelectedResults);
     connect(list_->header(), &QHeaderView::sectionClicked, this,
             &SearchWindow::onListColumnClicked);
 
@@ -211,6 +222,8 @@ SearchWindow::SearchWindow(AppState& state, QWidget* parent)
     showFrame(tabStrip_->currentIndex());
     fullHeight_ = Twips(6480);
     setFixedSize(Twips(7410), fullHeight_ - Twips(kListTop));
+    // What is typed first is the name to search for.
+    nameBox_->setFocus(Qt::OtherFocusReason);
 }
 
 namespace {
@@ -414,13 +427,11 @@ void SearchWindow::showResult(const SearchResult& result) {
         list_->sortRows(sortColumn_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     setFixedSize(width(), fullHeight_);
     list_->show();
-    // With a large font the opened window may reach below the screen: it moves up so that
-    // the whole list can be seen.
-    if (const QScreen* shownOn = screen(); shownOn && isVisible()) {
-        const int below = frameGeometry().bottom() - shownOn->availableGeometry().bottom();
-        if (below > 0)
-            move(x(), std::max(shownOn->availableGeometry().top(), y() - below));
-    }
+    // With a large font or scale the opened window may reach below the screen: it moves up,
+    // and where the screen is too low for it the list gives up height, so that the whole
+    // window can be seen.
+    if (isVisible())
+        platform::FitOnScreen(*this, list_);
 }
 
 void SearchWindow::findObjectByDate(const QDateTime& from, const QDateTime& to,
@@ -457,20 +468,39 @@ void SearchWindow::onListColumnClicked(int column) {
                                       descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
+void SearchWindow::openSelectedResults() {
+    platform::WaitPointer wait;
+    OpenSelectedObjects(state_, *list_);
+}
+
+void SearchWindow::onListRightPressed(const QPoint& global) {
+    state_.TreeHasFocus = false;
+    state_.refreshCommandState();
+    if (state_.hooks.popupRightMenu)
+        state_.hooks.popupRightMenu(global);
+}
+
 bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
             const QPoint global = mouse->globalPosition().toPoint();
             QMetaObject::invokeMethod(
-                this,
-                [this, global] {
-                    state_.TreeHasFocus = false;
-                    state_.refreshCommandState();
-                    if (state_.hooks.popupRightMenu)
-                        state_.hooks.popupRightMenu(global);
-                },
-                Qt::QueuedConnection);
+                this, [this, global] { onListRightPressed(global); }, Qt::QueuedConnection);
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enter && watched == list_) {
+            // Enter on a result is its double click.
+            QMetaObject::invokeMethod(
+                this, [this] { openSelectedResults(); }, Qt::QueuedConnection);
+            return true;
+        }
+        if (enter && (watched == keywordsBox_ || watched == descriptionBox_)) {
+            if (findNowButton_->isEnabled())
+                findNowButton_->click();
+            return true;
         }
     }
     return QDialog::eventFilter(watched, event);

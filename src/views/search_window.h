@@ -48,6 +48,8 @@ class SearchWindow : public QDialog {
     void showResult(const SearchResult& result);
     friend void RenameSearchLocations(const QString& oldKey, const QString& newKey);
     void onListColumnClicked(int column);
+    void openSelectedResults();
+    void onListRightPressed(const QPoint& global);
 
     AppState& state_;
     OpenedCatalogue catalogue_;

@@ -63,7 +63,7 @@ TEST_P(DispatchProtocolTest, FollowsTheRefreshProtocol) {
 
 const QStringList kRelisted = {"run", "events", "folder", "recompute", "relist Home\\Taxes\\"};
 const QStringList kRecomputed = {"run", "events", "folder", "recompute"};
-const QStringList kNothing = {"run", "events"};
+const QStringList kNothingDispatched = {"run", "events"};
 const QStringList kRightRelisted = {"run", "folder", "recompute", "relist Home\\Taxes\\"};
 const QStringList kRightRecomputed = {"run", "folder", "recompute"};
 const QStringList kRightNothing = {"run"};
@@ -74,9 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         ProtocolCase{"ToolbarRegisterThatRegisteredFilesRelists", "Register", true, true,
                      Command::RegisterOwned, kRelisted},
         ProtocolCase{"ToolbarWithExplorerClosedDoesNoRefresh", "Register", true, false,
-                     Command::RegisterOwned, kNothing},
+                     Command::RegisterOwned, kNothingDispatched},
         ProtocolCase{"ToolbarCommandThatLeavesTheFlagClearDoesNoRefresh", "Search", false, true,
-                     Command::Search, kNothing},
+                     Command::Search, kNothingDispatched},
         ProtocolCase{"ToolbarPasteOnlyRecomputes", "Paste", true, true, Command::Paste,
                      kRecomputed},
         ProtocolCase{"ToolbarPropertiesOnlyRecomputes", "Properties", true, true,

@@ -6,6 +6,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/login_digest.h"
+#include "platform/help_window.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
 #include "support/fake_file_dialog.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -462,16 +464,29 @@ TEST_F(MainWindowTest, RefreshRelistsOnlyWithTheExplorerOpen) {
 TEST_F(MainWindowTest, HelpItemsGoThroughTheShell) {
     auto shell = std::make_shared<FakeShell>();
     platform::CurrentServices().setShell(shell);
-    state.ProgramFolder = "/opt/vyx/";
+    // The program's folder in the build, with the user guide beside it.
+    QDir().mkpath(folder.path("bin/help"));
+    const QString guide = testing_support::WriteFile(folder.path("bin/help/vyx-help.html"), "x");
+    state.ProgramFolder = folder.path("bin/");
     window->menuItem("Help")->trigger();
     for (int page : {0, 1, 2})
         window->menuItem("mnuhelp_link", page)->trigger();
-    platform::CurrentServices().setShell(nullptr);
-
-    EXPECT_EQ(shell->help, QStringList({"/opt/vyx/VYXHelp.hlp|11|0"}));
+    EXPECT_EQ(shell->help, QStringList({QFileInfo(guide).canonicalFilePath() + "|11|0"}));
     EXPECT_EQ(shell->opened, QStringList({"www.tarvel.example/vyx/faqs.html",
                                           "www.tarvel.example/vyx/feedback.html",
                                           "www.tarvel.example/vyx/support.html"}));
+
+    // Where the desktop shows nothing, the toolbar's Help as the menu's shows the program's own
+    // help window, one for both.
+    EXPECT_EQ(window->findChild<platform::HelpWindow*>(), nullptr);
+    shell->helpShown = false;
+    window->toolbarButton("Help")->trigger();
+    window->menuItem("Help")->trigger();
+    platform::CurrentServices().setShell(nullptr);
+    const QList<platform::HelpWindow*> shown = window->findChildren<platform::HelpWindow*>();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front()->isVisible());
+    delete shown.front();
 }
 
 TEST_F(MainWindowTest, StatusPanelsOpenTheReminderWindowsOnADoubleClick) {

@@ -41,10 +41,7 @@ namespace errc = engine::errc;
 
 namespace {
 
-template <class Call>
-int errorOf(Call&& call) {
-    return testing_support::ErrorNumberOf(call);
-}
+using testing_support::ErrorNumberOf;
 
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
@@ -201,7 +198,7 @@ TEST_F(BadFileTest, OpeningWhatIsNoFileFindsNothingAndCreatesNothing) {
                              folder.path("folder.vyx")};
     for (const QString& path : cases) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(errorOf([&] { Database::open(path, DatabasePassword()); }), errc::FileNotFound);
+        EXPECT_EQ(ErrorNumberOf([&] { Database::open(path, DatabasePassword()); }), errc::FileNotFound);
         EXPECT_EQ(entriesOf(folder.root()), QStringList({"folder.vyx"}));
         EXPECT_TRUE(entriesOf(folder.path("folder.vyx")).isEmpty());
     }
@@ -231,7 +228,7 @@ TEST_F(BadFileTest, ACatalogueThatCannotBeReadIsSaidSo) {
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
     AppState state;
     asAnotherUser([&] {
-        EXPECT_EQ(errorOf([&] { Database::open(path, DatabasePassword()); }), errc::ReadOnly);
+        EXPECT_EQ(ErrorNumberOf([&] { Database::open(path, DatabasePassword()); }), errc::ReadOnly);
         EXPECT_EQ(GetDatabase(state, path), nullptr);
     });
     ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
@@ -261,7 +258,7 @@ TEST_F(BadFileTest, RepairSalvagesTheRowsAroundADamagedPageAndKeepsTheOriginal) 
     }
     {
         auto damaged = Database::open(path, DatabasePassword());
-        ASSERT_NE(errorOf([&] {
+        ASSERT_NE(ErrorNumberOf([&] {
                       damaged->scalar("SELECT sum(length(Description)) FROM Object NOT INDEXED");
                   }),
                   0)
@@ -298,7 +295,7 @@ TEST_F(BadFileTest, RepairSalvagesTheRowsAroundADamagedPageAndKeepsTheOriginal) 
         EXPECT_EQ(row[2].toString(), description(row[0].toInt()));
     }
     // The repaired file takes writes, and its unique index still holds.
-    EXPECT_EQ(errorOf([&] { repaired->insert("Object", {{"ObjectID", 1}}); }), errc::DuplicateKey);
+    EXPECT_EQ(ErrorNumberOf([&] { repaired->insert("Object", {{"ObjectID", 1}}); }), errc::DuplicateKey);
     EXPECT_NO_THROW(repaired->insert("Object", {{"ObjectID", 500}}));
 }
 
@@ -399,7 +396,7 @@ TEST_F(BadFileTest, RepairOfWhatCannotBeReadFailsAndLeavesTheFileAsItWas) {
         const QString path = c.make();
         const QByteArray before = bytesOf(path);
         const QStringList entries = entriesOf(folder.root());
-        EXPECT_EQ(errorOf([&] { Database::repair(path, DatabasePassword()); }), errc::RepairFailed);
+        EXPECT_EQ(ErrorNumberOf([&] { Database::repair(path, DatabasePassword()); }), errc::RepairFailed);
         EXPECT_EQ(bytesOf(path), before);
         EXPECT_EQ(entriesOf(folder.root()), entries);
     }
@@ -528,7 +525,7 @@ TEST_F(BadFileTest, CompactCopyOpensWithThePasswordAndHoldsTheSameRows) {
         EXPECT_EQ(copy->scalar("SELECT Description FROM Object WHERE ObjectID = 7").toString(),
                   description(7));
         EXPECT_EQ(copy->tableCount(), 5);
-        EXPECT_EQ(errorOf([&] { Database::open(target, QString()); }), errc::Unreadable);
+        EXPECT_EQ(ErrorNumberOf([&] { Database::open(target, QString()); }), errc::Unreadable);
     }
     EXPECT_LT(QFileInfo(fresh).size(), QFileInfo(source).size()) << "the copy is not compact";
     EXPECT_EQ(bytesOf(source), sourceBytes);
@@ -548,7 +545,7 @@ TEST_F(BadFileTest, PasswordChangeOfAnOpenedFileKeysItWithTheNewPasswordOnly) {
     for (const QString& next : steps) {
         SCOPED_TRACE(("to '" + next + "'").toStdString());
         Database::open(path, current)->changePassword(next);
-        EXPECT_EQ(errorOf([&] { Database::open(path, current); }), errc::Unreadable);
+        EXPECT_EQ(ErrorNumberOf([&] { Database::open(path, current); }), errc::Unreadable);
         auto db = Database::open(path, next);
         EXPECT_EQ(db->scalar("SELECT ParamValue FROM Custom").toString(), "1.0");
         EXPECT_EQ(entriesOf(folder.root()), QStringList({"keys.vyx"}));
@@ -576,7 +573,7 @@ TEST_F(BadFileTest, CompactIntoTheSourceItselfIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.from + " -> " + c.to).toStdString());
-        EXPECT_NE(errorOf([&] {
+        EXPECT_NE(ErrorNumberOf([&] {
                       Database::compact(c.from, DatabasePassword(), c.to, DatabasePassword());
                   }),
                   0);
@@ -836,7 +833,7 @@ TEST_F(BadFileTest, DamageFoundByALaterReadIsOfferedTheRepairAtTheNextUse) {
         testing_support::OverwritePages(path, page, 1);
         try {
             auto db = Database::open(path, DatabasePassword());
-            found = errorOf([&] { db->openRecordset("SELECT * FROM Object NOT INDEXED"); }) ==
+            found = ErrorNumberOf([&] { db->openRecordset("SELECT * FROM Object NOT INDEXED"); }) ==
                     errc::Unreadable;
         } catch (const engine::DbError&) {
         }
@@ -847,7 +844,7 @@ TEST_F(BadFileTest, DamageFoundByALaterReadIsOfferedTheRepairAtTheNextUse) {
     Database* db = GetDatabase(state, path);
     ASSERT_NE(db, nullptr);
     ASSERT_TRUE(fakes.messageBox().shown().empty());
-    ASSERT_EQ(errorOf([&] { db->openRecordset("SELECT * FROM Object NOT INDEXED"); }),
+    ASSERT_EQ(ErrorNumberOf([&] { db->openRecordset("SELECT * FROM Object NOT INDEXED"); }),
               errc::Unreadable);
 
     db = GetDatabase(state, path);

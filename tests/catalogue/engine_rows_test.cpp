@@ -29,10 +29,7 @@ namespace errc = engine::errc;
 
 namespace {
 
-template <class Call>
-int errorOf(Call&& call) {
-    return testing_support::ErrorNumberOf(call);
-}
+using testing_support::ErrorNumberOf;
 
 class RowsTest : public ::testing::Test {
   protected:
@@ -80,8 +77,8 @@ TEST_F(RowsTest, RowSetCountsExactlyWalksToTheEndAndKeepsNullApart) {
         EXPECT_EQ(rows.recordCount(), 7);
     }
     EXPECT_EQ(seen, QList<int>({1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(errorOf([&] { rows.moveNext(); }), errc::NoCurrentRecord);
-    EXPECT_EQ(errorOf([&] { rows.value("ObjectID"); }), errc::NoCurrentRecord);
+    EXPECT_EQ(ErrorNumberOf([&] { rows.moveNext(); }), errc::NoCurrentRecord);
+    EXPECT_EQ(ErrorNumberOf([&] { rows.value("ObjectID"); }), errc::NoCurrentRecord);
 
     rows.moveFirst();
     rows.moveNext();
@@ -100,7 +97,7 @@ TEST_F(RowsTest, RowSetCountsExactlyWalksToTheEndAndKeepsNullApart) {
         EXPECT_EQ(error.number(), errc::NoSuchField);
         EXPECT_TRUE(error.description().contains("Colour")) << error.what();
     }
-    EXPECT_EQ(errorOf([&] { rows.value(3); }), errc::NoSuchField);
+    EXPECT_EQ(ErrorNumberOf([&] { rows.value(3); }), errc::NoSuchField);
 
     const auto none = db->openRecordset("SELECT * FROM Object WHERE ObjectID > ?", {100});
     EXPECT_EQ(none.recordCount(), 0);
@@ -202,7 +199,7 @@ TEST_F(RowsTest, TransactionKeepsItsWritesOnlyWhenCommitted) {
         addObject(3, "kept");
         addObject(4, "kept");
         // A refused write inside the transaction undoes only itself.
-        EXPECT_EQ(errorOf([&] { addObject(3, "again"); }), errc::DuplicateKey);
+        EXPECT_EQ(ErrorNumberOf([&] { addObject(3, "again"); }), errc::DuplicateKey);
         kept.commit();
     }
     EXPECT_EQ(count(), 2);
@@ -259,7 +256,7 @@ TEST_F(RowsTest, InsertsOfDifferentFieldsTakeTurnsAndFollowAnAddedField) {
     db->appendField("Object", engine::FieldDef{"Extra", engine::FieldKind::Long, 0, {}});
     db->insert("Object", {{"ObjectID", 5}, {"ObjectName", "odd 5"}});
     db->insert("Object", {{"ObjectID", 6}, {"ObjectName", "with extra"}, {"Extra", 42}});
-    EXPECT_EQ(errorOf([&] {
+    EXPECT_EQ(ErrorNumberOf([&] {
                   db->insert("Object", {{"ObjectID", 7}, {"ObjectName", ""}});
               }),
               errc::ZeroLength);
@@ -366,7 +363,7 @@ TEST_F(RowsTest, OpeningWaitsForAWriteLockHeldForASecond) {
     });
     locked.get_future().wait();
     std::unique_ptr<Database> opened;
-    int error = errorOf([&] { opened = Database::open(path, DatabasePassword()); });
+    int error = ErrorNumberOf([&] { opened = Database::open(path, DatabasePassword()); });
     writer.join();
     EXPECT_EQ(error, 0);
     ASSERT_NE(opened, nullptr);
@@ -387,7 +384,7 @@ TEST_F(RowsTest, ATransactionWaitsForAnotherProgramsWriteAndBothAreKept) {
         transaction.commit();
     });
     writing.get_future().wait();
-    const int error = errorOf([&] {
+    const int error = ErrorNumberOf([&] {
         Transaction transaction(*db);
         addObject(db->scalar("SELECT coalesce(max(ObjectID), 0) + 1 FROM Object").toInt(),
                   "second");
@@ -416,13 +413,13 @@ TEST_F(RowsTest, ABusyHandlerOutlastsASpellOfGivingUpAtOnce) {
     Transaction holding(*other);
     other->insert("Object",
                   {{"ObjectID", 1}, {"ObjectName", "first"}, {"ObjectContainer", "Tray"}});
-    EXPECT_EQ(errorOf([&] { Transaction transaction(*db); }), errc::Locked);
+    EXPECT_EQ(ErrorNumberOf([&] { Transaction transaction(*db); }), errc::Locked);
     EXPECT_EQ(calls, 4) << "the handler, not the plain timeout, decided how long to wait";
 
     db->setBusyHandler(nullptr, nullptr);
     calls = 0;
     db->setWaitForLocks(false);
-    EXPECT_EQ(errorOf([&] { Transaction transaction(*db); }), errc::Locked);
+    EXPECT_EQ(ErrorNumberOf([&] { Transaction transaction(*db); }), errc::Locked);
     EXPECT_EQ(calls, 0);
 }
 

@@ -28,11 +28,7 @@ namespace errc = engine::errc;
 
 namespace {
 
-// The error number that `call` throws, or 0 when it returns.
-template <class Call>
-int errorOf(Call&& call) {
-    return testing_support::ErrorNumberOf(call);
-}
+using testing_support::ErrorNumberOf;
 
 std::string describe(const FieldValues& values) {
     QStringList parts;
@@ -183,7 +179,7 @@ TEST_F(FieldRulesTest, EachFieldRefusesWhatItsKindSizeAndRuleDoNotAllow) {
     }
 
     // A row that leaves the key out altogether.
-    EXPECT_EQ(errorOf([&] { db->insert("Object", {{"ObjectName", "No key"}}); }), errc::NullKey);
+    EXPECT_EQ(ErrorNumberOf([&] { db->insert("Object", {{"ObjectName", "No key"}}); }), errc::NullKey);
     EXPECT_EQ(db->scalar("SELECT count(*) FROM Object").toInt(), 1);
 }
 
@@ -284,13 +280,13 @@ TEST_F(CatalogueFileTest, AppendedFieldKeepsTheRowsAndTakesItsRules) {
     expectSameFields({fields.back()}, {colour});
 
     const QString where = "ObjectID = 2";
-    EXPECT_EQ(errorOf([&] { db->update("Object", {{"Colour", ""}}, where); }), errc::ZeroLength);
-    EXPECT_EQ(errorOf([&] {
+    EXPECT_EQ(ErrorNumberOf([&] { db->update("Object", {{"Colour", ""}}, where); }), errc::ZeroLength);
+    EXPECT_EQ(ErrorNumberOf([&] {
                   db->update("Object", {{"Colour", "Ultramarine"}}, where);
               }),
               errc::TooLong);
     EXPECT_EQ(db->update("Object", {{"Colour", "Blue"}}, where), 1);
-    EXPECT_EQ(errorOf([&] {
+    EXPECT_EQ(ErrorNumberOf([&] {
                   db->appendField("Object", {"colour", FieldKind::Memo, 0, std::nullopt});
               }),
               errc::FieldExists);
@@ -302,7 +298,7 @@ TEST_F(CatalogueFileTest, AppendingATableUnderAUsedNameFailsAndChangesNothing) {
         SCOPED_TRACE(name);
         TableDef table = UserTabTableDef();
         table.name = name;
-        EXPECT_EQ(errorOf([&] { db->appendTable(table); }), errc::TableExists);
+        EXPECT_EQ(ErrorNumberOf([&] { db->appendTable(table); }), errc::TableExists);
     }
     EXPECT_EQ(db->tableCount(), 5);
     expectSameFields(db->tableDef("Object").fields, ObjectTableDef().fields);

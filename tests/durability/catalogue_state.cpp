@@ -3,6 +3,7 @@
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/engine_statement.h"
 #include "catalogue/login_digest.h"
 #include "catalogue/object_row.h"
 #include "platform/services.h"
@@ -15,6 +16,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSet>
+
+#include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
 #include <memory>
@@ -155,7 +158,9 @@ struct Digests {
 };
 
 // Rows hashed in sorted order: a copy made by another route (an export) keeps the rows but
-// not necessarily their order in the file. One pass gives both digests.
+// not necessarily their order in the file. One pass gives both digests. Each value is hashed
+// as it is stored (its storage class and its text), so two states differ in a digest whenever
+// a stored value differs, and no date is turned into a local time for it.
 Digests digestsOf(engine::Database& db, const QString& sql, const QVariantList& params = {}) {
     static const QSet<QString> identifiers{"ObjectID", "MasterID", "AnnoID"};
     QCryptographicHash full(QCryptographicHash::Sha256);
@@ -163,38 +168,42 @@ Digests digestsOf(engine::Database& db, const QString& sql, const QVariantList& 
     const bool objectRowsOnly = sql.contains(QLatin1Char('?'));
     static const char* const tables[] = {"Object", "Migration", "UserTab", "Annotation", "Custom"};
     for (const char* table : tables) {
-        const engine::RowSet rows = db.openRecordset(sql.arg(QString::fromLatin1(table)), params);
-        const QStringList& names = rows.fieldNames();
+        // The fields' names, read apart so that a table without rows still gives them.
+        const QStringList names =
+            db.openRecordset(
+                  QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(QString::fromLatin1(table)))
+                .fieldNames();
         std::vector<bool> isIdentifier;
         for (const QString& name : names)
             isIdentifier.push_back(identifiers.contains(name));
-        std::vector<QString> withIds, withoutIds;
-        withIds.reserve(size_t(rows.recordCount()));
-        withoutIds.reserve(size_t(rows.recordCount()));
-        for (const auto& row : rows.rows()) {
-            QString text, rest;
-            for (size_t i = 0; i < row.size(); ++i) {
-                const QVariant& value = row[i];
-                const QString field = value.isNull()
-                                          ? QStringLiteral("<null>\x1f")
-                                          : QString::number(value.typeId()) + QLatin1Char(':') +
-                                                value.toString() + QChar(0x1f);
-                text += field;
-                if (!isIdentifier[i])
-                    rest += field;
-            }
-            withIds.push_back(std::move(text));
-            withoutIds.push_back(std::move(rest));
-        }
+        std::vector<QByteArray> withIds, withoutIds;
+        db.forEachRow(
+            sql.arg(QString::fromLatin1(table)), params, [&](const engine::Statement& row) {
+                sqlite3_stmt* const stmt = row.handle();
+                const int columns = row.columnCount();
+                QByteArray text, rest;
+                for (int i = 0; i < columns; ++i) {
+                    const int storage = sqlite3_column_type(stmt, i);
+                    const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                    QByteArray field = QByteArray::number(storage) + ':';
+                    field.append(value, sqlite3_column_bytes(stmt, i));
+                    field += '\x1f';
+                    text += field;
+                    if (!isIdentifier[size_t(i)])
+                        rest += field;
+                }
+                withIds.push_back(std::move(text));
+                withoutIds.push_back(std::move(rest));
+            });
         std::sort(withIds.begin(), withIds.end());
         std::sort(withoutIds.begin(), withoutIds.end());
         const QByteArray heading = QByteArray(table) + '\n' + names.join(',').toUtf8() + '\n';
         full.addData(heading);
         idFree.addData(heading);
-        for (const QString& text : withIds)
-            full.addData(text.toUtf8() + '\n');
-        for (const QString& text : withoutIds)
-            idFree.addData(text.toUtf8() + '\n');
+        for (const QByteArray& text : withIds)
+            full.addData(text + '\n');
+        for (const QByteArray& text : withoutIds)
+            idFree.addData(text + '\n');
         if (objectRowsOnly)
             break;
     }

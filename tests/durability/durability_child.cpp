@@ -7,6 +7,9 @@
 //   durability_child watch CATALOGUE
 //     reads the catalogue's summary over and over until stdin ends, then says every distinct
 //     summary it read ("seen ...");
+//   durability_child template CATALOGUE
+//     writes the generated catalogue that every run copies (once per test run, for all the
+//     harness's test processes), complete or not at all;
 //   durability_child delete-container CATALOGUE KEY
 //     deletes the cabinet or folder KEY with everything in it, as the Delete command does when
 //     its question is answered Yes, and says how many rows went ("deleted N") and "done".
@@ -23,6 +26,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSet>
 
 #include <poll.h>
@@ -146,6 +150,19 @@ int deleteContainer(const QStringList& args) {
     return 0;
 }
 
+int makeTemplate(const QString& path) {
+    const QString partial = path + QStringLiteral(".partial");
+    QFile::remove(partial);
+    durability::MakeGeneratedCatalogue(partial);
+    QFile::remove(path);
+    if (!QFile::rename(partial, path)) {
+        say("cannot write " + path);
+        return 2;
+    }
+    say("done");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,6 +180,8 @@ int main(int argc, char** argv) {
             return holdLock(args.value(0));
         if (mode == QLatin1String("watch"))
             return watch(args.value(0));
+        if (mode == QLatin1String("template"))
+            return makeTemplate(args.value(0));
         if (mode == QLatin1String("delete-container"))
             return deleteContainer(args);
     } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <signal.h>
 #include <cctype>
@@ -84,10 +85,14 @@ QStringList RunArgs(const WriteOperation& operation, const RunFolder& run, const
 
 const Templates& SharedTemplates() {
     // Made once for the test process and removed at its exit with the rest of its folder
-    // (about 9 MB each).
+    // (about 9 MB each). Under ctest the catalogue is made once for the whole run by the
+    // harness's set-up test, which names it in VYX_DURABILITY_TEMPLATE; runs only copy it.
     static Templates templates;
     static const bool made = [] {
-        templates.catalogue = MakeGeneratedCatalogue(templates.folder.path("generated.vyx"));
+        const QString shared = qEnvironmentVariable("VYX_DURABILITY_TEMPLATE");
+        templates.catalogue = !shared.isEmpty() && QFileInfo::exists(shared)
+                                  ? shared
+                                  : MakeGeneratedCatalogue(templates.folder.path("generated.vyx"));
         templates.filesRoot = templates.folder.path("files");
         MakeFilesToRegister(templates.filesRoot);
         return true;

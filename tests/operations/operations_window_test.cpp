@@ -392,8 +392,8 @@ TEST_F(OperationsWindowTest, TheDeleteDialogReadsAsItShould) {
     EXPECT_EQ(dialog.windowTitle(), "Delete");
     EXPECT_FALSE(dialog.deleteFilesBox()->isChecked());
     EXPECT_EQ(dialog.deleteFilesBox()->text(),
-              "Check this box if you also wish to permanently delete selected files.  Once "
-              "deleted you will not be able to recover the files.");
+              "Check this box if you also wish to move selected files to the trash.  They can be "
+              "restored from there.");
     EXPECT_EQ(dialog.findChild<QLabel*>("Label1")->text(),
               "Do you wish to delete selected items from the Scrivory Database? ");
     EXPECT_EQ(dialog.yesButton()->text(), "&Yes");

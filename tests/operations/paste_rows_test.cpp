@@ -10,7 +10,7 @@ namespace {
 
 using testing_support::OperationsTest;
 
-SelectedObject entry(int id, const QString& type, const QString& container = {}) {
+SelectedObject chosen(int id, const QString& type, const QString& container = {}) {
     return {id, type, container};
 }
 
@@ -33,7 +33,7 @@ class PasteTest : public OperationsTest {
 
 TEST_F(PasteTest, CopyOfAFolderTreeHasRisingIdsTheMastersOfItsItemsAndNewFolderMasters) {
     db().execute("UPDATE Object SET Description = NULL, Creator = 'me' WHERE ObjectID = ?", {f});
-    const CopyOutcome outcome = CopyRows(db(), {entry(f, "Folder", "Cab\\")}, "Dest\\", kToday);
+    const CopyOutcome outcome = CopyRows(db(), {chosen(f, "Folder", "Cab\\")}, "Dest\\", kToday);
     EXPECT_TRUE(outcome.refusal.isEmpty());
     EXPECT_TRUE(outcome.refreshNeeded);
     EXPECT_EQ(outcome.rowsAdded, 4);
@@ -71,7 +71,7 @@ TEST_F(PasteTest, CopyOfAFolderTreeHasRisingIdsTheMastersOfItsItemsAndNewFolderM
 TEST_F(PasteTest, CopySkipsANameTheDestinationHoldsInAnyCaseAndCopiesTheRest) {
     note("Dest\\", "Y");
     const CopyOutcome outcome =
-        CopyRows(db(), {entry(y, "Memo"), entry(master, "Memo")}, "Dest\\", kToday);
+        CopyRows(db(), {chosen(y, "Memo"), chosen(master, "Memo")}, "Dest\\", kToday);
     EXPECT_EQ(outcome.rowsAdded, 1);
     EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectContainer = 'Dest\\'"), 2);
     EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectName = 'x' AND "
@@ -83,7 +83,7 @@ TEST_F(PasteTest, CopySkipsANameTheDestinationHoldsInAnyCaseAndCopiesTheRest) {
 TEST_F(PasteTest, MovedTreeKeepsItsIdsAndShapeAndTwoSameNamedChildrenBothMove) {
     note("Cab\\F\\", "twin");
     const int twin2 = note("Cab\\F\\", "Twin");
-    const MoveOutcome outcome = MoveRows(db(), {entry(f, "Folder", "Cab\\")}, "Dest\\");
+    const MoveOutcome outcome = MoveRows(db(), {chosen(f, "Folder", "Cab\\")}, "Dest\\");
     EXPECT_TRUE(outcome.clashes.isEmpty());
     EXPECT_EQ(containerOf(f), "Dest\\");
     EXPECT_EQ(containerOf(g), "Dest\\F\\");
@@ -101,7 +101,7 @@ TEST_F(PasteTest, MovedTreeKeepsItsIdsAndShapeAndTwoSameNamedChildrenBothMove) {
 
 TEST_F(PasteTest, MoveIntoItsOwnContainerClashesWithItselfAndChangesNothing) {
     const QStringList before = snapshot();
-    const MoveOutcome outcome = MoveRows(db(), {entry(g, "Folder"), entry(y, "Memo")}, "Cab\\F\\");
+    const MoveOutcome outcome = MoveRows(db(), {chosen(g, "Folder"), chosen(y, "Memo")}, "Cab\\F\\");
     EXPECT_EQ(outcome.clashes, QStringList({"G  already exists."}));
     EXPECT_EQ(snapshot(), before) << "an item already there stays silently";
 }
@@ -110,7 +110,7 @@ TEST_F(PasteTest, AClashOfOneEntryLeavesItWhereItWasAndTheOthersMove) {
     note("Dest\\", "f");
     const int z = note("Cab\\", "z");
     const MoveOutcome outcome =
-        MoveRows(db(), {entry(y, "Memo"), entry(f, "Folder"), entry(z, "Memo")}, "Dest\\");
+        MoveRows(db(), {chosen(y, "Memo"), chosen(f, "Folder"), chosen(z, "Memo")}, "Dest\\");
     EXPECT_EQ(outcome.clashes, QStringList({"F  already exists."}));
     EXPECT_EQ(containerOf(y), "Dest\\");
     EXPECT_EQ(containerOf(z), "Dest\\");
@@ -127,7 +127,7 @@ TEST_F(PasteTest, CopyAndMoveFindAClashInAnyAlphabetsCaseAndEitherUnicodeForm) {
     const int copied = note("Cab\\", QString::fromUtf8("\xc3\xa4rger"));
     const int copiedDecomposed = note("Cab\\", QString::fromUtf8("a\xcc\x88rger"));
     const CopyOutcome copy =
-        CopyRows(db(), {entry(copied, "Memo"), entry(copiedDecomposed, "Memo")}, "Dest\\", kToday);
+        CopyRows(db(), {chosen(copied, "Memo"), chosen(copiedDecomposed, "Memo")}, "Dest\\", kToday);
     EXPECT_EQ(copy.rowsAdded, 0);
 
     const int moved = folderIn("Cab\\", QString::fromUtf8("\xc3\xb6"
@@ -135,7 +135,7 @@ TEST_F(PasteTest, CopyAndMoveFindAClashInAnyAlphabetsCaseAndEitherUnicodeForm) {
     const int movedDecomposed = note("Cab\\", QString::fromUtf8("O\xcc\x88"
                                                                 "dland"));
     const MoveOutcome move =
-        MoveRows(db(), {entry(moved, "Folder"), entry(movedDecomposed, "Memo")}, "Dest\\");
+        MoveRows(db(), {chosen(moved, "Folder"), chosen(movedDecomposed, "Memo")}, "Dest\\");
     EXPECT_EQ(move.clashes, QStringList({QString::fromUtf8("\xc3\xb6"
                                                            "dland  already exists."),
                                          QString::fromUtf8("O\xcc\x88"
@@ -151,11 +151,11 @@ TEST_F(PasteTest, EntriesOfOnePasteClashWithThoseItPlacedBeforeThem) {
     const int third = note("Cab\\", "Letter");
     const int fourth = note("Cab\\F\\", "letter");
     const CopyOutcome copy =
-        CopyRows(db(), {entry(first, "Memo"), entry(second, "Memo")}, "Dest\\", kToday);
+        CopyRows(db(), {chosen(first, "Memo"), chosen(second, "Memo")}, "Dest\\", kToday);
     EXPECT_EQ(copy.rowsAdded, 1) << "the second copy would stand beside the first";
 
     const MoveOutcome move =
-        MoveRows(db(), {entry(third, "Memo"), entry(fourth, "Memo")}, "Dest\\");
+        MoveRows(db(), {chosen(third, "Memo"), chosen(fourth, "Memo")}, "Dest\\");
     EXPECT_EQ(move.clashes, QStringList({"letter  already exists."}));
     EXPECT_EQ(containerOf(third), "Dest\\");
     EXPECT_EQ(containerOf(fourth), "Cab\\F\\");
@@ -166,7 +166,7 @@ TEST_F(PasteTest, PrefixTestsTakeNamesLiterallyAndInTheCatalogueCase) {
     const int wildChild = note("Cab\\a_b\\", "in wild");
     folderIn("Cab\\", "axb");
     const int plainChild = note("Cab\\axb\\", "in plain");
-    MoveRows(db(), {entry(wild, "Folder")}, "Dest\\");
+    MoveRows(db(), {chosen(wild, "Folder")}, "Dest\\");
     EXPECT_EQ(containerOf(wildChild), "Dest\\a_b\\");
     EXPECT_EQ(containerOf(plainChild), "Cab\\axb\\") << "_ is no wildcard";
 
@@ -178,17 +178,17 @@ TEST_F(PasteTest, PrefixTestsTakeNamesLiterallyAndInTheCatalogueCase) {
         {"Cab\\F\\G\\", true}, {"cab\\f\\", true}, {"Dest\\Cab\\F\\", false}, {"Cab\\F2\\", false}};
     for (const auto& c : cases) {
         const PasteList list = PreparePaste(
-            db(), {entry(f, "Folder"), entry(y, "Memo"), entry(1, "Cabinet")}, c.destination, true);
+            db(), {chosen(f, "Folder"), chosen(y, "Memo"), chosen(1, "Cabinet")}, c.destination, true);
         SCOPED_TRACE(c.destination);
         EXPECT_EQ(list.refusals.size(), c.refused ? 1 : 0);
         ASSERT_EQ(list.entries.size(), c.refused ? 1u : 2u) << "a cabinet never goes";
         EXPECT_EQ(list.entries.back().ObjectID, y) << "the other entries are still pasted";
     }
     EXPECT_EQ(
-        PreparePaste(db(), {entry(f, "Folder")}, "Cab\\F\\G\\", true).refusals,
+        PreparePaste(db(), {chosen(f, "Folder")}, "Cab\\F\\G\\", true).refusals,
         QStringList({"Can not move F, the destination folder is a subfolder of the source."}));
     EXPECT_EQ(
-        PreparePaste(db(), {entry(f, "Folder")}, "Cab\\F\\", false).refusals,
+        PreparePaste(db(), {chosen(f, "Folder")}, "Cab\\F\\", false).refusals,
         QStringList({"Can not copy F, the destination folder is a subfolder of the source."}));
 }
 
@@ -210,14 +210,14 @@ TEST_F(PasteTest, APathLongerThanItsFieldRefusesTheWholePasteAndWritesNothing) {
     const QStringList before = snapshot();
     // The first entry would fit; the folder's subtree would not.
     const CopyOutcome copied =
-        CopyRows(db(), {entry(y, "Memo"), entry(f, "Folder")}, deepKey, kToday);
+        CopyRows(db(), {chosen(y, "Memo"), chosen(f, "Folder")}, deepKey, kToday);
     EXPECT_EQ(copied.refusal, "Can not copy F, its path would be longer than 255 characters.");
     EXPECT_EQ(snapshot(), before);
 
-    const MoveOutcome moved = MoveRows(db(), {entry(y, "Memo"), entry(f, "Folder")}, deepKey);
+    const MoveOutcome moved = MoveRows(db(), {chosen(y, "Memo"), chosen(f, "Folder")}, deepKey);
     EXPECT_EQ(moved.refusal, "Can not move F, its path would be longer than 255 characters.");
     EXPECT_EQ(snapshot(), before);
-    EXPECT_TRUE(MoveRows(db(), {entry(g, "Folder")}, deepKey).refusal.isEmpty())
+    EXPECT_TRUE(MoveRows(db(), {chosen(g, "Folder")}, deepKey).refusal.isEmpty())
         << "a shallower folder fits";
     EXPECT_EQ(containerOf(x), deepKey + "G\\");
     Q_UNUSED(deep);
@@ -230,12 +230,12 @@ TEST_F(PasteTest, ACopyOrMoveIntoADestinationDeletedMeanwhileWritesNothing) {
     other->execute("DELETE FROM Object WHERE ObjectID = ?", {dest});
     const QStringList before = snapshot();
     const CopyOutcome copied =
-        CopyRows(db(), {entry(f, "Folder", "Cab\\"), entry(y, "Memo")}, "Dest\\", kToday);
+        CopyRows(db(), {chosen(f, "Folder", "Cab\\"), chosen(y, "Memo")}, "Dest\\", kToday);
     EXPECT_TRUE(copied.destinationGone);
     EXPECT_EQ(copied.rowsAdded, 0);
     EXPECT_TRUE(copied.newFolders.empty());
     EXPECT_EQ(snapshot(), before);
-    const MoveOutcome moved = MoveRows(db(), {entry(f, "Folder"), entry(y, "Memo")}, "Dest\\");
+    const MoveOutcome moved = MoveRows(db(), {chosen(f, "Folder"), chosen(y, "Memo")}, "Dest\\");
     EXPECT_TRUE(moved.destinationGone);
     EXPECT_TRUE(moved.folders.empty());
     EXPECT_EQ(snapshot(), before);
@@ -252,7 +252,7 @@ TEST_F(PasteTest, APasteThatWouldNeedIdentifiersPastTheLargestWritesNothingAndSa
     const QStringList before = snapshot();
     QString told;
     try {
-        CopyRows(db(), {entry(f, "Folder", "Cab\\")}, "Dest\\", kToday);
+        CopyRows(db(), {chosen(f, "Folder", "Cab\\")}, "Dest\\", kToday);
     } catch (const engine::DbError& error) {
         told = error.description();
     }
@@ -261,7 +261,7 @@ TEST_F(PasteTest, APasteThatWouldNeedIdentifiersPastTheLargestWritesNothingAndSa
               "there is, 2147483647. None of them was written.");
     EXPECT_EQ(snapshot(), before);
     // Two identifiers are left: a paste of two items takes them.
-    EXPECT_EQ(CopyRows(db(), {entry(master, "Memo"), entry(2147483645, "Memo")}, "Dest\\", kToday)
+    EXPECT_EQ(CopyRows(db(), {chosen(master, "Memo"), chosen(2147483645, "Memo")}, "Dest\\", kToday)
                   .rowsAdded,
               2);
     EXPECT_EQ(count("SELECT max(ObjectID) FROM Object"), 2147483647);
@@ -274,7 +274,7 @@ TEST_F(PasteTest, AFailurePartWayThroughAMoveOrACopyLeavesEveryRowAsItWas) {
     failWhen("AFTER UPDATE", QString("new.ObjectID = %1").arg(z));
     EXPECT_NE(
         testing_support::ErrorNumberOf([&] {
-            MoveRows(db(), {entry(f, "Folder"), entry(y, "Memo"), entry(z, "Memo")}, "Dest\\");
+            MoveRows(db(), {chosen(f, "Folder"), chosen(y, "Memo"), chosen(z, "Memo")}, "Dest\\");
         }),
         0);
     EXPECT_EQ(snapshot(), before);
@@ -282,7 +282,7 @@ TEST_F(PasteTest, AFailurePartWayThroughAMoveOrACopyLeavesEveryRowAsItWas) {
 
     failWhen("AFTER INSERT", "new.ObjectName = 'y'");
     EXPECT_NE(testing_support::ErrorNumberOf(
-                  [&] { CopyRows(db(), {entry(f, "Folder")}, "Dest\\", kToday); }),
+                  [&] { CopyRows(db(), {chosen(f, "Folder")}, "Dest\\", kToday); }),
               0);
     EXPECT_EQ(snapshot(), before);
 }

@@ -44,14 +44,61 @@ TEST(LocalTimeTest, ATimeTheClocksSkipMovesForwardByTheGap) {
     EXPECT_FALSE(platform::LocalDateTime(QDate(2026, 3, 1), QTime(25, 0)).isValid());
 }
 
-// A stored time the clocks skipped, as another tool may write it, is read by the same rule
-// instead of as text that is no date.
-TEST(LocalTimeTest, AStoredTimeInTheGapReadsMovedOn) {
+// A stored time the clocks skip is the reading it is: shown and written back as the same text,
+// never as another time.
+TEST(LocalTimeTest, AStoredTimeInTheGapKeepsItsText) {
     const ScopedTimeZone zone("Europe/Berlin");
-    EXPECT_EQ(engine::FromStoredDate("2026-03-29 02:30:00"),
-              QDateTime(QDate(2026, 3, 29), QTime(3, 30)));
-    EXPECT_EQ(engine::ToStoredDate(platform::LocalDateTime(QDate(2026, 3, 29), QTime(2, 30))),
-              "2026-03-29 03:30:00");
+    const QDateTime read = engine::FromStoredDate("2027-03-28 02:30:00");
+    ASSERT_TRUE(read.isValid());
+    EXPECT_EQ(read.date(), QDate(2027, 3, 28));
+    EXPECT_EQ(read.time(), QTime(2, 30));
+    EXPECT_EQ(engine::ToStoredDate(read), "2027-03-28 02:30:00");
+    EXPECT_EQ(engine::ToStoredDate(engine::StoredClockReading(QVariant("2027-03-28 02:30:00"))),
+              "2027-03-28 02:30:00");
+    EXPECT_EQ(engine::FromStoredDate("2027-03-28 03:30:00"),
+              QDateTime(QDate(2027, 3, 28), QTime(3, 30)));
+}
+
+// A reading is due when the clocks come to it: a time the spring change skips at the first
+// moment after the gap, a time the autumn change repeats when first shown, any other time when
+// shown.
+TEST(LocalTimeTest, AReadingIsDueWhenTheClocksFirstComeToIt) {
+    struct Case {
+        const char* zone;
+        QDate date;
+        QTime time;
+        QDateTime due;  // as UTC
+        bool skipped;
+    };
+    const Case cases[] = {
+        // Berlin skips 02:00-03:00 on 28 March 2027 and shows 02:00-03:00 twice on 31 October.
+        {"Europe/Berlin", {2027, 3, 28}, {1, 59}, utc(2027, 3, 28, 0, 59), false},
+        {"Europe/Berlin", {2027, 3, 28}, {2, 0}, utc(2027, 3, 28, 1, 0), true},
+        {"Europe/Berlin", {2027, 3, 28}, {2, 30}, utc(2027, 3, 28, 1, 0), true},
+        {"Europe/Berlin", {2027, 3, 28}, {3, 0}, utc(2027, 3, 28, 1, 0), false},
+        {"Europe/Berlin", {2027, 3, 28}, {3, 20}, utc(2027, 3, 28, 1, 20), false},
+        {"Europe/Berlin", {2027, 10, 31}, {2, 30}, utc(2027, 10, 31, 0, 30), false},
+        {"Europe/Berlin", {2027, 10, 31}, {3, 0}, utc(2027, 10, 31, 2, 0), false},
+        // Santiago skips 00:00-01:00 on 5 September and repeats 23:00-24:00 on 3 April.
+        {"America/Santiago", {2027, 9, 5}, {0, 15}, utc(2027, 9, 5, 4, 0), true},
+        {"America/Santiago", {2027, 9, 5}, {1, 15}, utc(2027, 9, 5, 4, 15), false},
+        {"America/Santiago", {2027, 4, 3}, {23, 30}, utc(2027, 4, 4, 2, 30), false},
+        // Lord Howe skips half an hour, 02:00-02:30 on 3 October, and repeats 01:30-02:00 on
+        // 4 April.
+        {"Australia/Lord_Howe", {2027, 10, 3}, {2, 10}, utc(2027, 10, 2, 15, 30), true},
+        {"Australia/Lord_Howe", {2027, 10, 3}, {2, 40}, utc(2027, 10, 2, 15, 40), false},
+        {"Australia/Lord_Howe", {2027, 4, 4}, {1, 45}, utc(2027, 4, 3, 14, 45), false},
+        {"Australia/Lord_Howe", {2027, 4, 4}, {2, 0}, utc(2027, 4, 3, 15, 30), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3")
+                         .arg(c.zone, c.date.toString(Qt::ISODate), c.time.toString())
+                         .toStdString());
+        const ScopedTimeZone zone(c.zone);
+        EXPECT_EQ(platform::DueMoment(c.date, c.time).toUTC(), c.due);
+        EXPECT_EQ(platform::ClocksSkip(c.date, c.time), c.skipped);
+    }
+    EXPECT_FALSE(platform::DueMoment(QDate(2027, 2, 30), QTime(10, 0)).isValid());
 }
 
 }  // namespace

@@ -91,12 +91,6 @@ TEST(FileExtensionTest, TextAfterTheLastDot) {
     EXPECT_EQ(platform::GetFileExtension(QString(40000, 'a') + ".txt"), "-1");
 }
 
-TEST_F(ShellOpenTest, HelpShowsTheContentsForCommandZero) {
-    platform::ShowHelp("/opt/vyx/", 0, 7);
-    platform::ShowHelp("/opt/vyx/", 3, 7);
-    EXPECT_EQ(shell->help, QStringList({"/opt/vyx/VYXHelp.hlp|11|0", "/opt/vyx/VYXHelp.hlp|3|0"}));
-}
-
 class FileIconKeyTest : public ::testing::Test {
   protected:
     FileIconKeyTest() {

@@ -4,10 +4,12 @@
 #include "support/fake_message_box.h"
 #include "support/temp_folder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,59 @@ TEST(XdgShellTest, FileTypesOfExtensions) {
     EXPECT_EQ(shell.fileTypeOfExtension(""), "");
 }
 
+// The icon program of a type is the program of the type's default application, read from its
+// desktop entry: quoted, on the search path, behind env. A shell would run the document as a
+// script, and gives none, as does a type without a program.
+TEST(XdgShellTest, TheIconProgramOfATypeIsTheProgramOfItsDefaultApplication) {
+    testing_support::TempFolder folder;
+    const QString bin = folder.path("bin");
+    const QString applications = folder.path("data/applications");
+    QDir().mkpath(bin);
+    QDir().mkpath(applications);
+    const auto executable = [&](const QString& path, const QByteArray& body) {
+        testing_support::WriteFile(path, "#!/bin/sh\n" + body);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    executable(bin + "/viewer", "exit 0\n");
+    QDir().mkpath(folder.path("my tools"));
+    executable(folder.path("my tools/show"), "exit 0\n");
+    // The default application of every type but PDF; plain text's is the entry of the case.
+    executable(bin + "/xdg-mime", "[ \"$3\" = application/pdf ] && exit 0\n/bin/cat \"" +
+                                      folder.path("entry").toLocal8Bit() + "\"\n");
+    const struct {
+        const char* name;
+        QByteArray exec;
+        QString icon;
+    } cases[] = {
+        {"a program on the search path", "viewer %f", bin + "/viewer,0"},
+        {"a quoted full path", "\"" + folder.path("my tools/show").toLocal8Bit() + "\" --new %U",
+         folder.path("my tools/show") + ",0"},
+        {"behind env", "env LANG=C viewer %F", bin + "/viewer,0"},
+        {"a shell", "sh -c \"viewer %f\"", ""},
+        {"a program that is not there", "missing-viewer %f", ""},
+    };
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("PATH", bin.toLocal8Bit());
+    qputenv("XDG_DATA_HOME", folder.path("data").toLocal8Bit());
+    platform::XdgShellService shell;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::WriteFile(folder.path("entry"), "vyx-test-viewer.desktop\n");
+        testing_support::WriteFile(applications + "/vyx-test-viewer.desktop",
+                                   "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" +
+                                       c.exec + "\n[Desktop Action New]\nExec=other %f\n");
+        EXPECT_EQ(shell.defaultIconOfType("text/plain"), c.icon);
+    }
+    EXPECT_EQ(shell.defaultIconOfType("application/pdf"), "");
+    EXPECT_EQ(shell.defaultIconOfType(""), "");
+    qputenv("PATH", path);
+    if (dataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome);
+}
+
 // These fail before any program would be started.
 TEST(XdgShellTest, MissingFilesAndFolders) {
     testing_support::TempFolder folder;
@@ -64,12 +119,16 @@ TEST(XdgShellTest, WithoutTheOpenerNothingIsHandedOver) {
     EXPECT_EQ(missing, 2);
 }
 
-// An opener that finds no program says so on its error output and exits non-zero at once;
-// one that found a program may run on with it. Fake openers on the search path stand in.
-TEST(XdgShellTest, TheOpenersExitStatusTellsWhetherTheTargetWasHandedOver) {
+// The opener may try program after program before it gives up, or run on with the program it
+// found: it is never waited for. Whenever it ends with a status other than 0, a box names the
+// target and says what the opener said. Fake openers on the search path stand in; each waits
+// at a gate, so the open has returned before the opener can end.
+TEST(XdgShellTest, AnOpenerThatEndsBadlyIsToldWithTheTargetAndWhatItSaid) {
+    testing_support::FakeServices fakes;
     testing_support::TempFolder folder;
     const QString file = testing_support::WriteFile(folder.path("a.txt"), "a");
     const QString bin = folder.path("bin");
+    const QString gate = folder.path("gate");
     QDir().mkpath(bin);
     auto script = [&](const char* name, const QByteArray& body) {
         const QString path = testing_support::WriteFile(bin + "/" + name, "#!/bin/sh\n" + body);
@@ -79,41 +138,94 @@ TEST(XdgShellTest, TheOpenersExitStatusTellsWhetherTheTargetWasHandedOver) {
     const struct {
         const char* name;
         QByteArray opener;
-        int result;
+        QStringList told;  // what each box says besides the target; empty: no box
     } cases[] = {
-        {"no method available", "echo \"xdg-open: no method available\" >&2; exit 3\n",
-         platform::ShellService::NoOpener},
-        {"the program failed", "exit 4\n", platform::ShellService::NoOpener},
-        {"handed over", "exit 0\n", 42},
-        {"the program runs on", "exec /bin/sleep 2\n", 42},
+        {"no method available",
+         "echo \"xdg-open: no method available\" >&2; exit 3\n",
+         {"xdg-open: no method available", "xdg-open ended with status 3."}},
+        {"the program failed", "exit 4\n", {"xdg-open ended with status 4."}},
+        {"killed", "kill -9 $$\n", {"xdg-open ended abnormally."}},
+        {"handed over", "exit 0\n", {}},
     };
     const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.toLocal8Bit());
+    qputenv("PATH", (bin + ":/bin:/usr/bin").toLocal8Bit());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        script("xdg-open", c.opener);
+        QFile::remove(gate);
+        script("xdg-open",
+               "while [ ! -e '" + gate.toLocal8Bit() + "' ]; do sleep 0.02; done\n" + c.opener);
+        fakes.messageBox().clear();
         platform::XdgShellService shell;
-        EXPECT_EQ(shell.open(file), c.result);
-        EXPECT_EQ(shell.open("https://example.org/"), c.result);
+        EXPECT_EQ(shell.open(file), 42);
+        EXPECT_EQ(shell.open("https://example.org/"), 42);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(fakes.messageBox().shown().empty());
+        testing_support::WriteFile(gate, "");
+        QElapsedTimer waited;
+        waited.start();
+        while (platform::XdgShellService::openersWatched() > 0 && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(platform::XdgShellService::openersWatched(), 0);
+        const auto& shown = fakes.messageBox().shown();
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 2u);
+        QStringList targets = {shown[0].text.section('\n', 0, 0),
+                               shown[1].text.section('\n', 0, 0)};
+        targets.sort();
+        EXPECT_EQ(targets, QStringList({file + " could not be opened.",
+                                        "https://example.org/ could not be opened."}));
+        for (const auto& box : shown) {
+            EXPECT_EQ(box.text.section('\n', 1), c.told.join('\n'));
+            EXPECT_EQ(box.icon, platform::MsgIcon::Critical);
+        }
     }
     qputenv("PATH", path);
-    // The opener left running ends soon after; its process object then goes with it.
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 1500) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST(XdgShellTest, HelpFileThatCannotBeOpenedIsReportedWithItsPath) {
+// A guide the desktop cannot show is answered as such, without a box of its own: the program
+// then shows its own help window.
+TEST(XdgShellTest, AHelpFileThatCannotBeShownIsAnsweredSoWithoutABox) {
     testing_support::FakeServices fakes;
     testing_support::TempFolder folder;
-    platform::XdgShellService().showHelp(folder.path("VYXHelp.hlp"), 11, 0);
-    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
-    EXPECT_EQ(fakes.messageBox().shown()[0].text,
-              "The help file could not be opened: " + folder.path("VYXHelp.hlp"));
-    EXPECT_EQ(fakes.messageBox().shown()[0].icon, platform::MsgIcon::Critical);
+    EXPECT_FALSE(platform::XdgShellService().showHelp(folder.path("vyx-help.html"), 11, 0));
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
+// A guide handed to an opener that then finds no program to show it after all brings the
+// program's own help window up in its place, and no box.
+TEST(XdgShellTest, AHelpFileTheOpenerFailsToShowIsShownInTheProgramsOwnWindow) {
+    testing_support::FakeServices fakes;
+    testing_support::TempFolder folder;
+    const QString guide = testing_support::WriteFile(folder.path("vyx-help.html"), "<p>x</p>");
+    const QString bin = folder.path("bin");
+    QDir().mkpath(bin);
+    for (const auto& [name, body] :
+         {std::pair{"xdg-mime", QByteArray("echo browser.desktop\n")},
+          std::pair{"xdg-open",
+                    QByteArray("echo \"xdg-open: no method available\" >&2; exit 3\n")}}) {
+        const QString path = testing_support::WriteFile(bin + "/" + name, "#!/bin/sh\n" + body);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", (bin + ":/bin:/usr/bin").toLocal8Bit());
+    EXPECT_TRUE(platform::XdgShellService().showHelp(guide, 11, 0));
+    QElapsedTimer waited;
+    waited.start();
+    while (platform::XdgShellService::openersWatched() > 0 && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    qputenv("PATH", path);
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+    QWidget* help = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("HelpWindow") && window->isVisible())
+            help = window;
+    ASSERT_NE(help, nullptr);
+    help->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(XdgShellTest, UnreadableFile) {

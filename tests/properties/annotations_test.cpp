@@ -1,6 +1,8 @@
 #include "properties_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -163,6 +165,26 @@ TEST_F(VersionsTest, ChoosingAnotherVersionAsksAboutAnUnsavedEdit) {
     choose(0);
     EXPECT_EQ(label("2"), "label 2");
     EXPECT_EQ(child<QLineEdit>("MA_Label")->text(), "label 1");
+}
+
+// Entering a version box shows its version, by the keyboard as by a choice in its list; the
+// focus coming back from the box's own list enters nothing.
+TEST_F(VersionsTest, EnteringAVersionBoxShowsItsVersion) {
+    db().execute("UPDATE Object SET Migrated = 'Yes' WHERE ObjectID = ?", {file});
+    addVersion("5", "M", "label 5");
+    open({file});
+    auto* labelBox = child<QLineEdit>("MA_Label");
+    ASSERT_EQ(labelBox->text(), "label 5") << "the first migrated version is shown first";
+    const auto enter = [](QWidget* box, Qt::FocusReason reason) {
+        QFocusEvent focus(QEvent::FocusIn, reason);
+        QApplication::sendEvent(box, &focus);
+    };
+    enter(child<QComboBox>("MA_ArchVer"), Qt::TabFocusReason);
+    EXPECT_EQ(labelBox->text(), "label 1");
+    enter(child<QComboBox>("MA_MigVer"), Qt::BacktabFocusReason);
+    EXPECT_EQ(labelBox->text(), "label 5");
+    enter(child<QComboBox>("MA_ArchVer"), Qt::PopupFocusReason);
+    EXPECT_EQ(labelBox->text(), "label 5");
 }
 
 // An annotation deleted elsewhere after it was shown: Update says so instead of changing its

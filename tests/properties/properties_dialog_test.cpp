@@ -147,6 +147,13 @@ TEST_F(PropertiesDialogTest, EachKindOfItemShowsItsTabsCaptionsAndFlags) {
     EXPECT_TRUE(fakes.messageBox().shown().empty());
 }
 
+TEST_F(PropertiesDialogTest, TheImageListHoldsEveryPictureOfItsKeys) {
+    open({});
+    for (const char* key :
+         {"folder", "ofolder", "cab2", "electronic", "memo", "internet", "cabinet", "lt"})
+        EXPECT_TRUE(dialog->images().contains(QString::fromLatin1(key))) << key;
+}
+
 TEST_F(PropertiesDialogTest, APastedEditIsAskedAboutOnASwitchAndOKSavesIt) {
     const int first = add("Memo", "First", "Cab\\", {{"Type", "Notes"}});
     const int second = add("Memo", "Second", "Cab\\", {{"Type", "Notes"}});
@@ -211,12 +218,24 @@ TEST_F(PropertiesDialogTest, ARefusedSaveKeepsTheItemAndTheDialogOverItsEdits) {
     fakes.messageBox().answer(MsgAnswer::OK);
     dialog->reject();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(fakes.messageBox().texts(),
-              QStringList({kPropertyQuestion, "The start date cannot be after the end date."}));
+    EXPECT_EQ(
+        fakes.messageBox().texts(),
+        QStringList({kPropertyQuestion, "The start date must be earlier than the end date."}));
     EXPECT_EQ(description()->toPlainText(), "kept");
     EXPECT_TRUE(field(paper, "Description").isNull());
-    // Put right, the dates save.
+    // An end equal to the start holds Apply off too, and is refused as one before it.
     child<QDateEdit>("DTPicker2Date")->setDate(day.date());
+    EXPECT_FALSE(applyEnabled()) << "equal date-times set on the page";
+    fakes.messageBox().clear();
+    fakes.messageBox().answer(MsgAnswer::OK);
+    dialog->reject();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(
+        fakes.messageBox().texts(),
+        QStringList({kPropertyQuestion, "The start date must be earlier than the end date."}));
+    EXPECT_TRUE(field(paper, "Description").isNull());
+    // Put right, the dates save.
+    child<QDateEdit>("DTPicker2Date")->setDate(day.date().addDays(1));
     EXPECT_TRUE(applyEnabled());
     pressApply();
     EXPECT_EQ(field(paper, "Description").toString(), "kept");

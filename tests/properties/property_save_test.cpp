@@ -1,4 +1,6 @@
 #include "properties_fixture.h"
+#include "support/scoped_time_zone.h"
+#include "views/date_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -133,6 +135,52 @@ TEST_F(PropertySaveTest, DatesTheUserDidNotTouchAreWrittenBackAsStored) {
         EXPECT_EQ(field(paper, "ObjDate2").isNull(), end.isNull());
         EXPECT_EQ(field(paper, "ObjDate2").toDateTime(), end.toDateTime());
     }
+}
+
+// A reminder's time typed into the hour the clocks skip in spring is stored as typed, once the
+// page has told when it will be due (the first moment after the gap); Cancel saves nothing and
+// keeps the edit. Shown again, the stored time is what the pickers show, and an edit elsewhere
+// keeps it without a word. Before, Apply stored the time moved on by the gap in one press.
+TEST_F(PropertySaveTest, ATimeTheClocksSkipIsToldWhenDueAndStoredAsTyped) {
+    const testing_support::ScopedTimeZone berlin("Europe/Berlin");
+    now = QDateTime(QDate(2027, 3, 20), QTime(12, 0));
+    const auto stored = [this](int id) {
+        return db().scalar("SELECT ObjDate2 || '' FROM Object WHERE ObjectID = ?", {id}).toString();
+    };
+    const int reminder = add("Memo", "r", "Cab\\",
+                             {{"Type", "Reminder"},
+                              {"ObjDate1", QDateTime(QDate(2027, 3, 27), QTime(10, 0))},
+                              {"ObjDate2", QDateTime(QDate(2027, 3, 29), QTime(10, 0))},
+                              {"FilePath", ""},
+                              {"Status", 0}});
+    open({reminder});
+    child<QDateEdit>("DTPicker2Date")->setDate(QDate(2027, 3, 28));
+    child<QTimeEdit>("DTPicker2Time")->setTime(QTime(2, 30));
+    fakes.messageBox().answer(platform::MsgAnswer::Cancel);
+    pressApply();
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    const QString notice = fakes.messageBox().texts().front();
+    EXPECT_TRUE(notice.contains("it will be due at " +
+                                DateText(QDateTime(QDate(2027, 3, 28), QTime(3, 0))) + "."))
+        << notice.toStdString();
+    EXPECT_EQ(stored(reminder), "2027-03-29 10:00:00") << "Cancel saves nothing";
+    EXPECT_TRUE(applyEnabled());
+
+    fakes.messageBox().clear();
+    fakes.messageBox().answer(platform::MsgAnswer::OK);
+    pressApply();
+    EXPECT_EQ(fakes.messageBox().shown().size(), 1u);
+    EXPECT_EQ(stored(reminder), "2027-03-28 02:30:00");
+    EXPECT_EQ(child<QTimeEdit>("DTPicker2Time")->time(), QTime(2, 30));
+
+    // Shown again: as stored, and kept by an edit elsewhere.
+    open({reminder});
+    EXPECT_EQ(child<QTimeEdit>("DTPicker2Time")->time(), QTime(2, 30));
+    fakes.messageBox().clear();
+    editDescription("edited");
+    pressApply();
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+    EXPECT_EQ(stored(reminder), "2027-03-28 02:30:00");
 }
 
 // A text too long for its field is refused by the name of the box it was typed into, with the

@@ -15,15 +15,18 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -395,6 +398,37 @@ TEST_F(FileRegistrationTest, MirroredFilesTakeTheKeyOfTheFolderAsItIsStored) {
         EXPECT_EQ(form.node(phantom), nullptr) << phantom;
 }
 
+// Directories whose names differ from a stored folder's only in letter case beyond A to Z, or
+// only in how an accented letter is written (a disk from macOS writes it decomposed), are that
+// folder, as every check for a name already taken has it: no sibling is made beside it.
+TEST_F(FileRegistrationTest, MirroredDirectoriesFoldedAsEveryClashCheckFoldsThemShareTheFolder) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    const QString stored = QString::fromUtf8("\xc3\x84rzte");       // Ä composed
+    const QString decomposed = QString::fromUtf8("A\xcc\x88rzte");  // A and a diaeresis
+    add("Folder", stored, "Cab\\Sub\\");
+    choose({file(e + QString::fromUtf8("/\xc3\xa4rzte/a.txt")),
+            file(e + QString::fromUtf8("/\xc3\x84RZTE/b.txt")),
+            file(e + "/" + decomposed + "/2024/c.txt")});
+    ExplorerWindow& form = explorer();
+    FileRegistration what = into("Cab\\Sub\\", e);
+    what.mirror = true;
+    RegisterElectronicFiles(state, what);
+
+    EXPECT_TRUE(fakes.messageBox().shown().empty())
+        << fakes.messageBox().texts().join("|").toStdString();
+    QStringList placed;
+    for (auto rows = rowsOf("Electronic Files"); !rows.eof(); rows.moveNext())
+        placed << rows["ObjectName"].toString() + " in " + rows["ObjectContainer"].toString();
+    const QString key = "Cab\\Sub\\" + stored + "\\";
+    EXPECT_EQ(placed,
+              QStringList({"a.txt in " + key, "b.txt in " + key, "c.txt in " + key + "2024\\"}));
+    QStringList folders;
+    for (auto rows = rowsOf("Folder"); !rows.eof(); rows.moveNext())
+        folders << rows["ObjectContainer"].toString() + rows["ObjectName"].toString();
+    EXPECT_EQ(folders, QStringList({"Cab\\Sub", "Cab\\Sub\\" + stored, key + "2024"}));
+    EXPECT_NE(form.node(key + "2024\\"), nullptr);
+}
+
 // Another program deletes a mirrored folder between two batches: the files of the next batch
 // that were to go into it are refused, naming it, and no row lands in a folder that is gone.
 TEST_F(FileRegistrationTest, FilesWhoseMirroredFolderWasDeletedMeanwhileAreRefusedNamingIt) {
@@ -447,7 +481,7 @@ TEST_F(FileRegistrationTest, TheDialogStaysOpenAndTheChoiceStaysWhileFilesAreReg
         stayed = dialog->isVisible();
         locked = !child<QTabBar>("TabStrip1")->isEnabled() &&
                  !child<QPushButton>("cmdESelectDocuments")->isEnabled() &&
-                 !child<QPushButton>("cmdECancel")->isEnabled();
+                 !child<QPushButton>("cmdEAdd")->isEnabled();
         state.SelectedFiles.clear();
     });
     child<QPushButton>("cmdEAdd")->click();
@@ -456,6 +490,39 @@ TEST_F(FileRegistrationTest, TheDialogStaysOpenAndTheChoiceStaysWhileFilesAreReg
     EXPECT_EQ(rowsOf("Electronic Files").recordCount(), kFileBatchSize + 5);
     EXPECT_TRUE(child<QTabBar>("TabStrip1")->isEnabled());
     EXPECT_TRUE(dialog->isVisible());
+}
+
+// Cancel while files are registered stops the registration once the batch in hand is written:
+// those rows stay, the dialog stays open, and one line says how many files were left out.
+TEST_F(FileRegistrationTest, CancelStopsARegistrationAfterTheBatchInHand) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    QStringList files;
+    for (int i = 0; i < 2 * kFileBatchSize + 5; ++i)
+        files << file(e + QString("/f%1.txt").arg(i, 4, 10, QChar('0')));
+    choose(files);
+    open();
+    selectTab(kFilesTab);
+    FilesPage* page = dialog->filesPage();
+    page->setLocation("Cab\\");
+    page->showChosenFiles({"f0000.txt, ...", e, int(files.size()), "DATA", "L"});
+    bool enabled = false;
+    QTimer::singleShot(0, dialog.get(), [&] {
+        enabled = child<QPushButton>("cmdECancel")->isEnabled();
+        child<QPushButton>("cmdECancel")->click();
+    });
+    child<QPushButton>("cmdEAdd")->click();
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(rowsOf("Electronic Files").recordCount(), kFileBatchSize);
+    EXPECT_TRUE(dialog->isVisible());
+    const QStringList told = fakes.messageBox().texts();
+    ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+    EXPECT_EQ(told[0], QString("These files were not registered:\r\nThe registration was "
+                               "stopped: %1 of the %2 chosen files were dealt with, the other %3, "
+                               "from f%4.txt on, were not registered.")
+                           .arg(kFileBatchSize)
+                           .arg(2 * kFileBatchSize + 5)
+                           .arg(kFileBatchSize + 5)
+                           .arg(kFileBatchSize, 4, 10, QChar('0')));
 }
 
 // The file-selection dialog through its widgets, over the folder e/docs.
@@ -491,8 +558,8 @@ class FileSelectionTest : public FileRegistrationTest {
     std::unique_ptr<FileSelectionDialog> chooser;
 };
 
-// At half again the font the dialog is taller than the screen: it opens on the screen and
-// scrolls, so that OK and Cancel can be reached.
+// At half again the font the dialog is taller than the screen: it opens on the screen, its list
+// gives up height and what still does not fit scrolls, so that OK and Cancel can be reached.
 TEST_F(FileSelectionTest, AtALargeFontTheDialogFitsTheScreenAndScrolls) {
     const QFont font = QApplication::font();
     QFont larger = font;
@@ -513,7 +580,11 @@ TEST_F(FileSelectionTest, AtALargeFontTheDialogFitsTheScreenAndScrolls) {
         screen = chosen->screen()->availableGeometry();
         auto* area = chosen->findChild<QScrollArea*>();
         auto* ok = chosen->findChild<QPushButton*>("OK");
-        okInside = area && ok && area->widget()->isAncestorOf(ok);
+        // Within reach: in the scrolling area, or where the list gave up height, in the
+        // dialog itself.
+        okInside = ok && ((area && area->widget()->isAncestorOf(ok)) ||
+                          (!area && chosen->rect().contains(
+                                        QRect(ok->mapTo(chosen, QPoint(0, 0)), ok->size()))));
         static_cast<QDialog*>(chosen)->reject();
     });
     watch.start();
@@ -566,6 +637,126 @@ TEST_F(FileSelectionTest, ListsTheUnregisteredFilesAndOkTakesThemAllWithOneWarni
     // Reopened, the dialog shows the same folder without the files registered meanwhile.
     selection();
     EXPECT_EQ(chooser->listedFiles(), QStringList());
+}
+
+// Any bytes make a name on Linux. A name that is not UTF-8 text is listed as file managers show
+// it, and taking it registers nothing under another name: it is refused by name, with the
+// reason, in the one box of the Add, while the others are registered.
+TEST_F(FileSelectionTest, NamesThatAreNoTextAreListedAndRefusedByName) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    file(e + "/docs/plain.txt");
+    QDir().mkpath(e + "/docs/sub");  // so that OK takes every file listed
+    const QByteArray folder = QFile::encodeName(e + "/docs/");
+    const QByteArray raws[] = {folder + "\xff\xfe.txt", folder + "\xfa\xfb-alone.txt"};
+    for (const QByteArray& path : raws) {
+        FILE* made = std::fopen(path.constData(), "w");
+        ASSERT_NE(made, nullptr);
+        std::fclose(made);
+    }
+    // The temporary folder is removed by names of text, which cannot reach these.
+    const auto removeRaw = qScopeGuard([&] {
+        for (const QByteArray& path : raws)
+            std::remove(path.constData());
+    });
+    state.FileDialogPlace.LastFolder = e + "/docs";
+    selection();
+    const QString ff = QString(2, QChar::ReplacementCharacter);
+    QStringList listed = chooser->listedFiles();
+    EXPECT_EQ(listed.size(), 3) << listed.join(" | ").toStdString();
+    EXPECT_TRUE(listed.contains("plain.txt"));
+    EXPECT_TRUE(listed.contains(ff + ".txt (invalid encoding)"));
+    EXPECT_TRUE(listed.contains(ff + "-alone.txt (invalid encoding)"));
+    labelBox()->setEditText("L");
+    pressOk();
+    ASSERT_EQ(state.SelectedFiles.size(), 3u);
+    fakes.messageBox().clear();
+    child<QPushButton>("cmdEAdd")->click();
+    EXPECT_EQ(namesOf("Electronic Files"), QStringList({"plain.txt"}));
+    const QStringList told = fakes.messageBox().texts();
+    ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+    for (const QString& name :
+         {ff + ".txt (invalid encoding)", ff + "-alone.txt (invalid encoding)"})
+        EXPECT_TRUE(told[0].contains(name + ": its name is not UTF-8 text, so no path the "
+                                            "catalogue stores could reach it."))
+            << told[0].toStdString();
+}
+
+// A folder of many files is listed a slice at a time: the window answers between slices, the
+// count read so far is shown, and a folder chosen meanwhile ends the listing.
+TEST_F(FileSelectionTest, ALargeFolderIsListedInSlicesShowingItsProgress) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    QDir().mkpath(e + "/big");
+    QDir().mkpath(e + "/small");
+    file(e + "/small/one.txt");
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray path = QFile::encodeName(e + QString("/big/file %1.txt").arg(i));
+        FILE* made = std::fopen(path.constData(), "w");
+        ASSERT_NE(made, nullptr);
+        std::fclose(made);
+    }
+    state.FileDialogPlace.LastFolder = e + "/small";
+    // The shortest slices, so that even a fast disk gives many.
+    FileSelectionDialog::setListingSlice(std::chrono::milliseconds(0));
+    selection();
+    ASSERT_EQ(chooser->listedFiles(), QStringList({"one.txt"}));
+    chooser->show();  // a folder chosen before lists once the dialog is shown
+    auto* folders = in<FolderList>("DirList");
+    auto* progress = in<QLabel>("listingProgress");
+
+    // Between slices the window answers: the first time, the progress is looked at; the second,
+    // the listing is left to run to its end.
+    int answered = 0;
+    QString shown;
+    QTimer beat;
+    beat.setInterval(0);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        if (answered++ == 0)
+            shown = progress->isVisibleTo(chooser.get()) ? progress->text() : QString();
+    });
+    beat.start();
+    folders->setPath(e + "/big");
+    beat.stop();
+    EXPECT_GE(answered, 2) << "the window answered while the folder was read";
+    EXPECT_TRUE(shown.startsWith("Listing the folder's files: ")) << shown.toStdString();
+    EXPECT_FALSE(progress->isVisibleTo(chooser.get()));
+    const QStringList listed = chooser->listedFiles();
+    ASSERT_EQ(listed.size(), 20000);
+    EXPECT_EQ(listed[0], "file 0.txt");
+    EXPECT_EQ(listed[1], "file 1.txt");
+    EXPECT_EQ(listed[2], "file 2.txt") << "by name, numbers as numbers";
+
+    // Another folder chosen while the big one is being read: the list is the other folder's.
+    folders->setPath(e + "/small");
+    bool switched = false;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        if (!switched) {
+            switched = true;
+            folders->setPath(e + "/small");
+        }
+    });
+    beat.start();
+    folders->setPath(e + "/big");
+    beat.stop();
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(chooser->listedFiles(), QStringList({"one.txt"}));
+    FileSelectionDialog::setListingSlice(FileSelectionDialog::kListingSlice);
+}
+
+// Ctrl+A in the list of files selects every file, as in any list that allows more than one.
+TEST_F(FileSelectionTest, CtrlASelectsEveryFile) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        file(e + "/docs/" + name);
+    state.FileDialogPlace.LastFolder = e + "/docs";
+    selection();
+    chooser->show();
+    auto* list = in<QTreeWidget>("FileListView");
+    QCoreApplication::processEvents();
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(1));  // as a click on it does
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(list->selectedItems().size(), 3);
 }
 
 TEST_F(FileSelectionTest, TheOpenCatalogueAndItsJournalAreNotOffered) {

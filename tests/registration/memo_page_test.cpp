@@ -6,9 +6,11 @@
 #include "reminders/reminder_window.h"
 #include "support/scoped_time_zone.h"
 #include "support/statement_steps.h"
+#include "views/date_text.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -123,48 +125,67 @@ TEST_F(MemoPageTest, AddNeedsTheFirstDateTimeNotAfterTheSecond) {
     EXPECT_FALSE(addButton()->isEnabled()) << "still a minute late";
 }
 
-// A start or end in the hour the clocks skip in spring is stored as the clocks show it then,
-// moved on by the gap, never as no date; an end there does not keep Add disabled.
-// A time typed into the hour the clocks skip is shown moved on by the gap before it is
-// registered so.
-TEST_F(MemoPageTest, ADateTimeInTheSpringGapIsStoredMovedOnByTheGap) {
-    const testing_support::ScopedTimeZone zone("Europe/Berlin");
-    now = QDateTime(QDate(2026, 3, 28), QTime(12, 0));
+// A reminder's or to-do's time typed into the hour the clocks skip in spring is stored as
+// typed, once the page has told when it will be due (the first moment after the gap); Cancel
+// registers nothing and keeps the entry. A time the clocks show is registered without a word.
+TEST_F(MemoPageTest, ATimeTheClocksSkipIsToldWhenDueAndStoredAsTyped) {
     struct Case {
+        const char* zone;
+        const char* option;
+        QDate day;
         QTime start, end;
-        QDate endDate;
-        const char* wantStart;
-        const char* wantEnd;
+        QDate endDay;
+        const char* due;  // the time of day told, or none when the clocks show both times
     };
     const Case cases[] = {
-        {{2, 30}, {10, 0}, {2026, 3, 30}, "2026-03-29 03:30", "2026-03-30 10:00"},
-        {{1, 30}, {2, 45}, {2026, 3, 29}, "2026-03-29 01:30", "2026-03-29 03:45"},
+        {"Europe/Berlin", "Reminder", {2027, 3, 28}, {2, 30}, {10, 0}, {2027, 3, 30}, "03:00"},
+        {"Europe/Berlin", "ToDo", {2027, 3, 28}, {1, 30}, {2, 45}, {2027, 3, 28}, "03:00"},
+        {"Europe/Berlin", "Reminder", {2027, 3, 28}, {3, 20}, {3, 40}, {2027, 3, 28}, nullptr},
+        {"America/Santiago", "Reminder", {2027, 9, 5}, {0, 15}, {1, 15}, {2027, 9, 5}, "01:00"},
+        {"Australia/Lord_Howe", "ToDo", {2027, 10, 3}, {2, 10}, {2, 40}, {2027, 10, 3}, "02:30"},
     };
     page().setLocation("Cab\\");
-    choose("Reminder");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.wantEnd);
-        setFirst(QDateTime(QDate(2026, 3, 29), c.start));
-        child<QDateEdit>("DTPicker2Date")->setDate(c.endDate);
+        SCOPED_TRACE(QString("%1 %2 %3").arg(c.zone, c.option, c.start.toString()).toStdString());
+        const testing_support::ScopedTimeZone zone(c.zone);
+        now = QDateTime(c.day.addDays(-1), QTime(12, 0));
+        choose(c.option);
+        setFirst(QDateTime(c.day, c.start));
+        child<QDateEdit>("DTPicker2Date")->setDate(c.endDay);
         child<QTimeEdit>("DTPicker2Time")->setTime(c.end);
-        name(c.wantEnd);
+        const QString itemName = QString("%1 %2").arg(c.zone, c.start.toString());
+        name(itemName);
         ASSERT_TRUE(addButton()->isEnabled());
-        // The first Add shows the time that the clocks skip moved on, and registers nothing.
-        const QVariant before = db().scalar("SELECT count(*) FROM Object");
-        addButton()->click();
-        EXPECT_EQ(db().scalar("SELECT count(*) FROM Object"), before);
-        const auto shown = [this](const char* date, const char* time) {
-            return QDateTime(child<QDateEdit>(date)->date(), child<QTimeEdit>(time)->time())
-                .toString("yyyy-MM-dd HH:mm");
+        const auto stored = [&] {
+            return db().scalar(
+                "SELECT ObjDate1 || '|' || ObjDate2 FROM Object WHERE "
+                "ObjectName = ?",
+                {itemName});
         };
-        EXPECT_EQ(shown("DTPicker1Date", "DTPicker1Time"), c.wantStart);
-        EXPECT_EQ(shown("DTPicker2Date", "DTPicker2Time"), c.wantEnd);
-        ASSERT_TRUE(addButton()->isEnabled());
+        const QString typed = QDateTime(c.day, c.start, Qt::UTC).toString("yyyy-MM-dd HH:mm:ss") +
+                              "|" +
+                              QDateTime(c.endDay, c.end, Qt::UTC).toString("yyyy-MM-dd HH:mm:ss");
+        fakes.messageBox().clear();
+        if (c.due) {
+            fakes.messageBox().answer(platform::MsgAnswer::Cancel);
+            addButton()->click();
+            ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+            EXPECT_TRUE(stored().isNull()) << "Cancel registers nothing";
+            EXPECT_EQ(child<QLineEdit>("txtMiscName")->text(), itemName);
+            const QString text = fakes.messageBox().texts().front();
+            EXPECT_TRUE(text.startsWith("The clocks skip ")) << text.toStdString();
+            const QDateTime due(c.day, QTime::fromString(QString::fromLatin1(c.due), "HH:mm"));
+            EXPECT_TRUE(text.contains("it will be due at " + DateText(due) + "."))
+                << text.toStdString();
+            fakes.messageBox().clear();
+            fakes.messageBox().answer(platform::MsgAnswer::OK);
+        }
         addButton()->click();
-        EXPECT_EQ(db().scalar("SELECT count(*) FROM Object").toInt(), before.toInt() + 1);
-        engine::RowSet row = lastRow();
-        EXPECT_EQ(row["ObjDate1"].toDateTime().toString("yyyy-MM-dd HH:mm"), c.wantStart);
-        EXPECT_EQ(row["ObjDate2"].toDateTime().toString("yyyy-MM-dd HH:mm"), c.wantEnd);
+        EXPECT_EQ(fakes.messageBox().shown().size(), c.due ? 1u : 0u);
+        EXPECT_EQ(stored().toString(), typed);
+        // The pickers keep what was typed.
+        EXPECT_EQ(child<QTimeEdit>("DTPicker1Time")->time(), c.start);
+        EXPECT_EQ(child<QTimeEdit>("DTPicker2Time")->time(), c.end);
     }
 }
 
@@ -274,26 +295,29 @@ TEST_F(MemoPageTest, AReminderThatHasBegunReloadsTheOpenRemindersWindow) {
     EXPECT_EQ(window->reminderList()->topLevelItem(0)->text(1), "today");
 }
 
-TEST_F(MemoPageTest, ASecondClickOnTheChosenOptionKeepsItChosenAndTheEntryAsItStands) {
+// Choosing a kind again, by a click on the option already chosen, sets the kind up afresh: its
+// dates go back to today and now, and "Stored at:" shows the first place listed. The option
+// stays chosen, and so does a repeat option clicked twice.
+TEST_F(MemoPageTest, ASecondClickOnTheChosenOptionKeepsItChosenAndResetsItsDates) {
+    add("Memo", "old", "Cab\\", {{"Type", "PaperDocs"}, {"FilePath", "Attic"}});
     page().setLocation("Cab\\");
     const std::pair<const char*, const char*> kinds[] = {{"Notes", "Notes"},
                                                          {"ToDo", "ToDo"},
                                                          {"Reminder", "Reminder"},
                                                          {"PaperDoc", "PaperDocs"},
                                                          {"MiscItems", "MiscItems"}};
-    auto* places = child<QComboBox>("PlacedAt");
     for (const auto& [option, type] : kinds) {
         SCOPED_TRACE(option);
         choose(option);
         const QString firstCaption = child<QLabel>("lbMiscOrigDate")->text();
-        places->setEditText("Shelf 2");
+        setFirst(now.addDays(-3));
+        now = now.addSecs(600);
         choose(option);
         EXPECT_TRUE(child<QRadioButton>(option)->isChecked());
         EXPECT_EQ(page().kind(), type);
         EXPECT_EQ(child<QLabel>("lbMiscOrigDate")->text(), firstCaption);
-        if (places->isVisibleTo(&page())) {
-            EXPECT_EQ(places->currentText(), "Shelf 2");
-        }
+        EXPECT_EQ(page().firstDateTime(), now);
+        EXPECT_EQ(page().secondDateTime().time(), now.time());
     }
     child<QRadioButton>("ScheduleQuarterly")->click();
     child<QRadioButton>("ScheduleQuarterly")->click();
@@ -301,12 +325,10 @@ TEST_F(MemoPageTest, ASecondClickOnTheChosenOptionKeepsItChosenAndTheEntryAsItSt
     EXPECT_EQ(page().GetRescheduleValue(), 8);
 
     choose("PaperDoc");
-    name("Lease");
+    auto* places = child<QComboBox>("PlacedAt");
     places->setEditText("Shelf 2");
     choose("PaperDoc");
-    addButton()->click();
-    EXPECT_EQ(lastRow()["Type"].toString(), "PaperDocs");
-    EXPECT_EQ(lastRow()["FilePath"].toString(), "Shelf 2");
+    EXPECT_EQ(places->currentText(), "Attic");
 }
 
 TEST_F(MemoPageTest, AfterAnAddStoredAtKeepsThePlaceChosen) {
@@ -326,6 +348,29 @@ TEST_F(MemoPageTest, AfterAnAddStoredAtKeepsThePlaceChosen) {
         }
     }
     EXPECT_GE(places->findText("Shelf"), 0) << "the new place is listed";
+}
+
+// The date boxes read in the user's long date format and take a date typed in the short one
+// while the user is in them; the date itself stays as it was.
+TEST_F(MemoPageTest, DateBoxesShowTheLongDateAndTakeTheShortOneWhileInUse) {
+    state.ShortDateFormat = "dd.MM.yyyy";
+    state.LongDateFormat = "d MMMM yyyy (dddd)";
+    choose("PaperDoc");
+    const auto focus = [](QWidget* box, QEvent::Type type) {
+        QFocusEvent event(type, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &event);
+    };
+    for (const char* name : {"DTPicker1Date", "DTPicker2Date"}) {
+        SCOPED_TRACE(name);
+        auto* box = child<QDateEdit>(name);
+        EXPECT_EQ(box->displayFormat(), "d MMMM yyyy (dddd)");
+        EXPECT_EQ(box->text(), QLocale().toString(now.date(), "d MMMM yyyy (dddd)"));
+        focus(box, QEvent::FocusIn);
+        EXPECT_EQ(box->text(), "01.06.2026");
+        focus(box, QEvent::FocusOut);
+        EXPECT_EQ(box->displayFormat(), "d MMMM yyyy (dddd)");
+        EXPECT_EQ(box->date(), now.date());
+    }
 }
 
 TEST_F(MemoPageTest, TabWalksThePageFromTopToBottom) {

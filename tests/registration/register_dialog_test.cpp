@@ -1,3 +1,4 @@
+#include "registration/files_page.h"
 #include "registration/register_fixture.h"
 #include "support/statement_steps.h"
 #include "views/item_list.h"
@@ -104,6 +105,37 @@ TEST_F(RegisterDialogTest, PendingEntryIsAskedAboutWhenAnotherTabIsSelected) {
     fakes.messageBox().clear();
     selectTab(kMemoTab);
     EXPECT_TRUE(fakes.messageBox().shown().empty()) << "nothing pending, nothing asked";
+}
+
+// Each selection of a tab sets its page up afresh: the memo page starts in the name box, the
+// files page on Select Document, with the medium's names hidden until files are chosen.
+TEST_F(RegisterDialogTest, ATabSelectedStartsItsPageAtItsFirstStepAndHidesTheMediumsNames) {
+    open();
+    const QStringList medium = {"txtEVolume", "txtELabel", "lbVolume", "lbELabel"};
+    const auto shownMedium = [&] {
+        QStringList shown;
+        for (const QString& name : medium) {
+            if (child<QWidget>(name.toLatin1().constData())->isVisibleTo(dialog.get()))
+                shown << name;
+        }
+        return shown;
+    };
+    QApplication::setActiveWindow(dialog.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->focusWidget(), child<QWidget>("txtMiscName")) << "where the window starts";
+    selectTab(kFilesTab);
+    EXPECT_EQ(dialog->focusWidget(), child<QWidget>("cmdESelectDocuments"));
+    EXPECT_EQ(shownMedium(), QStringList());
+    dialog->filesPage()->setLocation("Cab\\");
+    dialog->filesPage()->showChosenFiles({"a.txt", folder.path(""), 1, QString("DATA"), {}});
+    EXPECT_EQ(shownMedium(), medium);
+
+    child<QLineEdit>("txtELocation")->clear();  // nothing pending to ask about
+    selectTab(kMemoTab);
+    EXPECT_EQ(dialog->focusWidget(), child<QWidget>("txtMiscName"));
+    selectTab(kFilesTab);
+    EXPECT_EQ(shownMedium(), QStringList()) << "the names of the files no longer chosen";
+    EXPECT_EQ(text("txtEVolume"), "");
 }
 
 TEST_F(RegisterDialogTest, ClosingAsksAboutEveryPendingPageInTurn) {

@@ -1,8 +1,12 @@
 #include "reminders/reminder_status.h"
 #include "catalogue/db_password.h"
+#include "platform/local_time.h"
 #include "reminders/reminder_automation.h"
 #include "reminders/reminder_fixture.h"
 #include "support/scoped_time_zone.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -296,43 +300,6 @@ TEST_F(ReminderStatusTest, ACopyDecidesForItselfNotForAMasterTheUserSet) {
     }
 }
 
-// A repeating item moved on into the hour the clocks skip in spring gets the time the clocks
-// show then, moved on by the gap; one stepped across the change keeps its time of day.
-TEST_F(ReminderStatusTest, RescheduledIntoTheSpringGapMovesOnByTheGap) {
-    const testing_support::ScopedTimeZone zone("Europe/Berlin");
-    const auto at = [](int day, int hour, int minute) {
-        return QDateTime(QDate(2026, 3, day), QTime(hour, minute));
-    };
-    const auto shown = [this](int id, const char* date) {
-        return field(id, date).toDateTime().toString("yyyy-MM-dd HH:mm");
-    };
-    struct Case {
-        const char* what;
-        QDateTime start, end, now;
-        const char* wantStart;
-        const char* wantEnd;
-        const char* wantStatus;
-    };
-    const Case cases[] = {
-        {"the start lands in the gap", at(28, 2, 30), at(28, 23, 0), at(29, 10, 0),
-         "2026-03-29 03:30", "2026-03-29 23:00", "Active"},
-        {"the end lands in the gap", at(27, 1, 0), at(28, 2, 30), at(29, 1, 30), "2026-03-28 01:00",
-         "2026-03-29 03:30", "Active"},
-        {"the end steps over the gap", at(26, 2, 30), at(27, 2, 30), at(30, 1, 0),
-         "2026-03-29 03:30", "2026-03-30 02:30", "Active"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        now = c.now;
-        const int id = addItem("Reminder", c.what, c.start, c.end, "", 16);
-        UpdateReminderStatus(state, "Reminder");
-        EXPECT_EQ(shown(id, "ObjDate1"), c.wantStart);
-        EXPECT_EQ(shown(id, "ObjDate2"), c.wantEnd);
-        EXPECT_EQ(status(id), c.wantStatus);
-        db().execute("DELETE FROM Object WHERE ObjectID = ?", {id});
-    }
-}
-
 // Another program holds the write lock. An update with nothing to change reads and is done,
 // without waiting for the lock and without failing for it.
 TEST_F(ReminderStatusTest, NothingToChangeTakesNoWriteLock) {
@@ -386,99 +353,208 @@ TEST_F(ReminderStatusTest, StepsFromLongAgoLandWhereStepByStepWould) {
     }
 }
 
-// A repeating reminder whose time of day the clocks skip once is moved on by the gap for that
-// occurrence alone: the next ones are at the time the user gave again. In the hour the autumn
-// change repeats, a repeating row's end has passed only once the clocks show it the second
-// time, as a one-time row's.
-TEST_F(ReminderStatusTest, OnlyTheOccurrenceInAGapIsMovedAndTheRepeatedHourPassesOnce) {
-    const auto stored = [this](int id, const char* date) {
-        return db()
-            .scalar(QString("SELECT %1 || '' FROM Object WHERE ObjectID = ?").arg(date), {id})
-            .toString()
-            .left(16);
-    };
-    // Times as the clocks of the zone read them; made once the zone is set.
-    const auto at = [](const char* text) {
-        return QDateTime::fromString(QString::fromLatin1(text), "yyyy-MM-dd HH:mm");
-    };
-    struct Step {
-        const char* now;
-        const char* wantStart;
-        const char* wantEnd;
-    };
+// A stored date as its text, to the minute.
+QString storedText(engine::Database& db, int id, const char* field) {
+    return db.scalar(QString("SELECT %1 || '' FROM Object WHERE ObjectID = ?").arg(field), {id})
+        .toString()
+        .left(16);
+}
+
+// A date and time of day as typed ("yyyy-MM-dd HH:mm"), whatever the clocks do then.
+QDateTime typed(const char* text) {
+    const QString value = QString::fromLatin1(text);
+    return QDateTime(QDate::fromString(value.left(10), Qt::ISODate),
+                     QTime::fromString(value.mid(11), "HH:mm"), Qt::UTC);
+}
+
+QString minuteText(const QDateTime& reading) {
+    return reading.toString("yyyy-MM-dd HH:mm");
+}
+
+QDate stepOnce(const QDate& day, int code) {
+    switch (code) {
+        case repeat_code::Daily:
+            return day.addDays(1);
+        case repeat_code::Weekly:
+            return day.addDays(7);
+        case repeat_code::Monthly:
+            return day.addMonths(1);
+        case repeat_code::Quarterly:
+            return day.addMonths(3);
+        default:
+            return day.addYears(1);
+    }
+}
+
+// Every stored time of a repeating reminder, after any number of repeats, is the time of day
+// typed, on the date the rule reaches by adding its steps one by one to the typed date, whatever
+// changes of the clocks lie between; the occurrence stored is the first whose end is still to
+// come. Each occurrence is decided once: within one its status only moves on ("" or
+// "Rescheduled", then "Active"). Before, a time just after a spring gap was taken for a gap time
+// moved on and stepped back an hour for good.
+TEST_F(ReminderStatusTest, RepeatsKeepTheTypedTimeAcrossEveryChangeOfTheClocks) {
+    using namespace repeat_code;
     struct Case {
         const char* zone;
         int code;
-        const char* start;
+        const char* start;  // as typed
         const char* end;
-        std::vector<Step> steps;
+        int stepMinutes;  // how far the clock moves between two updates
+        int updates;
     };
-    const std::vector<Case> cases = {
-        {"Europe/Berlin",
-         repeat_code::Daily,
-         "2026-03-28 02:30",
-         "2026-03-28 02:45",
-         {{"2026-03-28 03:00", "2026-03-29 03:30", "2026-03-29 03:45"},
-          {"2026-03-29 04:00", "2026-03-30 02:30", "2026-03-30 02:45"},
-          {"2026-03-31 04:00", "2026-04-01 02:30", "2026-04-01 02:45"}}},
-        {"Europe/Berlin",
-         repeat_code::Weekly,
-         "2026-03-22 02:30",
-         "2026-03-22 02:45",
-         {{"2026-03-22 03:00", "2026-03-29 03:30", "2026-03-29 03:45"},
-          {"2026-03-29 04:00", "2026-04-05 02:30", "2026-04-05 02:45"}}},
-        {"Europe/Berlin",
-         repeat_code::Weekly,
-         "2027-03-21 02:30",
-         "2027-03-21 02:45",
-         {{"2027-03-21 03:00", "2027-03-28 03:30", "2027-03-28 03:45"},
-          {"2027-03-28 04:00", "2027-04-04 02:30", "2027-04-04 02:45"}}},
-        // As the memo page stores a start typed into the gap: moved on already.
-        {"Europe/Berlin",
-         repeat_code::Monthly,
-         "2026-03-29 03:30",
-         "2026-03-29 03:45",
-         {{"2026-03-29 04:00", "2026-04-29 02:30", "2026-04-29 02:45"}}},
-        {"Australia/Lord_Howe",
-         repeat_code::Daily,
-         "2026-10-03 02:10",
-         "2026-10-03 02:20",
-         {{"2026-10-03 03:00", "2026-10-04 02:40", "2026-10-04 02:50"},
-          {"2026-10-04 03:00", "2026-10-05 02:10", "2026-10-05 02:20"}}},
+    const Case cases[] = {
+        // Typed on the change day just after the gap (Berlin skips 02:00-03:00 on 28 March 2027).
+        {"Europe/Berlin", Weekly, "2027-03-28 03:20", "2027-03-28 03:40", 7 * 60 + 13, 90},
+        {"Europe/Berlin", Daily, "2027-03-28 03:30", "2027-03-28 03:45", 47, 160},
+        {"Europe/Berlin", Monthly, "2027-03-28 03:20", "2027-03-28 03:40", 3 * 1440 + 11, 40},
+        {"Europe/Berlin", Quarterly, "2027-03-28 03:20", "2027-03-28 03:40", 9 * 1440 + 7, 40},
+        {"Europe/Berlin", Yearly, "2027-03-28 03:20", "2027-03-28 03:40", 37 * 1440 + 5, 40},
+        // Steps that reach the gap, and the hour repeated on 31 October.
+        {"Europe/Berlin", Daily, "2027-03-26 02:30", "2027-03-26 02:50", 47, 160},
+        {"Europe/Berlin", Weekly, "2027-10-17 02:30", "2027-10-17 02:45", 7 * 60 + 13, 90},
+        {"Europe/Berlin", Daily, "2027-10-30 02:30", "2027-10-30 02:45", 23, 300},
+        // Lord Howe skips 02:00-02:30 on 3 October and repeats 01:30-02:00 on 4 April.
+        {"Australia/Lord_Howe", Daily, "2027-10-03 02:40", "2027-10-03 02:50", 47, 160},
+        {"Australia/Lord_Howe", Daily, "2027-10-01 02:10", "2027-10-01 02:20", 47, 160},
+        {"Australia/Lord_Howe", Weekly, "2027-03-28 01:40", "2027-03-28 01:50", 7 * 60 + 13, 90},
+        // Santiago skips 00:00-01:00 on 5 September and repeats 23:00-24:00 on 3 April.
+        {"America/Santiago", Daily, "2027-09-05 01:15", "2027-09-05 01:30", 47, 160},
+        {"America/Santiago", Monthly, "2027-08-05 00:15", "2027-08-05 00:30", 3 * 1440 + 11, 40},
+        {"America/Santiago", Daily, "2027-04-02 23:30", "2027-04-02 23:45", 23, 300},
+    };
+    const auto rank = [](const QString& status) {
+        return status == "Active" ? 2 : status == "Rescheduled" ? 1 : 0;
     };
     for (const Case& c : cases) {
         const testing_support::ScopedTimeZone zone(c.zone);
         const QString what = QString("%1 every %2 from %3").arg(c.zone).arg(c.code).arg(c.start);
-        const int id = addItem("Reminder", what, at(c.start), at(c.end), "", c.code);
-        for (const Step& step : c.steps) {
-            SCOPED_TRACE((what + " at " + step.now).toStdString());
-            now = at(step.now);
+        // The occurrences, one step of the rule after another.
+        std::vector<std::pair<QDateTime, QDateTime>> occurrences{{typed(c.start), typed(c.end)}};
+        while (occurrences.size() < 400) {
+            const auto& [start, end] = occurrences.back();
+            occurrences.push_back({QDateTime(stepOnce(start.date(), c.code), start.time(), Qt::UTC),
+                                   QDateTime(stepOnce(end.date(), c.code), end.time(), Qt::UTC)});
+        }
+        const int id = addItem("Reminder", what, typed(c.start), typed(c.end), "", c.code);
+        ASSERT_EQ(storedText(db(), id, "ObjDate1"), c.start) << "stored as typed";
+        const QDateTime from = platform::DueMoment(typed(c.start)).addSecs(-2 * 3600);
+        size_t lastOccurrence = 0;
+        QString lastStatus;
+        for (int update = 0; update < c.updates; ++update) {
+            now = from.addSecs(qint64(update) * c.stepMinutes * 60);
+            SCOPED_TRACE((what + " at " + now.toString(Qt::ISODateWithMs)).toStdString());
             UpdateReminderStatus(state, "Reminder");
-            EXPECT_EQ(stored(id, "ObjDate1"), step.wantStart);
-            EXPECT_EQ(stored(id, "ObjDate2"), step.wantEnd);
+            const QString start = storedText(db(), id, "ObjDate1");
+            const QString end = storedText(db(), id, "ObjDate2");
+            const auto found =
+                std::find_if(occurrences.begin(), occurrences.end(), [&](const auto& occurrence) {
+                    return minuteText(occurrence.first) == start &&
+                           minuteText(occurrence.second) == end;
+                });
+            ASSERT_NE(found, occurrences.end())
+                << start.toStdString() << " - " << end.toStdString();
+            const auto due =
+                std::find_if(occurrences.begin(), occurrences.end(), [&](const auto& occurrence) {
+                    return platform::DueMoment(occurrence.second) > now;
+                });
+            const size_t occurrence = size_t(found - occurrences.begin());
+            EXPECT_EQ(occurrence, platform::DueMoment(occurrences[0].second) < now
+                                      ? size_t(due - occurrences.begin())
+                                      : 0u);
+            const QString statusNow = status(id);
+            if (occurrence == lastOccurrence) {
+                EXPECT_GE(rank(statusNow), rank(lastStatus)) << "from " << lastStatus.toStdString();
+            }
+            lastOccurrence = occurrence;
+            lastStatus = statusNow;
         }
         db().execute("DELETE FROM Object WHERE ObjectID = ?", {id});
     }
 
+    // The issue's own example: moved on at 2 April, the weekly 03:20 is at 03:20 on 4 April.
     const testing_support::ScopedTimeZone berlin("Europe/Berlin");
-    // 02:40 the second time on 25 October: 01:40 UTC, after 02:45 the first time.
-    now = QDateTime::fromSecsSinceEpoch(
-        QDateTime(QDate(2026, 10, 25), QTime(1, 40), Qt::UTC).toSecsSinceEpoch());
-    ASSERT_EQ(now.time(), QTime(2, 40));
-    const std::pair<int, QDate> autumn[] = {{repeat_code::Once, {2026, 10, 25}},
-                                            {repeat_code::Daily, {2026, 10, 24}},
-                                            {repeat_code::Weekly, {2026, 10, 18}},
-                                            {repeat_code::Monthly, {2026, 9, 25}}};
-    for (const auto& [code, endDay] : autumn) {
-        SCOPED_TRACE(code);
-        const int id = addItem("Reminder", "autumn", QDateTime(endDay, QTime(2, 30)),
-                               QDateTime(endDay, QTime(2, 45)), "", code);
-        UpdateReminderStatus(state, "Reminder");
-        EXPECT_EQ(stored(id, "ObjDate1"), "2026-10-25 02:30");
-        EXPECT_EQ(stored(id, "ObjDate2"), "2026-10-25 02:45");
-        EXPECT_EQ(status(id), "Active");
-        db().execute("DELETE FROM Object WHERE ObjectID = ?", {id});
+    now = QDateTime(QDate(2027, 3, 21), QTime(12, 0));
+    const int weekly = addItem("Reminder", "weekly", typed("2027-03-28 03:20"),
+                               typed("2027-03-28 03:40"), "", Weekly);
+    now = QDateTime(QDate(2027, 4, 2), QTime(12, 0));
+    UpdateReminderStatus(state, "Reminder");
+    EXPECT_EQ(storedText(db(), weekly, "ObjDate1"), "2027-04-04 03:20");
+    EXPECT_EQ(storedText(db(), weekly, "ObjDate2"), "2027-04-04 03:40");
+}
+
+// In the hour the autumn change repeats, a time is due when the clocks first show it. A one-time
+// reminder that expired then stays expired when the clocks show its times again, in the status
+// pass and in the due texts alike; a daily one is moved on once and stays moved. Before, the
+// second showing brought the expired one back as "Active".
+TEST_F(ReminderStatusTest, TheRepeatedAutumnHourDecidesEachOccurrenceOnce) {
+    struct Case {
+        const char* zone;
+        const char* start;  // as typed, both inside the repeated hour
+        const char* end;
+        QDateTime sweepFrom;  // UTC, before the repeated hour is first shown
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", "2027-10-31 02:30", "2027-10-31 02:45",
+         QDateTime(QDate(2027, 10, 30), QTime(23, 50), Qt::UTC)},
+        {"America/Santiago", "2027-04-03 23:30", "2027-04-03 23:45",
+         QDateTime(QDate(2027, 4, 4), QTime(1, 50), Qt::UTC)},
+        {"Australia/Lord_Howe", "2027-04-04 01:40", "2027-04-04 01:50",
+         QDateTime(QDate(2027, 4, 3), QTime(14, 20), Qt::UTC)},
+    };
+    // Runs of equal values, each once, as "first|second|...".
+    const auto runs = [](const QStringList& seen) {
+        QStringList kept;
+        for (const QString& value : seen) {
+            if (kept.isEmpty() || kept.back() != value)
+                kept << value;
+        }
+        return kept.join('|').toStdString();
+    };
+    for (const Case& c : cases) {
+        const testing_support::ScopedTimeZone zone(c.zone);
+        for (const int code : {repeat_code::Once, repeat_code::Daily}) {
+            SCOPED_TRACE(QString("%1 every %2").arg(c.zone).arg(code).toStdString());
+            now = c.sweepFrom.toLocalTime();
+            const int id = addItem("Reminder", "autumn", typed(c.start), typed(c.end), "", code);
+            QStringList statuses;
+            QStringList due;
+            QStringList ends;
+            // Five-minute steps over the hour shown twice and beyond.
+            for (int step = 0; step < 40; ++step) {
+                now = c.sweepFrom.addSecs(step * 300).toLocalTime();
+                UpdateReminderStatus(state, "Reminder");
+                statuses << status(id);
+                due << (GetDueReminders(state, path, "Reminder").contains("autumn") ? "due" : "-");
+                ends << storedText(db(), id, "ObjDate2");
+            }
+            ASSERT_EQ(now.offsetFromUtc(), c.sweepFrom.addDays(1).toLocalTime().offsetFromUtc())
+                << "the sweep passes the change";
+            if (code == repeat_code::Once) {
+                EXPECT_EQ(runs(statuses), "|Active|Expired");
+                EXPECT_EQ(runs(ends), c.end);
+            } else {
+                EXPECT_EQ(runs(statuses), "|Active|Rescheduled");
+                EXPECT_EQ(runs(ends), runs({c.end, minuteText(typed(c.end).addDays(1))}));
+            }
+            EXPECT_EQ(runs(due), "-|due|-");
+            db().execute("DELETE FROM Object WHERE ObjectID = ?", {id});
+        }
     }
+}
+
+// A to-do's due text carries its master's status, as the status pass takes it: a copy's own
+// status is the one it was copied with, which nobody sees or changes.
+TEST_F(ReminderStatusTest, AToDoCopyIsDueWithItsMastersStatus) {
+    const int pending = addItem("ToDo", "pending", now.addDays(-1), now.addDays(1), "Pending");
+    addItem("ToDo", "stale", now.addDays(-1), now.addDays(1), "Completed", 0,
+            {{"MasterID", pending}, {"Description", "copy"}});
+    const int done = addItem("ToDo", "done", now.addDays(-3), now.addDays(-1), "Completed");
+    addItem("ToDo", "old", now.addDays(-3), now.addDays(-1), "Pending", 0,
+            {{"MasterID", done}, {"Description", "copy of done"}});
+    addItem("ToDo", "orphan", now.addDays(-1), now.addDays(1), "Suspended", 0,
+            {{"MasterID", 999}, {"Description", "orphan"}});
+    EXPECT_EQ(DueTexts(db(), "ToDo", now),
+              QStringList({"Pending:- pending", "Pending:- copy", "Suspended:- orphan"}));
 }
 
 // An overdue copy of a repeating to-do still carries the status it was copied with. The item's

@@ -53,11 +53,18 @@ TEST_F(ReminderTickerTest, DueRemindersRotateAndToDosShowTheirStatus) {
     EXPECT_EQ(panelTip("Reminder"), "one");
     EXPECT_EQ(timer.interval(), 5000);
 
-    addItem("ToDo", "todo", now.addDays(-1), now.addDays(1), "Pending", 0,
-            {{"Description", "call back"}});
+    const int toDo = addItem("ToDo", "todo", now.addDays(-1), now.addDays(1), "Pending", 0,
+                             {{"Description", "call back"}});
     tick();
     EXPECT_EQ(panelText("ToDo"), "ToDo: Pending:- call back");
     EXPECT_EQ(panelTip("ToDo"), "Pending:- call back");
+
+    // A copy shows its master's status, not the one it was copied with.
+    addItem("ToDo", "copy", now.addDays(-1), now.addDays(1), "Completed", 0,
+            {{"Description", "call back too"}, {"MasterID", toDo}});
+    tick();
+    tick();
+    EXPECT_EQ(panelText("ToDo"), "ToDo: Pending:- call back too");
 }
 
 TEST_F(ReminderTickerTest, NoCatalogueStopsTheTimer) {

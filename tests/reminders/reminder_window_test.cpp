@@ -1,6 +1,7 @@
 #include "reminders/reminder_window.h"
 #include "reminders/reminder_fixture.h"
 #include "reminders/reminders_entry.h"
+#include "support/scoped_time_zone.h"
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
 #include "views/item_list.h"
@@ -157,6 +158,23 @@ TEST_F(ReminderWindowTest, ListingMarksActiveAndAChosenStatusIsWrittenWithBothSt
     EXPECT_EQ(field(listed, "LastAccessed").toDateTime(), now);
 }
 
+// When the autumn change shows an hour again, a reminder that expired in it the first time is
+// not listed, and so not made "Active" again; one whose times are still to come is listed.
+TEST_F(ReminderWindowTest, TheRepeatedAutumnHourListsNoReminderThatExpiredInIt) {
+    const testing_support::ScopedTimeZone berlin("Europe/Berlin");
+    const auto reading = [](int hour, int minute) {
+        return QDateTime(QDate(2027, 10, 31), QTime(hour, minute), Qt::UTC);
+    };
+    const int expired = addItem("Reminder", "expired", reading(2, 30), reading(2, 45), "Expired");
+    addItem("Reminder", "current", reading(2, 30), reading(3, 10), "Active");
+    // 02:40 the second time: 01:40 UTC.
+    now = QDateTime(QDate(2027, 10, 31), QTime(1, 40), Qt::UTC).toLocalTime();
+    ASSERT_EQ(now.time(), QTime(2, 40));
+    ReminderWindow* window = open();
+    EXPECT_EQ(names(window), QStringList({"current"}));
+    EXPECT_EQ(status(expired), "Expired");
+}
+
 TEST_F(ReminderWindowTest, ALateToDoIsListedWithTheEmptyStatusEntry) {
     addItem("ToDo", "late", now.addDays(-3), now.addDays(-1), "Late");
     addItem("ToDo", "no status", now.addDays(-3), now.addDays(1), QVariant());
@@ -251,6 +269,21 @@ TEST_F(ReminderWindowTest, RefreshUpdatesStatusesBeforeItLists) {
     addItem("Reminder", "moved", now.addDays(-8), now.addDays(-6).addSecs(3600), "Stopped", 1);
     click(window, "cmdRefresh");
     EXPECT_EQ(names(window), QStringList({"current", "moved"}));
+}
+
+// A list loaded before the update would show the status the update then rewrites: a to-do
+// whose completion date passed while the window was open would still read "Pending".
+TEST_F(ReminderWindowTest, RefreshShowsTheStatusTheUpdateLeft) {
+    const int due = addItem("ToDo", "due", now.addSecs(-3600), now.addSecs(3600), "Pending", 0);
+    ReminderWindow* window = open(ReminderKind::ToDoList);
+    auto* status = window->findChild<QComboBox*>("cbStatus");
+    ASSERT_EQ(status->currentText(), "Pending");
+    now = now.addSecs(2 * 3600);
+    click(window, "cmdRefresh");
+    EXPECT_EQ(db().scalar("SELECT FilePath FROM Object WHERE ObjectID = ?", {due}).toString(),
+              "Late");
+    EXPECT_EQ(names(window), QStringList({"due"}));
+    EXPECT_EQ(status->currentText(), "") << "Late is not offered: the empty entry";
 }
 
 TEST_F(ReminderWindowTest, PropertiesKeepsOrRemovesTheRowByItsDates) {

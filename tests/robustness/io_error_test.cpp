@@ -64,7 +64,7 @@ using testing_support::FailingFileLayer;
 using testing_support::FileFault;
 using testing_support::FolderSnapshot;
 
-const QDateTime kNow(QDate(2026, 6, 1), QTime(9, 30, 0));
+const QDateTime kClockNow(QDate(2026, 6, 1), QTime(9, 30, 0));
 
 // One attempt of one operation: a fresh copy of the starting catalogue in a folder of its own,
 // the program's state over it, and whatever windows the operation is driven through.
@@ -175,14 +175,14 @@ QString makeStartingCatalogue(const QString& path) {
     AddObjectRow(*db, 3, "Cabinet", "Cab2", {});
     AddObjectRow(*db, 4, "Memo", "Call the bank", "Cab\\",
                  {{"Type", "Reminder"},
-                  {"ObjDate1", kNow.addDays(-1)},
-                  {"ObjDate2", kNow.addDays(2)},
+                  {"ObjDate1", kClockNow.addDays(-1)},
+                  {"ObjDate2", kClockNow.addDays(2)},
                   {"FilePath", "Active"},
                   {"Status", 0}});
     AddObjectRow(*db, 5, "Memo", "Old reminder", "Cab\\Sub\\",
                  {{"Type", "Reminder"},
-                  {"ObjDate1", kNow.addDays(-9)},
-                  {"ObjDate2", kNow.addDays(-2)},
+                  {"ObjDate1", kClockNow.addDays(-9)},
+                  {"ObjDate2", kClockNow.addDays(-2)},
                   {"FilePath", "Active"},
                   {"Status", 0}});
     AddObjectRow(*db, 6, "Memo", "A note", "Cab\\", {{"Type", "Notes"}});
@@ -310,7 +310,7 @@ void saveProperties(Scene& s, std::int32_t id, const std::function<void(Property
         edits.addressedBy = row->text("AddressedBy");
         edits.addressTo = row->text("AddressTo");
         edit(edits);
-        SaveProperties(s.db(), id, row->masterId(), edits, kNow);
+        SaveProperties(s.db(), id, row->masterId(), edits, kClockNow);
     });
 }
 
@@ -370,7 +370,7 @@ std::vector<WriteOperation> Operations() {
                            // The files are made afresh for each attempt: their times are set
                            // so that every attempt registers the same rows.
                            record.DateCreated = record.DateLastAccessed = record.DateLastModified =
-                               kNow.addDays(-30);
+                               kClockNow.addDays(-30);
                            s.state.SelectedFiles.push_back(record);
                        }
                        s.db();
@@ -440,7 +440,7 @@ std::vector<WriteOperation> Operations() {
          madeBeforeTheCheckFailed});
     ops.push_back(
         {"copy subtree", [](Scene& s) { s.db(); },
-         [](Scene& s) { inErrorBox([&] { CopyRows(s.db(), {kSub}, "Cab2\\", kNow.date()); }); }});
+         [](Scene& s) { inErrorBox([&] { CopyRows(s.db(), {kSub}, "Cab2\\", kClockNow.date()); }); }});
     ops.push_back({"move subtree", [](Scene& s) { s.db(); },
                    [](Scene& s) { inErrorBox([&] { MoveRows(s.db(), {kSub}, "Cab2\\"); }); }});
     // The folder with its reminder, and the note with its annotation.
@@ -486,7 +486,7 @@ QString difference(const QString& outcome, const QString& before, const QString&
 class IoErrorTest : public ::testing::TestWithParam<size_t> {
   protected:
     IoErrorTest() {
-        platform::SetClock([] { return kNow; });
+        platform::SetClock([] { return kClockNow; });
     }
     ~IoErrorTest() override { platform::SetClock({}); }
 

@@ -106,8 +106,10 @@ class FakeShell : public platform::ShellService {
     QString defaultIconOfType(const QString& type) const override;
     // The name given for the file's extension, "" for another extension, none for no file.
     std::optional<QString> fileTypeName(const QString& path) const override;
-    void showHelp(const QString& file, int command, int data) override {
+    bool helpShown = true;  // what showHelp answers
+    bool showHelp(const QString& file, int command, int data) override {
         help << QStringLiteral("%1|%2|%3").arg(file).arg(command).arg(data);
+        return helpShown;
     }
 };
 

@@ -4,6 +4,7 @@
 #include "platform/fixed_form.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
+#include "support/damaged_files.h"
 #include "support/fake_message_box.h"
 #include "support/fake_platform.h"
 #include "support/item_list_rows.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -498,6 +500,50 @@ TEST_F(ExplorerTest, ReadErrorsOfTheTreeAndTheListAreShown) {
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes[0].startsWith("Error # ")) << boxes[0].toStdString();
     }
+}
+
+// Pages overwritten in the middle of the file are met by the listing of a folder, not by the
+// opening: the user is asked once, for the repair, and the explorer then shows the folder's rows
+// as the repaired file holds them, without being told to list again. The report says how many
+// rows could not be read.
+TEST_F(ExplorerTest, DamageMetByAListingAsksOnceForTheRepairAndListsTheFolderAgain) {
+    add("Cabinet", "Cab", {});
+    add("Folder", "Sub", "Cab\\");
+    {
+        engine::Transaction transaction(db());
+        // Each note fills a page of its own, so that damage to a page takes a row with it.
+        for (int i = 0; i < 60; ++i)
+            add("Memo", QStringLiteral("Note %1").arg(i), "Cab\\Sub\\",
+                {{"Type", "Notes"}, {"Description", QString(700, QChar(u'a' + i % 26))}});
+        transaction.commit();
+    }
+    ExplorerWindow& form = explorer();
+    const QPointer<ExplorerWindow> guard(&form);
+    state.CurrentDb.reset();  // the damage comes from outside, under an open explorer
+    testing_support::OverwritePages(
+        path, QFileInfo(path).size() / testing_support::kCataloguePageSize / 2, 3);
+
+    fakes.messageBox().answer(platform::MsgAnswer::OK);
+    click(form, "Cab\\Sub\\");
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const QStringList boxes = fakes.messageBox().texts();
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
+    EXPECT_EQ(boxes[0], RepairQuestionText(path));
+    EXPECT_TRUE(boxes[1].startsWith("The database was repaired.")) << boxes[1].toStdString();
+
+    ASSERT_TRUE(guard);
+    const int kept =
+        db().scalar("SELECT count(*) FROM Object WHERE ObjectContainer = ?", {"Cab\\Sub\\"})
+            .toInt();
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, 60);
+    EXPECT_EQ(LoadedExplorer()->list()->rowCount(), kept);
+    EXPECT_EQ(label2(*LoadedExplorer())->text(), "Cab\\Sub\\");
+    const int total = db().scalar("SELECT count(*) FROM Object").toInt();
+    EXPECT_TRUE(
+        boxes[1].contains(QStringLiteral("Rows that could not be read: Object %1").arg(62 - total)))
+        << boxes[1].toStdString();
 }
 
 // A catalogue on a removed medium or a lost share: whatever the user does next in the explorer

@@ -1,5 +1,6 @@
 #include "views/item_list.h"
 #include "support/item_list_rows.h"
+#include "support/scoped_time_zone.h"
 #include "views/date_text.h"
 
 #include <QDateTime>
@@ -73,6 +74,21 @@ TEST_F(ItemListTest, SortingKeepsSelectionCurrentRowAndKeysWithTheirRows) {
     list.setDate(list.row("O:3"), march.addDays(1));
     EXPECT_EQ(list.text(1, 1), "Done");
     EXPECT_EQ(list.text(3, 2), DateText(march.addDays(1)));
+}
+
+// A row's date refreshed from a column that another tool declared as text comes as its stored
+// text; a time the clocks skip is shown as stored, not as no date.
+TEST_F(ItemListTest, ADateRefreshedFromItsStoredTextIsShownAsStored) {
+    const testing_support::ScopedTimeZone berlin("Europe/Berlin");
+    fill({{"reminder", QDateTime()}});
+    for (const char* stored : {"2027-03-28 02:30:00", "2027-03-28 03:20:00"}) {
+        SCOPED_TRACE(stored);
+        list.setDate(0, QString::fromLatin1(stored));
+        // The date and time of day as stored, whatever the clocks do then.
+        const QDateTime asStored(QDate(2027, 3, 28), QTime::fromString(stored + 11), Qt::UTC);
+        EXPECT_NE(list.text(0, 2), "");
+        EXPECT_EQ(list.text(0, 2), DateText(asStored));
+    }
 }
 
 // Removing a row keeps every other row found by its key; emptying the list takes the

@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -162,6 +163,55 @@ TEST_F(SearchTest, DateSearchIsInclusiveAndFindsNoContainers) {
     window.findChild<QComboBox*>("Combo2")->setCurrentText("Memo");
     window.onFindNowClicked();
     EXPECT_EQ(found(window), QStringList({"memo at end"}));
+}
+
+// A click into a date box, Ctrl+A and a whole date typed: the date typed is the date searched,
+// read in the box's own form or with the month by name; a text that is no date is refused
+// with a tip and leaves the date as it was.
+TEST_F(SearchTest, ADateTypedWholeIntoADateBoxIsTakenWhole) {
+    SearchWindow window(state);
+    window.show();
+    window.findChild<QTabBar*>("TabStrip1")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    auto* from = window.findChild<QDateEdit*>("DTPickerFromDate");
+    auto* to = window.findChild<QDateEdit*>("DTPickerToDate");
+    const QDate leap(2024, 2, 29);
+    const struct {
+        QDateEdit* box;
+        QString typed;
+        Qt::Key confirm;
+        QDate taken;  // invalid: refused
+    } cases[] = {
+        {from, "15 Jun 2025", Qt::Key_Tab, QDate(2025, 6, 15)},
+        {to, "1 July 2025", Qt::Key_Return, QDate(2025, 7, 1)},
+        {from, from->locale().toString(leap, from->displayFormat()), Qt::Key_Tab, leap},
+        {to, "31 Foo 2025", Qt::Key_Tab, QDate()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QLineEdit* line = c.box->findChild<QLineEdit*>();
+        c.box->setFocus();
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(4, line->height() / 2));
+        QTest::keyClick(c.box, Qt::Key_A, Qt::ControlModifier);
+        const QDate before = c.box->date();
+        // Typed as a keyboard does: a capital after a press of Shift on its own.
+        for (const QChar ch : c.typed) {
+            if (ch.isUpper())
+                QTest::keyPress(c.box, Qt::Key_Shift, Qt::ShiftModifier);
+            QTest::keyClicks(c.box, QString(ch), ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+            if (ch.isUpper())
+                QTest::keyRelease(c.box, Qt::Key_Shift);
+        }
+        QTest::keyClick(c.box, c.confirm);
+        c.box->clearFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.box->date(), c.taken.isValid() ? c.taken : before);
+        EXPECT_EQ(line->text(), c.box->locale().toString(c.box->date(), c.box->displayFormat()));
+        if (!c.taken.isValid()) {
+            EXPECT_TRUE(QToolTip::text().startsWith("\"31 Foo 2025\" is not a date"))
+                << QToolTip::text().toStdString();
+        }
+    }
 }
 
 // Another tool stored a time inside the hour the clocks skip; a range whose ends both lie in
@@ -386,6 +436,13 @@ TEST_F(SearchTest, ACatalogueClosedOrSwitchedUnderTheWindowIsSaidSoAndNothingIsS
     }
 }
 
+TEST_F(SearchTest, ThePickersImageListHoldsEveryPictureOfItsKeys) {
+    FolderPicker picker(state);
+    for (const char* key :
+         {"folder", "ofolder", "cab2", "electronic", "memo", "internet", "cabinet", "lt"})
+        EXPECT_TRUE(picker.images().contains(QString::fromLatin1(key))) << key;
+}
+
 TEST_F(SearchTest, PickerNeverLoadsAClosedExplorer) {
     EXPECT_EQ(pick(state, [](FolderPicker& p) { p.findChild<QPushButton*>("OK")->click(); }),
               "Cab\\");
@@ -409,6 +466,48 @@ TEST_F(SearchTest, QuickLinksStaysAboveTheMainWindowItBelongsTo) {
     window->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull()) << "closed, it is gone";
+}
+
+// The QuickLinks are one catalogue's rows: once another catalogue is current (the New dialog
+// connecting to a file it made, File > Open Database) or none, they are off the list at once
+// and the window goes, modeless or modal.
+TEST_F(SearchTest, QuickLinksGoOnceAnotherCatalogueOrNoneIsCurrent) {
+    add("Memo", "note", "Cab\\", {{"Favourite", "Yes"}});
+    const QString other = testing_support::MakeCatalogue(folder.path("other.vyx"));
+    for (const QString& next : {other, QString()}) {
+        SCOPED_TRACE(next.toStdString());
+        state.CurrentDb.reset();
+        state.setCurrentDbPath(path);
+        QWidget main;
+        main.show();
+        ShowQuickLinks(state, &main, false);
+        QPointer<QuickLinksWindow> window = main.findChild<QuickLinksWindow*>();
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->list()->topLevelItemCount(), 1);
+        state.CurrentDb.reset();
+        state.setCurrentDbPath(next);
+        EXPECT_EQ(window->list()->topLevelItemCount(), 0);
+        QCoreApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+    }
+
+    // Shown modally from the toolbar, it ends its wait.
+    state.CurrentDb.reset();
+    state.setCurrentDbPath(path);
+    QWidget main;
+    QTimer::singleShot(0, [&] {
+        QPointer<QuickLinksWindow> shown = main.findChild<QuickLinksWindow*>();
+        state.CurrentDb.reset();
+        state.setCurrentDbPath(other);
+        QCoreApplication::processEvents();
+        if (shown && shown->isVisible()) {
+            ADD_FAILURE() << "the modal window stayed";
+            shown->reject();
+        }
+    });
+    ShowQuickLinks(state, &main, true);
+    EXPECT_EQ(main.findChild<QuickLinksWindow*>(), nullptr);
 }
 
 TEST_F(SearchTest, QuickLinksListMarkAndRemove) {
