@@ -56,6 +56,46 @@ bool hasDefaultApplication(const QMimeType& type) {
     return !defaultApplicationFor(type).isEmpty();
 }
 
+// The types whose program may stand in for a type that has none, nearest first: the type under
+// its other names (a program may be set for "application/x-pdf" rather than "application/pdf"),
+// the types it derives from (plain text for every text type), then the other types that its
+// file-name patterns give (a ".ts" file is a video or a translation), each under all its names.
+// The type of any bytes at all, from which every type derives, comes last.
+QStringList standInTypesOf(const QMimeType& type) {
+    const QMimeDatabase types;
+    const QString anyBytes = QStringLiteral("application/octet-stream");
+    QStringList names;
+    const auto addType = [&](const QString& name) {
+        const QMimeType known = types.mimeTypeForName(name);
+        names << name;
+        if (known.isValid())
+            names << known.name() << known.aliases();
+    };
+    addType(type.name());
+    for (const QString& ancestor : type.allAncestors())
+        addType(ancestor);
+    for (const QString& suffix : type.suffixes()) {
+        for (const QMimeType& sibling : types.mimeTypesForFileName(QStringLiteral("x.") + suffix)) {
+            addType(sibling.name());
+            for (const QString& ancestor : sibling.allAncestors())
+                addType(ancestor);
+        }
+    }
+    names.removeDuplicates();
+    if (names.removeAll(anyBytes) > 0)
+        names << anyBytes;
+    return names;
+}
+
+// The desktop entry of the first stand-in type that has a program; "" when none has.
+QString standInApplicationFor(const QMimeType& type) {
+    for (const QString& name : standInTypesOf(type)) {
+        if (QString entry = defaultApplicationOf(name); !entry.isEmpty())
+            return entry;
+    }
+    return QString();
+}
+
 // The words of a desktop entry's Exec line, its quoting undone.
 QStringList execWords(const QString& line) {
     QStringList words;
@@ -218,12 +258,14 @@ QString XdgShellService::fileTypeOfExtension(const QString& extension) const {
 }
 
 QString XdgShellService::defaultIconOfType(const QString& fileType) const {
-    // This desktop gives a type no icon program of its own: the program of the type's default
-    // application, from its desktop entry, stands for it, in the form "program,index".
+    // This desktop gives a type no icon program of its own: the program of the default
+    // application, from its desktop entry, stands for it, in the form "program,index". It is
+    // asked for when the opener found no program for the file's type itself, so the program is
+    // looked for as widely as a desktop does.
     const QMimeType type = QMimeDatabase().mimeTypeForName(fileType);
     if (!type.isValid())
         return QString();
-    const QString entry = defaultApplicationFor(type);
+    const QString entry = standInApplicationFor(type);
     const QString program = entry.isEmpty() ? QString() : programOfDesktopEntry(entry);
     return program.isEmpty() ? QString() : program + QStringLiteral(",0");
 }

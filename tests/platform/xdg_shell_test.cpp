@@ -57,8 +57,8 @@ TEST(XdgShellTest, TheIconProgramOfATypeIsTheProgramOfItsDefaultApplication) {
     executable(bin + "/viewer", "exit 0\n");
     QDir().mkpath(folder.path("my tools"));
     executable(folder.path("my tools/show"), "exit 0\n");
-    // The default application of every type but PDF; plain text's is the entry of the case.
-    executable(bin + "/xdg-mime", "[ \"$3\" = application/pdf ] && exit 0\n/bin/cat \"" +
+    // Plain text's default application is the entry of the case; no other type has one.
+    executable(bin + "/xdg-mime", "[ \"$3\" = text/plain ] || exit 0\n/bin/cat \"" +
                                       folder.path("entry").toLocal8Bit() + "\"\n");
     const struct {
         const char* name;
@@ -87,6 +87,66 @@ TEST(XdgShellTest, TheIconProgramOfATypeIsTheProgramOfItsDefaultApplication) {
     }
     EXPECT_EQ(shell.defaultIconOfType("application/pdf"), "");
     EXPECT_EQ(shell.defaultIconOfType(""), "");
+    qputenv("PATH", path);
+    if (dataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome);
+}
+
+// A type without a program of its own takes the program of a type that stands in for it: the
+// type under another of its names, a type it derives from, another type its file names give;
+// the program for any bytes only when none of those has one. A fake xdg-mime answers for the
+// types of each case only.
+TEST(XdgShellTest, ATypeWithoutAProgramTakesTheProgramOfATypeThatStandsInForIt) {
+    testing_support::TempFolder folder;
+    const QString bin = folder.path("bin");
+    const QString applications = folder.path("data/applications");
+    QDir().mkpath(bin);
+    QDir().mkpath(applications);
+    for (const char* program : {"viewer", "bytes"}) {
+        const QString path = testing_support::WriteFile(bin + "/" + program, "#!/bin/sh\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        testing_support::WriteFile(
+            applications + "/vyx-test-" + program + ".desktop",
+            QByteArray("[Desktop Entry]\nType=Application\nExec=") + program + " %f\n");
+    }
+    const QString answers = folder.path("answers");
+    const QString xdgMime =
+        testing_support::WriteFile(bin + "/xdg-mime",
+                                   "#!/bin/sh\nwhile read -r type entry; do\n"
+                                   "  [ \"$type\" = \"$3\" ] && echo \"$entry\" && exit 0\n"
+                                   "done < '" +
+                                       answers.toLocal8Bit() + "'\nexit 0\n");
+    QFile::setPermissions(xdgMime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const struct {
+        const char* name;
+        const char* type;
+        QByteArray answered;  // "type entry" lines
+        QString icon;
+    } cases[] = {
+        {"another of its names", "application/pdf", "application/x-pdf vyx-test-viewer.desktop\n",
+         bin + "/viewer,0"},
+        {"a type it derives from", "text/x-csrc", "text/plain vyx-test-viewer.desktop\n",
+         bin + "/viewer,0"},
+        {"another type of its file names", "video/mp2t",
+         "application/octet-stream vyx-test-bytes.desktop\n"
+         "text/vnd.trolltech.linguist vyx-test-viewer.desktop\n",
+         bin + "/viewer,0"},
+        {"only the program for any bytes", "application/pdf",
+         "application/octet-stream vyx-test-bytes.desktop\n", bin + "/bytes,0"},
+        {"none that stands in", "application/pdf", "text/plain vyx-test-viewer.desktop\n", ""},
+    };
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("PATH", (bin + ":/bin:/usr/bin").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", folder.path("data").toLocal8Bit());
+    platform::XdgShellService shell;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::WriteFile(answers, c.answered);
+        EXPECT_EQ(shell.defaultIconOfType(c.type), c.icon);
+    }
     qputenv("PATH", path);
     if (dataHome.isNull())
         qunsetenv("XDG_DATA_HOME");
