@@ -325,9 +325,22 @@ void MemoPage::prepare(const QString& location) {
     clearEntry();
     addButton_->setEnabled(false);
     setLocation(location);
-    applyKind(kind());
-    if (notesOption_->isChecked())
+    // Both dates start today and both times now, whatever the kind: the end that a to-do or a
+    // reminder is given a day later is its option's own set-up, not the page's.
+    const QDateTime now = platform::Now();
+    firstDate_->setDate(now.date());
+    secondDate_->setDate(now.date());
+    firstTime_->setTime(now.time());
+    secondTime_->setTime(now.time());
+    recomputeDates();
+    descriptionLabel_->setText(QStringLiteral("Description:"));
+    const QString chosen = kind();
+    if (chosen == memo_type::Notes) {
+        applyKind(chosen, false);
         descriptionLabel_->setText(QStringLiteral("Note:"));
+    }
+    if (!IsScheduledMemo(chosen))
+        FillPlacedAtCombo(state_, *placedAtBox_, chosen, QString());
     paper_validate();
     // The page is ready for its entry: what is typed first is the name.
     nameBox_->setFocus(Qt::OtherFocusReason);

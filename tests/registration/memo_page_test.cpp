@@ -331,6 +331,50 @@ TEST_F(MemoPageTest, ASecondClickOnTheChosenOptionKeepsItChosenAndResetsItsDates
     EXPECT_EQ(places->currentText(), "Attic");
 }
 
+// A return to the Memo tab starts both dates today and both times now, whatever the kind: a
+// to-do or reminder does not get the day-later end its option's own set-up gives. The kind, its
+// captions and its repeat option stay chosen; a note reads "Note:", and a kind with places lists
+// them afresh.
+TEST_F(MemoPageTest, AReturnToTheTabPutsBothDatesOnTodayForEveryKind) {
+    add("Memo", "old", "Cab\\", {{"Type", "PaperDocs"}, {"FilePath", "Attic"}});
+    page();
+    const struct {
+        const char* option;
+        bool scheduled;
+        const char* descriptionCaption;
+        const char* place;  // the place shown again
+    } cases[] = {
+        {"ToDo", true, "Description:", ""},
+        {"Reminder", true, "Description:", ""},
+        {"PaperDoc", false, "Description:", "Attic"},
+        {"Notes", false, "Note:", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        choose(c.option);
+        const QString firstCaption = child<QLabel>("lbMiscOrigDate")->text();
+        if (c.scheduled)
+            child<QRadioButton>("ScheduleWeekly")->click();
+        else
+            child<QComboBox>("PlacedAt")->setEditText("Shelf 2");
+        setFirst(now.addDays(-3));
+        child<QDateEdit>("DTPicker2Date")->setDate(now.date().addDays(5));
+        selectTab(kLinksTab);
+        now = now.addSecs(600);
+        selectTab(kMemoTab);
+        EXPECT_TRUE(child<QRadioButton>(c.option)->isChecked());
+        EXPECT_EQ(child<QLabel>("lbMiscOrigDate")->text(), firstCaption);
+        EXPECT_EQ(page().firstDateTime(), now);
+        EXPECT_EQ(page().secondDateTime(), now) << "the end starts today too";
+        EXPECT_EQ(child<QLabel>("Label19")->text(), c.descriptionCaption);
+        EXPECT_EQ(child<QGroupBox>("Reschedule")->isVisibleTo(&page()), c.scheduled);
+        if (c.scheduled)
+            EXPECT_EQ(page().GetRescheduleValue(), 1);
+        else
+            EXPECT_EQ(child<QComboBox>("PlacedAt")->currentText(), c.place);
+    }
+}
+
 TEST_F(MemoPageTest, AfterAnAddStoredAtKeepsThePlaceChosen) {
     add("Memo", "old", "Cab\\", {{"Type", "PaperDocs"}, {"FilePath", "Attic"}});
     page().setLocation("Cab\\");
