@@ -4,8 +4,8 @@
 #include "app/main_window.h"
 #include "app/program_icon.h"
 #include "app/splash_window.h"
-#include "catalogue/locale_formats.h"
 #include "session/app_state.h"
+#include "session/date_formats.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -72,10 +72,7 @@ std::unique_ptr<MainWindow> Main(AppState& state, const QStringList& arguments,
     state.ProgramFolder = WithTrailingSeparator(QCoreApplication::applicationDirPath());
     const QString path = CataloguePathOf(commandLine);
 
-    const LocaleFormats locale;
-    state.ShortDateFormat = locale.GetShortDateFormat();
-    state.LongDateFormat = locale.GetLongDateFormat();
-    state.DateTimeFormat = locale.GetDateTimeFormat();
+    ReadDateFormats(state);
 
     auto splash = std::make_unique<SplashWindow>();
     splash->show();
