@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 namespace {
 
@@ -165,6 +166,26 @@ TEST_F(VersionsTest, ChoosingAnotherVersionAsksAboutAnUnsavedEdit) {
     choose(0);
     EXPECT_EQ(label("2"), "label 2");
     EXPECT_EQ(child<QLineEdit>("MA_Label")->text(), "label 1");
+}
+
+// A change of the description made without typing a character (the Delete key here, a paste
+// by the mouse as well) is an edit like a typed one: closing the dialog asks about it instead of
+// losing it without a word.
+TEST_F(VersionsTest, ADescriptionChangedByTheDeleteKeyIsAskedAboutOnClosing) {
+    open({file});
+    auto* description = child<QPlainTextEdit>("MA_Description");
+    ASSERT_EQ(description->toPlainText(), "c1");
+    description->setFocus();
+    description->moveCursor(QTextCursor::Start);
+    QTest::keyClick(description, Qt::Key_Delete);
+    ASSERT_EQ(description->toPlainText(), "1");
+    EXPECT_TRUE(applyEnabled());
+    fakes.messageBox().answer(MsgAnswer::OK);
+    dialog->reject();
+    ASSERT_EQ(fakes.messageBox().texts().size(), 1);
+    EXPECT_TRUE(
+        fakes.messageBox().texts().front().startsWith("Some properties have been modified."));
+    EXPECT_EQ(db().scalar("SELECT Comment FROM Migration WHERE Version = '1'").toString(), "1");
 }
 
 // Entering a version box shows its version, by the keyboard as by a choice in its list; the

@@ -104,6 +104,30 @@ TEST_F(PropertySaveTest, AReminderSavedIsBroughtUpToDateByTheStatusRules) {
     EXPECT_FALSE(applyEnabled());
 }
 
+// A status proposed while the dates are out of order changes the status box but leaves Apply
+// off: a save then could only write an end before its start, which no page lets the user
+// register. Put in order, the dates and the proposed status save together.
+TEST_F(PropertySaveTest, AStatusProposedForDatesOutOfOrderLeavesApplyOff) {
+    const int reminder = add("Memo", "r", "Cab\\",
+                             {{"Type", "Reminder"},
+                              {"ObjDate1", now.addDays(-1)},
+                              {"ObjDate2", now.addDays(7)},
+                              {"FilePath", "Active"},
+                              {"Status", 0}});
+    open({reminder});
+    auto* status = child<QComboBox>("cbPlacedAt");
+    child<QDateEdit>("DTPicker1Date")->setDate(now.date().addDays(10));
+    EXPECT_EQ(status->currentText(), "Rescheduled") << "a start after now";
+    EXPECT_FALSE(applyEnabled());
+    child<QDateEdit>("DTPicker2Date")->setDate(now.date().addDays(12));
+    EXPECT_TRUE(applyEnabled());
+    pressApply();
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+    EXPECT_EQ(field(reminder, "ObjDate1").toDateTime().date(), now.date().addDays(10));
+    EXPECT_EQ(field(reminder, "FilePath").toString(), "Rescheduled");
+    EXPECT_FALSE(applyEnabled());
+}
+
 // A date the user did not touch is written back as it was stored, a missing one included: a
 // paper document registered without dates keeps none after a description edit.
 TEST_F(PropertySaveTest, DatesTheUserDidNotTouchAreWrittenBackAsStored) {
