@@ -12,6 +12,7 @@
 #include "registration/file_rows.h"
 #include "registration/file_selection_dialog.h"
 #include "registration/files_page.h"
+#include "registration/folder_list.h"
 #include "registration/register_files.h"
 #include "session/app_state.h"
 #include "session/catalogue_files.h"
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -437,10 +439,13 @@ QString largeFolder() {
 }
 
 // The dialog opened on the large folder and shown, its listing run to its end as the event
-// loop runs it.
-std::unique_ptr<FileSelectionDialog> listedLargeFolder(Fixture& f, FilesPage& page) {
+// loop runs it; `shown` is called once the dialog is made, just before it is shown.
+std::unique_ptr<FileSelectionDialog> listedLargeFolder(Fixture& f, FilesPage& page,
+                                                       const std::function<void()>& shown = {}) {
     f.state.FileDialogPlace.LastFolder = largeFolder();
     auto dialog = std::make_unique<FileSelectionDialog>(f.state, page);
+    if (shown)
+        shown();
     dialog->show();
     auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("FileListView"));
     QElapsedTimer waited;
@@ -451,20 +456,38 @@ std::unique_ptr<FileSelectionDialog> listedLargeFolder(Fixture& f, FilesPage& pa
     return dialog;
 }
 
+// The listing of the large folder, from the showing of the dialog on (its making, which reads
+// the catalogue's labels, is timed apart as "opening_ms"); then, as "switch_ms", the change to
+// a folder of a few files, the large list emptied.
 void BM_ListFolderOfHundredThousandFiles(benchmark::State& state) {
     Fixture& f = fixture();
     largeFolder();
     FilesPage page(f.state);
     std::vector<double> holds;
+    std::vector<double> openings;
+    std::vector<double> switches;
     int listed = 0;
     for (auto _ : state) {
-        const HoldMeter meter;
-        const auto dialog = listedLargeFolder(f, page);
-        holds.push_back(meter.longestMs());
+        QElapsedTimer opening;
+        opening.start();
+        std::unique_ptr<HoldMeter> meter;
+        const auto dialog = listedLargeFolder(f, page, [&] {
+            openings.push_back(double(opening.nsecsElapsed()) / 1e6);
+            meter = std::make_unique<HoldMeter>();
+        });
         listed =
             dialog->findChild<QTreeWidget*>(QStringLiteral("FileListView"))->topLevelItemCount();
+        const double listingHold = meter->longestMs();
+        QElapsedTimer switched;
+        switched.start();
+        dialog->findChild<FolderList*>(QStringLiteral("DirList"))->setPath(f.dir.path());
+        switches.push_back(double(switched.nsecsElapsed()) / 1e6);
+        QCoreApplication::processEvents();
+        holds.push_back(listingHold);
     }
     state.counters["longest_hold_ms"] = *std::max_element(holds.begin(), holds.end());
+    state.counters["opening_ms"] = *std::max_element(openings.begin(), openings.end());
+    state.counters["switch_ms"] = *std::max_element(switches.begin(), switches.end());
     if (listed != kLargeFolder || boxes->shown > 0)
         state.SkipWithError("the folder was not listed whole");
 }

@@ -372,6 +372,8 @@ namespace {
 std::chrono::milliseconds listingSlice = FileSelectionDialog::kListingSlice;
 // Rows made and added to the list in one call; the clock is read between such calls.
 constexpr size_t kRowsAddedAtOnce = 512;
+// How long the folder is read before the names read are filtered and keyed.
+constexpr std::chrono::milliseconds kReadingStep{4};
 }  // namespace
 
 void FileSelectionDialog::setListingSlice(std::chrono::milliseconds slice) {
@@ -385,6 +387,15 @@ void FileSelectionDialog::listFiles() {
     const QString folder = folders_->path();
     if (folder.isEmpty())
         return;
+    // Between slices of a long listing the count is shown and the window answers; a listing
+    // begun meanwhile (another folder chosen), OK or the dialog's end ends this one.
+    const auto answer = [&](const QString& progress) {
+        listingProgress_->setText(progress);
+        listingProgress_->show();
+        listingProgress_->raise();
+        platform::ProcessPendingEvents();
+        return listing == listing_;
+    };
     // The registered files of the folder are read in one query, not one per file.
     QSet<QString> registered;
     bool connected = false;
@@ -398,35 +409,44 @@ void FileSelectionDialog::listFiles() {
         // the user's.
         const QString labelFile = QDir::cleanPath(LabelFilePath(folder));
         const CatalogueOwnFiles catalogue(state_.CurrentDbPath);
-        // A folder of many thousand files is read a slice at a time, the count read so far
-        // shown, and the window answers between slices; a listing begun meanwhile (another
-        // folder chosen) or the dialog's end ends this one.
         FolderFileReader reader(folder);
         // By name, as any file dialog lists them, letter case aside and numbers by their value:
-        // each name's key is made as the name is read, so that the sort at the end compares
-        // keys, not names. (A sort key follows the locale's order but not the collator's
-        // options, so the name is folded and its numbers padded first.)
+        // each name's key is made as the name is read, so that ordering compares keys, not
+        // names. (A sort key follows the locale's order but not the collator's options, so the
+        // name is folded and its numbers padded first.) The keys of each few milliseconds'
+        // reading are sorted as a run of their own, and the runs merged at the end.
         QCollator byName;
         std::vector<std::pair<QCollatorSortKey, size_t>> keys;
+        std::vector<size_t> runEnds;
+        const auto byKey = [](const auto& a, const auto& b) {
+            return a.first.compare(b.first) < 0;
+        };
         std::vector<FolderFile> found;
-        size_t kept = 0;
         bool more = true;
         while (more) {
-            more = reader.readFor(listingSlice, found);
-            for (; kept < found.size(); ++kept) {
-                FolderFile& file = found[kept];
-                if (file.nameIsText) {
-                    const QString path = joinPath(folder, file.name);
-                    if (QDir::cleanPath(path) == labelFile ||
-                        registered.contains(MakeNetworkPath(path)) || catalogue.contains(path))
-                        continue;
+            // Making a name's key costs more than reading the name: the slice takes in both.
+            QElapsedTimer clock;
+            clock.start();
+            do {
+                more = reader.readFor(std::min(listingSlice, kReadingStep), found);
+                const size_t runStart = keys.size();
+                for (FolderFile& file : found) {
+                    if (file.nameIsText) {
+                        const QString path = joinPath(folder, file.name);
+                        if (QDir::cleanPath(path) == labelFile ||
+                            registered.contains(MakeNetworkPath(path)) || catalogue.contains(path))
+                            continue;
+                    }
+                    keys.emplace_back(byName.sortKey(NumbersPadded(file.name).toCaseFolded()),
+                                      listed.size());
+                    listed.push_back(std::move(file));
                 }
-                keys.emplace_back(byName.sortKey(NumbersPadded(file.name).toCaseFolded()),
-                                  listed.size());
-                listed.push_back(std::move(file));
-            }
-            found.clear();
-            kept = 0;
+                found.clear();
+                if (keys.size() > runStart) {
+                    std::stable_sort(keys.begin() + qsizetype(runStart), keys.end(), byKey);
+                    runEnds.push_back(keys.size());
+                }
+            } while (more && clock.elapsed() < listingSlice.count());
             if (!more)
                 break;
             if (!isVisible()) {
@@ -435,16 +455,33 @@ void FileSelectionDialog::listFiles() {
                 listAfterShow_ = true;
                 return;
             }
-            listingProgress_->setText(
-                QStringLiteral("Listing the folder's files: %1 so far...").arg(listed.size()));
-            listingProgress_->show();
-            listingProgress_->raise();
-            platform::ProcessPendingEvents();
-            if (listing != listing_)
+            if (!answer(
+                    QStringLiteral("Listing the folder's files: %1 so far...").arg(listed.size())))
                 return;
         }
-        std::stable_sort(keys.begin(), keys.end(),
-                         [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+        // The runs are merged two by two (each merge keeps the order of equal keys, as one
+        // stable sort would), the window answering between merges.
+        QElapsedTimer clock;
+        clock.start();
+        while (runEnds.size() > 1) {
+            std::vector<size_t> merged;
+            size_t start = 0;
+            for (size_t i = 0; i < runEnds.size(); i += 2) {
+                if (i + 1 < runEnds.size())
+                    std::inplace_merge(keys.begin() + qsizetype(start),
+                                       keys.begin() + qsizetype(runEnds[i]),
+                                       keys.begin() + qsizetype(runEnds[i + 1]), byKey);
+                start = runEnds[std::min(i + 1, runEnds.size() - 1)];
+                merged.push_back(start);
+                if (clock.elapsed() < listingSlice.count() || !isVisible())
+                    continue;
+                if (!answer(QStringLiteral("Listing the folder's files: %1 so far...")
+                                .arg(listed.size())))
+                    return;
+                clock.restart();
+            }
+            runEnds = std::move(merged);
+        }
         std::vector<FolderFile> sorted;
         sorted.reserve(listed.size());
         for (const auto& key : keys)
@@ -452,7 +489,8 @@ void FileSelectionDialog::listFiles() {
         listed = std::move(sorted);
     }
     // The rows go into the list a slice at a time too: a hundred thousand of them made and
-    // added at once would hold the window for the better part of a second.
+    // added at once would hold the window for the better part of a second. Each slice is half
+    // of a reading one, as the list lays all its rows out again after it.
     for (size_t added = 0; added < listed.size();) {
         QElapsedTimer clock;
         clock.start();
@@ -468,16 +506,12 @@ void FileSelectionDialog::listFiles() {
                 rows << row;
             }
             files_->addTopLevelItems(rows);
-        } while (added < listed.size() && clock.elapsed() < listingSlice.count());
+        } while (added < listed.size() && clock.elapsed() < listingSlice.count() / 2);
         if (added == listed.size() || !isVisible())
             continue;
-        listingProgress_->setText(QStringLiteral("Listing the folder's files: %1 of %2 shown...")
-                                      .arg(added)
-                                      .arg(listed.size()));
-        listingProgress_->show();
-        listingProgress_->raise();
-        platform::ProcessPendingEvents();
-        if (listing != listing_)
+        if (!answer(QStringLiteral("Listing the folder's files: %1 of %2 shown...")
+                        .arg(added)
+                        .arg(listed.size())))
             return;
     }
     listingProgress_->hide();

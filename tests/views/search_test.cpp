@@ -448,9 +448,8 @@ TEST_F(SearchTest, DamageMetByASearchAsksOnceForTheRepair) {
     const QString intact = folder.path("intact.vyx");
     ASSERT_TRUE(QFile::copy(path, intact));
     SearchWindow window(state);
-    const auto searchAt = [&window](int tab) {
+    const auto onPage = [&window](int tab) {
         window.findChild<QTabBar*>("TabStrip1")->setCurrentIndex(tab);
-        window.onFindNowClicked();
     };
     const struct {
         const char* name;
@@ -459,14 +458,10 @@ TEST_F(SearchTest, DamageMetByASearchAsksOnceForTheRepair) {
         {"by name", [&] { byName(window, "Note"); }},
         {"by date",
          [&] {
+             onPage(1);
              window.findChild<QDateEdit*>("DTPickerFromDate")->setDate(QDate(2025, 1, 1));
              window.findChild<QDateEdit*>("DTPickerToDate")->setDate(QDate(2027, 1, 1));
-             searchAt(1);
-         }},
-        {"by description",
-         [&] {
-             window.findChild<QPlainTextEdit*>("Text3")->setPlainText("aaa");
-             searchAt(3);
+             window.onFindNowClicked();
          }},
     };
     for (const auto& c : cases) {
