@@ -1,7 +1,8 @@
 // Registering the files of a generated folder tree into one folder of a 100,000-item
 // catalogue, listing a folder of 10,000 files in the file-selection dialog with the
 // registered ones left out, and confirming 20,000 chosen files there. Each beside the bare
-// SQL (or the bare file reads) of the same work.
+// SQL (or the bare file reads) of the same work. Then a folder of 100,000 files listed and
+// all of them confirmed: how long the window's events wait at the longest, beside the whole.
 
 #include "catalogue/engine_database.h"
 #include "catalogue/stored_path.h"
@@ -11,6 +12,7 @@
 #include "registration/file_rows.h"
 #include "registration/file_selection_dialog.h"
 #include "registration/files_page.h"
+#include "registration/folder_list.h"
 #include "registration/register_files.h"
 #include "session/app_state.h"
 #include "session/catalogue_files.h"
@@ -21,18 +23,22 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -41,6 +47,7 @@ constexpr int kItems = 100000;
 constexpr int kFiles = 10000;
 constexpr int kRegisteredInFolder = 2000;  // of the listed folder's files
 constexpr int kChosen = 20000;             // files chosen at once in the dialog
+constexpr int kLargeFolder = 100000;       // files of the folder listed in steps
 const QString kTarget = QStringLiteral("Cabinet 0\\Folder 000\\");
 
 // The temporary folder stands in for the one drive, so that the medium's label file goes there
@@ -392,6 +399,166 @@ void BM_ConfirmTwentyThousandChosenFiles_BareFileReads(benchmark::State& state) 
 BENCHMARK(BM_ConfirmTwentyThousandChosenFiles_BareFileReads)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The longest time the window's events waited, from its making on: the longest gap between
+// two runs of a timer that runs at every pass of the event loop, nested ones included.
+class HoldMeter {
+  public:
+    HoldMeter() {
+        beat_.setInterval(0);
+        QObject::connect(&beat_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        clock_.start();
+        beat_.start();
+    }
+    double longestMs() const {
+        return double(std::max(longest_, clock_.nsecsElapsed() - last_)) / 1e6;
+    }
+    double elapsedMs() const { return double(clock_.nsecsElapsed()) / 1e6; }
+
+  private:
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+    QTimer beat_;
+};
+
+// The folder of 100,000 files, none registered, made on first use.
+QString largeFolder() {
+    static const QString folder = [] {
+        const QString made = fixture().dir.filePath(QStringLiteral("large"));
+        QDir().mkpath(made);
+        for (int i = 0; i < kLargeFolder; ++i)
+            touch(made + QStringLiteral("/item %1.txt").arg(i));
+        return made;
+    }();
+    return folder;
+}
+
+// The dialog opened on the large folder and shown, its listing run to its end as the event
+// loop runs it; `shown` is called once the dialog is made, just before it is shown.
+std::unique_ptr<FileSelectionDialog> listedLargeFolder(Fixture& f, FilesPage& page,
+                                                       const std::function<void()>& shown = {}) {
+    f.state.FileDialogPlace.LastFolder = largeFolder();
+    auto dialog = std::make_unique<FileSelectionDialog>(f.state, page);
+    if (shown)
+        shown();
+    dialog->show();
+    auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("FileListView"));
+    QElapsedTimer waited;
+    waited.start();
+    while (list->topLevelItemCount() < kLargeFolder && waited.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::processEvents();
+    return dialog;
+}
+
+// The listing of the large folder, from the showing of the dialog on (its making, which reads
+// the catalogue's labels, is timed apart as "opening_ms"); then, as "switch_ms", the change to
+// a folder of a few files, the large list emptied.
+void BM_ListFolderOfHundredThousandFiles(benchmark::State& state) {
+    Fixture& f = fixture();
+    largeFolder();
+    FilesPage page(f.state);
+    std::vector<double> holds;
+    std::vector<double> openings;
+    std::vector<double> switches;
+    int listed = 0;
+    for (auto _ : state) {
+        QElapsedTimer opening;
+        opening.start();
+        std::unique_ptr<HoldMeter> meter;
+        const auto dialog = listedLargeFolder(f, page, [&] {
+            openings.push_back(double(opening.nsecsElapsed()) / 1e6);
+            meter = std::make_unique<HoldMeter>();
+        });
+        listed =
+            dialog->findChild<QTreeWidget*>(QStringLiteral("FileListView"))->topLevelItemCount();
+        const double listingHold = meter->longestMs();
+        QElapsedTimer switched;
+        switched.start();
+        dialog->findChild<FolderList*>(QStringLiteral("DirList"))->setPath(f.dir.path());
+        switches.push_back(double(switched.nsecsElapsed()) / 1e6);
+        QCoreApplication::processEvents();
+        holds.push_back(listingHold);
+    }
+    state.counters["longest_hold_ms"] = *std::max_element(holds.begin(), holds.end());
+    state.counters["opening_ms"] = *std::max_element(openings.begin(), openings.end());
+    state.counters["switch_ms"] = *std::max_element(switches.begin(), switches.end());
+    if (listed != kLargeFolder || boxes->shown > 0)
+        state.SkipWithError("the folder was not listed whole");
+}
+BENCHMARK(BM_ListFolderOfHundredThousandFiles)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+// The same bare: the folder's file names read and ordered as plain text.
+void BM_ListFolderOfHundredThousandFiles_BareReads(benchmark::State& state) {
+    const QString folder = largeFolder();
+    qsizetype listed = 0;
+    for (auto _ : state) {
+        QStringList names;
+        QDirIterator entries(folder, QDir::Files);
+        while (entries.hasNext())
+            names << entries.nextFileInfo().fileName();
+        names.sort(Qt::CaseInsensitive);
+        listed = names.size();
+    }
+    if (listed != kLargeFolder)
+        state.SkipWithError("the folder was not read whole");
+}
+BENCHMARK(BM_ListFolderOfHundredThousandFiles_BareReads)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// OK on all 100,000 files of the large folder: each file's details read into the chosen files.
+// The dialog is listed and every row selected beforehand, untimed.
+void BM_ConfirmHundredThousandChosenFiles(benchmark::State& state) {
+    Fixture& f = fixture();
+    largeFolder();
+    FilesPage page(f.state);
+    const int boxesBefore = boxes->shown;
+    std::vector<double> holds;
+    size_t taken = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dialog = listedLargeFolder(f, page);
+        auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("FileListView"));
+        list->setCurrentItem(list->topLevelItem(0));
+        list->selectAll();
+        dialog->findChild<QComboBox*>(QStringLiteral("VolLabel"))
+            ->setEditText(QStringLiteral("Bench"));
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("OK"));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        const HoldMeter meter;
+        ok->click();
+        QElapsedTimer waited;
+        waited.start();
+        while (dialog->isVisible() && waited.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        holds.push_back(meter.longestMs());
+        state.PauseTiming();
+        taken = f.state.SelectedFiles.size();
+        dialog.reset();
+        state.ResumeTiming();
+    }
+    state.counters["longest_hold_ms"] = *std::max_element(holds.begin(), holds.end());
+    const int warnings = boxes->shown - boxesBefore;
+    boxes->shown = boxesBefore;
+    if (taken != size_t(kLargeFolder) || warnings != int(state.iterations()))
+        state.SkipWithError(("the chosen files were not all taken: " + std::to_string(taken) +
+                             ", warnings " + std::to_string(warnings))
+                                .c_str());
+}
+BENCHMARK(BM_ConfirmHundredThousandChosenFiles)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 }  // namespace
 

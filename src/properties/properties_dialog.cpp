@@ -161,11 +161,12 @@ bool PropertiesDialog::load() {
     list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     list_->setColumnHidden(kMasterColumn, true);
     std::vector<ItemEntry> entries;
-    try {
-        entries = ReadItemEntries(*db, state_.SelectedObjectIDs);
-    } catch (const engine::DbError& error) {
-        ShowDbError(error);
-    }
+    const QPointer<PropertiesDialog> self(this);
+    ReadRepairingDamage(state_, [&](engine::Database& read) {
+        entries = ReadItemEntries(read, state_.SelectedObjectIDs);
+    });
+    if (!self)
+        return false;
     QList<QTreeWidgetItem*> rows;
     rows.reserve(qsizetype(entries.size()));
     for (const ItemEntry& entry : entries) {
@@ -307,17 +308,17 @@ void PropertiesDialog::showEntry(QTreeWidgetItem* entry) {
         }
         std::optional<ItemRecord> record;
         std::vector<FamilyPlace> places;
-        bool read = false;
-        try {
+        const bool read = ReadRepairingDamage(state_, [&](engine::Database& from) {
             record = ReadShownRecord(
-                *db, ObjectIdOfRowKey(entry->data(0, KeyedList::KeyRole).toString()),
+                from, ObjectIdOfRowKey(entry->data(0, KeyedList::KeyRole).toString()),
                 entry->text(kMasterColumn).toInt());
-            read = true;
-            if (record)
-                places = ReadFamilyPlaces(*db, record->masterId());
-        } catch (const engine::DbError& error) {
-            ShowDbError(error);
-        }
+            places =
+                record ? ReadFamilyPlaces(from, record->masterId()) : std::vector<FamilyPlace>{};
+        });
+        if (!self)
+            return;
+        if (!read)
+            record.reset();
         if (read && !record)
             platform::MsgBox(GoneItemText(entry->text(0)), MsgButtons::OK, MsgIcon::Information);
         if (record) {

@@ -1,8 +1,6 @@
 #include "properties/properties_entry.h"
 
 #include "catalogue/engine_database.h"
-#include "catalogue/engine_error.h"
-#include "catalogue/error_box.h"
 #include "platform/dialog_owner.h"
 #include "properties/properties_dialog.h"
 #include "session/app_state.h"
@@ -71,10 +69,8 @@ void CollectSelectedObjectIDs(AppState& state) {
     state.SelectedObjectIDs.clear();
     if (!source && !fromExplorer)
         return;
-    engine::Database* db = GetDatabase(state, state.CurrentDbPath);
-    if (!db)
-        return;
-    try {
+    ReadRepairingDamage(state, [&](engine::Database& db) {
+        state.SelectedObjectIDs.clear();
         for (int i = 0; source && i < source->rowCount(); ++i) {
             if (!source->isRowSelected(i))
                 continue;
@@ -84,7 +80,7 @@ void CollectSelectedObjectIDs(AppState& state) {
                 continue;
             }
             const QVariant found =
-                db->scalar(QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectID = ?"), {id});
+                db.scalar(QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectID = ?"), {id});
             if (!found.isNull())
                 state.SelectedObjectIDs.push_back(found.toInt());
         }
@@ -93,12 +89,10 @@ void CollectSelectedObjectIDs(AppState& state) {
         const ExplorerWindow* explorer = LoadedExplorer();
         const QTreeWidgetItem* node = explorer ? explorer->tree()->currentItem() : nullptr;
         if (node && node->isSelected()) {
-            if (const std::int32_t id = nodeObjectId(*db, node))
+            if (const std::int32_t id = nodeObjectId(db, node))
                 state.SelectedObjectIDs.push_back(id);
         }
-    } catch (const engine::DbError& error) {
-        ShowDbError(error);
-    }
+    });
 }
 
 void ShowSelectionProperties(AppState& state, bool annotateOnly) {

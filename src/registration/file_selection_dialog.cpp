@@ -24,6 +24,7 @@
 #include <QCollatorSortKey>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -32,12 +33,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 using platform::MsgBox;
 using platform::MsgButtons;
@@ -49,6 +53,28 @@ namespace {
 QString joinPath(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
+
+// Keeps controls disabled for its lifetime, each given back its own state after.
+class ControlsHeld {
+  public:
+    explicit ControlsHeld(std::initializer_list<QWidget*> controls) {
+        for (QWidget* control : controls) {
+            held_.emplace_back(control, control->isEnabled());
+            control->setEnabled(false);
+        }
+    }
+    ~ControlsHeld() {
+        for (const auto& [control, enabled] : held_) {
+            if (control)
+                control->setEnabled(enabled);
+        }
+    }
+    ControlsHeld(const ControlsHeld&) = delete;
+    ControlsHeld& operator=(const ControlsHeld&) = delete;
+
+  private:
+    std::vector<std::pair<QPointer<QWidget>, bool>> held_;
+};
 
 QLabel* label(QWidget* parent, const char* name, const char* text, QRect where) {
     auto* made = new QLabel(QString::fromLatin1(text), parent);
@@ -344,6 +370,10 @@ QStringList FileSelectionDialog::listedFiles() const {
 
 namespace {
 std::chrono::milliseconds listingSlice = FileSelectionDialog::kListingSlice;
+// Rows made and added to the list in one call; the clock is read between such calls.
+constexpr size_t kRowsAddedAtOnce = 512;
+// How long the folder is read before the names read are filtered and keyed.
+constexpr std::chrono::milliseconds kReadingStep{4};
 }  // namespace
 
 void FileSelectionDialog::setListingSlice(std::chrono::milliseconds slice) {
@@ -357,6 +387,15 @@ void FileSelectionDialog::listFiles() {
     const QString folder = folders_->path();
     if (folder.isEmpty())
         return;
+    // Between slices of a long listing the count is shown and the window answers; a listing
+    // begun meanwhile (another folder chosen), OK or the dialog's end ends this one.
+    const auto answer = [&](const QString& progress) {
+        listingProgress_->setText(progress);
+        listingProgress_->show();
+        listingProgress_->raise();
+        platform::ProcessPendingEvents();
+        return listing == listing_;
+    };
     // The registered files of the folder are read in one query, not one per file.
     QSet<QString> registered;
     bool connected = false;
@@ -370,35 +409,44 @@ void FileSelectionDialog::listFiles() {
         // the user's.
         const QString labelFile = QDir::cleanPath(LabelFilePath(folder));
         const CatalogueOwnFiles catalogue(state_.CurrentDbPath);
-        // A folder of many thousand files is read a slice at a time, the count read so far
-        // shown, and the window answers between slices; a listing begun meanwhile (another
-        // folder chosen) or the dialog's end ends this one.
         FolderFileReader reader(folder);
         // By name, as any file dialog lists them, letter case aside and numbers by their value:
-        // each name's key is made as the name is read, so that the sort at the end compares
-        // keys, not names. (A sort key follows the locale's order but not the collator's
-        // options, so the name is folded and its numbers padded first.)
+        // each name's key is made as the name is read, so that ordering compares keys, not
+        // names. (A sort key follows the locale's order but not the collator's options, so the
+        // name is folded and its numbers padded first.) The keys of each few milliseconds'
+        // reading are sorted as a run of their own, and the runs merged at the end.
         QCollator byName;
         std::vector<std::pair<QCollatorSortKey, size_t>> keys;
+        std::vector<size_t> runEnds;
+        const auto byKey = [](const auto& a, const auto& b) {
+            return a.first.compare(b.first) < 0;
+        };
         std::vector<FolderFile> found;
-        size_t kept = 0;
         bool more = true;
         while (more) {
-            more = reader.readFor(listingSlice, found);
-            for (; kept < found.size(); ++kept) {
-                FolderFile& file = found[kept];
-                if (file.nameIsText) {
-                    const QString path = joinPath(folder, file.name);
-                    if (QDir::cleanPath(path) == labelFile ||
-                        registered.contains(MakeNetworkPath(path)) || catalogue.contains(path))
-                        continue;
+            // Making a name's key costs more than reading the name: the slice takes in both.
+            QElapsedTimer clock;
+            clock.start();
+            do {
+                more = reader.readFor(std::min(listingSlice, kReadingStep), found);
+                const size_t runStart = keys.size();
+                for (FolderFile& file : found) {
+                    if (file.nameIsText) {
+                        const QString path = joinPath(folder, file.name);
+                        if (QDir::cleanPath(path) == labelFile ||
+                            registered.contains(MakeNetworkPath(path)) || catalogue.contains(path))
+                            continue;
+                    }
+                    keys.emplace_back(byName.sortKey(NumbersPadded(file.name).toCaseFolded()),
+                                      listed.size());
+                    listed.push_back(std::move(file));
                 }
-                keys.emplace_back(byName.sortKey(NumbersPadded(file.name).toCaseFolded()),
-                                  listed.size());
-                listed.push_back(std::move(file));
-            }
-            found.clear();
-            kept = 0;
+                found.clear();
+                if (keys.size() > runStart) {
+                    std::stable_sort(keys.begin() + qsizetype(runStart), keys.end(), byKey);
+                    runEnds.push_back(keys.size());
+                }
+            } while (more && clock.elapsed() < listingSlice.count());
             if (!more)
                 break;
             if (!isVisible()) {
@@ -407,32 +455,66 @@ void FileSelectionDialog::listFiles() {
                 listAfterShow_ = true;
                 return;
             }
-            listingProgress_->setText(
-                QStringLiteral("Listing the folder's files: %1 so far...").arg(listed.size()));
-            listingProgress_->show();
-            listingProgress_->raise();
-            platform::ProcessPendingEvents();
-            if (listing != listing_)
+            if (!answer(
+                    QStringLiteral("Listing the folder's files: %1 so far...").arg(listed.size())))
                 return;
         }
-        listingProgress_->hide();
-        std::stable_sort(keys.begin(), keys.end(),
-                         [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+        // The runs are merged two by two (each merge keeps the order of equal keys, as one
+        // stable sort would), the window answering between merges.
+        QElapsedTimer clock;
+        clock.start();
+        while (runEnds.size() > 1) {
+            std::vector<size_t> merged;
+            size_t start = 0;
+            for (size_t i = 0; i < runEnds.size(); i += 2) {
+                if (i + 1 < runEnds.size())
+                    std::inplace_merge(keys.begin() + qsizetype(start),
+                                       keys.begin() + qsizetype(runEnds[i]),
+                                       keys.begin() + qsizetype(runEnds[i + 1]), byKey);
+                start = runEnds[std::min(i + 1, runEnds.size() - 1)];
+                merged.push_back(start);
+                if (clock.elapsed() < listingSlice.count() || !isVisible())
+                    continue;
+                if (!answer(QStringLiteral("Listing the folder's files: %1 so far...")
+                                .arg(listed.size())))
+                    return;
+                clock.restart();
+            }
+            runEnds = std::move(merged);
+        }
         std::vector<FolderFile> sorted;
         sorted.reserve(listed.size());
         for (const auto& key : keys)
             sorted.push_back(std::move(listed[key.second]));
         listed = std::move(sorted);
     }
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(qsizetype(listed.size()));
-    for (const FolderFile& file : listed) {
-        auto* row = new QTreeWidgetItem(QStringList{file.name});
-        if (!file.nameIsText)
-            row->setData(0, Qt::UserRole, true);  // no path reaches it by its shown name
-        rows << row;
+    // The rows go into the list a slice at a time too: a hundred thousand of them made and
+    // added at once would hold the window for the better part of a second. Each slice is half
+    // of a reading one, as the list lays all its rows out again after it.
+    for (size_t added = 0; added < listed.size();) {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            QList<QTreeWidgetItem*> rows;
+            const size_t end = std::min(listed.size(), added + kRowsAddedAtOnce);
+            rows.reserve(qsizetype(end - added));
+            for (; added < end; ++added) {
+                const FolderFile& file = listed[added];
+                auto* row = new QTreeWidgetItem(QStringList{file.name});
+                if (!file.nameIsText)
+                    row->setData(0, Qt::UserRole, true);  // no path reaches it by its shown name
+                rows << row;
+            }
+            files_->addTopLevelItems(rows);
+        } while (added < listed.size() && clock.elapsed() < listingSlice.count() / 2);
+        if (added == listed.size() || !isVisible())
+            continue;
+        if (!answer(QStringLiteral("Listing the folder's files: %1 of %2 shown...")
+                        .arg(added)
+                        .arg(listed.size())))
+            return;
     }
-    files_->addTopLevelItems(rows);
+    listingProgress_->hide();
     state_.FileDialogPlace.LastFolder = folder;
     shownFolder_ = folder;
     UpdateFileListOk();
@@ -527,45 +609,79 @@ void FileSelectionDialog::acceptChoice() {
         }
     }
 
-    hide();
-    std::vector<FileRecord> chosen;
-    QStringList names;
-    {
-        platform::WaitPointer wait;
-        const QString folder = folders_->path();
-        // The chosen rows in list order, read in one pass down the list: ordering the
-        // selection by each row's position would look every row up again.
-        const int count = files_->topLevelItemCount();
-        QList<QTreeWidgetItem*> rows;
+    // The chosen rows in list order, read in one pass down the list: ordering the selection
+    // by each row's position would look every row up again.
+    struct ChosenRow {
+        QString name;
+        bool nameIsText;
+    };
+    std::vector<ChosenRow> rows;
+    const int count = files_->topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        if (const QTreeWidgetItem* row = files_->topLevelItem(i); row->isSelected())
+            rows.push_back({row->text(0), !row->data(0, Qt::UserRole).toBool()});
+    }
+    if (rows.empty()) {
         for (int i = 0; i < count; ++i) {
-            if (QTreeWidgetItem* row = files_->topLevelItem(i); row->isSelected())
-                rows << row;
+            const QTreeWidgetItem* row = files_->topLevelItem(i);
+            rows.push_back({row->text(0), !row->data(0, Qt::UserRole).toBool()});
         }
-        if (rows.isEmpty()) {
-            for (int i = 0; i < count; ++i)
-                rows << files_->topLevelItem(i);
-        }
-        for (QTreeWidgetItem* row : rows) {
+    }
+
+    // Each file's details are read a slice at a time, the count shown, and the window answers
+    // between slices: Cancel (or closing the dialog) then ends the choice, and nothing is
+    // taken. Nothing else in the dialog can be changed meanwhile.
+    const int choice = ++listing_;
+    const QString folder = folders_->path();
+    std::vector<FileRecord> chosen;
+    chosen.reserve(rows.size());
+    QStringList names;
+    names.reserve(qsizetype(rows.size()));
+    {
+        const ControlsHeld held({documentsOption_, favouritesOption_, drives_, folders_, files_,
+                                 volumeName_, label_, okButton_});
+        QElapsedTimer clock;
+        clock.start();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const ChosenRow& row = rows[i];
             FileRecord record;
-            if (row->data(0, Qt::UserRole).toBool()) {
+            if (!row.nameIsText) {
                 // Its name is no text: no stored path could reach it, so the Add refuses it.
-                record.Name = row->text(0);
+                record.Name = row.name;
                 record.Refusal = QStringLiteral(
                     "its name is not UTF-8 text, so no path the catalogue stores could reach it.");
-                names << record.Name;
-                chosen.push_back(std::move(record));
-                continue;
+            } else {
+                GetFileDetails(state_, record, joinPath(folder, row.name));
+                // A file gone since the listing keeps its name, so that the Add can tell of it.
+                if (record.Path.isEmpty())
+                    record.Name = row.name;
             }
-            GetFileDetails(state_, record, joinPath(folder, row->text(0)));
-            // A file gone since the listing keeps its name, so that the Add can tell of it.
-            if (record.Path.isEmpty())
-                record.Name = row->text(0);
             names << record.Name;
             chosen.push_back(std::move(record));
+            if (clock.elapsed() < listingSlice.count() || i + 1 == rows.size() || !isVisible())
+                continue;
+            listingProgress_->setText(QStringLiteral("Reading the chosen files: %1 of %2...")
+                                          .arg(i + 1)
+                                          .arg(rows.size()));
+            listingProgress_->show();
+            listingProgress_->raise();
+            const QPointer<FileSelectionDialog> self(this);
+            platform::ProcessPendingEvents();
+            if (!self)
+                return;
+            if (choice != listing_) {
+                listingProgress_->hide();
+                return;
+            }
+            clock.restart();
         }
-        // Only a choice that passed every check replaces the one made before.
-        state_.SelectedFiles = std::move(chosen);
-
+    }
+    listingProgress_->hide();
+    hide();
+    // Only a choice that passed every check replaces the one made before.
+    state_.SelectedFiles = std::move(chosen);
+    {
+        platform::WaitPointer wait;
         ChosenFiles shown;
         shown.names = names.join(QStringLiteral(", "));
         shown.folder = folder;

@@ -592,3 +592,40 @@ engine::Database* GetDatabase(AppState& state, const QString& path) {
         state.setCurrentDbPath(path);
     return state.CurrentDb.get();
 }
+
+bool IsDamageMet(const AppState& state, const engine::DbError& error) {
+    return error.number() == engine::errc::Unreadable && state.CurrentDb &&
+           state.CurrentDb->damageFound();
+}
+
+bool AskRepairOfDamageMet(AppState& state, const engine::DbError& error) {
+    if (!IsDamageMet(state, error))
+        return false;
+    GetDatabase(state, state.CurrentDbPath);
+    return true;
+}
+
+void ShowReadFailure(AppState& state, const engine::DbError& error) {
+    if (!AskRepairOfDamageMet(state, error))
+        ShowDbError(error);
+}
+
+bool ReadRepairingDamage(AppState& state, const std::function<void(engine::Database&)>& read) {
+    for (int pass = 0;; ++pass) {
+        engine::Database* db = GetDatabase(state, state.CurrentDbPath);
+        if (!db)
+            return false;
+        try {
+            read(*db);
+            return true;
+        } catch (const engine::DbError& error) {
+            // A repaired file that still fails is told of, not offered another repair.
+            if (pass > 0 || !AskRepairOfDamageMet(state, error)) {
+                ShowDbError(error);
+                return false;
+            }
+            if (!state.CurrentDb)
+                return false;  // the repair was declined
+        }
+    }
+}

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct AppState;
 
 namespace engine {
 class Database;
+class DbError;
 struct RepairReport;
 }  // namespace engine
 
@@ -25,6 +27,25 @@ engine::Database* GetDatabase(AppState& state, const QString& path);
 // that has to be opened while another program holds it locked is not waited for. That gives
 // nullptr at once, without a word, and sets `busy`; the caller tries again later.
 engine::Database* GetDatabaseUnlessBusy(AppState& state, const QString& path, bool& busy);
+
+// True when `error` is damage in the shared connection's file that a read met, which is to be
+// asked about as its repair.
+bool IsDamageMet(const AppState& state, const engine::DbError& error);
+
+// A failure that a read of the shared connection's file met. Damage in the file is asked
+// about once: its repair question comes now, with no error box before it, and a repair lets
+// the windows show the repaired file (`hooks.catalogueRepaired`). True when `error` was such
+// damage and so has been dealt with; the caller tells of any other failure.
+bool AskRepairOfDamageMet(AppState& state, const engine::DbError& error);
+
+// AskRepairOfDamageMet, and any other failure shown in the catalogue's error box.
+void ShowReadFailure(AppState& state, const engine::DbError& error);
+
+// Runs `read` on the shared connection's database. Damage that it meets is asked about once,
+// as its repair, and the repaired file is read again, so that what a window shows is what that
+// file holds; any other failure is shown. False when nothing was read: the reason has been told,
+// or the repair declined. `read` leaves what it fills whole at every pass.
+bool ReadRepairingDamage(AppState& state, const std::function<void(engine::Database&)>& read);
 
 // From how many rows of Object on a catalogue counts as large: opening one that lacks speed
 // indexes builds those that the explorer's first showing needs and leaves the others to a

@@ -573,13 +573,10 @@ ExplorerWindow::Listing ExplorerWindow::listNode(QTreeWidgetItem* item) {
             },
             prepared ? &*prepared : nullptr);
     } catch (const engine::DbError& error) {
-        // Damage met here is the file's: its one question is the repair, which the shared
-        // connection offers now, and a repair lists the explorer again. Any other failure
-        // leaves the list empty and says why: it would pass for an empty container.
-        if (error.number() == engine::errc::Unreadable && db->damageFound())
-            GetDatabase(state_, state_.CurrentDbPath);
-        else
-            ShowDbError(error);
+        // Damage met here is the file's: its one question is the repair, and a repair lists
+        // the explorer again. Any other failure leaves the list empty and says why: it would
+        // pass for an empty container.
+        ShowReadFailure(state_, error);
         return stopped(self) ? Listing::Gone : Listing::Failed;
     }
     std::vector<ListRow> shown;

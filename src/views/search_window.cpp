@@ -3,7 +3,6 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/engine_pattern.h"
-#include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
@@ -312,7 +311,7 @@ void SearchWindow::onSelectFolderClicked() {
     try {
         PickFolder(state_);
     } catch (const engine::DbError& error) {
-        ShowDbError(error);
+        ShowReadFailure(state_, error);
         return;
     }
     searchLocationLabel_->setText(state_.PickedFolderPath);
@@ -327,7 +326,10 @@ void SearchWindow::onFindNowClicked() {
     const int tab = tabStrip_->currentIndex();
     showFrame(tab);
     resetList();
-    try {
+    // Damage met by the search is asked about once, as its repair, and the repaired file is
+    // searched again (from an empty list).
+    ReadRepairingDamage(state_, [&](engine::Database&) {
+        list_->clearRows();
         switch (tab) {
             case 0:
                 if (!nameBox_->text().isEmpty())
@@ -354,9 +356,7 @@ void SearchWindow::onFindNowClicked() {
             default:
                 break;
         }
-    } catch (const engine::DbError& error) {
-        ShowDbError(error);
-    }
+    });
     findNowButton_->setEnabled(true);
     selectFolderButton_->setEnabled(true);
 }
@@ -442,6 +442,8 @@ void SearchWindow::findObjectByDate(const QDateTime& from, const QDateTime& to,
     try {
         showResult(SearchByDate(*db, from, to, filterBy, searchLocationLabel_->text()));
     } catch (const engine::DbError& error) {
+        if (IsDamageMet(state_, error))
+            throw;  // asked about as its repair by the search
         platform::MsgBox(QString::number(error.number()) + QLatin1Char(':') + error.description());
     }
 }

@@ -1,4 +1,5 @@
 #include "properties_fixture.h"
+#include "support/damaged_files.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -449,6 +450,61 @@ TEST_F(PropertiesDialogTest, ThePickersShowAnEarlyDateAsStoredAndNoDateForAnUnre
 
 // An entry whose row was deleted elsewhere after the dialog listed it: clicking it says so, and
 // an edit then saved is said to go nowhere rather than dropped without a word.
+// Pages overwritten in the middle of the file are met by the dialog's reads, not by the opening:
+// the user is asked once, for the repair, with no error box before it, and the dialog shows
+// what the repaired file holds.
+TEST_F(PropertiesDialogTest, DamageMetByItsReadsAsksOnceForTheRepair) {
+    std::vector<std::int32_t> notes;
+    testing_support::AddPageFillingNotes(db(), lastId + 1, 60, "Cab\\Sub\\");
+    for (int i = 0; i < 60; ++i)
+        notes.push_back(++lastId);
+    state.CurrentDb.reset();
+    const QString intact = folder.path("intact.vyx");
+    ASSERT_TRUE(QFile::copy(path, intact));
+    const auto damage = [&] {
+        state.CurrentDb.reset();
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::copy(intact, path));
+        testing_support::OverwriteMiddlePages(path);
+        fakes.messageBox().clear();
+        fakes.messageBox().answer(MsgAnswer::OK);
+    };
+    const auto askedOnce = [&] {
+        const QStringList boxes = fakes.messageBox().texts();
+        ASSERT_GE(boxes.size(), 2) << boxes.join(" | ").toStdString();
+        EXPECT_EQ(boxes[0], RepairQuestionText(path));
+        EXPECT_TRUE(boxes[1].startsWith("The database was repaired.")) << boxes[1].toStdString();
+        // An entry whose row the damage took is then said to be gone, and nothing else.
+        for (const QString& box : boxes.mid(2))
+            EXPECT_TRUE(box.endsWith("\" no longer exists in the catalogue.")) << box.toStdString();
+    };
+    {
+        SCOPED_TRACE("the entries read as the dialog opens");
+        damage();
+        open(notes);
+        askedOnce();
+        const int kept =
+            db().scalar("SELECT count(*) FROM Object WHERE ObjectType = 'Memo'").toInt();
+        EXPECT_LT(kept, 60);
+        EXPECT_EQ(entries()->topLevelItemCount(), kept);
+        dialog.reset();
+    }
+    {
+        SCOPED_TRACE("an entry clicked");
+        state.CurrentDb.reset();
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::copy(intact, path));
+        open(notes);
+        ASSERT_EQ(entries()->topLevelItemCount(), 60);
+        damage();
+        for (int row = 0; row < 60 && fakes.messageBox().texts().isEmpty(); ++row) {
+            entries()->scrollToItem(entries()->topLevelItem(row));
+            clickEntry(row);
+        }
+        askedOnce();
+    }
+}
+
 TEST_F(PropertiesDialogTest, AnEntryWhoseRowIsGoneIsSaidToBeGone) {
     const int kept = add("Memo", "Kept", "Cab\\", {{"Type", "Notes"}});
     const int gone = add("Memo", "Gone", "Cab\\", {{"Type", "Notes"}});

@@ -703,21 +703,26 @@ TEST_F(FileSelectionTest, ALargeFolderIsListedInSlicesShowingItsProgress) {
     auto* folders = in<FolderList>("DirList");
     auto* progress = in<QLabel>("listingProgress");
 
-    // Between slices the window answers: the first time, the progress is looked at; the second,
-    // the listing is left to run to its end.
+    // Between slices the window answers: the first time, the progress is looked at; then the
+    // listing is left to run to its end. The rows too go into the list a slice at a time.
     int answered = 0;
     QString shown;
+    bool partlyShown = false;
+    auto* list = in<QTreeWidget>("FileListView");
     QTimer beat;
     beat.setInterval(0);
     QObject::connect(&beat, &QTimer::timeout, [&] {
         if (answered++ == 0)
             shown = progress->isVisibleTo(chooser.get()) ? progress->text() : QString();
+        const int rows = list->topLevelItemCount();
+        partlyShown = partlyShown || (rows > 0 && rows < 20000);
     });
     beat.start();
     folders->setPath(e + "/big");
     beat.stop();
     EXPECT_GE(answered, 2) << "the window answered while the folder was read";
     EXPECT_TRUE(shown.startsWith("Listing the folder's files: ")) << shown.toStdString();
+    EXPECT_TRUE(partlyShown) << "the window answered while the rows were added";
     EXPECT_FALSE(progress->isVisibleTo(chooser.get()));
     const QStringList listed = chooser->listedFiles();
     ASSERT_EQ(listed.size(), 20000);
@@ -739,6 +744,69 @@ TEST_F(FileSelectionTest, ALargeFolderIsListedInSlicesShowingItsProgress) {
     beat.stop();
     EXPECT_TRUE(switched);
     EXPECT_EQ(chooser->listedFiles(), QStringList({"one.txt"}));
+    FileSelectionDialog::setListingSlice(FileSelectionDialog::kListingSlice);
+}
+
+// OK on many files reads their details a slice at a time, the count shown, and the window
+// answers between slices: Cancel then ends the choice and takes nothing; left alone, every file
+// is taken.
+TEST_F(FileSelectionTest, OkOnManyFilesReadsThemInSlicesAndCancelTakesNone) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    QDir().mkpath(e + "/many");
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray path = QFile::encodeName(e + QString("/many/file %1.txt").arg(i));
+        FILE* made = std::fopen(path.constData(), "w");
+        ASSERT_NE(made, nullptr);
+        std::fclose(made);
+    }
+    state.FileDialogPlace.LastFolder = e + "/many";
+    FileSelectionDialog::setListingSlice(std::chrono::milliseconds(0));
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "Cancel pressed" : "left alone");
+        state.SelectedFiles = {FileRecord{}};
+        state.SelectedFiles[0].Name = "before.txt";
+        fakes.messageBox().clear();
+        selection();
+        chooser->show();
+        auto* list = in<QTreeWidget>("FileListView");
+        for (int i = 0; i < 100 && list->topLevelItemCount() < 3000; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(list->topLevelItemCount(), 3000);
+        list->setCurrentItem(list->topLevelItem(0));
+        list->selectAll();
+        labelBox()->setEditText("Disk");
+        auto* progress = in<QLabel>("listingProgress");
+        int answered = 0;
+        QString shown;
+        bool listEnabled = true;
+        QTimer beat;
+        beat.setInterval(0);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            if (answered++ > 0)
+                return;
+            shown = progress->isVisibleTo(chooser.get()) ? progress->text() : QString();
+            listEnabled = list->isEnabled();
+            if (cancel)
+                in<QPushButton>("Cancel")->click();
+        });
+        beat.start();
+        pressOk();
+        beat.stop();
+        EXPECT_GE(answered, 1) << "the window answered while the details were read";
+        EXPECT_TRUE(shown.startsWith("Reading the chosen files: ")) << shown.toStdString();
+        EXPECT_FALSE(listEnabled);
+        EXPECT_FALSE(chooser->isVisible());
+        if (cancel) {
+            EXPECT_EQ(chooser->result(), QDialog::Rejected);
+            EXPECT_EQ(chosenNames(), QStringList({"before.txt"}));
+            EXPECT_TRUE(fakes.messageBox().texts().isEmpty());
+        } else {
+            EXPECT_EQ(chooser->result(), QDialog::Accepted);
+            EXPECT_EQ(state.SelectedFiles.size(), 3000u);
+            EXPECT_EQ(fakes.messageBox().texts().size(), 1) << "the multiple-files warning";
+        }
+        chooser.reset();
+    }
     FileSelectionDialog::setListingSlice(FileSelectionDialog::kListingSlice);
 }
 

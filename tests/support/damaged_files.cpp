@@ -3,8 +3,11 @@
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
+#include "support/object_rows.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -62,6 +65,21 @@ QString writeBytes(const QString& path, const QByteArray& bytes) {
 }
 
 }  // namespace
+
+void AddPageFillingNotes(engine::Database& db, int firstId, int count, const QString& container) {
+    engine::Transaction transaction(db);
+    for (int i = 0; i < count; ++i)
+        AddObjectRow(db, firstId + i, QStringLiteral("Memo"), QStringLiteral("Note %1").arg(i),
+                     container,
+                     {{QStringLiteral("Type"), QStringLiteral("Notes")},
+                      {QStringLiteral("RegisteredOn"), QDateTime(QDate(2026, 1, 1), QTime(9, 0))},
+                      {QStringLiteral("Description"), QString(700, QChar(u'a' + i % 26))}});
+    transaction.commit();
+}
+
+void OverwriteMiddlePages(const QString& path) {
+    OverwritePages(path, QFileInfo(path).size() / kCataloguePageSize / 2, 3);
+}
 
 std::vector<DamagedFile> MakeDamagedCorpus(const QString& original, const QString& folder,
                                            int overwrites, int flippedPages, int flipsPerPage,

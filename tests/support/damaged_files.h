@@ -4,6 +4,10 @@
 
 #include <vector>
 
+namespace engine {
+class Database;
+}  // namespace engine
+
 namespace testing_support {
 
 // A catalogue as another tool writes it: the program's five tables, the version row and `rows`
@@ -13,6 +17,15 @@ QString MakeForeignCatalogue(const QString& path, int rows);
 
 // Overwrites `count` pages of the file from page `first` on (counted from 0) with noise.
 void OverwritePages(const QString& path, qint64 first, int count, quint32 seed = 1);
+
+// Adds `count` notes to `container`, with identifiers from `firstId` on, registered on
+// 1 Jan 2026 at 9:00, each filling a page of its own, so that damage to a page takes a row
+// with it.
+void AddPageFillingNotes(engine::Database& db, int firstId, int count, const QString& container);
+
+// Overwrites three pages in the middle of the (closed) file: damage that its opening does not
+// meet, but a read of the rows there does.
+void OverwriteMiddlePages(const QString& path);
 
 // One file of a corpus of damaged catalogues: how it was made and where it lies.
 struct DamagedFile {

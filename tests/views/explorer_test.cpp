@@ -509,19 +509,12 @@ TEST_F(ExplorerTest, ReadErrorsOfTheTreeAndTheListAreShown) {
 TEST_F(ExplorerTest, DamageMetByAListingAsksOnceForTheRepairAndListsTheFolderAgain) {
     add("Cabinet", "Cab", {});
     add("Folder", "Sub", "Cab\\");
-    {
-        engine::Transaction transaction(db());
-        // Each note fills a page of its own, so that damage to a page takes a row with it.
-        for (int i = 0; i < 60; ++i)
-            add("Memo", QStringLiteral("Note %1").arg(i), "Cab\\Sub\\",
-                {{"Type", "Notes"}, {"Description", QString(700, QChar(u'a' + i % 26))}});
-        transaction.commit();
-    }
+    testing_support::AddPageFillingNotes(db(), lastId + 1, 60, "Cab\\Sub\\");
+    lastId += 60;
     ExplorerWindow& form = explorer();
     const QPointer<ExplorerWindow> guard(&form);
     state.CurrentDb.reset();  // the damage comes from outside, under an open explorer
-    testing_support::OverwritePages(
-        path, QFileInfo(path).size() / testing_support::kCataloguePageSize / 2, 3);
+    testing_support::OverwriteMiddlePages(path);
 
     fakes.messageBox().answer(platform::MsgAnswer::OK);
     click(form, "Cab\\Sub\\");

@@ -4,6 +4,7 @@
 #include "platform/fixed_form.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
+#include "support/damaged_files.h"
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"
 #include "support/scoped_time_zone.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -433,6 +435,56 @@ TEST_F(SearchTest, ACatalogueClosedOrSwitchedUnderTheWindowIsSaidSoAndNothingIsS
             fakes.messageBox().clear();
             EXPECT_EQ(found(window), QStringList({"report"}));
         }
+    }
+}
+
+// Pages overwritten in the middle of the file are met by a search, not by the opening: the user
+// is asked once, for the repair, with no error box before it, whichever search met them, and
+// the repaired file is searched.
+TEST_F(SearchTest, DamageMetByASearchAsksOnceForTheRepair) {
+    testing_support::AddPageFillingNotes(*GetDatabase(state, path), lastId + 1, 60, "Cab\\");
+    lastId += 60;
+    state.CurrentDb.reset();
+    const QString intact = folder.path("intact.vyx");
+    ASSERT_TRUE(QFile::copy(path, intact));
+    SearchWindow window(state);
+    const auto onPage = [&window](int tab) {
+        window.findChild<QTabBar*>("TabStrip1")->setCurrentIndex(tab);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> search;
+    } cases[] = {
+        {"by name", [&] { byName(window, "Note"); }},
+        {"by date",
+         [&] {
+             onPage(1);
+             window.findChild<QDateEdit*>("DTPickerFromDate")->setDate(QDate(2025, 1, 1));
+             window.findChild<QDateEdit*>("DTPickerToDate")->setDate(QDate(2027, 1, 1));
+             window.onFindNowClicked();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The damage comes from outside, under the open window.
+        state.CurrentDb.reset();
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::copy(intact, path));
+        testing_support::OverwriteMiddlePages(path);
+        fakes.messageBox().clear();
+        fakes.messageBox().answer(platform::MsgAnswer::OK);
+        c.search();
+        const QStringList boxes = fakes.messageBox().texts();
+        ASSERT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
+        EXPECT_EQ(boxes[0], RepairQuestionText(path));
+        EXPECT_TRUE(boxes[1].startsWith("The database was repaired.")) << boxes[1].toStdString();
+        EXPECT_NE(state.CurrentDb, nullptr);
+        const int kept = GetDatabase(state, path)
+                             ->scalar("SELECT count(*) FROM Object WHERE ObjectType = 'Memo'")
+                             .toInt();
+        EXPECT_GT(kept, 0);
+        EXPECT_LT(kept, 60);
+        EXPECT_FALSE(found(window).isEmpty());
     }
 }
 
