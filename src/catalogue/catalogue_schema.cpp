@@ -227,7 +227,8 @@ QStringList missingUniqueIndexes(engine::Database& db, const SchemaNames& names)
         QList<QStringList> made;
         for (const IndexDef& index : table.indexes) {
             if ((index.unique || index.primary) && !made.contains(index.fields) &&
-                !KeepsRowsApart(db, table.name, index.fields)) {
+                !KeepsRowsApart(db, table.name, index.fields) &&
+                HasFields(db, table.name, index.fields)) {
                 missing << engine::CreateIndexSql(table.name, index);
                 made << index.fields;
             }

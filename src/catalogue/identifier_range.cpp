@@ -93,7 +93,7 @@ std::optional<UnholdableIdentifier> oddIdentifier(engine::Database& db,
 // where the file lacks that index: in one pass over the table.
 std::optional<UnholdableIdentifier> twinRows(engine::Database& db, const QString& table,
                                              const QStringList& fields) {
-    if (KeepsRowsApart(db, table, fields))
+    if (KeepsRowsApart(db, table, fields) || !HasFields(db, table, fields))
         return std::nullopt;
     QStringList quoted;
     QStringList present;
@@ -133,6 +133,19 @@ QString OddIdentifierRows(const QString& table) {
                    .arg(std::numeric_limits<std::int32_t>::max());
     }
     return QLatin1Char('(') + odd.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+bool HasFields(engine::Database& db, const QString& table, const QStringList& fields) {
+    const engine::RowSet columns = db.openRecordset(
+        QStringLiteral("PRAGMA table_info(%1)").arg(engine::QuoteIdentifier(table)));
+    QSet<QString> present;
+    for (const auto& column : columns.rows())
+        present << column[size_t(columns.fieldIndex(QStringLiteral("name")))].toString().toLower();
+    for (const QString& field : fields) {
+        if (!present.contains(field.toLower()))
+            return false;
+    }
+    return true;
 }
 
 bool KeepsRowsApart(engine::Database& db, const QString& table, const QStringList& fields) {

@@ -40,5 +40,9 @@ QString OddIdentifierRows(const QString& table);
 // declared ones otherwise).
 bool KeepsRowsApart(engine::Database& db, const QString& table, const QStringList& fields);
 
+// Whether `table` has every one of `fields` (a table another tool made may lack some; what the
+// version check makes of such a file is its own).
+bool HasFields(engine::Database& db, const QString& table, const QStringList& fields);
+
 // What the user is told when the catalogue at `path` is not opened for it.
 QString UnholdableIdentifierText(const QString& path, const UnholdableIdentifier& found);
