@@ -2,6 +2,7 @@
 
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/identifier_range.h"
 
 #include <QSet>
 
@@ -131,6 +132,7 @@ struct SpeedIndex {
     const char* rows;  // the rows it holds, nullptr for all
     bool opening;      // opening a large file is prepared for it (see MissingSpeedIndex)
     bool tree = false;
+    bool oddIdentifiers = false;  // holds the rows of OddIdentifierRows, in place of `rows`
 };
 
 // In the order they are best built when a file lacks them.
@@ -145,6 +147,8 @@ struct SpeedIndex {
 // page of the table, and the dates by which the three kinds of items are searched. The partial
 // ones hold only the rows of one type, so that no query that names another type, or none, is
 // led to them.
+// The rows whose identifiers the program cannot hold, which the opening looks for: none in a
+// sound file, so that the look reads one page of each of these indexes.
 // Last a family's rows, the rows of a stored file path compared exactly, as file names are,
 // and the places of the memo rows of each kind and the labelled rows by volume name and label:
 // the Register dialog and the file-selection dialog step along these from one distinct place
@@ -159,6 +163,9 @@ const SpeedIndex kSpeedIndexes[] = {
     {"Annotation", "AnnoID", "\"AnnoID\"", nullptr, true},
     {"Migration", "ObjectID", "\"ObjectID\"", nullptr, true},
     {"Migration", "VolumeLabels", "\"VolName\", \"Label\"", "\"Label\" <> ''", true},
+    {"Object", kOddIdentifiersIndex, "\"ObjectID\", \"MasterID\"", nullptr, true, false, true},
+    {"Annotation", kOddIdentifiersIndex, "\"ObjectID\", \"AnnoID\"", nullptr, true, false, true},
+    {"Migration", kOddIdentifiersIndex, "\"ObjectID\"", nullptr, true, false, true},
     {"Object", "TypeStart", "\"Type\", \"ObjDate1\", \"ObjDate2\"", nullptr, false},
     {"Object", "TypeEnd",
      "\"Type\", \"ObjDate2\", \"Status\", \"FilePath\", \"ObjectID\", \"MasterID\"", nullptr,
@@ -176,8 +183,7 @@ const SpeedIndex kSpeedIndexes[] = {
 };
 
 QString storedSpeedIndexName(const SpeedIndex& index) {
-    return engine::kSpeedIndexPrefix + QString::fromLatin1(index.table) + QLatin1Char('.') +
-           QString::fromLatin1(index.name);
+    return StoredSpeedIndexName(QString::fromLatin1(index.table), QString::fromLatin1(index.name));
 }
 
 QString createSql(const SpeedIndex& index) {
@@ -185,19 +191,56 @@ QString createSql(const SpeedIndex& index) {
                       .arg(engine::QuoteIdentifier(storedSpeedIndexName(index)),
                            engine::QuoteIdentifier(QString::fromLatin1(index.table)),
                            QString::fromLatin1(index.fields));
-    if (index.rows)
+    if (index.oddIdentifiers)
+        sql += QStringLiteral(" WHERE ") + OddIdentifierRows(QString::fromLatin1(index.table));
+    else if (index.rows)
         sql += QStringLiteral(" WHERE ") + QString::fromLatin1(index.rows);
     return sql;
 }
 
-// The speed indexes whose table the file has and which it lacks, read in one look at the schema.
-std::vector<const SpeedIndex*> missingIndexes(engine::Database& db) {
+struct SchemaNames {
     QSet<QString> tables;
     QSet<QString> indexes;
+};
+
+SchemaNames schemaNames(engine::Database& db) {
+    SchemaNames names;
     const engine::RowSet schema = db.openRecordset(
         QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('table', 'index')"));
     for (const auto& row : schema.rows())
-        (row[0].toString() == QLatin1String("table") ? tables : indexes) << row[1].toString();
+        (row[0].toString() == QLatin1String("table") ? names.tables : names.indexes)
+            << row[1].toString();
+    return names;
+}
+
+// The unique indexes of the declared schema whose rows the file does not keep apart, of the
+// tables it has: another tool dropped them. Made again, they keep the rows apart from then on;
+// the opening makes them only once it has found no two rows that share their fields (see
+// FindUnholdableIdentifier). Of two declared on the same fields (Object's key and UniqIndex),
+// one is enough.
+QStringList missingUniqueIndexes(engine::Database& db, const SchemaNames& names) {
+    QStringList missing;
+    for (const engine::TableDef& table :
+         {ObjectTableDef(), MigrationTableDef(), CustomTableDef()}) {
+        if (!names.tables.contains(table.name))
+            continue;
+        QList<QStringList> made;
+        for (const IndexDef& index : table.indexes) {
+            if ((index.unique || index.primary) && !made.contains(index.fields) &&
+                !KeepsRowsApart(db, table.name, index.fields) &&
+                HasFields(db, table.name, index.fields)) {
+                missing << engine::CreateIndexSql(table.name, index);
+                made << index.fields;
+            }
+        }
+    }
+    return missing;
+}
+
+// The speed indexes whose table the file has and which it lacks, read in one look at the schema.
+std::vector<const SpeedIndex*> missingIndexes(const SchemaNames& names) {
+    const QSet<QString>& tables = names.tables;
+    const QSet<QString>& indexes = names.indexes;
     std::vector<const SpeedIndex*> missing;
     for (const SpeedIndex& index : kSpeedIndexes) {
         if (tables.contains(QString::fromLatin1(index.table)) &&
@@ -209,27 +252,35 @@ std::vector<const SpeedIndex*> missingIndexes(engine::Database& db) {
 
 }  // namespace
 
+QString StoredSpeedIndexName(const QString& table, const QString& name) {
+    return engine::kSpeedIndexPrefix + table + QLatin1Char('.') + name;
+}
+
 std::vector<MissingSpeedIndex> MissingSpeedIndexList(engine::Database& db) {
+    const SchemaNames names = schemaNames(db);
     std::vector<MissingSpeedIndex> list;
-    for (const SpeedIndex* index : missingIndexes(db))
+    for (const QString& sql : missingUniqueIndexes(db, names))
+        list.push_back({sql, true, false, false});
+    for (const SpeedIndex* index : missingIndexes(names))
         list.push_back({createSql(*index), index->opening, index->tree,
                         qstrncmp(index->name, "Type", 4) == 0});
     return list;
 }
 
 bool HasTreeIndexes(engine::Database& db) {
-    const std::vector<const SpeedIndex*> missing = missingIndexes(db);
+    const std::vector<const SpeedIndex*> missing = missingIndexes(schemaNames(db));
     return std::none_of(missing.begin(), missing.end(),
                         [](const SpeedIndex* index) { return index->tree; });
 }
 
 int MissingSpeedIndexes(engine::Database& db) {
-    return static_cast<int>(missingIndexes(db).size());
+    const SchemaNames names = schemaNames(db);
+    return static_cast<int>(missingUniqueIndexes(db, names).size() + missingIndexes(names).size());
 }
 
 void EnsureSpeedIndexes(engine::Database& db, const SpeedIndexProgress& progress) {
     try {
-        const std::vector<const SpeedIndex*> toBuild = missingIndexes(db);
+        const std::vector<const SpeedIndex*> toBuild = missingIndexes(schemaNames(db));
         const int missing = static_cast<int>(toBuild.size());
         if (missing == 0)
             return;

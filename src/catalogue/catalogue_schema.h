@@ -31,7 +31,9 @@ int MissingSpeedIndexes(engine::Database& db);
 
 // A speed index the file lacks: the statement that builds it, and whether opening a large file
 // is prepared for it (the tree's, the first list's and those of the small tables) or lets it
-// be built while the user works. The list is in the order they are best built.
+// be built while the user works. The list is in the order they are best built; it begins with
+// the unique indexes of the declared schema that another tool dropped, which the opening makes
+// again (and which MissingSpeedIndexes counts too).
 struct MissingSpeedIndex {
     QString sql;
     bool opening = false;
@@ -41,6 +43,13 @@ struct MissingSpeedIndex {
     bool reminders = false;  // read by the queries of the reminders and to-dos that are due
 };
 std::vector<MissingSpeedIndex> MissingSpeedIndexList(engine::Database& db);
+
+// The name under which the speed index `name` of `table` is stored.
+QString StoredSpeedIndexName(const QString& table, const QString& name);
+
+// The speed index of each table with identifiers that holds the rows whose identifiers the
+// program cannot hold (see OddIdentifierRows).
+inline constexpr const char* kOddIdentifiersIndex = "OddIdentifiers";
 
 // Whether the file has the indexes from which the tree's cabinets and folders are read.
 bool HasTreeIndexes(engine::Database& db);

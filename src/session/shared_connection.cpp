@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -306,20 +307,25 @@ void startBackgroundBuild(AppState& state, engine::Database& db, const QStringLi
 // CatalogueBeingPrepared): true then. Of a large file that has them, the others are built in
 // the background while the user works (the note keeps counting them). With `paintNote`, the
 // window is painted with the note while the indexes are built here; an opening from a timer's
-// tick lets no events run.
-bool buildSpeedIndexes(AppState& state, engine::Database& db, bool paintNote) {
+// tick lets no events run. `refuse` is asked before anything is built, except of a file that
+// is prepared: nothing is built when it says so.
+bool buildSpeedIndexes(AppState& state, engine::Database& db, bool paintNote,
+                       const std::function<bool()>& refuse) {
     const std::vector<MissingSpeedIndex> wanted = MissingSpeedIndexList(db);
-    if (wanted.empty())
-        return false;
     const bool large =
+        !wanted.empty() &&
         db.scalar(QStringLiteral("SELECT max(rowid) FROM \"Object\"")).toLongLong() >=
-        LargeCatalogueRows();
+            LargeCatalogueRows();
+    const bool prepared =
+        large && std::any_of(wanted.begin(), wanted.end(),
+                             [](const MissingSpeedIndex& index) { return index.opening; });
+    if ((!prepared && refuse()) || wanted.empty())
+        return false;
     const int missing = int(wanted.size());
     int reminderIndexes = 0;
     for (const MissingSpeedIndex& index : wanted)
         reminderIndexes += index.reminders ? 1 : 0;
-    if (large && std::any_of(wanted.begin(), wanted.end(),
-                             [](const MissingSpeedIndex& index) { return index.opening; })) {
+    if (prepared) {
         // The opening waits for the indexes of the first list and the small tables; the tree's
         // come next, as the tree is read beside them; then the others.
         QStringList statements;
@@ -391,11 +397,17 @@ bool buildSpeedIndexes(AppState& state, engine::Database& db, bool paintNote) {
 }
 
 // Without `waitForLocks`, the opening of a timer's tick: it waits for no other program and lets
-// no events run.
+// no events run. An identifier that the program cannot hold is looked for before the opening
+// writes anything (the indexes it makes), so that a file refused for it is left as it was; a
+// file being prepared is looked at by its preparation, while nothing acts on it.
 std::unique_ptr<engine::Database> openCatalogue(AppState& state, const QString& path,
-                                                bool waitForLocks, bool& preparing) {
+                                                bool waitForLocks, bool& preparing,
+                                                std::optional<UnholdableIdentifier>& unholdable) {
     auto db = engine::Database::open(path, DatabasePassword(), waitForLocks);
-    preparing = buildSpeedIndexes(state, *db, waitForLocks);
+    preparing = buildSpeedIndexes(state, *db, waitForLocks, [&] {
+        unholdable = FindUnholdableIdentifier(*db);
+        return unholdable.has_value();
+    });
     db->setWaitForLocks(true);
     return db;
 }
@@ -422,13 +434,13 @@ bool openShared(AppState& state, const QString& path, bool damaged = false, bool
         if (!damaged) {
             try {
                 bool preparing = false;
+                std::optional<UnholdableIdentifier> unholdable;
                 std::unique_ptr<engine::Database> db =
-                    openCatalogue(state, path, busy == nullptr, preparing);
-                // Read at 32 bits, an identifier wider than that names another row: the file is
-                // not opened, so that no action on such a row can reach the other. A file being
-                // prepared is checked by its preparation, while nothing acts on it.
-                if (const auto unholdable =
-                        preparing ? std::nullopt : FindUnholdableIdentifier(*db)) {
+                    openCatalogue(state, path, busy == nullptr, preparing, unholdable);
+                // Read at 32 bits, an identifier wider than that or a fraction names another
+                // row, and an action on one of two rows that share an identifier reaches both:
+                // the file is not opened, so that no action can reach a row not chosen.
+                if (unholdable) {
                     db.reset();
                     MsgBox(UnholdableIdentifierText(path, *unholdable), MsgButtons::OK,
                            MsgIcon::Critical);

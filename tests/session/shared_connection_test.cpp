@@ -8,6 +8,7 @@
 #include "session/app_state.h"
 #include "session/open_with_login.h"
 #include "support/fake_message_box.h"
+#include "support/object_rows.h"
 #include "support/temp_folder.h"
 
 #include <QCoreApplication>
@@ -460,6 +461,47 @@ TEST_F(LargeFileTest, AnIdentifierPast32BitsFoundByThePreparationClosesTheFile) 
     EXPECT_EQ(integrity(p), "ok");
 }
 
+// The same for a fraction beside an identifier in use, and for a twin that another tool wrote
+// once it had dropped the unique indexes (the preparation's build of them fails on it).
+TEST_F(LargeFileTest, AFractionOrATwinFoundByThePreparationClosesTheFile) {
+    const struct {
+        const char* sql;
+        const char* told;
+    } odd[] = {
+        {"INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
+         "VALUES (12.6, 12.6, 'Memo', 'odd', 'Cab\\')",
+         "its table Object holds 12.6 in the identifier field ObjectID"},
+        {"DROP INDEX \"Object.ObjectID\"; DROP INDEX \"Object.UniqIndex\"; INSERT INTO Object "
+         "(ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) VALUES (13, NULL, 'Memo', "
+         "'twin', 'Cab\\')",
+         "its table Object holds 13 twice in the field ObjectID"},
+    };
+    const QString made = folder.path("large.vyx");
+    ASSERT_TRUE(QFile::copy(p, made));
+    for (const auto& row : odd) {
+        SCOPED_TRACE(row.sql);
+        QFile::remove(p);
+        ASSERT_TRUE(QFile::copy(made, p));
+        {
+            auto db = engine::Database::open(p, DatabasePassword());
+            db->execute("PRAGMA ignore_check_constraints = ON");
+            for (const QString& statement : QString::fromUtf8(row.sql).split("; "))
+                db->execute(statement);
+        }
+        fakes.messageBox().clear();
+        int prepared = 0;
+        state.hooks.cataloguePrepared = [&] { ++prepared; };
+        ASSERT_NE(GetDatabase(state, p), nullptr);
+        EXPECT_TRUE(CatalogueBeingPrepared(state));
+        waitUntil([&] { return prepared > 0; });
+        EXPECT_EQ(state.CurrentDb, nullptr);
+        ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+        EXPECT_TRUE(fakes.messageBox().shown().front().text.contains(row.told))
+            << fakes.messageBox().shown().front().text.toStdString();
+        EXPECT_EQ(integrity(p), "ok");
+    }
+}
+
 // The refusal comes while the login window is up: it is told once, and the login that the
 // user then gives opens nothing.
 TEST_F(LargeFileTest, AFileRefusedUnderItsLoginWindowIsToldOnce) {
@@ -615,6 +657,159 @@ TEST_F(SharedConnectionTest, ACatalogueHoldingAnIdentifierPast32BitsIsNotOpened)
     fakes.messageBox().clear();
     EXPECT_NE(GetDatabase(state, path), nullptr);
     EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
+// The catalogue of the odd-row cases: two cabinets, folders and notes, an annotation and a
+// version of note 8, and note 13 beside the place where 12.6 would be read.
+QString oddRowsCatalogue(const QString& path) {
+    testing_support::MakeCatalogue(path);
+    auto db = engine::Database::open(path, DatabasePassword());
+    db->execute(
+        "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) VALUES "
+        "(1, 1, 'Cabinet', 'Home', NULL), (2, 2, 'Cabinet', 'Taxes', NULL), "
+        "(3, 3, 'Folder', '2002', 'Taxes\\'), (6, 6, 'Folder', 'Tax1', 'Taxes\\'), "
+        "(7, 7, 'Memo', 'In Tax1', 'Taxes\\Tax1\\'), "
+        "(8, 8, 'Memo', 'Where the receipts are', 'Taxes\\2002\\'), "
+        "(13, 13, 'Memo', 'VICTIM row', 'Taxes\\')");
+    db->execute(
+        "INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (8, 1, 'on the shelf')");
+    db->execute(
+        "INSERT INTO Migration (ObjectID, Source, Destination, Storetype, Attributes, Version, "
+        "Type) VALUES (8, 's', 'd', 'Fixed', 'a', 'v1', 'A')");
+    return path;
+}
+
+// Rows another tool wrote with the checks off (a unique index dropped, or the value checks
+// ignored) that an action would take for another row: a twin of an identifier in use, or a
+// value that is no 32-bit whole number, each between identifiers in use. The file is not
+// opened and not changed, whether the program's own indexes are there (the odd rows are then
+// read from their index) or not (read in one pass).
+TEST_F(SharedConnectionTest, ACatalogueHoldingTwinsOrIdentifiersThatAreNoWholeNumbersIsNotOpened) {
+    struct Odd {
+        const char* sql;
+        const char* told;  // "<table> holds <value> ... <field>"
+    };
+    const Odd odd[] = {
+        {"DROP INDEX \"Object.ObjectID\"; DROP INDEX \"Object.UniqIndex\"; "
+         "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
+         "VALUES (8, NULL, 'Memo', 'Twin note in Home', 'Home\\')",
+         "Object holds 8 twice in the field ObjectID"},
+        {"DROP INDEX \"Object.ObjectID\"; DROP INDEX \"Object.UniqIndex\"; "
+         "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
+         "VALUES (8, 8, 'Memo', 'Twin note in Home', 'Home\\')",
+         "Object holds 8 twice in the field ObjectID"},
+        {"DROP INDEX \"Object.ObjectID\"; DROP INDEX \"Object.UniqIndex\"; "
+         "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
+         "VALUES (6, 6, 'Folder', 'Tax1', 'Home\\')",
+         "Object holds 6 twice in the field ObjectID"},
+        {"DROP INDEX \"Migration.NewIndex\"; INSERT INTO Migration (ObjectID, Source, "
+         "Destination, Storetype, Attributes, Version, Type) VALUES (8, 's', 'd', 'Fixed', 'a', "
+         "'v1', 'A')",
+         "Migration holds v1, 8, A twice in the fields Version, ObjectID, Type"},
+        {"INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
+         "VALUES (12.6, 12.6, 'Memo', 'odd note', 'Home\\')",
+         "Object holds 12.6 in the identifier field ObjectID"},
+        {"INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
+         "VALUES (9, 5.5, 'Memo', 'odd copy', 'Home\\')",
+         "Object holds 5.5 in the identifier field MasterID"},
+        {"INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (7.5, 2, 'a')",
+         "Annotation holds 7.5 in the identifier field ObjectID"},
+        {"INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (8, 1.5, 'a')",
+         "Annotation holds 1.5 in the identifier field AnnoID"},
+        {"INSERT INTO Migration (ObjectID, Source, Destination, Storetype, Attributes, Type) "
+         "VALUES (7.5, 's', 'd', 'Fixed', 'a', 'M')",
+         "Migration holds 7.5 in the identifier field ObjectID"},
+        {"INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
+         "VALUES (9, 'eight', 'Memo', 'named copy', 'Home\\')",
+         "Object holds eight in the identifier field MasterID"},
+        {"INSERT INTO Migration (ObjectID, Source, Destination, Storetype, Attributes, Type) "
+         "VALUES ('VIII', 's', 'd', 'Fixed', 'a', 'M')",
+         "Migration holds VIII in the identifier field ObjectID"},
+        {"INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
+         "VALUES (X'08', 8, 'Memo', 'blob note', 'Home\\')",
+         "Object holds X'08' in the identifier field ObjectID"},
+        {"INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (8, zeroblob(5000), 'a')",
+         "Annotation holds X'0000000000000000000000000000000000000000…' in the identifier field "
+         "AnnoID"},
+        {"INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
+         "VALUES (9, replace(hex(zeroblob(25000)), '0', 'n'), 'Memo', 'long copy', 'Home\\')",
+         "Object holds nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn… in the identifier field "
+         "MasterID"},
+    };
+    for (const bool ownIndexes : {true, false}) {
+        const QString made = oddRowsCatalogue(folder.path(ownIndexes ? "own.vyx" : "bare.vyx"));
+        if (ownIndexes) {
+            AppState opened;
+            ASSERT_NE(GetDatabase(opened, made), nullptr);
+        }
+        for (const Odd& row : odd) {
+            SCOPED_TRACE(std::string(ownIndexes ? "with" : "without") +
+                         " the own indexes: " + row.sql);
+            const QString path = folder.path("odd.vyx");
+            QFile::remove(path);
+            ASSERT_TRUE(QFile::copy(made, path));
+            {
+                auto db = engine::Database::open(path, DatabasePassword());
+                if (!ownIndexes) {
+                    const engine::RowSet indexes = db->openRecordset(
+                        "SELECT name FROM sqlite_master WHERE name LIKE 'speed.%'");
+                    for (const auto& index : indexes.rows())
+                        db->execute("DROP INDEX \"" + index[0].toString() + "\"");
+                }
+                db->execute("PRAGMA ignore_check_constraints = ON");
+                for (const QString& statement : QString::fromUtf8(row.sql).split("; "))
+                    db->execute(statement);
+            }
+            const QByteArray written = bytesOf(path);
+            fakes.messageBox().clear();
+            EXPECT_EQ(GetDatabase(state, path), nullptr);
+            EXPECT_EQ(state.CurrentDb, nullptr);
+            ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+            const auto& box = fakes.messageBox().shown().front();
+            EXPECT_TRUE(box.text.startsWith("The catalogue " + path +
+                                            " cannot be opened: its table " +
+                                            QString::fromUtf8(row.told) + ", "))
+                << box.text.toStdString();
+            EXPECT_EQ(box.icon, MsgIcon::Critical);
+            EXPECT_EQ(bytesOf(path), written);
+        }
+    }
+}
+
+// A unique index that another tool dropped from a file whose rows are still apart is made
+// again at the opening, so that from then on a twin is refused as in any catalogue; one that
+// another tool made under a name of its own keeps the rows apart as well and is not doubled.
+TEST_F(SharedConnectionTest, AUniqueIndexDroppedFromAFileWithoutTwinsIsMadeAgain) {
+    const QString path = oddRowsCatalogue(folder.path("dropped.vyx"));
+    {
+        auto db = engine::Database::open(path, DatabasePassword());
+        db->execute("DROP INDEX \"Object.ObjectID\"");
+        db->execute("DROP INDEX \"Object.UniqIndex\"");
+        db->execute("DROP INDEX \"Migration.NewIndex\"");
+        db->execute("CREATE UNIQUE INDEX NewIndex ON Migration (Type, Version, ObjectID)");
+    }
+    engine::Database* db = GetDatabase(state, path);
+    ASSERT_NE(db, nullptr);
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+    const auto indexes = [db](const char* table) {
+        QStringList names;
+        const engine::RowSet rows = db->openRecordset(
+            "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND name NOT "
+            "LIKE 'speed.%' ORDER BY name",
+            {table});
+        for (const auto& row : rows.rows())
+            names << row[0].toString();
+        return names;
+    };
+    EXPECT_EQ(indexes("Object"), QStringList{"Object.ObjectID"});
+    EXPECT_EQ(indexes("Migration"), QStringList{"NewIndex"});
+    EXPECT_NE(testing_support::ErrorNumberOf([&] {
+                  db->execute(
+                      "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, "
+                      "ObjectContainer) VALUES (8, 8, 'Memo', 'Twin note in Home', 'Home\\')");
+              }),
+              0);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Object").toInt(), 7);
 }
 
 TEST_F(SharedConnectionTest, PathInOtherLetterCaseIsAnotherFile) {
