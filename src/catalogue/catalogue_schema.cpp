@@ -180,6 +180,7 @@ const SpeedIndex kSpeedIndexes[] = {
     {"Object", "FilePath", "\"FilePath\" COLLATE BINARY", nullptr, false},
     {"Object", "Places", "\"Type\", \"FilePath\"", "\"ObjectType\" = 'Memo'", false},
     {"Object", "VolumeLabels", "\"VolName\", \"Label\"", "\"Label\" <> ''", false},
+    {"Object", "ShownNowhere", "\"ObjectType\"", kTypeShownNowhere, false},
 };
 
 QString storedSpeedIndexName(const SpeedIndex& index) {
@@ -271,6 +272,23 @@ bool HasTreeIndexes(engine::Database& db) {
     const std::vector<const SpeedIndex*> missing = missingIndexes(schemaNames(db));
     return std::none_of(missing.begin(), missing.end(),
                         [](const SpeedIndex* index) { return index->tree; });
+}
+
+std::optional<qint64> RowsShownNowhere(engine::Database& db, qint64 treeNodes) {
+    for (const SpeedIndex* index : missingIndexes(db)) {
+        if (index->tree || qstrcmp(index->name, "ShownNowhere") == 0)
+            return std::nullopt;
+    }
+    // Each read from its partial index alone.
+    const qint64 odd = db.scalar(QStringLiteral("SELECT count(*) FROM Object WHERE ") +
+                                 QString::fromLatin1(kTypeShownNowhere))
+                           .toLongLong();
+    const qint64 containers =
+        db.scalar(QStringLiteral("SELECT count(*) FROM Object WHERE ObjectType = 'Cabinet'"))
+            .toLongLong() +
+        db.scalar(QStringLiteral("SELECT count(*) FROM Object WHERE ObjectType = 'Folder'"))
+            .toLongLong();
+    return odd + std::max<qint64>(0, containers - treeNodes);
 }
 
 int MissingSpeedIndexes(engine::Database& db) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -53,6 +54,20 @@ inline constexpr const char* kOddIdentifiersIndex = "OddIdentifiers";
 
 // Whether the file has the indexes from which the tree's cabinets and folders are read.
 bool HasTreeIndexes(engine::Database& db);
+
+// The Object rows of a type that no window shows, or of none: the tree takes cabinets and
+// folders whatever their letter case, a list takes the three kinds of items only as written.
+// The condition of a speed index that holds only these rows (none in a catalogue this program
+// wrote), so that counting them reads no other row.
+inline constexpr const char* kTypeShownNowhere =
+    "\"ObjectType\" IS NULL OR (\"ObjectType\" NOT IN ('Cabinet', 'Folder') AND \"ObjectType\" "
+    "COLLATE BINARY NOT IN ('Electronic Files', 'Memo', 'Internet Links'))";
+
+// The rows of the catalogue that no window shows: rows of a type shown nowhere, and cabinets
+// and folders that the tree leaves out (a folder in a cabinet or folder that has no row, one
+// whose place repeats another's), the tree holding `treeNodes` nodes. Nothing while the file
+// lacks the index of the former: the count would read the whole table.
+std::optional<qint64> RowsShownNowhere(engine::Database& db, qint64 treeNodes);
 
 void EnsureSpeedIndexes(engine::Database& db, const SpeedIndexProgress& progress = {});
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -32,6 +33,20 @@ struct SchemaObject {
     QByteArray sql;
     qint64 rootPage = 0;
 };
+
+// Writes the bytes of `from` into the empty file `into`, which is kept (and held) as it is.
+bool copyContents(const QString& from, const QString& into) {
+    QFile source(from);
+    QFile target(into);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray chunk;
+    while (!(chunk = source.read(4 << 20)).isEmpty()) {
+        if (target.write(chunk) != chunk.size())
+            return false;
+    }
+    return source.error() == QFileDevice::NoError && target.flush();
+}
 
 // Finalises a statement and closes a handle whatever way the scope is left.
 struct StmtGuard {
@@ -400,10 +415,16 @@ class PatchedCopy {
     bool ensureCopy() {
         if (writer_.db)
             return true;
-        path_ = TemporaryPathBeside(original_);
+        try {
+            copy_.emplace(original_);
+        } catch (const DbError&) {
+            failed_ = true;
+            return false;
+        }
+        path_ = copy_->path();
         // The copy's own schema is emptied: its damaged pages could stop the entries given
         // here from being written or loaded.
-        if (!QFile::copy(original_, path_) || !ClearSchemaOfCopy(path_, key_)) {
+        if (!copyContents(original_, path_) || !ClearSchemaOfCopy(path_, key_)) {
             failed_ = true;
             return false;
         }
@@ -422,6 +443,8 @@ class PatchedCopy {
         return true;
     }
 
+    // First, so that the copy stays held until the handles on it are closed.
+    std::optional<RepairCopy> copy_;
     QString original_;
     QByteArray key_;
     sqlite3* (*open_)(const QString&, int);
@@ -517,8 +540,11 @@ RepairReport Database::repair(const QString& path, const QString& password,
     if (!anyTable)
         throw nothingSalvaged(path);
 
+    // Copies that earlier repairs of the file left when they were stopped go first.
+    RemoveLeftoverRepairCopies(path);
     RepairReport report;
-    const QString fresh = TemporaryPathBeside(path);
+    const RepairCopy freshCopy(path);
+    const QString fresh = freshCopy.path();
     const auto salvageInto = [&](const QString& into) {
         HandleGuard to;
         to.db = openHandle(into, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

@@ -29,3 +29,7 @@ QString CatalogueLeft(const QString& text, int length) {
     }
     return text;
 }
+
+QString ShownTextSql(const QString& column, int length) {
+    return QStringLiteral("substr(CAST(%1 AS TEXT), 1, %2)").arg(column).arg(length);
+}

@@ -11,3 +11,18 @@ int CatalogueLength(const QString& text);
 // The first `length` characters of the text, counted as CatalogueLength counts them: a
 // character is never cut in half.
 QString CatalogueLeft(const QString& text, int length);
+
+// What a list, the ticker, a search or a reminder window reads of a stored text: no more than
+// it can show, so that a text of any length another program stored costs a read of its start.
+// A list cell, a panel or a tooltip shows a few hundred characters; a reminder's text box a few
+// screens; a stored file path is read whole as long as it could name a file at all (a path of
+// more characters than that has more bytes than any path the system opens).
+inline constexpr int kShownTextLength = 500;
+inline constexpr int kShownMemoLength = 8000;
+inline constexpr int kShownPathLength = 8192;
+
+// The SQL expression that reads the first `length` characters of `column`: the engine hands
+// over only those. A text is cut between characters (the engine counts characters, not bytes);
+// a value stored as bytes is read as the text they encode, so that it is cut the same way.
+// Null stays Null.
+QString ShownTextSql(const QString& column, int length = kShownTextLength);

@@ -63,6 +63,12 @@ void DeleteObjects(AppState& state, const std::vector<SelectedObject>& selection
     try {
         // Every question is asked, and every file looked for, before anything is written.
         DeletePlan plan = PlanDelete(*db, selection, deleteFiles, questions);
+        // Rows that no list showed go only when the user, told how many they are, says so;
+        // otherwise they stay with the cabinets and folders they lie in.
+        const QSet<std::int32_t> unseen = ItemsShownInNoList(plan, selection);
+        if (!unseen.isEmpty() && MsgBox(ItemsShownInNoListQuestion(unseen.size()),
+                                        MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes)
+            plan = WithoutItems(plan, unseen);
         if (!plan.empty()) {
             // A prompt lets events run: the connection is asked for again.
             db = GetDatabase(state, state.CurrentDbPath);

@@ -295,6 +295,34 @@ DeletePlan WithoutItems(const DeletePlan& plan, const QSet<std::int32_t>& kept) 
     return result;
 }
 
+QSet<std::int32_t> ItemsShownInNoList(const DeletePlan& plan,
+                                      const std::vector<SelectedObject>& selection) {
+    QSet<std::int32_t> chosen;
+    for (const SelectedObject& selected : selection)
+        chosen.insert(selected.ObjectID);
+    QSet<std::int32_t> unseen;
+    for (const SubtreeRow& item : plan.items) {
+        // The lists take the kinds of items as they are written, letter case included.
+        const bool listed = item.type == object_type::ElectronicFiles ||
+                            item.type == object_type::Memo ||
+                            item.type == object_type::InternetLinks;
+        if (!listed && !chosen.contains(item.id))
+            unseen.insert(item.id);
+    }
+    return unseen;
+}
+
+QString ItemsShownInNoListQuestion(qsizetype rows) {
+    if (rows == 1)
+        return QStringLiteral(
+            "1 of the rows to be deleted is shown in no list: its type is not "
+            "one this program knows.\r\nDo you wish to delete it as well?");
+    return QStringLiteral(
+               "%1 of the rows to be deleted are shown in no list: their type is not "
+               "one this program knows.\r\nDo you wish to delete them as well?")
+        .arg(rows);
+}
+
 void WriteDelete(engine::Database& db, const DeletePlan& plan) {
     QVariantList ids;
     ids.reserve(qsizetype(plan.items.size() + plan.containers.size()));

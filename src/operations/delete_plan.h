@@ -59,6 +59,14 @@ DeletePlan PlanDelete(engine::Database& db, const std::vector<SelectedObject>& s
 // The plan without the items in `kept` and the containers they lie in.
 DeletePlan WithoutItems(const DeletePlan& plan, const QSet<std::int32_t>& kept);
 
+// The items of the plan that no list showed the user: rows of a type that a list does not
+// take, beneath a chosen cabinet or folder (a row chosen itself was shown where it was chosen).
+QSet<std::int32_t> ItemsShownInNoList(const DeletePlan& plan,
+                                      const std::vector<SelectedObject>& selection);
+
+// The question that tells how many such rows a delete would take with it.
+QString ItemsShownInNoListQuestion(qsizetype rows);
+
 // Deletes the plan's rows. Call it inside a transaction.
 void WriteDelete(engine::Database& db, const DeletePlan& plan);
 

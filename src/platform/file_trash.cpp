@@ -47,36 +47,48 @@ bool renameEntry(const QString& from, const QString& to) {
 
 // The trash format keeps the original path percent-encoded, as a URL path: a file manager
 // decodes it to know where to restore the file. Some Qt versions write the raw path; "100%.txt"
-// then decodes to nothing and "a%20b" to "a b". The record's path is encoded here unless it is
-// already: the raw path the record holds is the original path, or its end when the trash lies
-// at the top of another file system.
+// then decodes to nothing, "a%20b" to "a b", and a name holding a line break cuts the record's
+// line short. The record's path is encoded here unless it is already: the raw path the record
+// holds is the original path, or its end when the trash lies at the top of another file system.
+// Since a raw path may hold line breaks, the value is matched against those forms rather than
+// read to the end of its line (an encoded one holds no line break).
 void encodeRecordedPath(const QString& infoFile, const QString& original) {
     QFile info(infoFile);
     if (!info.open(QIODevice::ReadOnly))
         return;
-    QList<QByteArray> lines = info.readAll().split('\n');
+    QByteArray record = info.readAll();
     info.close();
+    const qsizetype line = record.startsWith("Path=") ? 0 : record.indexOf("\nPath=");
+    if (line < 0)
+        return;
+    const qsizetype value = line == 0 ? 5 : line + 6;
+    const auto recordedUpTo = [&](qsizetype end) {
+        return end == record.size() || record.at(end) == '\n';
+    };
     const QByteArray originalBytes = QFile::encodeName(original);
-    bool changed = false;
-    for (QByteArray& line : lines) {
-        if (!line.startsWith("Path="))
-            continue;
-        const QByteArray recorded = line.mid(5);
-        const bool raw = recorded == originalBytes ||
-                         (!recorded.startsWith('/') && originalBytes.endsWith('/' + recorded));
-        const QByteArray encoded = QUrl::toPercentEncoding(QFile::decodeName(recorded), "/");
-        if (raw && encoded != recorded) {
-            line = "Path=" + encoded;
-            changed = true;
+    QByteArray recorded;
+    for (qsizetype from = 0; from < originalBytes.size();) {
+        const QByteArray candidate = originalBytes.mid(from);
+        if (record.mid(value, candidate.size()) == candidate &&
+            recordedUpTo(value + candidate.size())) {
+            recorded = candidate;
+            break;
         }
-        break;
+        const qsizetype slash = originalBytes.indexOf('/', from);
+        if (slash < 0)
+            break;
+        from = slash + 1;
     }
-    if (changed) {
-        QSaveFile out(infoFile);
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(lines.join('\n'));
-            out.commit();
-        }
+    if (recorded.isEmpty())
+        return;
+    const QByteArray encoded = QUrl::toPercentEncoding(QFile::decodeName(recorded), "/");
+    if (encoded == recorded)
+        return;
+    record.replace(value, recorded.size(), encoded);
+    QSaveFile out(infoFile);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(record);
+        out.commit();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/object_row.h"
+#include "catalogue/text_length.h"
 #include "platform/local_time.h"
 
 #include <QVariant>
@@ -422,9 +423,10 @@ QStringList DueTexts(engine::Database& db, const QString& type, const QDateTime&
                            "Master.ObjectID = Object.MasterID) ELSE FilePath END");
         const QString select =
             QStringLiteral(
-                "SELECT %1, CAST(ObjDate2 AS TEXT), Description, ObjectName, "
-                "CAST(ObjDate1 AS TEXT) FROM Object WHERE Type = ? AND ObjDate1 < ?")
-                .arg(statusField);
+                "SELECT %1, CAST(ObjDate2 AS TEXT), %2, %3, CAST(ObjDate1 AS TEXT) FROM Object "
+                "WHERE Type = ? AND ObjDate1 < ?")
+                .arg(ShownTextSql(statusField), ShownTextSql(QStringLiteral("Description")),
+                     ShownTextSql(QStringLiteral("ObjectName")));
         const engine::RowSet rows =
             reminder ? db.openRecordset(select + QStringLiteral(" AND ObjDate2 > ?"),
                                         {type, platform::PassedReadingsBelow(now),

@@ -3,6 +3,7 @@
 #include "catalogue/date_value.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/object_row.h"
+#include "catalogue/text_length.h"
 #include "operations/delete_item.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
@@ -258,9 +259,11 @@ void ReminderWindow::LoadReminderList() {
         const QDateTime now = platform::Now();
         // The texts pick the rows that may be current; the moments the clocks come to their
         // dates decide, as the status update decides.
-        const QString select = QStringLiteral(
-            "SELECT ObjectID, MasterID, ObjectName, ObjDate1, FilePath, CAST(ObjDate1 AS TEXT), "
-            "CAST(ObjDate2 AS TEXT) FROM Object WHERE Type = ? AND ObjDate1 < ? AND ");
+        const QString select =
+            QStringLiteral(
+                "SELECT ObjectID, MasterID, %1, ObjDate1, FilePath, CAST(ObjDate1 AS TEXT), "
+                "CAST(ObjDate2 AS TEXT) FROM Object WHERE Type = ? AND ObjDate1 < ? AND ")
+                .arg(ShownTextSql(QStringLiteral("ObjectName")));
         const engine::RowSet rows =
             reminders ? db->openRecordset(select + QStringLiteral("ObjDate2 > ? ORDER BY ObjDate2"),
                                           {subType_, platform::PassedReadingsBelow(now),
@@ -329,8 +332,9 @@ void ReminderWindow::DisplayReminder(std::int32_t ObjID) {
         return;
     try {
         const engine::RowSet row = db->openRecordset(
-            QStringLiteral("SELECT ObjDate1, ObjDate2, Description, FilePath FROM Object "
-                           "WHERE ObjectID = ?"),
+            QStringLiteral("SELECT ObjDate1, ObjDate2, %1 AS Description, FilePath FROM Object "
+                           "WHERE ObjectID = ?")
+                .arg(ShownTextSql(QStringLiteral("Description"), kShownMemoLength)),
             {ObjID});
         if (row.recordCount() == 0)
             return;

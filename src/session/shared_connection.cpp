@@ -6,6 +6,7 @@
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
+#include "catalogue/engine_files.h"
 #include "catalogue/error_box.h"
 #include "catalogue/identifier_range.h"
 #include "platform/clock.h"
@@ -430,6 +431,9 @@ void closeQuietly(AppState& state) {
 // `busy` set.
 bool openShared(AppState& state, const QString& path, bool damaged = false, bool* busy = nullptr) {
     bool repaired = false;
+    // Copies that repairs of the file left when they were stopped (the program killed, the
+    // machine switched off) would stay beside it for good, each as large as the file.
+    engine::RemoveLeftoverRepairCopies(path);
     for (;;) {
         if (!damaged) {
             try {

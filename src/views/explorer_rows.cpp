@@ -29,3 +29,15 @@ ListRow MakeExplorerRow(ItemRow&& row, const platform::ImageList& pictures) {
     shown.texts[4] = std::move(row.description);
     return shown;
 }
+
+QString RowsShownNowhereText(qint64 rows) {
+    return rows == 1 ? QStringLiteral(
+                           "1 row of this catalogue is shown in no window: its type is not "
+                           "one this program knows, or the cabinet or folder it lies in is "
+                           "not there.")
+                     : QStringLiteral(
+                           "%1 rows of this catalogue are shown in no window: their type "
+                           "is not one this program knows, or the cabinet or folder they "
+                           "lie in is not there.")
+                           .arg(rows);
+}

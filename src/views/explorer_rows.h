@@ -7,3 +7,8 @@
 // The explorer list's row for a folder or item: name, status, date, type, description, an
 // empty column and the ObjectID, keyed by its row key, with its picture.
 ListRow MakeExplorerRow(ItemRow&& row, const platform::ImageList& pictures);
+
+// The note of the rows of a catalogue that no window shows (see RowsShownNowhere), given when
+// the catalogue is shown: nothing else would tell that they exist, and a delete takes them
+// with the cabinet or folder they lie in.
+QString RowsShownNowhereText(qint64 rows);

@@ -1,5 +1,6 @@
 #include "views/explorer_window.h"
 
+#include "catalogue/catalogue_schema.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
@@ -8,6 +9,7 @@
 #include "platform/error_text.h"
 #include "platform/fixed_form.h"
 #include "platform/keyboard_controls.h"
+#include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
@@ -410,6 +412,7 @@ bool ExplorerWindow::buildTree(bool letEventsRun) {
         item->setIcon(0, row.cabinet ? cabinetPicture : folderPicture);
         byKey.insert(row.key, item);
     }
+    treeNodes_ = byKey.size();
     tree_->addTopLevelItems(cabinets);
     tree_->setSortingEnabled(true);
     tree_->sortByColumn(0, Qt::AscendingOrder);
@@ -459,6 +462,22 @@ void ExplorerWindow::InitDisplay(bool justLoaded) {
     if (stopped(self))
         return;
     state_.refreshCommandState();
+    noteRowsShownNowhere();
+}
+
+void ExplorerWindow::noteRowsShownNowhere() {
+    engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+    if (!db)
+        return;
+    std::optional<qint64> rows;
+    try {
+        rows = RowsShownNowhere(*db, treeNodes_);
+    } catch (const engine::DbError&) {
+        // Only a note: the catalogue is shown without it.
+    }
+    if (rows && *rows > 0)
+        platform::MsgBox(RowsShownNowhereText(*rows), platform::MsgButtons::OK,
+                         platform::MsgIcon::Information);
 }
 
 void ExplorerWindow::showAfterRepair() {

@@ -87,6 +87,8 @@ class ExplorerWindow : public QWidget {
 
   private:
     bool buildTree(bool letEventsRun);
+    // Tells, in a box, of the catalogue's rows that no window shows, once it is shown.
+    void noteRowsShownNowhere();
     QString imageOf(QTreeWidgetItem* node) const;
     void setImage(QTreeWidgetItem* node, const QString& imageKey);
     void previousNodeFix(const QString& selectedPath);
@@ -127,6 +129,7 @@ class ExplorerWindow : public QWidget {
     int sortKey_ = 0;
     int listing_ = 0;       // counts listings, so that one overtaken by another stops
     QString treeBuiltFor_;  // the catalogue whose tree the window read when it was loaded
+    qint64 treeNodes_ = 0;  // the nodes of the tree as it was last read
     bool listingHeld_ = false;
     bool unloaded_ = false;
 };

@@ -4,6 +4,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_statement.h"
 #include "catalogue/object_row.h"
+#include "catalogue/text_length.h"
 #include "views/item_status.h"
 
 namespace {
@@ -19,15 +20,19 @@ QString shownDate(const char* table) {
         .arg(QLatin1String(table));
 }
 
+// The fields a row shows of `table`, from its name to its description; of a long text only what
+// a cell shows.
+QString shownFields(const char* table) {
+    const QString t = QLatin1String(table);
+    return ShownTextSql(t + QStringLiteral(".ObjectName")) + QStringLiteral(", ") +
+           ShownTextSql(t + QStringLiteral(".FilePath"), kShownPathLength) +
+           QStringLiteral(", %1.Status, %1.Published, %1.Restored, ").arg(t) + shownDate(table) +
+           QStringLiteral(", ") + ShownTextSql(t + QStringLiteral(".Description"));
+}
+
 // The row's own fields come first, its master's (Null when the master is gone) after them.
-const QString kItemFields = QStringLiteral(
-                                "o.ObjectID, o.ObjectType, o.Type, o.ObjectName, o.FilePath, "
-                                "o.Status, o.Published, o.Restored, ") +
-                            shownDate("o") +
-                            QStringLiteral(
-                                ", o.Description, m.ObjectID, m.ObjectName, m.FilePath, "
-                                "m.Status, m.Published, m.Restored, ") +
-                            shownDate("m") + QStringLiteral(", m.Description");
+const QString kItemFields = QStringLiteral("o.ObjectID, o.ObjectType, o.Type, ") +
+                            shownFields("o") + QStringLiteral(", m.ObjectID, ") + shownFields("m");
 enum Field {
     Id,
     ObjType,
@@ -117,8 +122,11 @@ std::vector<ItemRow> ReadContainerRows(engine::Database& db, const QString& key,
     const QString order = descending ? QStringLiteral(" DESC") : QString();
     const QString numbered = among ? rowNumbersIn(*among) : QString();
     const engine::RowSet folders = db.openRecordset(
-        QStringLiteral("SELECT ObjectID, ObjectName, RegisteredOn, ObjectType, Description FROM "
-                       "Object WHERE ObjectContainer = ? AND ObjectType = 'Folder'") +
+        // Ordered by the stored name, not by the start that is read of it.
+        QStringLiteral("SELECT ObjectID, %1, RegisteredOn, ObjectType, %2 FROM Object WHERE "
+                       "ObjectContainer = ? AND ObjectType = 'Folder'")
+                .arg(ShownTextSql(QStringLiteral("ObjectName")),
+                     ShownTextSql(QStringLiteral("Description"))) +
             (among ? QStringLiteral(" AND rowid") + numbered : QString()) +
             QStringLiteral(" ORDER BY ObjectName") + order,
         {key});

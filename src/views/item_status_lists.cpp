@@ -3,6 +3,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/stored_path.h"
+#include "catalogue/text_length.h"
 #include "platform/message_box.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
@@ -50,8 +51,12 @@ QString GetObjectStatus(AppState& state, std::int32_t objectId, std::int16_t ope
         return QString();
     try {
         const engine::RowSet row = db->openRecordset(
-            QStringLiteral("SELECT ObjectID, ObjectType, ObjectName, Status, Published, Restored, "
-                           "FilePath, Description, Type, ObjDate1 FROM Object WHERE ObjectID = ?"),
+            QStringLiteral("SELECT ObjectID, ObjectType, %1 AS ObjectName, Status, Published, "
+                           "Restored, %2 AS FilePath, %3 AS Description, Type, ObjDate1 FROM "
+                           "Object WHERE ObjectID = ?")
+                .arg(ShownTextSql(QStringLiteral("ObjectName")),
+                     ShownTextSql(QStringLiteral("FilePath"), kShownPathLength),
+                     ShownTextSql(QStringLiteral("Description"))),
             {objectId});
         if (row.recordCount() == 0)
             return QString();

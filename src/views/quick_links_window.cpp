@@ -4,6 +4,7 @@
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
+#include "catalogue/text_length.h"
 #include "platform/fixed_form.h"
 #include "platform/keyboard_controls.h"
 #include "platform/pointer.h"
@@ -181,8 +182,11 @@ void QuickLinksWindow::LoadQuickLinks() {
     list_->clearRows();
     try {
         const engine::RowSet rows = db->openRecordset(
-            QStringLiteral("SELECT ObjectID, ObjectType, ObjectName, Type, Description, FilePath "
-                           "FROM Object WHERE Favourite = 'Yes' COLLATE BINARY"));
+            QStringLiteral("SELECT ObjectID, ObjectType, %1, Type, %2, %3 FROM Object WHERE "
+                           "Favourite = 'Yes' COLLATE BINARY")
+                .arg(ShownTextSql(QStringLiteral("ObjectName")),
+                     ShownTextSql(QStringLiteral("Description")),
+                     ShownTextSql(QStringLiteral("FilePath"), kShownPathLength)));
         QList<QTreeWidgetItem*> items;
         for (const auto& row : rows.rows()) {
             const QString type = text(row[1]);

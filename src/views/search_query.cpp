@@ -3,12 +3,18 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_statement.h"
 #include "catalogue/object_row.h"
+#include "catalogue/text_length.h"
 
 namespace {
 
-const QString kFields = QStringLiteral(
-    "SELECT ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer, Description, FilePath, "
-    "Status, Published, Restored, Type, ObjDate1 FROM Object WHERE ");
+// Of a long text only what a result row shows; a search still looks at the whole text.
+const QString kFields =
+    QStringLiteral(
+        "SELECT ObjectID, MasterID, ObjectType, %1, ObjectContainer, %2, %3, Status, "
+        "Published, Restored, Type, ObjDate1 FROM Object WHERE ")
+        .arg(ShownTextSql(QStringLiteral("ObjectName")),
+             ShownTextSql(QStringLiteral("Description")),
+             ShownTextSql(QStringLiteral("FilePath"), kShownPathLength));
 
 // Runs the search and keeps the masters of the wanted type, each read straight from the
 // statement: a search of a large catalogue may return many thousands of rows.

@@ -4,6 +4,7 @@
 #include "catalogue/object_row.h"
 #include "catalogue/stored_path.h"
 #include "operations/delete_files.h"
+#include "operations/delete_objects.h"
 #include "operations/move_rows.h"
 #include "operations_fixture.h"
 #include "platform/linux_path_platform.h"
@@ -148,6 +149,66 @@ TEST_F(DeletePlanTest, ANonEmptyCabinetIsDeletedOnlyWhenTheAnswerIsYes) {
     remove({entry(cab, "Cabinet")});
     EXPECT_FALSE(exists(cab));
     EXPECT_EQ(cabinetQuestions, 2);
+}
+
+// Rows that no list shows (a type the program does not know, none, or an item type written in
+// other letters) lie in a cabinet with a note: its delete says how many they are before it takes
+// them. No keeps them with the folders and the cabinet they lie in, and deletes what was shown;
+// Yes takes them along. A row chosen itself, as the Search window shows any type, is not asked
+// about again.
+TEST_F(DeletePlanTest, ADeleteThatWouldTakeRowsNoListShowedSaysHowManyFirst) {
+    const auto oddCabinet = [this] {
+        const int cab = cabinet("Odd");
+        const int inner = folderIn("Odd\\", "Inner");
+        const int shown = note("Odd\\", "shown note");
+        const int unknown = add("Scanner", "odd kind", "Odd\\Inner\\");
+        const int lower = add("memo", "lower case", "Odd\\");
+        db().execute(
+            "INSERT INTO Object (ObjectID, MasterID, ObjectName, ObjectContainer) "
+            "VALUES (?, ?, 'no kind', 'Odd\\Inner\\')",
+            {++lastId, lastId});
+        return std::vector<int>{cab, inner, shown, unknown, lower, lastId};
+    };
+    const auto question = [this] {
+        for (const auto& box : fakes.messageBox().shown()) {
+            if (box.text.contains("shown in no list"))
+                return box;
+        }
+        return platform::MessageBoxRequest{};
+    };
+
+    std::vector<int> rows = oddCabinet();
+    fakes.messageBox().answer(MsgAnswer::Yes);  // the cabinet is not empty
+    fakes.messageBox().answer(MsgAnswer::No);
+    DeleteObjects(state, {entry(rows[0], "Cabinet")}, false);
+    EXPECT_EQ(question().text,
+              "3 of the rows to be deleted are shown in no list: their type is "
+              "not one this program knows.\r\nDo you wish to delete them as "
+              "well?");
+    EXPECT_EQ(question().buttons, platform::MsgButtons::YesNo);
+    EXPECT_FALSE(exists(rows[2])) << "what the list showed goes";
+    for (const int kept : {rows[0], rows[1], rows[3], rows[4], rows[5]})
+        EXPECT_TRUE(exists(kept)) << kept;
+
+    fakes.messageBox().clear();
+    fakes.messageBox().answer(MsgAnswer::Yes);
+    fakes.messageBox().answer(MsgAnswer::Yes);
+    DeleteObjects(state, {entry(rows[0], "Cabinet")}, false);
+    EXPECT_TRUE(question().text.startsWith("3 of the rows"));
+    EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectContainer LIKE 'Odd%' OR "
+                    "ObjectName = 'Odd'"),
+              0);
+
+    // Chosen in the Search window, the row itself was shown.
+    fakes.messageBox().clear();
+    const int chosen = add("Scanner", "chosen", "Cab\\");
+    DeleteObjects(state, {entry(chosen, "Scanner")}, false);
+    EXPECT_FALSE(exists(chosen));
+    EXPECT_TRUE(fakes.messageBox().shown().empty())
+        << fakes.messageBox().texts().join('\n').toStdString();
+    EXPECT_EQ(ItemsShownInNoListQuestion(1),
+              "1 of the rows to be deleted is shown in no list: its type is not one this program "
+              "knows.\r\nDo you wish to delete it as well?");
 }
 
 TEST_F(DeletePlanTest, WithTheFilesFlagOwnFilesGoReadOnlyOnesTooACopysFileStays) {

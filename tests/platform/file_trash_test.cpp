@@ -33,7 +33,7 @@ class ScopedDataHome {
     bool hadOne_;
 };
 
-// The Path= line of a trash record, as the record holds it.
+// The Path= entry of a trash record, read as a file manager reads the record: one entry a line.
 QByteArray recordedPath(const QString& infoFile) {
     QFile info(infoFile);
     if (!info.open(QIODevice::ReadOnly))
@@ -45,9 +45,21 @@ QByteArray recordedPath(const QString& infoFile) {
     return {};
 }
 
+// The lines of a trash record that hold something.
+int recordLines(const QString& infoFile) {
+    QFile info(infoFile);
+    if (!info.open(QIODevice::ReadOnly))
+        return 0;
+    int lines = 0;
+    for (const QByteArray& line : info.readAll().split('\n'))
+        lines += line.isEmpty() ? 0 : 1;
+    return lines;
+}
+
 // The record keeps the original path percent-encoded, as the trash format asks: a URL decoder
-// gives the path back exactly, "%" and "%20" in a name included, and a file manager restores the
-// file where it was. Putting the file back drops the record.
+// gives the path back exactly, "%" and "%20" in a name included, and a line break (which would
+// end the record's line), and a file manager restores the file where it was. Putting the file back
+// drops the record.
 TEST(FileTrashTest, TheRecordHoldsTheOriginalPathPercentEncoded) {
     TempFolder folder;
     const ScopedDataHome data(folder.path("data"));
@@ -57,6 +69,7 @@ TEST(FileTrashTest, TheRecordHoldsTheOriginalPathPercentEncoded) {
          {QStringLiteral("percent 100%.txt"), QStringLiteral("a%20b"),
           QString::fromUtf8(
               "\xd0\x9e\xd1\x82\xd1\x87\xd1\x91\xd1\x82 \xe6\x97\xa5\xe6\x9c\xac.txt"),
+          QStringLiteral("line\nbreak.txt"), QStringLiteral("two\n\nbreaks\r.txt"),
           QStringLiteral("plain.txt")}) {
         SCOPED_TRACE(name.toStdString());
         const QString original = documents + QLatin1Char('/') + name;
@@ -68,6 +81,7 @@ TEST(FileTrashTest, TheRecordHoldsTheOriginalPathPercentEncoded) {
         const QByteArray recorded = recordedPath(info);
         EXPECT_EQ(QUrl::fromPercentEncoding(recorded), original);
         EXPECT_FALSE(recorded.contains(' ')) << "a blank is written %20";
+        EXPECT_EQ(recordLines(info), 3) << "a group line, the path and the deletion date";
 
         EXPECT_TRUE(platform::PutBackFromTrash(*inTrash, original));
         EXPECT_TRUE(QFile::exists(original));

@@ -1,5 +1,7 @@
 #include "reminders/reminder_window.h"
+#include "catalogue/text_length.h"
 #include "reminders/reminder_fixture.h"
+#include "reminders/reminder_status.h"
 #include "reminders/reminders_entry.h"
 #include "support/scoped_time_zone.h"
 #include "views/explorer_entry.h"
@@ -339,6 +341,26 @@ TEST_F(ReminderWindowTest, ChoosingTheEmptyStatusStoresTheEmptyText) {
     EXPECT_EQ(status(id), "");
     click(window, "cmdRefresh");
     EXPECT_EQ(names(window), QStringList({"to do"}));
+}
+
+// A reminder's text of megabytes (another program puts no limit on it) is read only as far as
+// it is shown, at every tick of the ticker and in the window's text box: the ticker's text and
+// the box get its first characters, none cut in half.
+TEST_F(ReminderWindowTest, ALongTextIsReadAsFarAsTheTickerAndTheWindowShowIt) {
+    const QString emoji = QString::fromUtf8("\xf0\x9f\x98\x80");
+    const QString text = QStringLiteral("Pay ") + emoji.repeated(1'500'000);
+    current("long", "Active", {{"Description", text}});
+    addItem("ToDo", "long to-do", now.addDays(-1), now.addDays(1), "Pending", 0,
+            {{"Description", text}});
+    EXPECT_EQ(DueTexts(db(), "Reminder", now),
+              QStringList({CatalogueLeft(text, kShownTextLength)}));
+    EXPECT_EQ(DueTexts(db(), "ToDo", now),
+              QStringList({"Pending:- " + CatalogueLeft(text, kShownTextLength)}));
+
+    ReminderWindow* window = open();
+    ASSERT_EQ(names(window), QStringList({"long"}));
+    EXPECT_EQ(window->findChild<QPlainTextEdit*>("Reminder")->toPlainText(),
+              CatalogueLeft(text, kShownMemoLength));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/engine_files.h"
 #include "catalogue/engine_statement.h"
 #include "catalogue/login_digest.h"
 #include "session/app_state.h"
@@ -19,6 +20,11 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -908,6 +914,120 @@ TEST_F(DamagedFileTest, OkRepairsAndOpens) {
     const QStringList kept = QDir(folder.root()).entryList({"damaged.vyx.*"}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(bytesOf(folder.path(kept.front())), original);
+}
+
+// A repair writing its copy in another program: the copy is made and locked there, and stays
+// so until the test lets the program go.
+class SharedConnectionOtherWriter {
+  public:
+    explicit SharedConnectionOtherWriter(const QString& copy) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(hold_) != 0)
+            return;
+        const QByteArray name = QFile::encodeName(copy);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Only the test's end of the pipe may hold the program: its own copy would keep it
+            // waiting for good.
+            ::close(hold_[1]);
+            ::close(ready[0]);
+            const int fd = ::open(name.constData(), O_RDWR | O_CREAT, 0644);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_len = 1;
+            const char locked = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 'y' : 'n';
+            (void)!::write(fd, "partial copy", 12);
+            (void)!::write(ready[1], &locked, 1);
+            char done;
+            (void)!::read(hold_[0], &done, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(hold_[0]);
+        char locked = 'n';
+        locked_ = ::read(ready[0], &locked, 1) == 1 && locked == 'y';
+        ::close(ready[0]);
+    }
+    ~SharedConnectionOtherWriter() {
+        if (pid_ <= 0)
+            return;
+        ::close(hold_[1]);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    bool locked() const { return locked_; }
+
+  private:
+    pid_t pid_ = -1;
+    int hold_[2] = {-1, -1};
+    bool locked_ = false;
+};
+
+// Copies that killed repairs left beside a catalogue go at its next opening and at the start of
+// its next repair: only the repair's own copies of that catalogue (with their journals) whose
+// writer is gone. A copy that a repair in another program is still writing, a backup being
+// written beside it and another catalogue's copies stay.
+TEST_F(DamagedFileTest, LeftoverRepairCopiesWhoseWriterIsGoneAreRemovedAtOpeningAndRepair) {
+    const QString whole = p;
+    const QString damaged = makeTruncated();
+    for (const QString& catalogue : {whole, damaged}) {
+        SCOPED_TRACE(catalogue.toStdString());
+        const QString name = QFileInfo(catalogue).fileName();
+        const auto beside = [&](const QString& file) { return folder.path(file.arg(name)); };
+        const QString gone = beside(".%1.repair.0badc0de.tmp");
+        const QStringList leftover = {gone, gone + "-journal",
+                                      beside(".%1.repair.0000abcd.tmp-journal")};
+        const QStringList staying = {beside(".%1.0badc0de.tmp"),
+                                     beside(".other-%1.repair.0badc0de.tmp"),
+                                     beside(".%1.repair.0badc0de.tmp.txt")};
+        for (const QString& file : leftover + staying)
+            testing_support::WriteFile(file, "left");
+        const QString live = beside(".%1.repair.1117e000.tmp");
+        const SharedConnectionOtherWriter writer(live);
+        ASSERT_TRUE(writer.locked());
+
+        // The opening of the damaged file asks for its repair; the repair is declined, then
+        // made: both remove.
+        fakes.messageBox().clearAnswers();
+        fakes.messageBox().answer(MsgAnswer::Cancel);
+        GetDatabase(state, catalogue);
+        for (const QString& file : leftover)
+            EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+        for (const QString& file : staying + QStringList{live})
+            EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+
+        testing_support::WriteFile(gone, "left again");
+        if (catalogue == damaged) {
+            fakes.messageBox().clearAnswers();
+            fakes.messageBox().answer(MsgAnswer::OK);
+            ASSERT_NE(GetDatabase(state, damaged), nullptr)
+                << fakes.messageBox().texts().join("\n").toStdString();
+        } else {
+            engine::RemoveLeftoverRepairCopies(catalogue);
+        }
+        EXPECT_FALSE(QFileInfo::exists(gone));
+        EXPECT_TRUE(QFileInfo::exists(live));
+        // Nothing of the repair's own is left beside it either.
+        EXPECT_EQ(
+            QDir(folder.root())
+                .entryList({"." + name + ".repair.*"}, QDir::Files | QDir::Hidden, QDir::Name),
+            QStringList({QFileInfo(staying.last()).fileName(), QFileInfo(live).fileName()}));
+    }
+}
+
+// A repair's own copy is held while it is written, in this program too, and can be removed
+// once its writer let go.
+TEST_F(DamagedFileTest, ARepairCopyIsHeldWhileItsWriterLives) {
+    QString path;
+    {
+        const engine::RepairCopy copy(p);
+        path = copy.path();
+        ASSERT_TRUE(QFileInfo(path).fileName().startsWith(".p.vyx.repair."));
+        EXPECT_EQ(engine::RemoveLeftoverRepairCopies(p), 0);
+        EXPECT_TRUE(QFileInfo::exists(path));
+    }
+    EXPECT_EQ(engine::RemoveLeftoverRepairCopies(p), 1);
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 // Nothing of it can be read with the password: no repair is offered, and the file is not

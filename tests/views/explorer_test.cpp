@@ -11,6 +11,7 @@
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
 #include "views/explorer_entry.h"
+#include "views/explorer_rows.h"
 #include "views/explorer_window.h"
 #include "views/item_list.h"
 #include "views/item_opener.h"
@@ -154,6 +155,44 @@ TEST_F(ExplorerTest, LoadingReadsTheTreeOnceAndReinitialisingReadsItAgain) {
     EXPECT_EQ(treeKeys(form.tree()), QStringList({"Home\\", "Home\\A\\", "Home\\B\\"}));
     EXPECT_EQ(names(form.list()), QStringList({"A", "B"}));
     sqlite3_trace_v2(db().handle(), 0, nullptr, nullptr);
+}
+
+// Rows that no window shows are told of in one box when the catalogue is shown: rows of a type
+// the program does not know or of none, an item whose type is written in other letters, and
+// folders in a cabinet that has no row. A catalogue without them shows no box, and listing a
+// folder again tells nothing more.
+TEST_F(ExplorerTest, RowsShownInNoWindowAreToldOnceWhenTheCatalogueIsShown) {
+    add("Cabinet", "Home", {});
+    add("Folder", "A", "Home\\");
+    add("Memo", "note", "Home\\A\\", {{"Type", "Notes"}});
+    add("folder", "a folder all the same", "Home\\");
+    explorer();
+    EXPECT_TRUE(fakes.messageBox().shown().empty())
+        << fakes.messageBox().texts().join('\n').toStdString();
+
+    add("Scanner", "odd kind", "Home\\");
+    add("memo", "lower case", "Home\\A\\");
+    add("Folder", "Lost", "Ghost\\");
+    add("Folder", "Deeper", "Ghost\\Lost\\");
+    db().execute(
+        "INSERT INTO Object (ObjectID, MasterID, ObjectName, ObjectContainer) VALUES "
+        "(?, ?, 'no kind', 'Home\\')",
+        {++lastId, lastId});
+    explorer();
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    const auto& box = fakes.messageBox().shown().front();
+    EXPECT_EQ(box.text,
+              "5 rows of this catalogue are shown in no window: their type is not one "
+              "this program knows, or the cabinet or folder they lie in is not there.");
+    EXPECT_EQ(box.icon, platform::MsgIcon::Information);
+    EXPECT_EQ(box.buttons, platform::MsgButtons::OK);
+
+    fakes.messageBox().clear();
+    NodeRefresh(state);
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+    EXPECT_EQ(RowsShownNowhereText(1),
+              "1 row of this catalogue is shown in no window: its type is not one this program "
+              "knows, or the cabinet or folder it lies in is not there.");
 }
 
 // The label above the list names the folder listed: once another catalogue without cabinets,

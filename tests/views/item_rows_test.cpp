@@ -3,12 +3,16 @@
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_statement.h"
+#include "catalogue/text_length.h"
 #include "catalogue/tree_nodes.h"
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
+#include "views/search_query.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -178,6 +182,63 @@ TEST_F(CatalogueRowsTest, TreeKeepsExactKeysAndSkipsRepeatedOnes) {
     db->execute("DROP INDEX \"speed.Object.Folders\"");
     ASSERT_FALSE(HasTreeIndexes(*db));
     EXPECT_EQ(readKeys(), expected);
+}
+
+// A description of megabytes (another program puts no limit on it) is read only as far as a
+// cell shows it: the list, a single row's refresh and a search each get its first characters,
+// cut between characters whether the text holds characters of two UTF-16 units or was stored
+// as bytes (which the engine would cut by the byte, in the middle of a character).
+TEST_F(CatalogueRowsTest, ALongDescriptionIsReadAsFarAsACellShowsIt) {
+    const QString emoji = QString::fromUtf8("\xf0\x9f\x98\x80");
+    const QString twoBytes = QString::fromUtf8("a\xc3\xa9");
+    const struct {
+        const char* what;
+        QString text;
+        bool asBytes;
+    } cases[] = {
+        {"plain text", QString(3'000'000, QLatin1Char('d')) + QStringLiteral("tail"), false},
+        {"characters beyond 16 bits", emoji.repeated(700'000), false},
+        {"bytes", twoBytes.repeated(1'000'000), true}};
+    add("Cabinet", "A", {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = QStringLiteral("F%1\\").arg(lastId);
+        const int folderId = add("Folder", folder.chopped(1), "A\\");
+        const int master = add("Memo", "needle", "A\\" + folder, {{"Type", "Notes"}});
+        const int copy = add("Memo", "copy", "A\\" + folder, {{"MasterID", master}});
+        for (const int id : {folderId, master}) {
+            db->execute(
+                c.asBytes ? QStringLiteral("UPDATE Object SET Description = CAST(? AS BLOB) "
+                                           "WHERE ObjectID = ?")
+                          : QStringLiteral("UPDATE Object SET Description = ? WHERE ObjectID = ?"),
+                {c.text, id});
+        }
+        const QString shown = CatalogueLeft(c.text, kShownTextLength);
+        ASSERT_LT(shown.size(), 2 * kShownTextLength + 1);
+
+        const auto inFolder = ReadContainerRows(*db, "A\\" + folder, false, {});
+        ASSERT_EQ(inFolder.size(), 2u);
+        for (const ItemRow& row : inFolder)
+            EXPECT_EQ(row.description, shown) << row.name.toStdString();
+        const auto inCabinet = ReadContainerRows(*db, "A\\", false, {});
+        const auto listed =
+            std::find_if(inCabinet.begin(), inCabinet.end(),
+                         [&](const ItemRow& row) { return row.objectId == folderId; });
+        ASSERT_NE(listed, inCabinet.end());
+        EXPECT_EQ(listed->description, shown);
+        const auto refreshed = ReadItemRow(*db, copy, {});
+        ASSERT_TRUE(refreshed.has_value());
+        EXPECT_EQ(refreshed->description, shown);
+
+        const SearchResult found = SearchByText(*db, "objectname", "needle", "All", "A\\" + folder);
+        ASSERT_EQ(found.hits.size(), 1u);
+        EXPECT_EQ(found.hits.front().description, shown);
+        // The search itself still looks at the whole text.
+        if (!c.asBytes && c.text.endsWith(QStringLiteral("tail"))) {
+            EXPECT_EQ(SearchByText(*db, "Description", "tail", "All", "A\\" + folder).hits.size(),
+                      1u);
+        }
+    }
 }
 
 }  // namespace
