@@ -402,6 +402,7 @@ void MemoPage::addMemo() {
         // The entry stays for another location.
         platform::MsgBox(ContainerGoneText(memo.location), platform::MsgButtons::OK,
                          platform::MsgIcon::Information);
+        ExplorerContainerGone();
         return;
     }
 
