@@ -29,6 +29,7 @@ CommandTargets DefaultCommandTargets(AppState& state) {
     t.initDisplay = [s] { InitDisplay(*s); };
     t.showExplorer = [s] { ShowExplorer(*s); };
     t.relistExplorer = [s] { NodeRefresh(*s); };
+    t.refreshExplorer = [s] { RefreshExplorer(*s); };
     t.listHeldExplorerListing = [] { ListHeldExplorerListing(); };
     t.explorerCurrentFolder = [] { return ExplorerCurrentFolder(); };
     t.explorerSnapshot = [] { return CurrentExplorerSnapshot(); };

@@ -30,7 +30,8 @@ struct CommandTargets {
     // The explorer.
     std::function<void()> initDisplay;
     std::function<void()> showExplorer;
-    std::function<void()> relistExplorer;  // its relistSelectedNode
+    std::function<void()> relistExplorer;   // its relistSelectedNode
+    std::function<void()> refreshExplorer;  // its tree read again, the current folder listed
     std::function<void()> listHeldExplorerListing;
     std::function<QString()> explorerCurrentFolder;
     std::function<ExplorerSnapshot()> explorerSnapshot;  // what the tree shows

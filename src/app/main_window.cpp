@@ -442,7 +442,8 @@ void MainWindow::securityClick() {
 void MainWindow::refreshClick() {
     if (!(state_.OpenWindows & open_window::Explorer))
         return;
-    targets_.relistExplorer();
+    // Another program may have changed the file: the tree is read again with the list.
+    targets_.refreshExplorer();
     RefreshCommandState();
 }
 

@@ -17,9 +17,6 @@
 
 namespace {
 
-// As long as the engine waits for a file that another connection holds.
-constexpr int kSharedWaitMs = 5000;
-constexpr int kSharedWaitStepMs = 2;
 // The page cache of the building connection: enough for the sort of one index's keys in
 // memory; the table's pages pass through it, read again for each index, so that the build
 // never holds the table as well as the program's own cache. The index being built stays in
@@ -29,9 +26,10 @@ constexpr const char* kBuildCache = "PRAGMA cache_size = -32768";
 // The page cache of a read beside the opening: it passes over the table once, keeping nothing.
 constexpr const char* kReadCache = "PRAGMA cache_size = -2048";
 // How long the program must have left the file alone before the build goes on: long enough
-// for a connection waiting in steps of kSharedWaitStepMs to take the file first. A write of
-// the program that then holds the file is waited for by the build's own busy handler; a read
-// that had to wait (only ever while an index is being committed) has nothing more to wait for.
+// for a connection waiting in its short steps (see Database::setWaitForLocks) to take the file
+// first. A write of the program that then holds the file is waited for by the build's own busy
+// handler; a read that had to wait (only ever while an index is being committed) has nothing more
+// to wait for.
 constexpr std::chrono::milliseconds kQuietFor(50);
 constexpr std::chrono::milliseconds kQuietStep(10);
 
@@ -53,7 +51,7 @@ BackgroundIndexBuild::BackgroundIndexBuild(engine::Database& shared, const QStri
       receiver_(std::make_unique<QObject>()) {
     // From now on the shared connection, when it has to wait for the file, tells the build to
     // give way, and waits as the engine waits.
-    sharedDb_.setBusyHandler(&BackgroundIndexBuild::onSharedBusy, this);
+    sharedDb_.setBusyNotice(&BackgroundIndexBuild::onSharedBusy, this);
     thread_ = std::thread([this] { run(); });
 }
 
@@ -61,15 +59,11 @@ BackgroundIndexBuild::~BackgroundIndexBuild() {
     stop_ = true;
     if (thread_.joinable())
         thread_.join();
-    sharedDb_.setBusyHandler(nullptr, nullptr);
+    sharedDb_.setBusyNotice(nullptr, nullptr);
 }
 
-int BackgroundIndexBuild::onSharedBusy(void* self, int count) {
+void BackgroundIndexBuild::onSharedBusy(void* self) {
     static_cast<BackgroundIndexBuild*>(self)->yield_ = true;
-    if (count * kSharedWaitStepMs >= kSharedWaitMs)
-        return 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(kSharedWaitStepMs));
-    return 1;
 }
 
 int BackgroundIndexBuild::onStep(void* self) {
@@ -124,8 +118,9 @@ bool BackgroundIndexBuild::buildGivingWay(sqlite3* db, const QString& sql, bool&
         // page, a full disk) ends the build; the file works without the index.
         if ((rc & 0xff) != SQLITE_INTERRUPT && (rc & 0xff) != SQLITE_BUSY &&
             (rc & 0xff) != SQLITE_LOCKED) {
-            damaged =
-                engine::ErrorFromSqlite(db, rc, QString()).number() == engine::errc::Unreadable;
+            const engine::DbError error = engine::ErrorFromSqlite(db, rc, QString());
+            damaged = error.number() == engine::errc::Unreadable;
+            failure_ = error;
             return false;
         }
     }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "catalogue/engine_error.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -61,6 +64,10 @@ class BackgroundIndexBuild {
 
     // Whether the thread is done: every index built, or the build given up.
     bool done() const { return done_; }
+    // Why the build was given up before every index was built (a full disk, a file that cannot
+    // be written); nothing when all were built, or when it was ended. Read once `finished` has
+    // been called.
+    const std::optional<engine::DbError>& failure() const { return failure_; }
 
   private:
     void run();
@@ -72,7 +79,7 @@ class BackgroundIndexBuild {
     void postReadsDone();
     void waitForQuiet();
     void post(std::function<void()> call);
-    static int onSharedBusy(void* self, int count);
+    static void onSharedBusy(void* self);
     static int onStep(void* self);
     static int onStop(void* self);
     static int onOwnBusy(void* self, int count);
@@ -90,5 +97,6 @@ class BackgroundIndexBuild {
     std::atomic<bool> yield_{false};  // the shared connection waited for the file
     std::atomic<bool> done_{false};
     std::atomic<int> readsLeft_{0};
+    std::optional<engine::DbError> failure_;  // written by the build's thread before it ends
     std::thread thread_;
 };

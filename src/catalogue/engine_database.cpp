@@ -8,6 +8,9 @@
 
 #include <QFileInfo>
 
+#include <chrono>
+#include <thread>
+
 #include <sqlcipher/sqlite3.h>
 
 namespace engine {
@@ -16,7 +19,10 @@ namespace {
 
 const QString kEngineSource = QStringLiteral("Engine.DBEngine");
 const QString kDatabaseSource = QStringLiteral("Engine.Database");
-constexpr int kBusyTimeoutMs = 5000;
+constexpr int kBusyTimeoutMs = kLockWaitMs;
+// The sleep between two looks at a lock another program holds: short, so that a lock let go
+// is taken at once (the build beside the connection gives way for as long as it is asked).
+constexpr std::chrono::milliseconds kLockWaitStep(2);
 constexpr size_t kStatementCacheLimit = 64;
 
 QByteArray& fileLayerName() {
@@ -118,6 +124,18 @@ void removeUnfinished(const QString& copy) {
 
 }  // namespace
 
+// Ends the connection's wait for a lock, if one began, when the statement that waited is done.
+class LockWaitScope {
+  public:
+    explicit LockWaitScope(Database& db) : db_(db) {}
+    ~LockWaitScope() { db_.endLockWait(); }
+    LockWaitScope(const LockWaitScope&) = delete;
+    LockWaitScope& operator=(const LockWaitScope&) = delete;
+
+  private:
+    Database& db_;
+};
+
 void SetFileLayerForNewConnections(const QByteArray& vfsName) {
     fileLayerName() = vfsName;
 }
@@ -164,6 +182,7 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& pas
         if (!waitForLocks)
             sqlite3_busy_timeout(db, 0);
         std::unique_ptr<Database> result(new Database(db, path, password));
+        result->setWaitForLocks(waitForLocks);
         try {
             keyHandle(db, password, path, derived);
             // SQLite reads nothing until the first statement, so read now to learn whether the
@@ -195,6 +214,7 @@ std::unique_ptr<Database> Database::create(const QString& path) {
                       kEngineSource);
     sqlite3* db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     std::unique_ptr<Database> result(new Database(db, path, QString()));
+    result->setWaitForLocks(true);
     try {
         result->configure();
         // Write the header now, so that the file exists as a database from this point on.
@@ -220,6 +240,7 @@ void Database::configure() {
 }
 
 void Database::close() {
+    endLockWait();
     companion_.reset();
     statements_.clear();
     insertStatements_.clear();
@@ -240,6 +261,13 @@ void Database::checkUsable() const {
     checkOpen();
     if (undone_)
         throw *undone_;
+    // Asked from within the wait of one of its own statements (the windows painting, a timer):
+    // the engine cannot run another statement on the connection then.
+    if (inWaitStep_)
+        throw DbError(errc::Locked,
+                      QStringLiteral("The file is in use: the catalogue waits for another "
+                                     "program that is writing to it."),
+                      kDatabaseSource);
 }
 
 void Database::noteDamage(const DbError& error) {
@@ -253,6 +281,17 @@ void Database::noteFailure(const DbError& error) {
         undone_ = error;
 }
 
+void Database::noteUndoneTransaction() {
+    // A failure that reached the caller some other way (a statement stepped outside this
+    // class) may have ended the transaction as well: its savepoints are gone with it, and
+    // naming them would only fail with words that tell the user nothing.
+    if (savepointDepth_ > 0 && !undone_ && db_ && sqlite3_get_autocommit(db_))
+        undone_ = DbError(errc::General,
+                          QStringLiteral("The operation was undone by the database engine after "
+                                         "a failed write."),
+                          kDatabaseSource);
+}
+
 void Database::exec(const QString& sql) {
     checkUsable();
     runExec(sql);
@@ -260,6 +299,7 @@ void Database::exec(const QString& sql) {
 
 void Database::runExec(const QString& sql) {
     checkOpen();
+    const LockWaitScope waited(*this);
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const DbError error = ErrorFromSqlite(db_, rc, kDatabaseSource);
@@ -270,6 +310,8 @@ void Database::runExec(const QString& sql) {
 
 Statement& Database::prepared(const QString& sql) {
     checkUsable();
+    // Reading the schema to prepare may wait for the file too.
+    const LockWaitScope waited(*this);
     auto found = statements_.find(sql);
     if (found != statements_.end())
         return *found->second;
@@ -449,6 +491,7 @@ void Database::forEachRow(const QString& sql, const QVariantList& params,
                           const std::function<void(const Statement& row)>& visit) {
     Statement& stmt = prepared(sql);
     stmt.bind(params);
+    const LockWaitScope waited(*this);
     try {
         while (stmt.step())
             visit(stmt);
@@ -467,6 +510,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
     Statement& stmt = prepared(sql);
     stmt.bind(params);
     QVariant value;
+    const LockWaitScope waited(*this);
     try {
         if (stmt.step())
             value = stmt.column(0);
@@ -486,6 +530,7 @@ int Database::execute(const QString& sql, const QVariantList& params) {
     Statement& stmt = prepared(sql);
     stmt.bind(params);
     const int changesBefore = sqlite3_total_changes(db_);
+    const LockWaitScope waited(*this);
     try {
         while (stmt.step()) {
         }
@@ -504,7 +549,9 @@ int Database::execute(const QString& sql, const QVariantList& params) {
 }
 
 void Database::insert(const QString& table, const FieldValues& values) {
-    checkOpen();
+    // Refused like any other statement while the transaction is undone: written now, the row
+    // would be committed on its own, outside the operation.
+    checkUsable();
     // The statement is found by the table and the field names alone, so that rows written one
     // after another in a loop reuse one prepared statement without building its text again.
     QString key = table;
@@ -533,6 +580,7 @@ void Database::insert(const QString& table, const FieldValues& values) {
     }
     Statement& stmt = *found->second;
     stmt.clear();
+    const LockWaitScope waited(*this);
     try {
         int pos = 0;
         for (const auto& field : values)
@@ -541,7 +589,9 @@ void Database::insert(const QString& table, const FieldValues& values) {
         }
     } catch (const DbError& error) {
         stmt.reset();
-        noteDamage(error);
+        // A row that meets a full disk or a failing write may take the whole transaction with
+        // it, as any other statement's failure may.
+        noteFailure(error);
         throw;
     } catch (...) {
         stmt.reset();
@@ -567,20 +617,57 @@ int Database::update(const QString& table, const FieldValues& values, const QStr
 void Database::setWaitForLocks(bool wait) {
     if (!db_)
         return;
-    if (wait && busyHandler_)
-        sqlite3_busy_handler(db_, busyHandler_, busyContext_);
+    if (wait)
+        sqlite3_busy_handler(db_, &Database::onBusy, this);
     else
-        sqlite3_busy_timeout(db_, wait ? kBusyTimeoutMs : 0);
+        sqlite3_busy_timeout(db_, 0);
 }
 
-void Database::setBusyHandler(int (*handler)(void*, int), void* context) {
-    busyHandler_ = handler;
+void Database::setBusyNotice(void (*notice)(void*), void* context) {
+    busyNotice_ = notice;
     busyContext_ = context;
-    setWaitForLocks(true);
+}
+
+void Database::setLockWaitSteps(LockWaitSteps steps) {
+    lockWaitSteps_ = std::move(steps);
+}
+
+int Database::onBusy(void* self, int count) {
+    auto& db = *static_cast<Database*>(self);
+    if (db.busyNotice_)
+        db.busyNotice_(db.busyContext_);
+    // Each lock the statement asks for is waited for up to the limit, as the plain busy
+    // timeout waits.
+    if (count == 0)
+        db.waitClock_.start();
+    if (db.waitClock_.elapsed() >= kBusyTimeoutMs)
+        return 0;
+    if (!db.waiting_) {
+        db.waiting_ = true;
+        if (db.lockWaitSteps_)
+            db.lockWaitSteps_(LockWait::Begun);
+    }
+    std::this_thread::sleep_for(kLockWaitStep);
+    if (db.lockWaitSteps_ && !db.inWaitStep_) {
+        db.inWaitStep_ = true;
+        db.lockWaitSteps_(LockWait::Step);
+        db.inWaitStep_ = false;
+    }
+    return 1;
+}
+
+void Database::endLockWait() {
+    if (!waiting_)
+        return;
+    waiting_ = false;
+    if (lockWaitSteps_)
+        lockWaitSteps_(LockWait::Ended);
 }
 
 void Database::beginSavepoint() {
     checkOpen();
+    noteUndoneTransaction();
+    checkUsable();
     if (savepointDepth_ == 0 && sqlite3_get_autocommit(db_)) {
         // The outermost level takes the write lock at its start, waiting through the busy
         // timeout while another program writes. Begun deferred, it would read first and ask for
@@ -597,6 +684,8 @@ void Database::beginSavepoint() {
 
 void Database::releaseSavepoint() {
     // A transaction that SQLite undid cannot be committed; its Transaction rolls back.
+    checkOpen();
+    noteUndoneTransaction();
     checkUsable();
     if (savepointDepth_ == 1 && outerTransaction_) {
         runExec(QStringLiteral("COMMIT"));
@@ -608,6 +697,7 @@ void Database::releaseSavepoint() {
 }
 
 void Database::rollbackSavepoint() {
+    noteUndoneTransaction();
     const int depth = savepointDepth_--;
     if (undone_) {
         // Nothing is left to roll back: SQLite did it already.

@@ -4,6 +4,7 @@
 #include "catalogue/engine_rowset.h"
 #include "catalogue/engine_schema.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -21,6 +22,10 @@ namespace engine {
 
 class Statement;
 
+// How long a statement waits for a lock that another program holds on the file before it is
+// refused with 3260.
+inline constexpr int kLockWaitMs = 5000;
+
 // Field values of one row to write, in the order given.
 using FieldValues = std::vector<std::pair<QString, QVariant>>;
 
@@ -37,6 +42,12 @@ struct RepairReport {
     // could still count (through an index of them that the damage spared, or their own tree).
     std::vector<std::pair<QString, qint64>> rowsBefore;
 };
+
+// What a connection tells while one of its statements waits for a lock that another program
+// holds on the file: the wait has begun, one more short sleep of it is over, it has ended
+// (the statement got the lock or gave up).
+enum class LockWait { Begun, Step, Ended };
+using LockWaitSteps = std::function<void(LockWait)>;
 
 // One open catalogue file. Every failure is thrown as DbError.
 class Database {
@@ -115,13 +126,25 @@ class Database {
                const QVariantList& whereParams = {});
 
     // Whether a statement that meets another program's lock on the file waits for it to go
-    // (through the busy timeout, as from the open on) or fails at once with 3260. Nothing on a
-    // closed connection.
+    // (up to the busy limit of kLockWaitMs, as from the open on) or fails at once with 3260.
+    // Nothing on a closed connection.
     void setWaitForLocks(bool wait);
-    // A handler that waits in place of the plain busy timeout while it is set (work beside
-    // this connection that must learn when the connection waits for it); setWaitForLocks(true)
-    // puts it back rather than the plain timeout. Null puts the plain timeout back.
-    void setBusyHandler(int (*handler)(void*, int), void* context);
+    // Told each time the connection has to wait for the file (work beside this connection that
+    // gives way to it). Null for none.
+    void setBusyNotice(void (*notice)(void*), void* context);
+    // Told of each wait for another program's lock (see LockWait), on the thread that waits:
+    // the program lets its windows paint meanwhile. While a wait lasts, every statement on this
+    // connection from within `steps` is refused with 3260, as the engine cannot run one then.
+    void setLockWaitSteps(LockWaitSteps steps);
+    // True while a statement of this connection waits for another program's lock.
+    bool waitingForLock() const { return waiting_; }
+    // True while the program works between two looks at that lock (from within `steps`).
+    bool inLockWaitStep() const { return inWaitStep_; }
+
+    // True while a Transaction is open whose whole transaction the engine rolled back by
+    // itself (on a full disk, a failing write, a lack of memory): every statement is refused
+    // until the outermost Transaction ends, so an operation of many rows stops at the first.
+    bool transactionUndone() const { return undone_.has_value(); }
 
     // Savepoints behind Transaction.
     void beginSavepoint();
@@ -141,6 +164,7 @@ class Database {
     void checkOpen() const;
     void checkUsable() const;
     void noteFailure(const DbError& error);
+    void noteUndoneTransaction();
     void noteDamage(const DbError& error);
     Statement& prepared(const QString& sql);
     void exec(const QString& sql);
@@ -159,8 +183,16 @@ class Database {
     // ends, every statement is refused with the failure that undid it, so that nothing the
     // operation does next is written on its own, outside the transaction.
     std::optional<DbError> undone_;
-    int (*busyHandler_)(void*, int) = nullptr;
+    static int onBusy(void* self, int count);
+    void endLockWait();
+    friend class LockWaitScope;
+
+    void (*busyNotice_)(void*) = nullptr;
     void* busyContext_ = nullptr;
+    LockWaitSteps lockWaitSteps_;
+    bool waiting_ = false;     // from a wait's beginning to the end of the statement
+    bool inWaitStep_ = false;  // while the program works between two looks at the lock
+    QElapsedTimer waitClock_;
     std::shared_ptr<void> companion_;
 };
 

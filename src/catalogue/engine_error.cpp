@@ -65,6 +65,10 @@ bool cannotBeRead(const QString& file) {
 
 }  // namespace
 
+QString CatalogueDiskFullText() {
+    return QStringLiteral("The disk that holds the catalogue is full");
+}
+
 DbError ZeroLengthError(const QString& field, const QString& source) {
     return DbError(errc::ZeroLength,
                    QStringLiteral("Field '%1' can't be a zero-length string.").arg(field), source);
@@ -92,6 +96,8 @@ DbError ErrorFromSqlite(sqlite3* db, int rc, const QString& source, const QStrin
         case SQLITE_LOCKED:
             return DbError(errc::Locked, QStringLiteral("The file is in use: %1").arg(message),
                            source);
+        case SQLITE_FULL:
+            return DbError(errc::DiskFull, message, source);
         case SQLITE_READONLY:
         case SQLITE_PERM:
             return DbError(errc::ReadOnly,

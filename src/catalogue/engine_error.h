@@ -27,6 +27,7 @@ constexpr int TypeMismatch = 3464;     // a value of another kind than the field
 constexpr int NoCurrentRecord = 3021;  // moving past the end of a row set
 constexpr int Locked = 3260;           // the file is locked by another user
 constexpr int ReadOnly = 3051;         // the file cannot be opened for writing
+constexpr int DiskFull = 3026;         // the disk being written has no space left
 constexpr int RepairFailed = 3049;     // nothing could be salvaged from a damaged file
 constexpr int NotOpen = 3420;          // the database has been closed
 constexpr int General = 3000;          // any other failure of the engine
@@ -52,6 +53,10 @@ class DbError : public std::exception {
 // Turns the last failure of an SQLite call into a DbError with our number and wording. `path` is
 // the file being opened where the handle cannot tell it (a failed open).
 DbError ErrorFromSqlite(sqlite3* db, int rc, const QString& source, const QString& path = {});
+
+// The words for a write that met a full disk where the disk is the catalogue's own, without a
+// closing full stop, so that what was kept and what to do can follow.
+QString CatalogueDiskFullText();
 
 // What a write that breaks a text field's rule is refused with. Code that checks a row before
 // writing it refuses it with the same number and words.

@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include <optional>
+
 #include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
@@ -292,9 +294,12 @@ struct Salvaged {
 Salvaged salvageTable(sqlite3* from, const QString& source, sqlite3* to, const QString& table) {
     StmtGuard write;
     int copied = 0;
-    int failed = SQLITE_OK;
+    // The first write that failed, in its own words: a full disk or a failing write may take
+    // the fresh file's whole transaction with it, its tables too, so that every row after it
+    // would fail for a table that is no longer there.
+    std::optional<DbError> failure;
     RowSalvage salvage(from, source, [&](sqlite3_stmt* read) {
-        if (!write.stmt)
+        if (!write.stmt || failure)
             return;
         sqlite3_reset(write.stmt);
         for (int i = 0; i < sqlite3_column_count(read); ++i)
@@ -303,7 +308,7 @@ Salvaged salvageTable(sqlite3* from, const QString& source, sqlite3* to, const Q
         if (rc == SQLITE_DONE)
             ++copied;
         else if ((rc & 0xff) != SQLITE_CONSTRAINT)
-            failed = rc;  // the fresh file cannot be written: the repair stops
+            failure = ErrorFromSqlite(to, rc, kSource);  // the repair stops
         // A row refused here (a repeat) is left out.
     });
     if (!salvage.ready())
@@ -328,8 +333,8 @@ Salvaged salvageTable(sqlite3* from, const QString& source, sqlite3* to, const Q
         return {0, true};
     const bool damaged = salvage.run();
     // Rows that were read but could not be written would be counted as lost to the damage.
-    if (failed != SQLITE_OK)
-        throw ErrorFromSqlite(to, failed, kSource);
+    if (failure)
+        throw *failure;
     return {copied, damaged};
 }
 

@@ -88,6 +88,10 @@ QString ContainerGoneText(const QString& containerKey) {
     return containerKey + QStringLiteral(" does not exist.");
 }
 
+QString ContainerNoLongerExistsText(const QString& containerKey) {
+    return containerKey + QStringLiteral(" no longer exists.");
+}
+
 bool SetFavourite(engine::Database& db, std::int32_t objectId) {
     return db.update(QStringLiteral("Object"), {{QStringLiteral("Favourite"), kFlagYes}},
                      QStringLiteral("ObjectID = ?"), {objectId}) > 0;

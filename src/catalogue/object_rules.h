@@ -35,6 +35,9 @@ bool ContainerRowExists(engine::Database& db, const QString& containerKey);
 
 // The refusal of an Add whose location is no longer in the catalogue.
 QString ContainerGoneText(const QString& containerKey);
+// What is said of a cabinet or folder that was shown, or chosen, and is no longer in the
+// catalogue (another program removed, renamed or moved it).
+QString ContainerNoLongerExistsText(const QString& containerKey);
 
 // Makes the row a QuickLink: its Favourite becomes "Yes". False when no row has the identifier.
 bool SetFavourite(engine::Database& db, std::int32_t objectId);

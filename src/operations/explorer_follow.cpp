@@ -22,13 +22,6 @@ QString NodePathKey(const QTreeWidgetItem* node) {
     return texts.join(QLatin1Char('\\')) + QLatin1Char('\\');
 }
 
-QString ParentContainerKey(const QString& key) {
-    if (key.size() < 2)
-        return QString();
-    const qsizetype cut = key.lastIndexOf(QLatin1Char('\\'), key.size() - 2);
-    return cut < 0 ? QString() : key.left(cut + 1);
-}
-
 QString ListNearestContainer(const QString& key) {
     ExplorerWindow* form = LoadedExplorer();
     if (!form)

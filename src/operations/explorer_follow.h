@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/container_keys.h"
+
 #include <QString>
 
 class QTreeWidgetItem;
@@ -8,8 +10,6 @@ class QTreeWidgetItem;
 QTreeWidgetItem* SelectedExplorerNode();
 // A node's full path followed by "\": the key of its container.
 QString NodePathKey(const QTreeWidgetItem* node);
-// The key of a container's parent, "" for a cabinet's.
-QString ParentContainerKey(const QString& key);
 
 // Lists, in the loaded explorer, the container keyed `key` or, when it has gone, the nearest
 // container above it that is still there, else the first cabinet; its node becomes the

@@ -78,6 +78,7 @@ void PasteClipboard(AppState& state) {
     try {
         if (!ContainerRowExists(*db, destination)) {
             MsgBox(DestinationGoneText(destination), MsgButtons::OK, MsgIcon::Information);
+            ExplorerContainerGone();
             return;
         }
         const PasteList list = PreparePaste(*db, clipboard, destination, moving);

@@ -46,6 +46,7 @@ void PasteCopiedObjects(AppState& state, engine::Database& db,
     GiveBackCopiedRowsMemory();
     if (outcome.destinationGone) {
         MsgBox(DestinationGoneText(destination), MsgButtons::OK, MsgIcon::Information);
+        ExplorerContainerGone();
         return;
     }
     if (!outcome.refusal.isEmpty()) {
@@ -69,6 +70,7 @@ void MoveObjects(AppState& state, engine::Database& db,
     }
     if (outcome.destinationGone) {
         MsgBox(DestinationGoneText(destination), MsgButtons::OK, MsgIcon::Information);
+        ExplorerContainerGone();
         return;
     }
     if (!outcome.refusal.isEmpty()) {

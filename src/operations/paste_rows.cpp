@@ -1,5 +1,7 @@
 #include "operations/paste_rows.h"
 
+#include "catalogue/object_rules.h"
+
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_schema.h"
 #include "catalogue/object_row.h"
@@ -35,7 +37,7 @@ PasteList PreparePaste(engine::Database& db, const std::vector<SelectedObject>& 
 }
 
 QString DestinationGoneText(const QString& destination) {
-    return destination + QStringLiteral(" no longer exists.");
+    return ContainerNoLongerExistsText(destination);
 }
 
 QString TooLongPathRefusal(bool moving, const QString& name) {

@@ -46,6 +46,10 @@ QString refusalOf(const FileToRegister& entry, const engine::DbError& fault) {
     return fault.description();
 }
 
+bool endsTheBatch(const engine::Database& db, const engine::DbError& error) {
+    return error.number() == engine::errc::DiskFull || db.transactionUndone();
+}
+
 }  // namespace
 
 QString GetFileTypeName(const QString& path) {
@@ -192,6 +196,12 @@ FileBatchResult AddFileRows(engine::Database& db, const std::vector<FileToRegist
             written << name;
             ++id;
         } catch (const engine::DbError& error) {
+            // Past a full disk no file can be written, and past a transaction that the engine
+            // undid nothing of the batch is left: each further file would only fail alike.
+            if (endsTheBatch(db, error)) {
+                result.stopped = error;
+                return result;
+            }
             result.refused << name + QStringLiteral(": ") + error.description();
         }
     }
@@ -199,6 +209,10 @@ FileBatchResult AddFileRows(engine::Database& db, const std::vector<FileToRegist
         transaction.commit();
         result.added = int(written.size());
     } catch (const engine::DbError& error) {
+        if (endsTheBatch(db, error)) {
+            result.stopped = error;
+            return result;
+        }
         for (const QString& name : written)
             result.refused << name + QStringLiteral(": ") + error.description();
     }

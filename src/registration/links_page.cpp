@@ -131,6 +131,7 @@ void LinksPage::addLink() {
     if (!ContainerRowExists(*db, link.location)) {
         platform::MsgBox(ContainerGoneText(link.location), platform::MsgButtons::OK,
                          platform::MsgIcon::Information);
+        ExplorerContainerGone();
         return;
     }
     if (const auto url = StoredUrlIn(*db, link.location, link.url)) {
@@ -151,6 +152,7 @@ void LinksPage::addLink() {
         // Removed while the warning was shown: the entry stays for another location.
         platform::MsgBox(ContainerGoneText(link.location), platform::MsgButtons::OK,
                          platform::MsgIcon::Information);
+        ExplorerContainerGone();
         return;
     }
 

@@ -415,6 +415,7 @@ void MemoPage::addMemo() {
         // The entry stays for another location.
         platform::MsgBox(ContainerGoneText(memo.location), platform::MsgButtons::OK,
                          platform::MsgIcon::Information);
+        ExplorerContainerGone();
         return;
     }
 

@@ -619,6 +619,7 @@ void NewFolderDialog::addFolder() {
     const auto refuseLocation = [&] {
         folderAdd_->setEnabled(false);
         MsgBox(ContainerGoneText(location), MsgButtons::OK, MsgIcon::None, platform::kProgramTitle);
+        ExplorerContainerGone();
         setLocation(QString());
     };
     if (!ContainerRowExists(*db, location)) {

@@ -77,6 +77,30 @@ void tellRefused(const QStringList& refused) {
            MsgButtons::OK, MsgIcon::Exclamation);
 }
 
+// One reason for every file that a full disk (or a failure that undid the transaction) left
+// out, with what was registered before it.
+QString stoppedText(const engine::DbError& error, int left, int total, const QString& first,
+                    int registered) {
+    const QString reason = error.number() == engine::errc::DiskFull
+                               ? engine::CatalogueDiskFullText()
+                               : QStringLiteral("The registration was stopped by an error (%1)")
+                                     .arg(error.description());
+    QString text = reason + QStringLiteral(
+                                ": %1 of the %2 chosen files, from %3 on, were not "
+                                "registered.")
+                                .arg(left)
+                                .arg(total)
+                                .arg(first);
+    if (registered == 1)
+        text += QStringLiteral("\r\nThe file registered before that stays registered.");
+    else if (registered > 1)
+        text += QStringLiteral("\r\nThe %1 files registered before that stay registered.")
+                    .arg(registered);
+    if (error.number() == engine::errc::DiskFull)
+        text += QStringLiteral("\r\nMake room on that disk, then register the others again.");
+    return text;
+}
+
 }  // namespace
 
 void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
@@ -98,6 +122,7 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
     try {
         if (!ContainerRowExists(*db, what.container)) {
             MsgBox(ContainerGoneText(what.container), MsgButtons::OK, MsgIcon::Information);
+            ExplorerContainerGone();
             return;
         }
     } catch (const engine::DbError& error) {
@@ -146,6 +171,9 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
     const int total = int(files.size());
     int done = 0;
     int notRegistered = 0;  // files left out because the container went away
+    int registered = 0;
+    std::optional<engine::DbError> stoppedBy;  // the failure that ended the registration
+    int stoppedAt = 0;                         // the first file it left out
     while (done < total) {
         const int batchStart = done;
         std::vector<FileToRegister> batch;
@@ -185,7 +213,15 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
                 done = total;
                 break;
             }
+            if (result.stopped) {
+                // The batch was undone whole; the files before it stay registered.
+                stoppedBy = result.stopped;
+                stoppedAt = batchStart;
+                done = total;
+                break;
+            }
             refused << result.refused;
+            registered += result.added;
             if (result.added > 0) {
                 const QString& own = batch.back().container;
                 lastContainer = own.isEmpty() ? shared.container : own;
@@ -225,9 +261,15 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
         if (ExplorerCurrentFolder().isEmpty())
             SetExplorerCurrentFolder(lastContainer);
     }
+    if (stoppedBy)
+        MsgBox(stoppedText(*stoppedBy, total - stoppedAt, total, files[size_t(stoppedAt)].Name,
+                           registered),
+               MsgButtons::OK, MsgIcon::Exclamation);
     if (notRegistered > 0)
         MsgBox(ContainerGoneText(shared.container) + QStringLiteral("\r\n") +
                    QStringLiteral("%1 of the chosen files were not registered.").arg(notRegistered),
                MsgButtons::OK, MsgIcon::Information);
+    if (notRegistered > 0)
+        ExplorerContainerGone();
     tellRefused(refused);
 }

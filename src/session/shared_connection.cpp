@@ -11,6 +11,7 @@
 #include "catalogue/identifier_range.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/painting_wait.h"
 #include "platform/pointer.h"
 #include "session/app_state.h"
 
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -86,6 +88,24 @@ QString UnreadableFileText(const QString& path) {
                "repair. The file has been left as it was.");
 }
 
+QString IndexesNotBuiltText(const engine::DbError& error) {
+    QString why = error.number() == engine::errc::DiskFull ? engine::CatalogueDiskFullText()
+                                                           : error.description();
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    return QStringLiteral(
+               "Not every index for fast access could be built (%1): the catalogue "
+               "works, more slowly, and they are built at its next opening.")
+        .arg(why);
+}
+
+QString RepairDiskFullText(const QString& path) {
+    return engine::CatalogueDiskFullText() + QStringLiteral(", so the database ") + path +
+           QStringLiteral(
+               " could not be repaired. The file has been left as it was; the repair is "
+               "offered again the next time it is opened, once there is room on that disk.");
+}
+
 namespace {
 
 qint64 largeCatalogueRows = 100000;
@@ -96,6 +116,9 @@ struct PreparedReads {
     std::optional<std::vector<TreeNodeRow>> tree;
     std::optional<CabinetRows> cabinets;
 };
+
+// How soon a call that came during a wait for another program's lock is tried again.
+constexpr int kAfterLockWaitMs = 20;
 
 // Up to how many rows a cabinet is listed by their row numbers, each named in the statement.
 constexpr size_t kMostRowsListedByNumber = 20000;
@@ -159,6 +182,19 @@ void clearNote(AppState& state) {
 
 void closeQuietly(AppState& state);
 
+// Indexes that could not be built leave the file slower, not broken: the status bar says so,
+// once, and the next opening builds those still missing.
+void noteIndexesNotBuilt(AppState& state, const engine::DbError& error) {
+    if (!state.hooks.showProgress)
+        return;
+    // A file kept in use by another program is no news to its user, and is waited for next time.
+    if (error.number() == engine::errc::Locked) {
+        clearNote(state);
+        return;
+    }
+    state.hooks.showProgress(IndexesNotBuiltText(error));
+}
+
 // The preparation of the build numbered `generation`, while it runs on the current connection.
 engine::Database* preparedConnection(int generation) {
     if (runningBuild.generation != generation || runningBuild.build.expired() ||
@@ -211,6 +247,13 @@ void openingRead(int generation, const std::shared_ptr<IdentifierCheck>& check) 
     engine::Database* db = preparedConnection(generation);
     if (!db)
         return;
+    // Come while the connection waits for a lock, with the windows painting: it is made once
+    // that wait has ended.
+    if (db->inLockWaitStep()) {
+        QTimer::singleShot(kAfterLockWaitMs, QCoreApplication::instance(),
+                           [generation, check] { openingRead(generation, check); });
+        return;
+    }
     if (!check->done) {
         // The check's own connection could not make it: it is made here, once.
         try {
@@ -230,7 +273,13 @@ void openingRead(int generation, const std::shared_ptr<IdentifierCheck>& check) 
 
 // The indexes that the preparation waits for are built (or could not be), from the event loop.
 void openingPrepared(int generation, bool damaged) {
-    if (engine::Database* db = preparedConnection(generation))
+    engine::Database* db = preparedConnection(generation);
+    if (db && db->inLockWaitStep()) {
+        QTimer::singleShot(kAfterLockWaitMs, QCoreApplication::instance(),
+                           [generation, damaged] { openingPrepared(generation, damaged); });
+        return;
+    }
+    if (db)
         endPreparation(*db, damaged, IdentifierCheck{});
 }
 
@@ -291,9 +340,14 @@ void startBackgroundBuild(AppState& state, engine::Database& db, const QStringLi
             if (state.hooks.showProgress)
                 state.hooks.showProgress(progressText(opened + more, missing));
         },
-        [&state] {
+        [&state, generation] {
             runningBuild.reminderIndexesLeft = 0;
-            clearNote(state);
+            const std::shared_ptr<BackgroundIndexBuild> ended =
+                runningBuild.generation == generation ? runningBuild.build.lock() : nullptr;
+            if (ended && ended->failure())
+                noteIndexesNotBuilt(state, *ended->failure());
+            else
+                clearNote(state);
         },
         std::move(opening));
     runningBuild = {&state,           &db,  build, reminderIndexes, preparing, generation,
@@ -375,13 +429,16 @@ bool buildSpeedIndexes(AppState& state, engine::Database& db, bool paintNote,
         }
     } catch (const engine::DbError& error) {
         // Building an index reads every row of the table, so a damaged page is found here: it
-        // must reach the opening, which offers the repair. Anything else (a file that cannot
-        // be written, a lock held past the busy timeout) only makes the file slower.
+        // must reach the opening, which offers the repair. Anything else (a full disk, a file
+        // that cannot be written, a lock held past the busy timeout) only makes the file
+        // slower, and is said.
         releaseBuildingCache(db);
-        if (noted)
-            clearNote(state);
-        if (error.number() == engine::errc::Unreadable)
+        if (error.number() == engine::errc::Unreadable) {
+            if (noted)
+                clearNote(state);
             throw;
+        }
+        noteIndexesNotBuilt(state, error);
         return false;
     }
     releaseBuildingCache(db);
@@ -395,6 +452,33 @@ bool buildSpeedIndexes(AppState& state, engine::Database& db, bool paintNote,
     note(built, missing);
     startBackgroundBuild(state, db, later, built, missing, reminderIndexes, false, 0, 0);
     return false;
+}
+
+// While the shared connection waits for another program's lock, the windows go on painting
+// under the hourglass and the timers run; the wait counts as an operation in progress, so that
+// the reminder ticker's tick, which writes, skips its turn instead of writing in the middle of
+// it.
+engine::LockWaitSteps paintWhileLocked(AppState& state) {
+    struct Wait {
+        std::optional<OperationInProgress> operation;
+        std::optional<platform::PaintingWait> painting;
+    };
+    return [&state, wait = std::make_shared<Wait>()](engine::LockWait step) {
+        switch (step) {
+            case engine::LockWait::Begun:
+                wait->operation.emplace(state);
+                wait->painting.emplace();
+                break;
+            case engine::LockWait::Step:
+                if (wait->painting)
+                    wait->painting->step();
+                break;
+            case engine::LockWait::Ended:
+                wait->painting.reset();
+                wait->operation.reset();
+                break;
+        }
+    };
 }
 
 // Without `waitForLocks`, the opening of a timer's tick: it waits for no other program and lets
@@ -451,6 +535,7 @@ bool openShared(AppState& state, const QString& path, bool damaged = false, bool
                     return true;
                 }
                 state.CurrentDb = std::move(db);
+                state.CurrentDb->setLockWaitSteps(paintWhileLocked(state));
                 // What the windows show was read from the damaged file, or not at all.
                 if (repaired && state.hooks.catalogueRepaired)
                     state.hooks.catalogueRepaired();
@@ -488,7 +573,10 @@ bool openShared(AppState& state, const QString& path, bool damaged = false, bool
             MsgBox(RepairReportText(report.kept, report.containersMade), MsgButtons::OK,
                    MsgIcon::Information);
         } catch (const engine::DbError& error) {
-            ShowDbError(error);
+            if (error.number() == engine::errc::DiskFull)
+                MsgBox(RepairDiskFullText(path), MsgButtons::OK, MsgIcon::Critical);
+            else
+                ShowDbError(error);
             return true;
         }
     }
@@ -553,6 +641,10 @@ void SetLargeCatalogueRows(qint64 rows) {
 
 engine::Database* GetDatabaseUnlessBusy(AppState& state, const QString& path, bool& busy) {
     busy = false;
+    if (state.CurrentDb && state.CurrentDb->inLockWaitStep()) {
+        busy = true;
+        return nullptr;
+    }
     // Only the opening waits in GetDatabase itself; an open connection to the same file is
     // handed out as it is, and a vanished file or a switch goes the common way.
     if (state.CurrentDb || path.isEmpty() || path != state.CurrentDbPath ||
@@ -565,6 +657,11 @@ engine::Database* GetDatabaseUnlessBusy(AppState& state, const QString& path, bo
 }
 
 engine::Database* GetDatabase(AppState& state, const QString& path) {
+    // Asked from within a wait of the connection for another program's lock (a timer, a
+    // pending call run while the windows paint): the connection can be neither used nor let
+    // go before that wait ends.
+    if (state.CurrentDb && state.CurrentDb->inLockWaitStep())
+        return nullptr;
     if (path.isEmpty()) {
         state.CurrentDb.reset();
         SharedConnectionClosed(state);

@@ -15,6 +15,7 @@ namespace engine {
 class Database;
 class DbError;
 struct RepairReport;
+class DbError;
 }  // namespace engine
 
 // The one routine that opens, reuses, switches, repairs and drops the shared connection.
@@ -103,3 +104,11 @@ QString RepairReportText(const engine::RepairReport& report, int containersMade 
 // The text of the box shown for a file that nothing of can be read with the database password,
 // so that no repair could salvage anything.
 QString UnreadableFileText(const QString& path);
+
+// What the user is told when a repair could not be made for lack of space on the disk that
+// holds the catalogue (the repaired file is built beside it): the file is as it was, and the
+// repair is offered again at its next opening.
+QString RepairDiskFullText(const QString& path);
+
+// The status bar's note when the speed indexes could not all be built at an opening.
+QString IndexesNotBuiltText(const engine::DbError& error);

@@ -23,3 +23,10 @@ std::int32_t ObjectIdOfRowKey(const QString& key) {
     const int id = key.mid(2).toInt(&ok);
     return ok ? id : 0;
 }
+
+QString ParentContainerKey(const QString& key) {
+    if (key.size() < 2)
+        return QString();
+    const qsizetype cut = key.lastIndexOf(QLatin1Char('\\'), key.size() - 2);
+    return cut < 0 ? QString() : key.left(cut + 1);
+}

@@ -10,6 +10,9 @@
 QString ContainerKey(const QString& objectType, const QString& objectName,
                      const QString& objectContainer);
 
+// The key of a container's parent, "" for a cabinet's.
+QString ParentContainerKey(const QString& key);
+
 // The key of a list row that shows the Object row `objectId`: "O:17".
 QString ListRowKey(std::int32_t objectId);
 // The ObjectID of a row key, 0 for a text that is not one.

@@ -89,6 +89,16 @@ void NodeRefresh(AppState&) {
         form->relistSelectedNode();
 }
 
+void RefreshExplorer(AppState&) {
+    if (ExplorerWindow* form = loaded())
+        form->reloadTree(true);
+}
+
+void ExplorerContainerGone() {
+    if (ExplorerWindow* form = loaded())
+        form->reloadTree(false);
+}
+
 void ListHeldExplorerListing() {
     if (ExplorerWindow* form = loaded())
         form->listHeldListing();

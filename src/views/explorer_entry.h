@@ -22,6 +22,13 @@ void InitDisplay(AppState& state);
 void ClearExplorer(AppState& state);
 // Lists the tree's selected node again (the first node when none is selected).
 void NodeRefresh(AppState& state);
+// Reads the loaded explorer's tree again from the file and lists its current folder (the
+// Refresh command): what another program changed is shown, expanded nodes stay expanded, and
+// a current folder that is no longer there is said, the nearest container above it listed.
+void RefreshExplorer(AppState& state);
+// A command found that a container no longer exists and said so: the loaded explorer reads
+// its tree again, so that it shows no node of it (the current folder kept where it still is).
+void ExplorerContainerGone();
 // Lists the loaded explorer's current folder when its listing waited for the catalogue's
 // preparation (see CatalogueBeingPrepared), which has ended.
 void ListHeldExplorerListing();

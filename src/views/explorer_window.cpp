@@ -4,6 +4,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
+#include "catalogue/object_rules.h"
 #include "catalogue/stored_path.h"
 #include "catalogue/tree_nodes.h"
 #include "platform/error_text.h"
@@ -32,6 +33,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QSet>
 #include <QTreeWidget>
 
 #include <optional>
@@ -502,6 +505,58 @@ void ExplorerWindow::showAfterRepair() {
     state_.refreshCommandState();
 }
 
+void ExplorerWindow::reloadTree(bool sayGone) {
+    if (unloaded_ || reloadingTree_ || state_.CurrentDbPath.isEmpty())
+        return;
+    reloadingTree_ = true;
+    const QPointer<ExplorerWindow> self(this);
+    const auto done = [this, &self] {
+        if (self)
+            reloadingTree_ = false;
+    };
+    const QString current = currentFolderLabel_->text();
+    QSet<QString> expanded;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+        if ((*it)->isExpanded())
+            expanded.insert(keyOf(*it));
+    }
+    const int scrolled = tree_->verticalScrollBar()->value();
+    clear();
+    if (!buildTree(false) || stopped(self))
+        return done();
+    if (!expanded.isEmpty()) {
+        for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+            if (expanded.contains(keyOf(*it)))
+                (*it)->setExpanded(true);
+        }
+    }
+    QTreeWidgetItem* target = node(current);
+    if (!target && !current.isEmpty()) {
+        if (sayGone) {
+            platform::MsgBox(ContainerNoLongerExistsText(current), platform::MsgButtons::OK,
+                             platform::MsgIcon::Information);
+            if (stopped(self))
+                return done();
+        }
+        for (QString up = ParentContainerKey(current); !target && !up.isEmpty();
+             up = ParentContainerKey(up))
+            target = node(up);
+    }
+    if (!target)
+        target = tree_->topLevelItem(0);
+    if (!target) {
+        currentFolderLabel_->clear();
+        state_.refreshCommandState();
+        return done();
+    }
+    tree_->verticalScrollBar()->setValue(scrolled);
+    // The label names the node listed before; the one found again is listed as current.
+    if (!selectAndList(target) || stopped(self))
+        return done();
+    state_.refreshCommandState();
+    done();
+}
+
 void ExplorerWindow::listCurrentFolder() {
     if (unloaded_)
         return;
@@ -597,6 +652,31 @@ ExplorerWindow::Listing ExplorerWindow::listNode(QTreeWidgetItem* item) {
         // pass for an empty container.
         ShowReadFailure(state_, error);
         return stopped(self) ? Listing::Gone : Listing::Failed;
+    }
+    // An empty list of a container that is no longer in the file (another program removed,
+    // renamed or moved it) would pass for an empty folder: it is said, and the tree is read
+    // again, which lists the nearest container that is still there. (While the file is
+    // prepared nothing writes to it, and the look-up would want the indexes being built.)
+    if (rows.empty() && !prepared) {
+        bool gone = false;
+        try {
+            gone = !ContainerRowExists(*db, key);
+        } catch (const engine::DbError& error) {
+            ShowDbError(error);
+            return stopped(self) ? Listing::Gone : Listing::Failed;
+        }
+        if (gone) {
+            platform::MsgBox(ContainerNoLongerExistsText(key), platform::MsgButtons::OK,
+                             platform::MsgIcon::Information);
+            if (stopped(self))
+                return Listing::Gone;
+            if (reloadingTree_) {
+                removeContainerNode(key);
+                return Listing::Failed;
+            }
+            reloadTree(false);
+            return stopped(self) ? Listing::Gone : Listing::Overtaken;
+        }
     }
     std::vector<ListRow> shown;
     shown.reserve(rows.size());

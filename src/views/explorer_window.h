@@ -38,6 +38,11 @@ class ExplorerWindow : public QWidget {
     // Shows the catalogue again after its file was repaired: the tree read anew, and the
     // folder that was current (or the first cabinet when it is gone) listed.
     void showAfterRepair();
+    // Reads the tree again from the file (another program may have changed it): the nodes
+    // that were expanded stay expanded and the current folder stays current where they still
+    // exist. A current folder that no longer exists is said, unless `sayGone` is false (the
+    // caller said it), and the nearest container above it that still exists is listed.
+    void reloadTree(bool sayGone);
     // Lists the current folder when its listing waited for the catalogue's preparation, which
     // has ended.
     void listHeldListing();
@@ -132,6 +137,7 @@ class ExplorerWindow : public QWidget {
     qint64 treeNodes_ = 0;  // the nodes of the tree as it was last read
     bool listingHeld_ = false;
     bool unloaded_ = false;
+    bool reloadingTree_ = false;
 };
 
 // The loaded explorer, nullptr when it is not loaded; the window tells when it goes.

@@ -451,7 +451,7 @@ TEST_F(MainWindowTest, ToolbarButtonsShowThemePicturesNoTwoAlike) {
 
 TEST_F(MainWindowTest, RefreshRelistsOnlyWithTheExplorerOpen) {
     int relisted = 0;
-    window->targets().relistExplorer = [&] { ++relisted; };
+    window->targets().refreshExplorer = [&] { ++relisted; };
     QAction* refresh = window->menuItem("mnurefresh");
     refresh->trigger();
     EXPECT_EQ(relisted, 0);

@@ -395,29 +395,35 @@ TEST_F(RowsTest, ATransactionWaitsForAnotherProgramsWriteAndBothAreKept) {
     EXPECT_EQ(count(), 2);
 }
 
-// Work beside the connection learns of every wait through its busy handler, also after a spell
-// in which the connection gave up at once (as the ticker makes it do), and waits as it says.
-TEST_F(RowsTest, ABusyHandlerOutlastsASpellOfGivingUpAtOnce) {
+// Work beside the connection learns of every wait through its busy notice, also after a spell
+// in which the connection gave up at once (as the ticker makes it do), and the connection
+// waits on until the lock is let go.
+TEST_F(RowsTest, ABusyNoticeOutlastsASpellOfGivingUpAtOnce) {
     static int calls = 0;
+    static std::unique_ptr<Transaction>* letGo = nullptr;
     calls = 0;
-    db->setBusyHandler(
-        [](void*, int count) {
-            ++calls;
-            return count < 3 ? 1 : 0;
+    db->setBusyNotice(
+        [](void*) {
+            if (++calls == 3 && letGo)
+                letGo->reset();
         },
         nullptr);
     db->setWaitForLocks(false);
     db->setWaitForLocks(true);
 
     auto other = Database::open(path, DatabasePassword());
-    Transaction holding(*other);
+    auto holding = std::make_unique<Transaction>(*other);
     other->insert("Object",
                   {{"ObjectID", 1}, {"ObjectName", "first"}, {"ObjectContainer", "Tray"}});
-    EXPECT_EQ(ErrorNumberOf([&] { Transaction transaction(*db); }), errc::Locked);
-    EXPECT_EQ(calls, 4) << "the handler, not the plain timeout, decided how long to wait";
+    letGo = &holding;
+    EXPECT_EQ(ErrorNumberOf([&] { Transaction transaction(*db); }), 0)
+        << "waited until the other connection let go";
+    EXPECT_GE(calls, 3);
+    letGo = nullptr;
 
-    db->setBusyHandler(nullptr, nullptr);
+    db->setBusyNotice(nullptr, nullptr);
     calls = 0;
+    holding = std::make_unique<Transaction>(*other);
     db->setWaitForLocks(false);
     EXPECT_EQ(ErrorNumberOf([&] { Transaction transaction(*db); }), errc::Locked);
     EXPECT_EQ(calls, 0);

@@ -163,6 +163,10 @@ TEST_F(OperationsWindowTest, APasteIntoAFolderThatIsGoneIsRefusedAndKeepsTheClip
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(fakes.messageBox().texts(), QStringList({"X\\ no longer exists."}));
     EXPECT_TRUE(state.ClipboardFull);
+    // The tree shows the file as it is now: the gone cabinet's node goes, and the first
+    // cabinet is listed in place of it.
+    EXPECT_EQ(treeKeys(), QStringList({"A\\", "A\\B\\", "A\\B\\C\\"}));
+    EXPECT_EQ(ExplorerCurrentFolder(), "A\\");
 }
 
 TEST_F(OperationsWindowTest, DeletingTheListedFolderFromTheSearchListListsTheNearestContainer) {

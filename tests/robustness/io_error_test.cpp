@@ -438,9 +438,10 @@ std::vector<WriteOperation> Operations() {
         {"create catalogue file", [](Scene& s) { s.db(); },
          [](Scene& s) { CatalogueFiles(s.state).createDB(s.catalogueFolder + "/new.vyx"); },
          madeBeforeTheCheckFailed});
-    ops.push_back(
-        {"copy subtree", [](Scene& s) { s.db(); },
-         [](Scene& s) { inErrorBox([&] { CopyRows(s.db(), {kSub}, "Cab2\\", kClockNow.date()); }); }});
+    ops.push_back({"copy subtree", [](Scene& s) { s.db(); },
+                   [](Scene& s) {
+                       inErrorBox([&] { CopyRows(s.db(), {kSub}, "Cab2\\", kClockNow.date()); });
+                   }});
     ops.push_back({"move subtree", [](Scene& s) { s.db(); },
                    [](Scene& s) { inErrorBox([&] { MoveRows(s.db(), {kSub}, "Cab2\\"); }); }});
     // The folder with its reminder, and the note with its annotation.
@@ -598,6 +599,71 @@ TEST_P(IoErrorTest, EveryWriteThatMeetsAFailingDiskSaysSoAndLeavesTheFilesAsThey
         "io errors",
         {QString("operation \"%1\"").arg(op.name), QString("%1 runs").arg(runs),
          QString("%1 errors injected").arg(injected), QString("%1 losses found").arg(losses)});
+}
+
+// A disk that fills in the middle of a registration of many files, inside the savepoint of
+// one file's row: the engine may have undone the whole transaction with it. The batches
+// committed before stay, and the rest is told in one reason, with how many files it left out.
+TEST(IoErrorFullDiskTest, ARegistrationThatFillsTheDiskStopsWithOneReasonAndKeepsWhatCommitted) {
+    platform::SetClock([] { return kClockNow; });
+    testing_support::FakeServices fakes;
+    auto paths = std::make_shared<testing_support::FolderDrivesPlatform>();
+    auto volumes = std::make_shared<testing_support::FakeVolumes>();
+    testing_support::ScopedPlatform platformFakes{paths, volumes,
+                                                  std::make_shared<testing_support::FakeShell>()};
+    paths->roots << QDir::tempPath();
+    volumes->drives.push_back(
+        {QDir::tempPath(), "/dev/t", platform::DriveType::Fixed, "TEMP", true});
+    FailingFileLayer layer;
+    Scene scene(fakes.messageBox());
+    makeStartingCatalogue(scene.path);
+    const int total = kFileBatchSize + 30;
+    for (int i = 1; i <= total; ++i) {
+        const QString file = testing_support::WriteFile(
+            scene.filesFolder + QString("/doc%1.txt").arg(i, 4, 10, QChar('0')), "text");
+        FileRecord record;
+        GetFileDetails(scene.state, record, file);
+        scene.state.SelectedFiles.push_back(record);
+    }
+    scene.db();
+    FileRegistration what;
+    what.container = "Cab2\\";
+    what.folderPath = scene.filesFolder;
+    bool armed = false;
+    RegisterElectronicFiles(scene.state, what, [&](int, int) {
+        // The first batch is committed: from now on every write finds the disk full.
+        if (!armed)
+            layer.arm(FileFault::DiskFull, 1, true);
+        armed = true;
+        return true;
+    });
+    ASSERT_TRUE(layer.triggered());
+    layer.disarm();
+    const QStringList boxes = fakes.messageBox().texts();
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+    EXPECT_EQ(boxes[0].toStdString(),
+              QString("The disk that holds the catalogue is full: 30 of the %1 chosen files, "
+                      "from doc0201.txt on, were not registered.\r\nThe %2 files registered "
+                      "before that stay registered.\r\nMake room on that disk, then register "
+                      "the others again.")
+                  .arg(total)
+                  .arg(kFileBatchSize)
+                  .toStdString());
+    // The connection writes again once the disk has room.
+    EXPECT_EQ(
+        scene.db().scalar("SELECT count(*) FROM Object WHERE ObjectContainer = 'Cab2\\'").toInt(),
+        kFileBatchSize);
+    {
+        engine::Transaction next(scene.db());
+        testing_support::AddObjectRow(scene.db(), 900, "Cabinet", "After", {});
+        next.commit();
+    }
+    scene.closeAll();
+    auto db = engine::Database::open(scene.path, DatabasePassword());
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Object WHERE ObjectContainer = 'Cab2\\'").toInt(),
+              kFileBatchSize);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Object WHERE ObjectName = 'After'").toInt(), 1);
+    platform::SetClock({});
 }
 
 // One test per operation, so that they run side by side and a failure names its operation.

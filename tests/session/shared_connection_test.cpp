@@ -8,15 +8,19 @@
 #include "catalogue/login_digest.h"
 #include "session/app_state.h"
 #include "session/open_with_login.h"
+#include "support/failing_vfs.h"
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -260,6 +264,128 @@ TEST_F(SharedConnectionTest, OpeningMakesTheMissingSpeedIndexesAndAFileWithoutTh
             EXPECT_FALSE(index.name.contains("speed", Qt::CaseInsensitive));
     }
     EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
+// Another program holds a write transaction: a write of the program waits for it up to the
+// limit, as before, but the windows go on painting and the timers running meanwhile, under
+// the hourglass. Nothing run from a timer meanwhile reaches the connection, so no write runs
+// inside the waiting one, and no window is deleted from under it.
+TEST_F(SharedConnectionTest, AWriteThatWaitsForAnotherProgramLetsTheTimersRunAndNothingElseWrite) {
+    engine::Database* db = GetDatabase(state, p);
+    ASSERT_NE(db, nullptr);
+    auto other = engine::Database::open(p, DatabasePassword());
+    auto holding = std::make_unique<engine::Transaction>(*other);
+
+    int ticks = 0;
+    int handedOut = 0;
+    int refused = 0;
+    bool markedInProgress = false;
+    bool hourglass = false;
+    auto* window = new QObject;
+    QPointer<QObject> watched(window);
+    bool deletedDuringTheWait = false;
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 1)
+            window->deleteLater();
+        deletedDuringTheWait = deletedDuringTheWait || !watched;
+        markedInProgress = markedInProgress || state.operationInProgress();
+        hourglass = hourglass || (QGuiApplication::overrideCursor() &&
+                                  QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        // As the reminder ticker's write would: no connection is handed out, and a statement
+        // on the waiting one is refused.
+        if (GetDatabase(state, p))
+            ++handedOut;
+        if (testing_support::ErrorNumberOf([&] {
+                testing_support::AddObjectRow(*db, 100 + ticks, "Cabinet", "Nested", {});
+            }) == engine::errc::Locked)
+            ++refused;
+    });
+    timer.start();
+    QElapsedTimer clock;
+    clock.start();
+    const int number = testing_support::ErrorNumberOf([&] {
+        engine::Transaction transaction(*db);
+        testing_support::AddObjectRow(*db, 1, "Cabinet", "Waited", {});
+        transaction.commit();
+    });
+    const qint64 waited = clock.elapsed();
+    timer.stop();
+
+    EXPECT_EQ(number, engine::errc::Locked) << "refused after the limit, as before";
+    EXPECT_GE(waited, engine::kLockWaitMs - 50);
+    EXPECT_GE(ticks, 20) << "the timers ran while the write waited";
+    EXPECT_EQ(handedOut, 0);
+    EXPECT_EQ(refused, ticks);
+    EXPECT_TRUE(markedInProgress) << "the ticker skips its turn during the wait";
+    EXPECT_TRUE(hourglass);
+    EXPECT_FALSE(deletedDuringTheWait);
+    EXPECT_FALSE(state.operationInProgress());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull()) << "deleted once the wait had ended";
+
+    holding.reset();
+    other.reset();
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Object").toInt(), 0);
+    engine::Transaction transaction(*db);
+    testing_support::AddObjectRow(*db, 1, "Cabinet", "Afterwards", {});
+    transaction.commit();
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Object").toInt(), 1);
+}
+
+// An opening whose disk fills up while it builds the speed indexes: the file works without
+// those it could not build, the status bar says so once, and the next opening builds them.
+TEST_F(SharedConnectionTest, IndexesThatAFullDiskLeftUnbuiltAreSaidAndBuiltAtTheNextOpening) {
+    {
+        auto db = engine::Database::open(p, DatabasePassword());
+        const engine::RowSet indexes = db->openRecordset(
+            "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'speed.%'");
+        for (const auto& row : indexes.rows())
+            db->execute("DROP INDEX \"" + row[0].toString() + "\"");
+    }
+    const int all = [&] {
+        auto db = engine::Database::open(p, DatabasePassword());
+        return MissingSpeedIndexes(*db);
+    }();
+    ASSERT_GT(all, 2);
+    testing_support::FailingFileLayer layer;
+    // The nth write finds the disk full: the first n for which some indexes are built and
+    // others are not. (Only that write fails: undoing it overwrites pages the file has, which
+    // a full disk allows.)
+    for (int n = 1; n < 400; ++n) {
+        SCOPED_TRACE(n);
+        const QString path = folder.path(QString("full%1.vyx").arg(n));
+        ASSERT_TRUE(QFile::copy(p, path));
+        AppState opening;
+        QStringList notes;
+        opening.hooks.showProgress = [&notes](const QString& text) { notes << text; };
+        layer.arm(testing_support::FileFault::DiskFull, n, false);
+        engine::Database* opened = GetDatabase(opening, path);
+        layer.disarm();
+        ASSERT_NE(opened, nullptr) << fakes.messageBox().texts().join("\n").toStdString();
+        const int missing = MissingSpeedIndexes(*opening.CurrentDb);
+        ASSERT_GT(missing, 0) << "the disk never filled while the indexes were built";
+        if (missing == all)
+            continue;
+        EXPECT_EQ(notes, QStringList({"Not every index for fast access could be built (The "
+                                      "disk that holds the catalogue is full): the catalogue "
+                                      "works, more slowly, and they are built at its next "
+                                      "opening."}));
+        EXPECT_TRUE(fakes.messageBox().shown().empty());
+        EXPECT_EQ(opening.CurrentDb->scalar("PRAGMA integrity_check").toString(), "ok");
+        opening.CurrentDb.reset();
+
+        AppState next;
+        QStringList nextNotes;
+        next.hooks.showProgress = [&nextNotes](const QString& text) { nextNotes << text; };
+        ASSERT_NE(GetDatabase(next, path), nullptr);
+        EXPECT_EQ(MissingSpeedIndexes(*next.CurrentDb), 0);
+        EXPECT_TRUE(nextNotes.isEmpty());
+        return;
+    }
+    FAIL() << "no opening built only some of the indexes";
 }
 
 // A large file as another tool leaves it: the opening builds the indexes that the explorer's
@@ -845,7 +971,8 @@ class DamagedFileTest : public SharedConnectionTest {
   protected:
     // A catalogue whose last pages were cut off: it no longer opens, yet most of its rows are
     // still there to be salvaged.
-    QString makeTruncated() {
+    // `description`: the text every item carries, to make the file as large as needed.
+    QString makeTruncated(const QString& description = {}) {
         const QString path = testing_support::MakeCatalogue(folder.path("damaged.vyx"));
         {
             auto db = engine::Database::open(path, DatabasePassword());
@@ -855,7 +982,8 @@ class DamagedFileTest : public SharedConnectionTest {
                                       {"MasterID", id},
                                       {"ObjectType", "Memo"},
                                       {"ObjectName", QString("item %1 with a longer name").arg(id)},
-                                      {"ObjectContainer", "Cab\\"}});
+                                      {"ObjectContainer", "Cab\\"},
+                                      {"Description", description}});
             transaction.commit();
         }
         QFile file(path);
@@ -1028,6 +1156,41 @@ TEST_F(DamagedFileTest, ARepairCopyIsHeldWhileItsWriterLives) {
     }
     EXPECT_EQ(engine::RemoveLeftoverRepairCopies(p), 1);
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// The repaired file is built beside the damaged one: when that disk fills up on the way (here
+// once the salvaged rows outgrow the engine's page cache, so that the fresh file's
+// transaction is undone with its tables), the user is told so, the file stays as it was, and
+// the next opening offers the repair again.
+TEST_F(DamagedFileTest, ARepairThatFillsTheDiskSaysSoAndIsOfferedAgain) {
+    const QString damaged = makeTruncated(QString(1000, QChar('d')));
+    const QByteArray original = bytesOf(damaged);
+    testing_support::FailingFileLayer layer;
+    layer.arm(testing_support::FileFault::DiskFull, 1, true);
+    fakes.messageBox().answer(MsgAnswer::OK);
+
+    EXPECT_EQ(GetDatabase(state, damaged), nullptr);
+    ASSERT_TRUE(layer.triggered());
+    layer.disarm();
+    ASSERT_EQ(fakes.messageBox().shown().size(), 2u)
+        << fakes.messageBox().texts().join("\n").toStdString();
+    const auto& told = fakes.messageBox().shown()[1];
+    EXPECT_EQ(told.text, "The disk that holds the catalogue is full, so the database " + damaged +
+                             " could not be repaired. The file has been left as it was; the "
+                             "repair is offered again the next time it is opened, once there is "
+                             "room on that disk.");
+    EXPECT_EQ(told.icon, MsgIcon::Critical);
+    EXPECT_EQ(bytesOf(damaged), original);
+    EXPECT_EQ(QDir(folder.root()).entryList({"damaged*"}, QDir::Files | QDir::Hidden),
+              QStringList({"damaged.vyx"}));
+
+    // Once there is room, the next opening asks again and repairs.
+    fakes.messageBox().clear();
+    fakes.messageBox().answer(MsgAnswer::OK);
+    EXPECT_NE(GetDatabase(state, damaged), nullptr);
+    ASSERT_EQ(fakes.messageBox().shown().size(), 2u);
+    EXPECT_EQ(fakes.messageBox().shown()[0].text, RepairQuestionText(damaged));
+    EXPECT_TRUE(fakes.messageBox().shown()[1].text.startsWith("The database was repaired."));
 }
 
 // Nothing of it can be read with the password: no repair is offered, and the file is not

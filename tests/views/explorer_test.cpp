@@ -637,6 +637,101 @@ TEST_F(ExplorerTest, ClosesUnderItsOwnHandlerWhenTheCatalogueFileIsGone) {
     }
 }
 
+// Another program changes the tree while the explorer shows it. What the explorer shows
+// after Refresh, or after listing a folder that has gone, is the file as it is now: expanded
+// nodes stay expanded and the current folder stays current where they still exist, and a
+// folder that no longer exists is said, never listed as empty.
+TEST_F(ExplorerTest, RefreshAndListingShowTheTreeAsAnotherProgramLeftIt) {
+    struct Case {
+        const char* name;
+        const char* change;  // run by the other program
+        bool refresh;        // F5; else the current folder's node is clicked again
+        QStringList boxes;
+        QStringList keys;
+        const char* current;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"a folder renamed",
+         "UPDATE Object SET ObjectName = 'WorkB' WHERE ObjectName = 'Work';"
+         "UPDATE Object SET ObjectContainer = 'Z\\WorkB\\' WHERE ObjectContainer = 'Z\\Work\\'",
+         true,
+         {"Z\\Work\\ no longer exists."},
+         {"Y\\", "Z\\", "Z\\Old\\", "Z\\Old\\Deep\\", "Z\\WorkB\\"},
+         "Z\\",
+         {"Old", "WorkB"}},
+        {"a cabinet and a folder added",
+         "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName) VALUES "
+         "(50, 50, 'Cabinet', 'New');"
+         "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
+         "VALUES (51, 51, 'Folder', 'More', 'Z\\Old\\')",
+         true,
+         {},
+         {"New\\", "Y\\", "Z\\", "Z\\Old\\", "Z\\Old\\Deep\\", "Z\\Old\\More\\", "Z\\Work\\"},
+         "Z\\Work\\",
+         {"first", "second"}},
+        {"the listed folder deleted, listed again",
+         "DELETE FROM Object WHERE ObjectName = 'Work' OR ObjectContainer = 'Z\\Work\\'",
+         false,
+         {"Z\\Work\\ no longer exists."},
+         {"Y\\", "Z\\", "Z\\Old\\", "Z\\Old\\Deep\\"},
+         "Z\\",
+         {"Old"}},
+        {"the listed folder's cabinet deleted",
+         "DELETE FROM Object WHERE ObjectName = 'Z' OR ObjectContainer LIKE 'Z\\%'",
+         true,
+         {"Z\\Work\\ no longer exists."},
+         {"Y\\"},
+         "Y\\",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseExplorer(state);
+        flushDeletes();
+        state.CurrentDb.reset();
+        QFile::remove(path);
+        testing_support::MakeCatalogue(path);
+        lastId = 0;
+        add("Cabinet", "Z", {});
+        add("Cabinet", "Y", {});
+        add("Folder", "Work", "Z\\");
+        add("Folder", "Old", "Z\\");
+        add("Folder", "Deep", "Z\\Old\\");
+        add("Memo", "first", "Z\\Work\\", {{"Type", "Notes"}});
+        add("Memo", "second", "Z\\Work\\", {{"Type", "Notes"}});
+        ExplorerWindow& form = explorer();
+        form.node("Z\\Old\\")->setExpanded(true);
+        click(form, "Z\\Work\\");
+        ASSERT_EQ(label2(form)->text(), "Z\\Work\\");
+        ASSERT_EQ(names(form.list()), QStringList({"first", "second"}));
+        {
+            auto other = engine::Database::open(path, DatabasePassword());
+            for (const QString& sql : QString::fromLatin1(c.change).split(';'))
+                other->execute(sql);
+        }
+        fakes.messageBox().clear();
+        if (c.refresh) {
+            RefreshExplorer(state);
+        } else {
+            click(form, "Z\\");
+            click(form, "Z\\Work\\");
+        }
+        QCoreApplication::processEvents();
+        ExplorerWindow* shown = LoadedExplorer();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(fakes.messageBox().texts(), c.boxes);
+        EXPECT_EQ(treeKeys(shown->tree()), c.keys);
+        EXPECT_EQ(label2(*shown)->text(), c.current);
+        EXPECT_EQ(names(shown->list()), c.listed);
+        ASSERT_NE(shown->tree()->currentItem(), nullptr);
+        EXPECT_EQ(shown->tree()->currentItem()->data(0, Qt::UserRole).toString(), c.current);
+        if (QTreeWidgetItem* old = shown->node("Z\\Old\\")) {
+            EXPECT_TRUE(old->isExpanded()) << "an expanded node stays expanded";
+        }
+    }
+}
+
 TEST_F(ExplorerTest, WildcardNamesShowOnlyTheirOwnContents) {
     add("Cabinet", "C*", {});
     add("Cabinet", "Cx", {});
