@@ -275,7 +275,7 @@ bool HasTreeIndexes(engine::Database& db) {
 }
 
 std::optional<qint64> RowsShownNowhere(engine::Database& db, qint64 treeNodes) {
-    for (const SpeedIndex* index : missingIndexes(db)) {
+    for (const SpeedIndex* index : missingIndexes(schemaNames(db))) {
         if (index->tree || qstrcmp(index->name, "ShownNowhere") == 0)
             return std::nullopt;
     }
