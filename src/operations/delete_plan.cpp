@@ -262,6 +262,17 @@ QStringList containersChangedBeneath(engine::Database& db, const DeletePlan& pla
     return changed;
 }
 
+// The planned rows that are no longer as the plan read them, in one pass.
+std::vector<RowAsRead> PlannedRowsChanged(engine::Database& db, const DeletePlan& plan) {
+    std::vector<RowAsRead> read;
+    read.reserve(plan.items.size() + plan.containers.size());
+    for (const auto* rows : {&plan.items, &plan.containers}) {
+        for (const SubtreeRow& row : *rows)
+            read.push_back({row.id, row.rowNumber, row.type, row.name, row.container});
+    }
+    return RowsChangedSince(db, read);
+}
+
 }  // namespace
 
 DeletePlan PlanDelete(engine::Database& db, const std::vector<SelectedObject>& selection,
@@ -329,16 +340,6 @@ void WriteDelete(engine::Database& db, const DeletePlan& plan) {
         db.execute(QStringLiteral("DELETE FROM temp.vyx_gone_families"));
     }
     executeChunked(db, QStringLiteral("DELETE FROM Object WHERE ObjectID IN (%1)"), ids);
-}
-
-std::vector<RowAsRead> PlannedRowsChanged(engine::Database& db, const DeletePlan& plan) {
-    std::vector<RowAsRead> read;
-    read.reserve(plan.items.size() + plan.containers.size());
-    for (const auto* rows : {&plan.items, &plan.containers}) {
-        for (const SubtreeRow& row : *rows)
-            read.push_back({row.id, row.rowNumber, row.type, row.name, row.container});
-    }
-    return RowsChangedSince(db, read);
 }
 
 DeleteOutcome CarryOutDelete(engine::Database& db, const DeletePlan& planned,
