@@ -3,6 +3,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
+#include "catalogue/rows_as_read.h"
 #include "operations/explorer_follow.h"
 #include "operations/operations_entry.h"
 #include "platform/message_box.h"
@@ -39,8 +40,20 @@ bool confirmNotEmpty(const QString& text) {
     return MsgBox(text, MsgButtons::OKCancel, MsgIcon::Question) != MsgAnswer::Cancel;
 }
 
-void append(AppState& state, std::int32_t id, const QString& type, const QString& container) {
-    state.SelectionList.push_back({id, type, container});
+// The entry keeps the row as it was read, for the action to check it against the file.
+void append(AppState& state, const RowAsRead& row) {
+    state.SelectionList.push_back({row.id, row.type, row.container, row.name, row.rowNumber});
+}
+
+std::optional<RowAsRead> readRow(engine::Database& db, const QString& where,
+                                 const QVariantList& params) {
+    const engine::RowSet found =
+        db.openRecordset(QStringLiteral("SELECT %1 FROM Object WHERE %2 ORDER BY ObjectID LIMIT 1")
+                             .arg(RowAsReadColumns(), where),
+                         params);
+    if (found.recordCount() == 0)
+        return std::nullopt;
+    return RowAsReadAt(found.rows().front());
 }
 
 void collectRows(AppState& state, engine::Database& db, const ItemList& list,
@@ -49,22 +62,17 @@ void collectRows(AppState& state, engine::Database& db, const ItemList& list,
     std::vector<ListedRow> selected;
     for (const int row : list.selectedRows())
         selected.push_back({list.objectId(row), IsContainerImage(list.imageKey(row))});
-    for (const ListedRow& row : selected) {
-        const engine::RowSet found = db.openRecordset(
-            QStringLiteral(
-                "SELECT ObjectType, ObjectName, ObjectContainer FROM Object WHERE ObjectID = ?"),
-            {row.id});
-        if (found.recordCount() == 0)
+    for (const ListedRow& listed : selected) {
+        const std::optional<RowAsRead> row =
+            readRow(db, QStringLiteral("ObjectID = ?"), {listed.id});
+        if (!row)
             continue;
-        const QString type = found[QStringLiteral("ObjectType")].toString();
-        const QString name = found[QStringLiteral("ObjectName")].toString();
-        const QString container = found[QStringLiteral("ObjectContainer")].toString();
-        if (row.container && validateObjectEmpty &&
-            anythingBeneath(db, ContainerPathOf(type, name, container)) &&
-            !confirmNotEmpty(QStringLiteral("Folder: ") + name +
+        if (listed.container && validateObjectEmpty &&
+            anythingBeneath(db, ContainerPathOf(row->type, row->name, row->container)) &&
+            !confirmNotEmpty(QStringLiteral("Folder: ") + row->name +
                              QStringLiteral(" is not empty.  Delete it anyways?")))
             continue;
-        append(state, row.id, type, container);
+        append(state, *row);
     }
 }
 
@@ -74,33 +82,27 @@ void collectNode(AppState& state, engine::Database& db, bool validateObjectEmpty
         return;
     const QString name = node->text(0);
     if (!node->parent()) {
-        const QVariant id = db.scalar(
-            QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectType = ? AND ObjectName = ? "
-                           "ORDER BY ObjectID LIMIT 1"),
-            {object_type::Cabinet, name});
-        if (id.isNull())
+        const std::optional<RowAsRead> cabinet = readRow(
+            db, QStringLiteral("ObjectType = ? AND ObjectName = ?"), {object_type::Cabinet, name});
+        if (!cabinet)
             return;
         if (validateObjectEmpty && anythingBeneath(db, name + QLatin1Char('\\')) &&
             !confirmNotEmpty(QStringLiteral("Cabinet is not empty.  Delete it anyways?")))
             return;
-        append(state, id.toInt(), object_type::Cabinet, QString());
+        append(state, *cabinet);
         return;
     }
     const QString container = NodePathKey(node->parent());
-    const engine::RowSet found = db.openRecordset(
-        QStringLiteral("SELECT ObjectID, ObjectType, ObjectContainer FROM Object WHERE "
-                       "ObjectType = ? AND ObjectName = ? AND ObjectContainer = ? "
-                       "ORDER BY ObjectID LIMIT 1"),
-        {object_type::Folder, name, container});
-    if (found.recordCount() == 0)
+    const std::optional<RowAsRead> folder =
+        readRow(db, QStringLiteral("ObjectType = ? AND ObjectName = ? AND ObjectContainer = ?"),
+                {object_type::Folder, name, container});
+    if (!folder)
         return;
-    const QString stored = found[QStringLiteral("ObjectContainer")].toString();
     if (validateObjectEmpty &&
-        anythingBeneath(db, ContainerPathOf(object_type::Folder, name, stored)) &&
+        anythingBeneath(db, ContainerPathOf(object_type::Folder, name, folder->container)) &&
         !confirmNotEmpty(QStringLiteral("Folder is not empty.  Delete it anyways?")))
         return;
-    append(state, found[QStringLiteral("ObjectID")].toInt(),
-           found[QStringLiteral("ObjectType")].toString(), stored);
+    append(state, *folder);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "operations/paste_rows.h"
 #include "operations/subtree_rows.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -153,8 +154,15 @@ CopyOutcome CopyRows(engine::Database& db, const std::vector<SelectedObject>& pa
         return gone;
     }
     Copier copier(db, today);
+    QSet<std::int32_t> changed;
+    for (const RowAsRead& row : EntriesChangedSince(db, pasteList)) {
+        changed.insert(row.id);
+        copier.outcome.changed << ChangedByAnotherProgramText(row.container + row.name);
+    }
     ContainerNames taken(db, destination);
     for (const SelectedObject& entry : pasteList) {
+        if (changed.contains(entry.ObjectID))
+            continue;
         const engine::RowSet found = db.openRecordset(
             QStringLiteral("SELECT %1 FROM Object WHERE ObjectID = ?").arg(SubtreeColumns()),
             {entry.ObjectID});
@@ -166,13 +174,24 @@ CopyOutcome CopyRows(engine::Database& db, const std::vector<SelectedObject>& pa
             continue;
         }
         const SubtreeRow source = SubtreeRowAt(found.rows().front());
+        // Another program may have moved the folder above the destination since the paste was
+        // asked for: a copy into its own subtree would never end.
+        if (folder &&
+            BeginsAsCatalogue(
+                destination, ContainerPathOf(object_type::Folder, source.name, source.container))) {
+            copier.outcome.subfolders << SubfolderRefusal(false, source.name);
+            continue;
+        }
         if (taken.contains(source.name))
             continue;
         taken.add(source.name);
         copier.outcome.refreshNeeded = true;
         if (folder) {
-            if (!copier.copyFolderEntry(source, destination))
-                return CopyOutcome{copier.outcome.refusal, {}, 0, false};
+            if (!copier.copyFolderEntry(source, destination)) {
+                CopyOutcome refused;
+                refused.refusal = copier.outcome.refusal;
+                return refused;
+            }
         } else {
             copier.copyItemEntry(source.id, destination);
         }

@@ -29,6 +29,11 @@ struct CopyOutcome {
     bool refreshNeeded = false;
     // The destination's row was gone when the copy began to write: nothing was written.
     bool destinationGone = false;
+    // A folder that the destination lies in, once the copy came to write: not copied.
+    QStringList subfolders;
+    // An entry another program changed, or replaced under its identifier, since it was
+    // copied to the clipboard: not copied.
+    QStringList changed;
 };
 
 // Copies every entry still there whose name is free in the destination (compared as the

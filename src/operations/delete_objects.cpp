@@ -3,6 +3,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
+#include "catalogue/rows_as_read.h"
 #include "operations/delete_files.h"
 #include "operations/delete_item.h"
 #include "operations/delete_plan.h"
@@ -74,10 +75,18 @@ void DeleteObjects(AppState& state, const std::vector<SelectedObject>& selection
             db = GetDatabase(state, state.CurrentDbPath);
             if (!db)
                 return;
-            plan = WithoutSharedFiles(*db, state, plan, reports);
+            // Whether another item still names a file is asked inside the delete's own
+            // transaction, once it holds the write lock: an item another program registered on
+            // the file a moment before the commit keeps it.
+            QStringList sharedReports;
             outcome = CarryOutDelete(
                 *db, plan, [&trash](const QString& path) { return trash.remove(path); },
-                [&trash](const QString& path) { trash.putBack(path); });
+                [&trash](const QString& path) { trash.putBack(path); },
+                [&](const DeletePlan& checked) {
+                    sharedReports.clear();
+                    return WithoutSharedFiles(*db, state, checked, sharedReports);
+                });
+            reports << sharedReports;
         }
     } catch (const engine::DbError& error) {
         ShowDbError(error);
@@ -88,6 +97,8 @@ void DeleteObjects(AppState& state, const std::vector<SelectedObject>& selection
                    MsgButtons::OK, MsgIcon::Exclamation);
         return;
     }
+    for (const QString& row : outcome.changedRows)
+        reports << ChangedByAnotherProgramText(row);
     for (const QString& key : outcome.changedBeneath)
         reports << ChangedBeneathReport(key);
     for (const PlannedFile& file : outcome.fileKept)

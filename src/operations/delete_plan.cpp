@@ -3,6 +3,7 @@
 #include "catalogue/container_reach.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/object_row.h"
+#include "catalogue/rows_as_read.h"
 #include "operations/catalogue_text.h"
 
 #include <QHash>
@@ -54,6 +55,13 @@ class Planner {
         const SubtreeRow row = SubtreeRowAt(found.rows().front());
         if (gone_.contains(row.id) || refusedContainers_.contains(row.id))
             return;
+        // The row the user chose, not one another program wrote in its place since.
+        if (!IsAsSelected(row, selected)) {
+            // Told once: the second pass meets it among the refused.
+            refuse(ChangedByAnotherProgramText(selected.ObjectContainer + selected.ObjectName));
+            refusedContainers_.insert(row.id);
+            return;
+        }
         // An entry without a type (one item named by its identifier) goes by its row's.
         const QString type = selected.ObjectType.isEmpty() ? row.type : selected.ObjectType;
         if (!isContainerEntry(type)) {
@@ -254,6 +262,17 @@ QStringList containersChangedBeneath(engine::Database& db, const DeletePlan& pla
     return changed;
 }
 
+// The planned rows that are no longer as the plan read them, in one pass.
+std::vector<RowAsRead> PlannedRowsChanged(engine::Database& db, const DeletePlan& plan) {
+    std::vector<RowAsRead> read;
+    read.reserve(plan.items.size() + plan.containers.size());
+    for (const auto* rows : {&plan.items, &plan.containers}) {
+        for (const SubtreeRow& row : *rows)
+            read.push_back({row.id, row.rowNumber, row.type, row.name, row.container});
+    }
+    return RowsChangedSince(db, read);
+}
+
 }  // namespace
 
 DeletePlan PlanDelete(engine::Database& db, const std::vector<SelectedObject>& selection,
@@ -351,14 +370,21 @@ void WriteDelete(engine::Database& db, const DeletePlan& plan) {
     executeChunked(db, QStringLiteral("DELETE FROM Object WHERE ObjectID IN (%1)"), ids);
 }
 
-DeleteOutcome CarryOutDelete(engine::Database& db, const DeletePlan& plan,
+DeleteOutcome CarryOutDelete(engine::Database& db, const DeletePlan& planned,
                              const std::function<bool(const QString& path)>& removeFile,
-                             const std::function<void(const QString& path)>& putBack) {
+                             const std::function<void(const QString& path)>& putBack,
+                             const std::function<DeletePlan(const DeletePlan&)>& settle) {
     DeleteOutcome outcome;
+    // Begun with the write lock held, so that what is checked now stays so until the commit.
     engine::Transaction whole(db);
-    outcome.changedBeneath = containersChangedBeneath(db, plan);
+    outcome.changedBeneath = containersChangedBeneath(db, planned);
     if (!outcome.changedBeneath.isEmpty())
         return outcome;
+    for (const RowAsRead& row : PlannedRowsChanged(db, planned))
+        outcome.changedRows << row.container + row.name;
+    if (!outcome.changedRows.isEmpty())
+        return outcome;
+    const DeletePlan plan = settle ? settle(planned) : planned;
     QSet<std::int32_t> kept;
     std::vector<QString> removed;
     try {

@@ -78,6 +78,10 @@ struct DeleteOutcome {
     // those planned (another program added, moved or removed rows there since the plan was
     // made): then nothing was deleted and no file touched.
     QStringList changedBeneath;
+    // Planned rows (their container path and name) that another program changed, deleted or
+    // replaced under the same identifier since the plan read them: then nothing was deleted and
+    // no file touched.
+    QStringList changedRows;
 };
 
 // Deletes the plan's rows in one transaction; once they are written and only the commit is
@@ -88,10 +92,15 @@ struct DeleteOutcome {
 // reading, a disk that cannot be written) puts every file taken back (putBack) before it is
 // thrown on, so that no file goes whose row stays. What lies beneath the planned containers is
 // read again inside that transaction first: the delete takes all of it or, when it is no longer
-// what was planned, nothing (see DeleteOutcome::changedBeneath).
+// what was planned, nothing (see DeleteOutcome::changedBeneath); so is every planned row, by its
+// identifier and engine row number, set-based (see DeleteOutcome::changedRows). `settle`, when
+// given, runs next, inside the transaction with the write lock held, and gives the plan to
+// write: a check that must see every row another program committed before the delete's own
+// commit (no other item names a file that goes) belongs there.
 DeleteOutcome CarryOutDelete(engine::Database& db, const DeletePlan& plan,
                              const std::function<bool(const QString& path)>& removeFile,
-                             const std::function<void(const QString& path)>& putBack = {});
+                             const std::function<void(const QString& path)>& putBack = {},
+                             const std::function<DeletePlan(const DeletePlan&)>& settle = {});
 
 // What deleting one item's rows came to.
 struct ItemDeleteOutcome {

@@ -24,6 +24,11 @@ struct MoveOutcome {
     // entry.
     QString refusal;
     QStringList clashes;  // an entry whose name the destination already holds
+    // A folder that the destination lies in, once the move came to write: it stays.
+    QStringList subfolders;
+    // An entry another program changed, or replaced under its identifier, since it was cut:
+    // it stays, untouched.
+    QStringList changed;
     std::vector<MovedFolder> folders;
     int rowsMoved = 0;
     // The destination's row was gone when the move began to write: nothing was written.
@@ -36,6 +41,8 @@ struct MoveOutcome {
 // the container paths beneath it are rewritten by prefix, so its shape is kept whatever names
 // its rows have. No identifier changes. A failure leaves the catalogue as it was and is thrown
 // on. The destination is looked up inside that transaction, so that nothing goes into a
-// container that another program deleted since it was chosen.
+// container that another program deleted since it was chosen; so is each entry's row, which
+// must still be the row that was cut, and each folder's place, which must not hold the
+// destination.
 MoveOutcome MoveRows(engine::Database& db, const std::vector<SelectedObject>& pasteList,
                      const QString& destination);

@@ -53,6 +53,12 @@ void PasteCopiedObjects(AppState& state, engine::Database& db,
         MsgBox(outcome.refusal, MsgButtons::OK, MsgIcon::Critical);
         return;
     }
+    platform::GatheredMessages subfolders(MsgIcon::Critical);
+    subfolders.add(outcome.subfolders);
+    subfolders.show();
+    platform::GatheredMessages changed;
+    changed.add(outcome.changed);
+    changed.show();
     for (const ContainerNode& node : outcome.newFolders)
         AddExplorerNode(node.parentKey, node.key, node.text);
     state.RefreshNeeded = outcome.refreshNeeded;
@@ -84,7 +90,11 @@ void MoveObjects(AppState& state, engine::Database& db,
         if (BeginsAsCatalogue(follows, folder.oldKey))
             follows = folder.node.key + follows.mid(folder.oldKey.size());
     }
+    platform::GatheredMessages subfolders(MsgIcon::Critical);
+    subfolders.add(outcome.subfolders);
+    subfolders.show();
     platform::GatheredMessages clashes;
+    clashes.add(outcome.changed);
     clashes.add(outcome.clashes);
     clashes.show();
     state.RefreshNeeded = true;

@@ -23,17 +23,18 @@ PasteList PreparePaste(engine::Database& db, const std::vector<SelectedObject>& 
             const QString path = ContainerPathOf(object_type::Folder, name,
                                                  row[QStringLiteral("ObjectContainer")].toString());
             if (BeginsAsCatalogue(destination, path)) {
-                list.refusals << (moving ? QStringLiteral("Can not move ")
-                                         : QStringLiteral("Can not copy ")) +
-                                     name +
-                                     QStringLiteral(
-                                         ", the destination folder is a subfolder of the source.");
+                list.refusals << SubfolderRefusal(moving, name);
                 continue;
             }
         }
         list.entries.push_back(entry);
     }
     return list;
+}
+
+QString SubfolderRefusal(bool moving, const QString& name) {
+    return (moving ? QStringLiteral("Can not move ") : QStringLiteral("Can not copy ")) + name +
+           QStringLiteral(", the destination folder is a subfolder of the source.");
 }
 
 QString DestinationGoneText(const QString& destination) {

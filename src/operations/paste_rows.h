@@ -25,5 +25,8 @@ PasteList PreparePaste(engine::Database& db, const std::vector<SelectedObject>& 
 // The refusal of an operation that would write a container path longer than the field holds.
 QString TooLongPathRefusal(bool moving, const QString& name);
 
+// The refusal of a paste of the folder `name` into its own subtree.
+QString SubfolderRefusal(bool moving, const QString& name);
+
 // The refusal of a paste whose destination's row is gone.
 QString DestinationGoneText(const QString& destination);

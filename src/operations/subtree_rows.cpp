@@ -2,17 +2,20 @@
 
 #include "catalogue/engine_database.h"
 #include "catalogue/object_row.h"
+#include "catalogue/rows_as_read.h"
 #include "operations/catalogue_text.h"
 
 QString SubtreeColumns() {
     return QStringLiteral(
         "ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer, FilePath, Label, VolName, "
-        "StoreType");
+        "StoreType, rowid");
 }
 
 SubtreeRow SubtreeRowAt(const std::vector<QVariant>& values) {
     SubtreeRow row;
-    row.id = values[0].toInt();
+    // An identifier that is no 32-bit whole number names no row the program can address: it
+    // reads as 0, which no row bears, rather than wrap onto another row's identifier.
+    row.id = HeldIdentifier(values[0]).value_or(0);
     row.masterId = values[1];
     row.type = values[2].toString();
     row.name = values[3].toString();
@@ -21,6 +24,7 @@ SubtreeRow SubtreeRowAt(const std::vector<QVariant>& values) {
     row.label = values[6].toString();
     row.volName = values[7].toString();
     row.storeType = values[8].toString();
+    row.rowNumber = values[9].toLongLong();
     return row;
 }
 
@@ -40,4 +44,22 @@ const std::vector<SubtreeRow>& Subtree::childrenOf(const QString& key) const {
     static const std::vector<SubtreeRow> none;
     const auto found = byContainer_.constFind(FoldedAsCatalogue(key));
     return found == byContainer_.cend() ? none : *found;
+}
+
+bool IsAsSelected(const SubtreeRow& row, const SelectedObject& entry) {
+    return entry.RowNumber == 0 ||
+           (row.rowNumber == entry.RowNumber && row.type == entry.ObjectType &&
+            row.name == entry.ObjectName && row.container == entry.ObjectContainer);
+}
+
+std::vector<RowAsRead> EntriesChangedSince(engine::Database& db,
+                                           const std::vector<SelectedObject>& entries) {
+    std::vector<RowAsRead> read;
+    read.reserve(entries.size());
+    for (const SelectedObject& entry : entries) {
+        if (entry.RowNumber != 0)
+            read.push_back({entry.ObjectID, entry.RowNumber, entry.ObjectType, entry.ObjectName,
+                            entry.ObjectContainer});
+    }
+    return RowsChangedSince(db, read);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "catalogue/rows_as_read.h"
+#include "session/selected_object.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -22,6 +25,7 @@ struct SubtreeRow {
     QString label;
     QString volName;
     QString storeType;
+    qint64 rowNumber = 0;  // the engine's rowid, to tell the row from one written in its place
 };
 
 // Everything beneath one container key, read in one query by the literal prefix test, and
@@ -39,6 +43,17 @@ class Subtree {
     std::vector<SubtreeRow> rows_;
     QHash<QString, std::vector<SubtreeRow>> byContainer_;
 };
+
+// True when the row is the one the entry was collected from, or the entry carries no row to
+// compare: the same engine row number, type, name and container. Otherwise another program
+// changed it, or deleted it and wrote another row under its identifier, since it was chosen.
+bool IsAsSelected(const SubtreeRow& row, const SelectedObject& entry);
+
+// The entries (those that carry a row to compare) whose rows are no longer as collected, as
+// the entries stated them; set-based (see RowsChangedSince). Call it inside the action's write
+// transaction.
+std::vector<RowAsRead> EntriesChangedSince(engine::Database& db,
+                                           const std::vector<SelectedObject>& entries);
 
 // The columns of SubtreeRow in a query, and the row they make.
 QString SubtreeColumns();

@@ -29,6 +29,9 @@ class ItemRecord {
     QString container() const { return text(QStringLiteral("ObjectContainer")); }
     QString memoType() const { return text(QStringLiteral("Type")); }
     bool isContainer() const;
+    // True when `other` holds exactly what this record holds: the same engine row number and
+    // every field the same (a second row bearing the identifier counts as a change too).
+    bool sameAs(const ItemRecord& other) const;
     // The container path the row stands for (cabinets and folders).
     QString containerPath() const;
 
@@ -36,7 +39,8 @@ class ItemRecord {
     engine::RowSet row_;
 };
 
-// The Object row of `objectId`, none when there is no such row.
+// The Object row of `objectId`, none when there is no such row. It is read with its engine row
+// number, so that a row written in its place under the same identifier is told from it.
 std::optional<ItemRecord> ReadItemRecord(engine::Database& db, std::int32_t objectId);
 
 // The row a list entry stands for: its master's row, or its own when the master row is gone

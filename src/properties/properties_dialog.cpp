@@ -295,6 +295,7 @@ void PropertiesDialog::DisplayProperties() {
 void PropertiesDialog::showEntry(QTreeWidgetItem* entry) {
     shownMasterId_ = 0;
     shownRowId_ = 0;
+    shownRecord_.reset();
     shownType_.clear();
     shownEntry_ = nullptr;
     if (entry) {
@@ -325,6 +326,7 @@ void PropertiesDialog::showEntry(QTreeWidgetItem* entry) {
             filling_ = true;
             shownEntry_ = entry;
             shownRowId_ = record->objectId();
+            shownRecord_ = record;
             shownMasterId_ = record->masterId();
             shownType_ = record->objectType();
             QString caption = record->objectType();
@@ -447,7 +449,8 @@ bool PropertiesDialog::ApplyProperties(bool silent) {
         const OperationInProgress busy(state_);
         const platform::WaitPointer wait;
         try {
-            result = SaveProperties(*db, shownRowId_, shownMasterId_, edits, platform::Now());
+            result = SaveProperties(*db, shownRowId_, shownMasterId_, edits, platform::Now(),
+                                    shownRecord_ ? &*shownRecord_ : nullptr);
         } catch (const engine::DbError& error) {
             ShowDbError(error);
             return false;
@@ -474,9 +477,15 @@ bool PropertiesDialog::ApplyProperties(bool silent) {
                 platform::MsgBox(result.refusal, MsgButtons::OK, MsgIcon::Information);
             }
             return false;
+        case SaveResult::Changed:
+            // The pages stay on what was read, with the edits, and nothing was written.
+            platform::MsgBox(result.refusal, MsgButtons::OK, MsgIcon::Information);
+            return false;
         case SaveResult::Saved:
             break;
     }
+    if (self)
+        shownRecord_ = result.written;
     if (!self)
         return true;
     versionPage_->setSaved();
@@ -527,6 +536,9 @@ void PropertiesDialog::afterSave(const QString& objectType, const QString& memoT
     if (engine::Database* db = GetDatabase(state_, state_.CurrentDbPath)) {
         try {
             if (const std::optional<ItemRecord> record = ReadItemRecord(*db, shownRowId_)) {
+                // What the automation wrote is the program's own: the next save compares with
+                // it.
+                shownRecord_ = record;
                 filling_ = true;
                 memoPage_->showSaved(*record);
                 filling_ = false;

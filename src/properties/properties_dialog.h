@@ -2,9 +2,11 @@
 
 #include "platform/file_icons.h"
 #include "platform/fixed_form.h"
+#include "properties/item_record.h"
 #include "views/opened_catalogue.h"
 
 #include <cstdint>
+#include <optional>
 
 class AnnotationPage;
 class DetailsPage;
@@ -16,7 +18,6 @@ class QTabBar;
 class QTreeWidgetItem;
 class MemoDetailsPage;
 class VersionPage;
-class ItemRecord;
 struct AppState;
 
 // The Properties dialog: the items of SelectedObjectIDs in the "Select Item" list, and the
@@ -86,6 +87,9 @@ class PropertiesDialog : public platform::FixedForm {
     bool annotateOnly_ = false;
     std::int32_t shownMasterId_ = 0;  // the family's master, whose annotations and versions show
     std::int32_t shownRowId_ = 0;     // the row the pages show and the save writes
+    // That row as the pages were filled from it (or as the last save left it): a save writes
+    // only while the row still holds this.
+    std::optional<ItemRecord> shownRecord_;
     QString shownType_;
     QTreeWidgetItem* shownEntry_ = nullptr;
     // Edits waiting for a save, kept apart from whether the memo dates may be saved.

@@ -4,6 +4,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/object_row.h"
 #include "catalogue/object_rules.h"
+#include "catalogue/rows_as_read.h"
 #include "properties/container_rename.h"
 #include "properties/item_record.h"
 #include "properties/property_texts.h"
@@ -37,8 +38,10 @@ bool SaveVersionText(engine::Database& db, std::int32_t masterId, const VersionE
 }
 
 SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t masterId,
-                          const PropertyEdits& edits, const QDateTime& now) {
+                          const PropertyEdits& edits, const QDateTime& now,
+                          const ItemRecord* read) {
     SaveResult result;
+    // Begun with the write lock held: what is compared now stays so until the commit.
     engine::Transaction transaction(db);
     const std::optional<ItemRecord> row = ReadItemRecord(db, rowId);
     if (!row) {
@@ -46,6 +49,11 @@ SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t
         return result;
     }
     result.storedName = row->name();
+    if (read && !row->sameAs(*read)) {
+        result.outcome = SaveResult::Changed;
+        result.refusal = ChangedByAnotherProgramText(read->name());
+        return result;
+    }
     result.objectType = row->objectType();
     result.memoType = row->memoType();
     const QString type = row->objectType();
@@ -115,6 +123,7 @@ SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t
     db.update(QStringLiteral("Object"), values, QStringLiteral("ObjectID = ?"), {rowId});
     if (edits.version)
         SaveVersionText(db, masterId, *edits.version);
+    result.written = ReadItemRecord(db, rowId);
     transaction.commit();
     return result;
 }

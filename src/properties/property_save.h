@@ -1,5 +1,7 @@
 #pragma once
 
+#include "properties/item_record.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -38,7 +40,9 @@ struct PropertyEdits {
 };
 
 struct SaveResult {
-    enum Outcome { Saved, NoRow, Refused };
+    // Changed: the row is no longer what the dialog read (another program changed it, or
+    // deleted it and wrote another under its identifier); nothing was written.
+    enum Outcome { Saved, NoRow, Refused, Changed };
     Outcome outcome = Saved;
     QString refusal;     // the words of a refusal
     bool clash = false;  // the refusal is another container bearing the name
@@ -48,14 +52,19 @@ struct SaveResult {
     // A cabinet or folder that took a new name: its path before and after.
     QString oldPath;
     QString newPath;
+    // The row as the save left it, read inside its transaction: what the dialog holds as read
+    // from now on.
+    std::optional<ItemRecord> written;
 };
 
 // Writes the edits into the Object row `rowId` and the shown version's Migration row of
-// `masterId`, in one transaction: a refused name, changed dates out of order, a text too long for
-// its field or a failing write leave the catalogue as it was. A container's new name is carried
-// into every path beneath it in the same transaction.
+// `masterId`, in one transaction, when the row still holds exactly what `read` holds (checked
+// inside that transaction; without `read` nothing is compared): a refused name, changed dates out
+// of order, a text too long for its field or a failing write leave the catalogue as it was. A
+// container's new name is carried into every path beneath it in the same transaction.
 SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t masterId,
-                          const PropertyEdits& edits, const QDateTime& now);
+                          const PropertyEdits& edits, const QDateTime& now,
+                          const ItemRecord* read = nullptr);
 
 // Writes only the shown version's label and description; false when there is no such version.
 bool SaveVersionText(engine::Database& db, std::int32_t masterId, const VersionEdit& edit);

@@ -3,6 +3,7 @@
 #include "catalogue/date_value.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/object_row.h"
+#include "catalogue/rows_as_read.h"
 #include "catalogue/text_length.h"
 #include "operations/delete_item.h"
 #include "platform/clock.h"
@@ -286,9 +287,12 @@ void ReminderWindow::LoadReminderList() {
             sizeColumns(*list_);
             std::vector<std::int32_t> toActivate;
             for (const auto& row : rows.rows()) {
-                const std::int32_t id = row[0].toInt();
-                if (id != row[1].toInt() || !listed(row))
+                // Masters only; an identifier that is no 32-bit whole number would stand for
+                // another row.
+                const std::optional<std::int32_t> held = HeldIdentifier(row[0]);
+                if (!held || HeldIdentifier(row[1]) != held || !listed(row))
                     continue;
+                const std::int32_t id = *held;
                 auto* item = new QTreeWidgetItem(list_);
                 item->setText(0, DateText(row[3]));
                 item->setText(1, row[2].toString());

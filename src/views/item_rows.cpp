@@ -4,6 +4,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_statement.h"
 #include "catalogue/object_row.h"
+#include "catalogue/rows_as_read.h"
 #include "catalogue/text_length.h"
 #include "views/item_status.h"
 
@@ -71,8 +72,14 @@ std::optional<ItemRow> itemFrom(const FieldOf& field, const FilePresentTest& pre
 
     const QString objectType = text(field(ObjType));
     const QString ownType = text(field(Type));
+    // A row whose identifier is no 32-bit whole number (written by another tool) is not
+    // listed: read at 32 bits it would stand for another row, which the list's commands would
+    // then act on.
+    const std::optional<std::int32_t> id = HeldIdentifier(field(Id));
+    if (!id)
+        return std::nullopt;
     ItemRow item;
-    item.objectId = field(Id).toInt();
+    item.objectId = *id;
     item.name = text(shown(Name));
     item.description = text(shown(Description));
     if (objectType == object_type::ElectronicFiles) {
@@ -147,8 +154,11 @@ std::vector<ItemRow> ReadContainerRows(engine::Database& db, const QString& key,
     rows.reserve(size_t(folders.recordCount()) + items.size());
     const auto addFolders = [&] {
         for (const auto& row : folders.rows()) {
+            const std::optional<std::int32_t> id = HeldIdentifier(row[0]);
+            if (!id)
+                continue;
             ItemRow folder;
-            folder.objectId = row[0].toInt();
+            folder.objectId = *id;
             folder.name = text(row[1]);
             folder.date = row[2];
             folder.type = text(row[3]);

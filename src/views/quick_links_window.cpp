@@ -4,6 +4,7 @@
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
+#include "catalogue/rows_as_read.h"
 #include "catalogue/text_length.h"
 #include "platform/fixed_form.h"
 #include "platform/keyboard_controls.h"
@@ -204,12 +205,16 @@ void QuickLinksWindow::LoadQuickLinks() {
             } else {
                 continue;  // a cabinet or folder is no QuickLink
             }
-            QTreeWidgetItem* item = KeyedList::makeRow(ListRowKey(row[0].toInt()), picture);
+            // An identifier that is no 32-bit whole number would stand for another row.
+            const std::optional<std::int32_t> id = HeldIdentifier(row[0]);
+            if (!id)
+                continue;
+            QTreeWidgetItem* item = KeyedList::makeRow(ListRowKey(*id), picture);
             item->setIcon(0, images_.icon(picture));
             item->setText(0, text(row[2]));
             item->setText(1, typeText);
             item->setText(2, text(row[4]));
-            item->setText(ObjectIdColumn, QString::number(row[0].toInt()));
+            item->setText(ObjectIdColumn, QString::number(*id));
             items << item;
         }
         list_->addRows(items);

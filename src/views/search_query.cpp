@@ -3,7 +3,10 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_statement.h"
 #include "catalogue/object_row.h"
+#include "catalogue/rows_as_read.h"
 #include "catalogue/text_length.h"
+
+#include <optional>
 
 namespace {
 
@@ -27,11 +30,15 @@ SearchResult collect(engine::Database& db, const QString& sql, const QVariantLis
         // Masters only: a family is listed once.
         if (row.isNull(0) || row.isNull(1) || row.integer(0) != row.integer(1))
             return;
+        // An identifier that is no 32-bit whole number would stand for another row.
+        const std::optional<std::int32_t> id = HeldIdentifier(row.column(0));
+        if (!id || row.column(1) != row.column(0))
+            return;
         QString type = row.text(2);
         if (!all && type != filterBy)
             return;
         SearchHit hit;
-        hit.objectId = std::int32_t(row.integer(0));
+        hit.objectId = *id;
         hit.objectType = std::move(type);
         hit.name = row.text(3);
         hit.container = row.text(4);

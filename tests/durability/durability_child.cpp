@@ -12,7 +12,11 @@
 //     harness's test processes), complete or not at all;
 //   durability_child delete-container CATALOGUE KEY
 //     deletes the cabinet or folder KEY with everything in it, as the Delete command does when
-//     its question is answered Yes, and says how many rows went ("deleted N") and "done".
+//     its question is answered Yes, and says how many rows went ("deleted N") and "done";
+//   durability_child write-held CATALOGUE HOLD_MS STATEMENT...
+//     begins a write transaction, runs the statements in it, says "begun", holds the write
+//     lock HOLD_MS milliseconds more, commits and says "done" (another program writing the
+//     same file while this program asks, or waits for the lock).
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
@@ -150,6 +154,18 @@ int deleteContainer(const QStringList& args) {
     return 0;
 }
 
+int writeHeld(const QStringList& args) {
+    auto db = engine::Database::open(args.value(0), DatabasePassword());
+    db->execute("BEGIN IMMEDIATE");
+    for (const QString& statement : args.mid(2))
+        db->execute(statement);
+    say("begun");
+    ::usleep(useconds_t(args.value(1).toInt()) * 1000);
+    db->execute("COMMIT");
+    say("done");
+    return 0;
+}
+
 int makeTemplate(const QString& path) {
     const QString partial = path + QStringLiteral(".partial");
     QFile::remove(partial);
@@ -184,6 +200,8 @@ int main(int argc, char** argv) {
             return makeTemplate(args.value(0));
         if (mode == QLatin1String("delete-container"))
             return deleteContainer(args);
+        if (mode == QLatin1String("write-held"))
+            return writeHeld(args);
     } catch (const std::exception& error) {
         say(QStringLiteral("failed ") + QString::fromLocal8Bit(error.what()));
         return 3;

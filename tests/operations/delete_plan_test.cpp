@@ -41,11 +41,13 @@ class DeletePlanTest : public OperationsTest {
 
     // Deletes as the Delete command does, the files going to the trash.
     DeleteOutcome remove(const std::vector<SelectedObject>& selection, bool files = false) {
-        const DeletePlan plan =
-            WithoutSharedFiles(db(), state, PlanDelete(db(), selection, files, questions), reports);
+        const DeletePlan plan = PlanDelete(db(), selection, files, questions);
         return CarryOutDelete(
             db(), plan, [this](const QString& file) { return trash.remove(file); },
-            [this](const QString& file) { trash.putBack(file); });
+            [this](const QString& file) { trash.putBack(file); },
+            [this](const DeletePlan& checked) {
+                return WithoutSharedFiles(db(), state, checked, reports);
+            });
     }
     QStringList trashed() const {
         return QDir(trashFiles()).entryList(QDir::Files | QDir::System | QDir::Hidden);

@@ -242,3 +242,39 @@ TEST_F(CatalogueRowsTest, ALongDescriptionIsReadAsFarAsACellShowsIt) {
 }
 
 }  // namespace
+
+// Another program, with the schema's checks off, writes rows whose identifiers are no 32-bit
+// whole numbers beside the rows their 32-bit readings would name (99999999999 wraps to
+// 1215752191; 12.6 rounds to 13). The lists leave the odd rows out, so that nothing the user
+// does on a list row reaches the row that the reading would name.
+TEST_F(CatalogueRowsTest, RowsWhoseIdentifierIsNoThirtyTwoBitWholeNumberAreNotListed) {
+    add("Cabinet", "Cab", {});
+    add("Cabinet", "Other", {});
+    auto other = engine::Database::open(db->path(), DatabasePassword());
+    other->execute("PRAGMA ignore_check_constraints = ON");
+    const struct {
+        const char* oddFolder;
+        const char* oddMemo;
+        const char* victim;
+    } cases[] = {{"99999999999", "104294967295", "1215752191"}, {"12.6", "12.7", "13"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.victim);
+        for (const auto& [id, type] : {std::pair{c.oddFolder, "Folder"}, {c.oddMemo, "Memo"}})
+            other->execute(QString("INSERT INTO Object (ObjectID, MasterID, ObjectType, "
+                                   "ObjectName, ObjectContainer, Type) VALUES (%1, %1, '%2', "
+                                   "'odd', 'Cab\\', 'Notes')")
+                               .arg(id, type));
+        other->execute(QString("INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, "
+                               "ObjectContainer, Type) VALUES (%1, %1, 'Memo', 'VICTIM row', "
+                               "'Other\\', 'Notes')")
+                           .arg(c.victim));
+        EXPECT_TRUE(ReadContainerRows(*db, "Cab\\", false, {}).empty());
+        const std::vector<ItemRow> victims = ReadContainerRows(*db, "Other\\", false, {});
+        ASSERT_EQ(victims.size(), 1u);
+        EXPECT_EQ(QString::number(victims[0].objectId), c.victim);
+        const SearchResult found = SearchByText(*db, "objectname", "*", "All", "");
+        for (const SearchHit& hit : found.hits)
+            EXPECT_NE(hit.name, "odd");
+        other->execute("DELETE FROM Object WHERE ObjectName IN ('odd', 'VICTIM row')");
+    }
+}

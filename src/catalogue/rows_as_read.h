@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace engine {
+class Database;
+}
+
+// An identifier as the program holds it: a whole number of 32 bits. Another tool may have
+// written a wider number or a fraction into an identifier column; read at 32 bits such a value
+// would wrap or round onto another row's identifier, so it is no identifier at all (nullopt).
+std::optional<std::int32_t> HeldIdentifier(const QVariant& value);
+
+// What an action read of an Object row it is about to change or remove. Another program may
+// have changed the row since, or deleted it and written another under the same identifier
+// (which may even be given the same engine row number): the action checks, inside its own
+// write transaction, that the row bearing the identifier is still this one.
+struct RowAsRead {
+    std::int32_t id = 0;
+    qint64 rowNumber = 0;  // the engine's rowid
+    QString type;
+    QString name;
+    QString container;  // empty for a cabinet
+};
+
+// The columns of a RowAsRead in a query ("rowid, ObjectID, ObjectType, ObjectName,
+// ObjectContainer", each of `alias` when one is given), and the row they make.
+QString RowAsReadColumns(const QString& alias = QString());
+RowAsRead RowAsReadAt(const std::vector<QVariant>& values, size_t first = 0);
+
+// The rows of `rows` that are no longer as read: gone, or holding another engine row number,
+// type, name or container (compared exactly, letter case included). Read in one statement over
+// a temporary table of the rows, joined once with Object by its identifiers' index, so a delete
+// of 100,000 rows costs one pass and not 100,000 look-ups. Call it inside the action's write
+// transaction, so that nothing can change between the check and the write.
+std::vector<RowAsRead> RowsChangedSince(engine::Database& db, const std::vector<RowAsRead>& rows);
+
+// What the user is told of a row another program changed or replaced since it was read.
+QString ChangedByAnotherProgramText(const QString& name);
