@@ -155,7 +155,15 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& pas
     // SQLite takes an empty file for a new database; here it is a file that lost its contents.
     if (info.size() == 0)
         throw unreadable(path);
+    // The engine plays a hot journal back into the file at its first read and removes it, so a
+    // damaged file would be changed before the user is asked about its repair.
+    if (hotJournalBeside(path, password) && !soundOncePlayedBack(path, password))
+        throw unreadable(path);
+    return openAsItLies(path, password, waitForLocks);
+}
 
+std::unique_ptr<Database> Database::openAsItLies(const QString& path, const QString& password,
+                                                 bool waitForLocks) {
     // The salt is read apart from the engine's own reading of the file, so a file that another
     // program put in its place in between would not fit the key derived for the old one: a file
     // that does not read under the derived key is tried once more under the passphrase.
