@@ -10,6 +10,8 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <sys/stat.h>
+
 namespace engine {
 
 namespace {
@@ -184,6 +186,7 @@ std::unique_ptr<Database> Database::openAsItLies(const QString& path, const QStr
                 throw unreadable(path);
             readFirstRows(db);
             result->configure();
+            result->noteFileIdentity();
         } catch (const DbError& error) {
             result->close();
             if (error.number() != errc::Unreadable)
@@ -253,6 +256,24 @@ void Database::checkUsable() const {
 void Database::noteDamage(const DbError& error) {
     if (error.number() == errc::Unreadable)
         damageFound_ = true;
+    if (error.lostTheFile())
+        fileLost_ = true;
+}
+
+void Database::noteFileIdentity() {
+    // Taken once the file has been read: the file that the connection holds now.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path_).constData(), &st) == 0) {
+        fileDevice_ = quint64(st.st_dev);
+        fileInode_ = quint64(st.st_ino);
+    }
+}
+
+bool Database::fileReplaced() const {
+    struct stat st {};
+    if (fileInode_ == 0 || ::stat(QFile::encodeName(path_).constData(), &st) != 0)
+        return false;
+    return quint64(st.st_dev) != fileDevice_ || quint64(st.st_ino) != fileInode_;
 }
 
 void Database::noteFailure(const DbError& error) {
@@ -333,6 +354,8 @@ void Database::changePassword(const QString& newPassword) {
     password_ = newPassword;
     keyHandle(db_, password_, path_);
     configure();
+    // The copy under the new key took the file's name: it is the file held from now on.
+    noteFileIdentity();
 }
 
 void Database::compact(const QString& sourcePath, const QString& sourcePassword,

@@ -94,6 +94,15 @@ class Database {
     bool damageFound() const { return damageFound_; }
     // Another connection on the same file met damage in it: damageFound() is true from now on.
     void noteDamageFoundBeside() { damageFound_ = true; }
+    // True once a statement on this connection could not read or write the file at all (a
+    // medium pulled mid-write, a failing disk): its hold on the file is worth nothing now, and
+    // the file is to be opened afresh before it is used again.
+    bool fileLost() const { return fileLost_; }
+    // True when the name the file was opened under now names another file (another program
+    // moved or copied one over it): this connection still reads and writes the old one.
+    bool fileReplaced() const;
+    // True while a Transaction is open on this connection.
+    bool inTransaction() const { return savepointDepth_ > 0; }
     const QString& path() const { return path_; }
 
     // Changes the password; from or to the empty password the file is rewritten.
@@ -161,6 +170,7 @@ class Database {
     void checkUsable() const;
     void noteFailure(const DbError& error);
     void noteDamage(const DbError& error);
+    void noteFileIdentity();
     Statement& prepared(const QString& sql);
     void exec(const QString& sql);
     void runExec(const QString& sql);
@@ -172,6 +182,10 @@ class Database {
     std::map<QString, std::unique_ptr<Statement>> insertStatements_;  // by table and field names
     int savepointDepth_ = 0;
     bool damageFound_ = false;
+    bool fileLost_ = false;
+    // The device and inode of the file the connection opened, 0 and 0 when unknown.
+    quint64 fileDevice_ = 0;
+    quint64 fileInode_ = 0;
     bool outerTransaction_ = false;  // the outermost level is a BEGIN, not a savepoint
     // Set when SQLite rolled the whole transaction back by itself (it does so on some I/O
     // errors and a full disk) while Transactions were still open: until the outermost one

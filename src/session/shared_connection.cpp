@@ -76,6 +76,12 @@ QString RepairReportText(const engine::RepairReport& report, int containersMade)
            QStringLiteral(".");
 }
 
+QString ReplacedFileText(const QString& path) {
+    return path + QStringLiteral(
+                      " was replaced or changed by another program while it was open. It has "
+                      "been closed: open it again to see what it holds now.");
+}
+
 QString UnreadableFileText(const QString& path) {
     return QStringLiteral("The file ") + path +
            QStringLiteral(
@@ -572,7 +578,30 @@ engine::Database* GetDatabase(AppState& state, const QString& path) {
         return nullptr;
     }
 
+    if (state.CurrentDb && path == state.CurrentDbPath && !state.CurrentDb->inTransaction() &&
+        state.CurrentDb->fileReplaced()) {
+        // Another program put another file under the catalogue's name: the connection still
+        // holds the old one, which the windows show. It is let go as a vanished file is; the
+        // file under the name now is opened afresh, with its own login, when the user opens it.
+        const QString replaced = state.CurrentDbPath;
+        closeQuietly(state);
+        state.setCurrentDbPath(QString());
+        MsgBox(ReplacedFileText(replaced), MsgButtons::OK, MsgIcon::Critical);
+        if (state.OpenWindows != 0)
+            state.closeExplorer();
+        state.refreshCommandState();
+        return nullptr;
+    }
+
     if (!state.CurrentDb) {
+        if (!openShared(state, path))
+            return nullptr;
+    } else if (path == state.CurrentDbPath && state.CurrentDb->fileLost() &&
+               !state.CurrentDb->inTransaction()) {
+        // A connection that could not read or write its file at all (a medium pulled during a
+        // write and put back) fails every statement from then on: the file is opened afresh,
+        // the engine playing back what the cut-off write left in its journal.
+        closeQuietly(state);
         if (!openShared(state, path))
             return nullptr;
     } else if (path == state.CurrentDbPath && state.CurrentDb->damageFound()) {

@@ -438,9 +438,10 @@ std::vector<WriteOperation> Operations() {
         {"create catalogue file", [](Scene& s) { s.db(); },
          [](Scene& s) { CatalogueFiles(s.state).createDB(s.catalogueFolder + "/new.vyx"); },
          madeBeforeTheCheckFailed});
-    ops.push_back(
-        {"copy subtree", [](Scene& s) { s.db(); },
-         [](Scene& s) { inErrorBox([&] { CopyRows(s.db(), {kSub}, "Cab2\\", kClockNow.date()); }); }});
+    ops.push_back({"copy subtree", [](Scene& s) { s.db(); },
+                   [](Scene& s) {
+                       inErrorBox([&] { CopyRows(s.db(), {kSub}, "Cab2\\", kClockNow.date()); });
+                   }});
     ops.push_back({"move subtree", [](Scene& s) { s.db(); },
                    [](Scene& s) { inErrorBox([&] { MoveRows(s.db(), {kSub}, "Cab2\\"); }); }});
     // The folder with its reminder, and the note with its annotation.
@@ -598,6 +599,50 @@ TEST_P(IoErrorTest, EveryWriteThatMeetsAFailingDiskSaysSoAndLeavesTheFilesAsThey
         "io errors",
         {QString("operation \"%1\"").arg(op.name), QString("%1 runs").arg(runs),
          QString("%1 errors injected").arg(injected), QString("%1 losses found").arg(losses)});
+}
+
+// A medium pulled in the middle of a write and put back: the write says so and the file and
+// its journal come back whole, but the connection's hold on the file is gone for good. The
+// next command lets the connection go and opens the file again, the engine playing back what
+// the cut-off write left, and works; so does the one after a pull while nothing was written.
+TEST(PulledMediumTest, TheCommandAfterAMediumPulledAndPutBackOpensTheFileAgain) {
+    platform::SetClock([] { return kClockNow; });
+    testing_support::FakeServices fakes;
+    testing_support::TempFolder folder;
+    FailingFileLayer layer;
+    const QString start = makeStartingCatalogue(folder.path("start.vyx"));
+    const auto folderName = [](Scene& s) {
+        return s.db().scalar("SELECT ObjectName FROM Object WHERE ObjectID = 2").toString();
+    };
+    for (const FileFault pulledAt : {FileFault::Write, FileFault::Read}) {
+        SCOPED_TRACE(FileFaultName(pulledAt).toStdString());
+        Scene scene(fakes.messageBox());
+        ASSERT_TRUE(QFile::copy(start, scene.path));
+        scene.db();
+        fakes.messageBox().clear();
+        // The rename of a folder, the medium pulled as its second page is written, or as
+        // the next command first reads.
+        layer.pullMediumAt(pulledAt, pulledAt == FileFault::Write ? 2 : 1);
+        if (pulledAt == FileFault::Write)
+            saveProperties(scene, 2, [](PropertyEdits& e) { e.name = "Renamed"; });
+        else
+            inErrorBox([&] { scene.db().openRecordset("SELECT * FROM Object NOT INDEXED"); });
+        ASSERT_TRUE(layer.triggered());
+        EXPECT_TRUE(faultReported(fakes.messageBox().texts()))
+            << fakes.messageBox().texts().join(" | ").toStdString();
+        layer.disarm();
+        layer.putMediumBack();
+        fakes.messageBox().clear();
+
+        EXPECT_EQ(folderName(scene), "Sub") << "the cut-off write was undone";
+        saveProperties(scene, 2, [](PropertyEdits& e) { e.name = "Renamed"; });
+
+        EXPECT_TRUE(fakes.messageBox().texts().isEmpty())
+            << fakes.messageBox().texts().join(" | ").toStdString();
+        EXPECT_EQ(folderName(scene), "Renamed");
+        EXPECT_EQ(scene.state.CurrentDbPath, scene.path);
+    }
+    platform::SetClock({});
 }
 
 // One test per operation, so that they run side by side and a failure names its operation.
