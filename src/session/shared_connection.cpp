@@ -94,6 +94,10 @@ namespace {
 
 qint64 largeCatalogueRows = 100000;
 
+// The file whose repair question is up. The box lets events run: what they ask of that file
+// meanwhile gets nothing, rather than the question a second time.
+QString repairAskedOf;
+
 // What a preparation read beside its indexes (see TakePreparedTree, PreparedCabinetRows):
 // written by the reads' threads before they are told done, read in the window's thread after.
 struct PreparedReads {
@@ -463,8 +467,14 @@ bool openShared(AppState& state, const QString& path, bool damaged = false, bool
             MsgBox(UnreadableFileText(path), MsgButtons::OK, MsgIcon::Critical);
             return true;
         }
-        if (MsgBox(RepairQuestionText(path), MsgButtons::OKCancel, MsgIcon::Critical) !=
-            MsgAnswer::OK) {
+        const MsgAnswer answer = [&] {
+            const QString asked = std::exchange(repairAskedOf, path);
+            const MsgAnswer given =
+                MsgBox(RepairQuestionText(path), MsgButtons::OKCancel, MsgIcon::Critical);
+            repairAskedOf = asked;
+            return given;
+        }();
+        if (answer != MsgAnswer::OK) {
             platform::RestoreDefaultPointer();
             return false;
         }
@@ -543,6 +553,8 @@ void SetLargeCatalogueRows(qint64 rows) {
 
 engine::Database* GetDatabaseUnlessBusy(AppState& state, const QString& path, bool& busy) {
     busy = false;
+    if (!path.isEmpty() && path == repairAskedOf)
+        return nullptr;
     // Only the opening waits in GetDatabase itself; an open connection to the same file is
     // handed out as it is, and a vanished file or a switch goes the common way.
     if (state.CurrentDb || path.isEmpty() || path != state.CurrentDbPath ||
@@ -555,6 +567,8 @@ engine::Database* GetDatabaseUnlessBusy(AppState& state, const QString& path, bo
 }
 
 engine::Database* GetDatabase(AppState& state, const QString& path) {
+    if (!path.isEmpty() && path == repairAskedOf)
+        return nullptr;
     if (path.isEmpty()) {
         state.CurrentDb.reset();
         SharedConnectionClosed(state);
@@ -608,8 +622,16 @@ engine::Database* GetDatabase(AppState& state, const QString& path) {
         // Damage that a read met after the opening (a listing, the version check) gets the
         // repair the opening would have offered.
         closeQuietly(state);
-        if (!openShared(state, path, true))
+        if (!openShared(state, path, true) || !state.CurrentDb) {
+            // Declined, or not made, the repair leaves no connection: the windows, which show
+            // what was read before the damage was met, close as for a vanished file, and the
+            // repair is offered again when the file is next opened.
+            state.setCurrentDbPath(QString());
+            if (state.OpenWindows != 0)
+                state.closeExplorer();
+            state.refreshCommandState();
             return nullptr;
+        }
     } else if (path != state.CurrentDbPath) {
         closeQuietly(state);
         state.setCurrentDbPath(QString());

@@ -857,6 +857,46 @@ TEST_F(BadFileTest, DamageFoundByALaterReadIsOfferedTheRepairAtTheNextUse) {
     EXPECT_EQ(state.CurrentDbPath, path);
 }
 
+// Damage that a read met after the opening, its repair declined: the file is closed with the
+// windows that showed what was read of it, as a vanished file is, rather than left on screen;
+// what asks for the file while the question is up gets nothing, not the question again.
+TEST_F(BadFileTest, DamageFoundLaterWhoseRepairIsDeclinedClosesTheFileAndIsAskedOnce) {
+    const QString base = openedCatalogue(folder.path("base.vyx"), 60);
+    const QString path = folder.path("later.vyx");
+    bool found = false;
+    for (qint64 page = 3; !found && page < QFileInfo(base).size() / kCataloguePageSize; ++page) {
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(base, path));
+        testing_support::OverwritePages(path, page, 1);
+        try {
+            auto db = Database::open(path, DatabasePassword());
+            found = ErrorNumberOf([&] { db->openRecordset("SELECT * FROM Object NOT INDEXED"); }) ==
+                    errc::Unreadable;
+        } catch (const engine::DbError&) {
+        }
+    }
+    ASSERT_TRUE(found);
+    AppState state;
+    int explorerClosed = 0;
+    state.hooks.closeExplorer = [&] { ++explorerClosed; };
+    Database* db = GetDatabase(state, path);
+    ASSERT_NE(db, nullptr);
+    state.OpenWindows = open_window::Explorer;
+    ASSERT_EQ(ErrorNumberOf([&] { db->openRecordset("SELECT * FROM Object NOT INDEXED"); }),
+              errc::Unreadable);
+    fakes.messageBox().answer(platform::MsgAnswer::Cancel);
+    Database* meanwhile = db;
+    fakes.messageBox().whileNextShown([&] { meanwhile = GetDatabase(state, path); });
+
+    EXPECT_EQ(GetDatabase(state, path), nullptr);
+
+    EXPECT_EQ(meanwhile, nullptr);
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({RepairQuestionText(path)}));
+    EXPECT_EQ(explorerClosed, 1);
+    EXPECT_EQ(state.CurrentDb, nullptr);
+    EXPECT_EQ(state.CurrentDbPath, "");
+}
+
 // A repair that would keep no item of a table that held them (its one page, root and leaf at
 // once, lost) is refused and leaves the file as it was; an empty catalogue's repair keeps it,
 // empty.
