@@ -52,6 +52,10 @@ bool Database::hotJournalBeside(const QString& path, const QString& password) {
     } catch (const DbError&) {
         return false;
     }
+    // A file that another program holds locked for its write is not waited for here: its
+    // journal is being written through, not left behind, and the opening waits as it always
+    // does (or, for a timer's tick, not at all).
+    sqlite3_busy_timeout(db, 0);
     const int rc = firstRead(db, password, path);
     sqlite3_close_v2(db);
     return rc == SQLITE_READONLY_ROLLBACK;
