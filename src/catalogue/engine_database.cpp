@@ -13,6 +13,8 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <sys/stat.h>
+
 namespace engine {
 
 namespace {
@@ -173,7 +175,15 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& pas
     // SQLite takes an empty file for a new database; here it is a file that lost its contents.
     if (info.size() == 0)
         throw unreadable(path);
+    // The engine plays a hot journal back into the file at its first read and removes it, so a
+    // damaged file would be changed before the user is asked about its repair.
+    if (hotJournalBeside(path, password) && !soundOncePlayedBack(path, password))
+        throw unreadable(path);
+    return openAsItLies(path, password, waitForLocks);
+}
 
+std::unique_ptr<Database> Database::openAsItLies(const QString& path, const QString& password,
+                                                 bool waitForLocks) {
     // The salt is read apart from the engine's own reading of the file, so a file that another
     // program put in its place in between would not fit the key derived for the old one: a file
     // that does not read under the derived key is tried once more under the passphrase.
@@ -195,6 +205,7 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& pas
                 throw unreadable(path);
             readFirstRows(db);
             result->configure();
+            result->noteFileIdentity();
         } catch (const DbError& error) {
             result->close();
             if (error.number() != errc::Unreadable)
@@ -273,6 +284,24 @@ void Database::checkUsable() const {
 void Database::noteDamage(const DbError& error) {
     if (error.number() == errc::Unreadable)
         damageFound_ = true;
+    if (error.lostTheFile())
+        fileLost_ = true;
+}
+
+void Database::noteFileIdentity() {
+    // Taken once the file has been read: the file that the connection holds now.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path_).constData(), &st) == 0) {
+        fileDevice_ = quint64(st.st_dev);
+        fileInode_ = quint64(st.st_ino);
+    }
+}
+
+bool Database::fileReplaced() const {
+    struct stat st {};
+    if (fileInode_ == 0 || ::stat(QFile::encodeName(path_).constData(), &st) != 0)
+        return false;
+    return quint64(st.st_dev) != fileDevice_ || quint64(st.st_ino) != fileInode_;
 }
 
 void Database::noteFailure(const DbError& error) {
@@ -367,6 +396,8 @@ void Database::changePassword(const QString& newPassword) {
     password_ = newPassword;
     keyHandle(db_, password_, path_);
     configure();
+    // The copy under the new key took the file's name: it is the file held from now on.
+    noteFileIdentity();
 }
 
 void Database::compact(const QString& sourcePath, const QString& sourcePassword,

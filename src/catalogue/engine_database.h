@@ -58,7 +58,10 @@ class Database {
 
     // Opens an existing file read-write and shared, keyed with the password. Never creates a
     // file: a missing file is 3024; a file that is not a database keyed with this password
-    // (empty, plain, damaged, other key, truncated) is 3343. Without `waitForLocks` a file that
+    // (empty, plain, damaged, other key, truncated) is 3343; so is a file beside which a write
+    // that was cut off left its journal when the file with the journal played back would not
+    // read whole: the file and its journal are then left byte for byte as they are, for the
+    // repair to keep. Without `waitForLocks` a file that
     // another program holds locked fails at once with 3260 instead of being waited for, and the
     // connection goes on failing so until setWaitForLocks(true).
     static std::unique_ptr<Database> open(const QString& path, const QString& password,
@@ -77,7 +80,9 @@ class Database {
     // tables it describes before the damage are salvaged with their rows, those it describes
     // past it are made again without rows, and a table whose entry cannot be read is lost.
     // Throws 3049 and leaves the original untouched when nothing could be salvaged. The
-    // original is only read, as it lies: a journal beside it is not played back into it.
+    // original is only read, and kept with its journal as they lie: where a write that was cut
+    // off left its journal beside it, the rows are salvaged from a copy of the two with the
+    // journal played back (the file as its last committed write left it).
     // `finish`, when given, is handed the repaired file, opened, before it takes the original's
     // name: it may add to it, or throw to leave the original untouched after all.
     // `schema`, when given, is what the file is known to hold: its tables, fields and indexes
@@ -100,6 +105,15 @@ class Database {
     bool damageFound() const { return damageFound_; }
     // Another connection on the same file met damage in it: damageFound() is true from now on.
     void noteDamageFoundBeside() { damageFound_ = true; }
+    // True once a statement on this connection could not read or write the file at all (a
+    // medium pulled mid-write, a failing disk): its hold on the file is worth nothing now, and
+    // the file is to be opened afresh before it is used again.
+    bool fileLost() const { return fileLost_; }
+    // True when the name the file was opened under now names another file (another program
+    // moved or copied one over it): this connection still reads and writes the old one.
+    bool fileReplaced() const;
+    // True while a Transaction is open on this connection.
+    bool inTransaction() const { return savepointDepth_ > 0; }
     const QString& path() const { return path_; }
 
     // Changes the password; from or to the empty password the file is rewritten.
@@ -160,12 +174,27 @@ class Database {
   private:
     Database(sqlite3* db, QString path, QString password);
     static sqlite3* openHandle(const QString& path, int flags);
+    // The opening of the file as it lies, its journal played back by the engine's first read.
+    static std::unique_ptr<Database> openAsItLies(const QString& path, const QString& password,
+                                                  bool waitForLocks);
+    // True when a journal lies beside `path` that a write cut off left there (a hot journal,
+    // which no program is writing through): the next read-write opening plays it back into the
+    // file and removes it.
+    static bool hotJournalBeside(const QString& path, const QString& password);
+    // A copy of the file beside it with its hot journal played back into it: the file as its
+    // last committed write left it. "" when the copy cannot be made; the caller removes it.
+    static QString playedBackCopy(const QString& path, const QString& password);
+    // Whether the file, once its hot journal were played back into it, would read whole: tried
+    // on a played-back copy, the file and its journal left as they lie. True when no copy can
+    // be made (the opening then plays the journal back as the engine always does).
+    static bool soundOncePlayedBack(const QString& path, const QString& password);
     void configure();
     void checkOpen() const;
     void checkUsable() const;
     void noteFailure(const DbError& error);
     void noteUndoneTransaction();
     void noteDamage(const DbError& error);
+    void noteFileIdentity();
     Statement& prepared(const QString& sql);
     void exec(const QString& sql);
     void runExec(const QString& sql);
@@ -177,6 +206,10 @@ class Database {
     std::map<QString, std::unique_ptr<Statement>> insertStatements_;  // by table and field names
     int savepointDepth_ = 0;
     bool damageFound_ = false;
+    bool fileLost_ = false;
+    // The device and inode of the file the connection opened, 0 and 0 when unknown.
+    quint64 fileDevice_ = 0;
+    quint64 fileInode_ = 0;
     bool outerTransaction_ = false;  // the outermost level is a BEGIN, not a savepoint
     // Set when SQLite rolled the whole transaction back by itself (it does so on some I/O
     // errors and a full disk) while Transactions were still open: until the outermost one

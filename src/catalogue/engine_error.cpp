@@ -6,6 +6,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace engine {
@@ -82,7 +83,42 @@ DbError TooLongError(const QString& field, const QString& source) {
                    source);
 }
 
+bool DbError::lostTheFile() const {
+    return (engineCode_ & 0xff) == SQLITE_IOERR || engineCode_ == SQLITE_READONLY_DBMOVED;
+}
+
+namespace {
+
+// The file a connection has open, or "" for a failed open without a path.
+QString fileOf(sqlite3* db, const QString& path) {
+    if (!path.isEmpty())
+        return path;
+    const char* open = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return open ? QString::fromUtf8(open) : QString();
+}
+
+// True when the file lies on a file system mounted read-only (a locked card, a CD, a medium
+// the system remounted after errors).
+bool onReadOnlyMedium(const QString& file) {
+    struct statvfs fs {};
+    const QString folder = QFileInfo(file).absolutePath();
+    return !file.isEmpty() && ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 &&
+           (fs.f_flag & ST_RDONLY) != 0;
+}
+
+DbError translated(sqlite3* db, int rc, const QString& source, const QString& path);
+
+}  // namespace
+
 DbError ErrorFromSqlite(sqlite3* db, int rc, const QString& source, const QString& path) {
+    DbError error = translated(db, rc, source, path);
+    error.setEngineCode(rc);
+    return error;
+}
+
+namespace {
+
+DbError translated(sqlite3* db, int rc, const QString& source, const QString& path) {
     const QString message =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     switch (rc & 0xff) {
@@ -99,15 +135,27 @@ DbError ErrorFromSqlite(sqlite3* db, int rc, const QString& source, const QStrin
         case SQLITE_FULL:
             return DbError(errc::DiskFull, message, source);
         case SQLITE_READONLY:
-        case SQLITE_PERM:
+        case SQLITE_PERM: {
+            const QString file = fileOf(db, path);
+            // The engine says only that it may not write; what stops it is said.
+            if (rc == SQLITE_READONLY_DBMOVED)
+                return DbError(errc::ReadOnly,
+                               QStringLiteral("The catalogue %1 was replaced or changed by "
+                                              "another program while it was open.")
+                                   .arg(file),
+                               source);
+            if (onReadOnlyMedium(file))
+                return DbError(errc::ReadOnly,
+                               QStringLiteral("The catalogue %1 is on a medium that cannot be "
+                                              "written.")
+                                   .arg(file),
+                               source);
             return DbError(errc::ReadOnly,
                            QStringLiteral("The database can't be written: %1").arg(message),
                            source);
+        }
         case SQLITE_CANTOPEN: {
-            const char* open = db ? sqlite3_db_filename(db, "main") : nullptr;
-            const QString file = !path.isEmpty() ? path
-                                 : open          ? QString::fromUtf8(open)
-                                                 : QString();
+            const QString file = fileOf(db, path);
             if (cannotBeRead(file))
                 return DbError(errc::ReadOnly,
                                QStringLiteral("The file '%1' cannot be read: you have no "
@@ -138,5 +186,7 @@ DbError ErrorFromSqlite(sqlite3* db, int rc, const QString& source, const QStrin
         return DbError(errc::FieldExists, message, source);
     return DbError(errc::General, message, source);
 }
+
+}  // namespace
 
 }  // namespace engine

@@ -39,12 +39,19 @@ class DbError : public std::exception {
     DbError(int number, QString description, QString source = QStringLiteral("Engine.Database"));
 
     int number() const { return number_; }
+    // The engine's own result code behind the failure (SQLite's, extended), 0 where none.
+    int engineCode() const { return engineCode_; }
+    void setEngineCode(int code) { engineCode_ = code; }
+    // The file could not be read or written at all (a medium pulled, a disk failing): the
+    // connection's hold on it is gone, and it is worth opening again.
+    bool lostTheFile() const;
     const QString& description() const { return description_; }
     const QString& source() const { return source_; }
     const char* what() const noexcept override { return what_.constData(); }
 
   private:
     int number_;
+    int engineCode_ = 0;
     QString description_;
     QString source_;
     QByteArray what_;

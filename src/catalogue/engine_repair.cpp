@@ -535,8 +535,22 @@ RepairReport Database::repair(const QString& path, const QString& password,
         throw nothingSalvaged(path);
 
     const QByteArray key = password.toUtf8();
+    // What a cut-off write left in its journal is not salvaged: the rows are read from the file
+    // as its last committed write left it.
+    struct PlayedBack {
+        QString path;
+        ~PlayedBack() {
+            if (!path.isEmpty()) {
+                QFile::remove(path);
+                QFile::remove(path + QStringLiteral("-journal"));
+            }
+        }
+    } playedBack;
+    if (hotJournalBeside(path, password))
+        playedBack.path = playedBackCopy(path, password);
+    const QString source = playedBack.path.isEmpty() ? path : playedBack.path;
     HandleGuard from;
-    from.db = openUntouched(path, key, &Database::openHandle);
+    from.db = openUntouched(source, key, &Database::openHandle);
     std::vector<qint64> namedRoots;
     const std::vector<SchemaObject> objects = readSchema(from.db, &namedRoots);
     bool anyTable = false;
@@ -635,7 +649,7 @@ RepairReport Database::repair(const QString& path, const QString& password,
             }
             readings.push_back(std::move(reading));
         }
-        PatchedCopy patched(path, key, &Database::openHandle);
+        PatchedCopy patched(source, key, &Database::openHandle);
         // Every entry is added before the copy is opened to read them: each opening derives
         // the key again.
         const auto readFromCopy = [&](const std::vector<std::pair<size_t, qint64>>& trees) {
@@ -668,7 +682,7 @@ RepairReport Database::repair(const QString& path, const QString& password,
                         ownColumns.value(table.toLower(), int(columnsOf(to.db, table).size()))));
         }
         if (!wanting.empty()) {
-            PageReader pages(path, key);
+            PageReader pages(source, key);
             std::vector<std::pair<size_t, qint64>> orphaned;
             for (const OrphanedTree& tree : FindOrphanedTrees(pages, namedRoots, shapes)) {
                 // What lay under the lost page above such a tree cannot be known to be whole.

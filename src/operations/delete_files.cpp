@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue_own_files.h"
 #include "catalogue/engine_database.h"
+#include "catalogue/engine_statement.h"
 #include "catalogue/object_row.h"
 #include "catalogue/stored_path.h"
 #include "platform/file_trash.h"
@@ -12,12 +13,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QMultiHash>
 #include <QSet>
 
 #include <sys/stat.h>
 
+#include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace {
@@ -39,66 +41,46 @@ QString entryOf(const QString& path) {
            info.fileName();
 }
 
+using FileId = std::pair<dev_t, ino_t>;
+
 // The file a path reaches, every link followed: its device and inode, or nothing when it
 // cannot be reached.
-std::optional<std::pair<dev_t, ino_t>> fileOf(const QString& path) {
+std::optional<FileId> fileOf(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
-    return std::pair{st.st_dev, st.st_ino};
+    return FileId{st.st_dev, st.st_ino};
 }
 
-// The other file items that may name the file of `item` by its name or its stored path, found
-// through their indexes: ObjectID, ObjectName, ObjectContainer and FilePath.
-std::vector<std::vector<QVariant>> itemsNaming(engine::Database& db, const SubtreeRow& item,
-                                               const QString& fileName) {
-    const engine::RowSet rows = db.openRecordset(
-        QStringLiteral("SELECT ObjectID, ObjectName, ObjectContainer, FilePath FROM Object WHERE "
-                       "ObjectType = ? AND ObjectID <> ? AND (ObjectName = ? OR FilePath = ? "
-                       "COLLATE BINARY)"),
-        {object_type::ElectronicFiles, item.id, fileName, item.filePath});
-    return {rows.rows().begin(), rows.rows().end()};
-}
-
-// File names per statement, each bound twice: well below the engine's limit of parameters.
-constexpr qsizetype kNamesPerStatement = 400;
-
-// The file items whose stored path ends in one of `names` (an item renamed since it was
-// registered, reaching the file through another spelling of its folders), keyed by that name.
-// Read from the index of stored paths alone, in one pass for each length of name, never from
-// the table's rows and never once per file.
-QMultiHash<QString, std::vector<QVariant>> itemsEndingIn(engine::Database& db,
-                                                         const QSet<QString>& names) {
-    QHash<qsizetype, QStringList> byLength;
-    for (const QString& name : names)
-        byLength[name.toUcs4().size() + 1] << name;
-    QMultiHash<QString, std::vector<QVariant>> found;
-    for (auto length = byLength.cbegin(); length != byLength.cend(); ++length) {
-        for (qsizetype from = 0; from < length->size(); from += kNamesPerStatement) {
-            QVariantList params{object_type::ElectronicFiles, -length.key()};
-            QStringList marks;
-            for (const QString& name : length->mid(from, kNamesPerStatement)) {
-                params << QLatin1Char('/') + name << QLatin1Char('\\') + name;
-                marks << QStringLiteral("?, ?");
-            }
-            const engine::RowSet rows = db.openRecordset(
-                QStringLiteral("SELECT ObjectID, ObjectName, ObjectContainer, FilePath FROM "
-                               "Object WHERE ObjectType = ? AND rowid IN (SELECT rowid FROM "
-                               "Object WHERE substr(FilePath, ?) IN (%1))")
-                    .arg(marks.join(QStringLiteral(", "))),
-                params);
-            for (const auto& row : rows.rows()) {
-                const QString path = row[3].toString();
-                for (const QChar separator : {QLatin1Char('/'), QLatin1Char('\\')}) {
-                    const QString name = path.mid(path.lastIndexOf(separator) + 1);
-                    if (names.contains(name) && path.size() > name.size()) {
-                        found.insert(name, row);
-                        break;
-                    }
-                }
-            }
-        }
-    }
+// For each of `files`, the first file item outside `deleted` whose stored path reaches it: by
+// its name, through a folder link, a hard link or a symbolic link under any name. An item
+// reaches a file through links whose names nothing in the file tells, so every file item's
+// stored path is looked at, in one pass of the table's file rows for the whole delete (never
+// once per file), each path resolved and looked up on disk once. Keyed by the file reached,
+// valued by the item's container and name.
+std::map<FileId, QString> itemsReaching(engine::Database& db, const AppState& state,
+                                        const std::set<FileId>& files,
+                                        const QSet<std::int32_t>& deleted) {
+    std::map<FileId, QString> found;
+    db.forEachRow(
+        // The type written into the query, so that the engine reads the file rows through the
+        // index that holds them alone.
+        QStringLiteral("SELECT ObjectID, FilePath, ObjectContainer, ObjectName FROM Object WHERE "
+                       "ObjectType = 'Electronic Files'"),
+        {}, [&](const engine::Statement& row) {
+            if (found.size() == files.size())
+                return;
+            const QVariant id = row.column(0);
+            if (deleted.contains(id.toInt()))
+                return;
+            const QString path = ResolveItemPath(state.CurrentDbPath, row.column(1).toString());
+            if (path.isEmpty())
+                return;
+            const auto reached = fileOf(path);
+            if (!reached || !files.count(*reached) || found.count(*reached))
+                return;
+            found.emplace(*reached, row.column(2).toString() + row.column(3).toString());
+        });
     return found;
 }
 
@@ -152,39 +134,23 @@ DeletePlan WithoutSharedFiles(engine::Database& db, const AppState& state, const
     QSet<QString> taken;
     DeletePlan result = plan;
     result.files.clear();
-    QSet<QString> names;
-    for (const PlannedFile& file : plan.files)
-        names.insert(QFileInfo(file.path).fileName());
-    const QMultiHash<QString, std::vector<QVariant>> endingIn = itemsEndingIn(db, names);
+    std::set<FileId> reached;
+    for (const PlannedFile& file : plan.files) {
+        if (const auto id = fileOf(file.path))
+            reached.insert(*id);
+    }
+    const std::map<FileId, QString> staying = itemsReaching(db, state, reached, deleted);
     for (const PlannedFile& file : plan.files) {
         const QString entry = entryOf(file.path);
         if (taken.contains(entry))
             continue;  // another deleted item's file, taken away with it
-        const QString name = QFileInfo(file.path).fileName();
-        std::vector<std::vector<QVariant>> others = itemsNaming(db, file.item, name);
-        for (auto other = endingIn.constFind(name); other != endingIn.cend() && other.key() == name;
-             ++other)
-            others.push_back(*other);
-        const auto reached = fileOf(file.path);
-        std::optional<QString> staying;  // the item that stays on the file
-        for (const auto& other : others) {
-            if (deleted.contains(other[0].toInt()))
-                continue;
-            const QString path = ResolveItemPath(state.CurrentDbPath, other[3].toString());
-            if (path.isEmpty())
-                continue;
-            // The same directory entry, or the same file under another entry (a hard link, a
-            // link to the file itself).
-            if (entryOf(path) == entry || (reached && fileOf(path) == reached)) {
-                staying = other[2].toString() + other[1].toString();
-                break;
-            }
-        }
-        if (staying) {
+        const auto id = fileOf(file.path);
+        const auto other = id ? staying.find(*id) : staying.end();
+        if (other != staying.end()) {
             kept.insert(file.item.id);
             reports << keptReport(
                 file.item, file.path,
-                QStringLiteral(" is also registered as ") + *staying + QStringLiteral("."));
+                QStringLiteral(" is also registered as ") + other->second + QStringLiteral("."));
             continue;
         }
         taken.insert(entry);

@@ -80,6 +80,12 @@ QString RepairReportText(const engine::RepairReport& report, int containersMade)
            QStringLiteral(".");
 }
 
+QString ReplacedFileText(const QString& path) {
+    return path + QStringLiteral(
+                      " was replaced or changed by another program while it was open. It has "
+                      "been closed: open it again to see what it holds now.");
+}
+
 QString UnreadableFileText(const QString& path) {
     return QStringLiteral("The file ") + path +
            QStringLiteral(
@@ -109,6 +115,10 @@ QString RepairDiskFullText(const QString& path) {
 namespace {
 
 qint64 largeCatalogueRows = 100000;
+
+// The file whose repair question is up. The box lets events run: what they ask of that file
+// meanwhile gets nothing, rather than the question a second time.
+QString repairAskedOf;
 
 // What a preparation read beside its indexes (see TakePreparedTree, PreparedCabinetRows):
 // written by the reads' threads before they are told done, read in the window's thread after.
@@ -558,8 +568,14 @@ bool openShared(AppState& state, const QString& path, bool damaged = false, bool
             MsgBox(UnreadableFileText(path), MsgButtons::OK, MsgIcon::Critical);
             return true;
         }
-        if (MsgBox(RepairQuestionText(path), MsgButtons::OKCancel, MsgIcon::Critical) !=
-            MsgAnswer::OK) {
+        const MsgAnswer answer = [&] {
+            const QString asked = std::exchange(repairAskedOf, path);
+            const MsgAnswer given =
+                MsgBox(RepairQuestionText(path), MsgButtons::OKCancel, MsgIcon::Critical);
+            repairAskedOf = asked;
+            return given;
+        }();
+        if (answer != MsgAnswer::OK) {
             platform::RestoreDefaultPointer();
             return false;
         }
@@ -645,6 +661,8 @@ engine::Database* GetDatabaseUnlessBusy(AppState& state, const QString& path, bo
         busy = true;
         return nullptr;
     }
+    if (!path.isEmpty() && path == repairAskedOf)
+        return nullptr;
     // Only the opening waits in GetDatabase itself; an open connection to the same file is
     // handed out as it is, and a vanished file or a switch goes the common way.
     if (state.CurrentDb || path.isEmpty() || path != state.CurrentDbPath ||
@@ -659,8 +677,10 @@ engine::Database* GetDatabaseUnlessBusy(AppState& state, const QString& path, bo
 engine::Database* GetDatabase(AppState& state, const QString& path) {
     // Asked from within a wait of the connection for another program's lock (a timer, a
     // pending call run while the windows paint): the connection can be neither used nor let
-    // go before that wait ends.
+    // go before that wait ends. Nor is it handed out while its repair is being asked about.
     if (state.CurrentDb && state.CurrentDb->inLockWaitStep())
+        return nullptr;
+    if (!path.isEmpty() && path == repairAskedOf)
         return nullptr;
     if (path.isEmpty()) {
         state.CurrentDb.reset();
@@ -685,15 +705,46 @@ engine::Database* GetDatabase(AppState& state, const QString& path) {
         return nullptr;
     }
 
+    if (state.CurrentDb && path == state.CurrentDbPath && !state.CurrentDb->inTransaction() &&
+        state.CurrentDb->fileReplaced()) {
+        // Another program put another file under the catalogue's name: the connection still
+        // holds the old one, which the windows show. It is let go as a vanished file is; the
+        // file under the name now is opened afresh, with its own login, when the user opens it.
+        const QString replaced = state.CurrentDbPath;
+        closeQuietly(state);
+        state.setCurrentDbPath(QString());
+        MsgBox(ReplacedFileText(replaced), MsgButtons::OK, MsgIcon::Critical);
+        if (state.OpenWindows != 0)
+            state.closeExplorer();
+        state.refreshCommandState();
+        return nullptr;
+    }
+
     if (!state.CurrentDb) {
+        if (!openShared(state, path))
+            return nullptr;
+    } else if (path == state.CurrentDbPath && state.CurrentDb->fileLost() &&
+               !state.CurrentDb->inTransaction()) {
+        // A connection that could not read or write its file at all (a medium pulled during a
+        // write and put back) fails every statement from then on: the file is opened afresh,
+        // the engine playing back what the cut-off write left in its journal.
+        closeQuietly(state);
         if (!openShared(state, path))
             return nullptr;
     } else if (path == state.CurrentDbPath && state.CurrentDb->damageFound()) {
         // Damage that a read met after the opening (a listing, the version check) gets the
         // repair the opening would have offered.
         closeQuietly(state);
-        if (!openShared(state, path, true))
+        if (!openShared(state, path, true) || !state.CurrentDb) {
+            // Declined, or not made, the repair leaves no connection: the windows, which show
+            // what was read before the damage was met, close as for a vanished file, and the
+            // repair is offered again when the file is next opened.
+            state.setCurrentDbPath(QString());
+            if (state.OpenWindows != 0)
+                state.closeExplorer();
+            state.refreshCommandState();
             return nullptr;
+        }
     } else if (path != state.CurrentDbPath) {
         closeQuietly(state);
         state.setCurrentDbPath(QString());

@@ -101,6 +101,10 @@ QString RepairQuestionText(const QString& path);
 // folders made again for rows whose own were lost, and where the damaged original was kept.
 QString RepairReportText(const engine::RepairReport& report, int containersMade = 0);
 
+// The text of the box shown when the open catalogue's name was found to name another file
+// than the one the connection holds (another program moved or copied a file over it).
+QString ReplacedFileText(const QString& path);
+
 // The text of the box shown for a file that nothing of can be read with the database password,
 // so that no repair could salvage anything.
 QString UnreadableFileText(const QString& path);

@@ -857,6 +857,46 @@ TEST_F(BadFileTest, DamageFoundByALaterReadIsOfferedTheRepairAtTheNextUse) {
     EXPECT_EQ(state.CurrentDbPath, path);
 }
 
+// Damage that a read met after the opening, its repair declined: the file is closed with the
+// windows that showed what was read of it, as a vanished file is, rather than left on screen;
+// what asks for the file while the question is up gets nothing, not the question again.
+TEST_F(BadFileTest, DamageFoundLaterWhoseRepairIsDeclinedClosesTheFileAndIsAskedOnce) {
+    const QString base = openedCatalogue(folder.path("base.vyx"), 60);
+    const QString path = folder.path("later.vyx");
+    bool found = false;
+    for (qint64 page = 3; !found && page < QFileInfo(base).size() / kCataloguePageSize; ++page) {
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(base, path));
+        testing_support::OverwritePages(path, page, 1);
+        try {
+            auto db = Database::open(path, DatabasePassword());
+            found = ErrorNumberOf([&] { db->openRecordset("SELECT * FROM Object NOT INDEXED"); }) ==
+                    errc::Unreadable;
+        } catch (const engine::DbError&) {
+        }
+    }
+    ASSERT_TRUE(found);
+    AppState state;
+    int explorerClosed = 0;
+    state.hooks.closeExplorer = [&] { ++explorerClosed; };
+    Database* db = GetDatabase(state, path);
+    ASSERT_NE(db, nullptr);
+    state.OpenWindows = open_window::Explorer;
+    ASSERT_EQ(ErrorNumberOf([&] { db->openRecordset("SELECT * FROM Object NOT INDEXED"); }),
+              errc::Unreadable);
+    fakes.messageBox().answer(platform::MsgAnswer::Cancel);
+    Database* meanwhile = db;
+    fakes.messageBox().whileNextShown([&] { meanwhile = GetDatabase(state, path); });
+
+    EXPECT_EQ(GetDatabase(state, path), nullptr);
+
+    EXPECT_EQ(meanwhile, nullptr);
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({RepairQuestionText(path)}));
+    EXPECT_EQ(explorerClosed, 1);
+    EXPECT_EQ(state.CurrentDb, nullptr);
+    EXPECT_EQ(state.CurrentDbPath, "");
+}
+
 // A repair that would keep no item of a table that held them (its one page, root and leaf at
 // once, lost) is refused and leaves the file as it was; an empty catalogue's repair keeps it,
 // empty.
@@ -948,4 +988,107 @@ TEST_F(BadFileTest, TheOpeningMakesAgainATableOfTheSchemaThatTheFileLacks) {
     EXPECT_EQ(db->tableDef("Migration").indexes.size(), MigrationTableDef().indexes.size());
     EXPECT_NO_THROW(db->execute("DELETE FROM Annotation WHERE ObjectID = 2"));
     EXPECT_EQ(db->scalar("SELECT count(*) FROM Object").toInt(), 3);
+}
+
+// A write cut off half way left its journal beside a file that is damaged besides: the opening
+// finds the damage before the engine plays the journal back, so that the file and its journal
+// stay as they lie until the repair is accepted, and are both kept by it; the repair salvages
+// the file as its last committed write left it. Without damage the journal is played back.
+TEST_F(BadFileTest, AHotJournalStaysBesideADamagedFileUntilItsRepairAndIsKeptWithIt) {
+    constexpr int kRows = 300;
+    const QString base = openedCatalogue(folder.path("base.vyx"), kRows);
+    const QList<qint64> schema = schemaPages(base);
+    // The first page of items that the opening does not read but a read of every row does.
+    qint64 itemsPage = 0;
+    const QString probe = folder.path("probe.vyx");
+    for (qint64 page = 3; !itemsPage && page < QFileInfo(base).size() / kCataloguePageSize;
+         ++page) {
+        QFile::remove(probe);
+        ASSERT_TRUE(QFile::copy(base, probe));
+        testing_support::OverwritePages(probe, page, 1);
+        try {
+            auto db = Database::open(probe, DatabasePassword());
+            if (ErrorNumberOf([&] { db->openRecordset("SELECT * FROM Object NOT INDEXED"); }) ==
+                errc::Unreadable)
+                itemsPage = page;
+        } catch (const engine::DbError&) {
+        }
+    }
+    ASSERT_GT(itemsPage, 0);
+    const QString uncommitted(900, QChar(u'z'));
+
+    const struct {
+        const char* label;
+        std::function<void(const QString&)> damage;
+        int leastRows;
+    } cases[] = {
+        {"not damaged", [](const QString&) {}, kRows},
+        {"a page of its schema overwritten",
+         [&](const QString& path) { testing_support::OverwritePages(path, schema.last() - 1, 1); },
+         kRows},
+        {"a page of items that the opening does not read overwritten",
+         [&](const QString& path) { testing_support::OverwritePages(path, itemsPage, 1); },
+         kRows - 3},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        for (const auto answer : {platform::MsgAnswer::Cancel, platform::MsgAnswer::OK}) {
+            SCOPED_TRACE(QString("%1, answered %2").arg(c.label).arg(int(answer)).toStdString());
+            const QString path = folder.path(QStringLiteral("hot%1.vyx").arg(++n));
+            const QString journal = path + "-journal";
+            {
+                // Copied while another program writes the last rows, its pages spilled into
+                // the file.
+                const QString work = folder.path(QStringLiteral("work%1.vyx").arg(n));
+                ASSERT_TRUE(QFile::copy(base, work));
+                auto db = Database::open(work, DatabasePassword());
+                db->execute("PRAGMA cache_size = 1");
+                db->execute("BEGIN");
+                db->execute("UPDATE Object SET Description = ? WHERE ObjectID > ?",
+                            {uncommitted, kRows - 20});
+                ASSERT_TRUE(QFile::copy(work, path));
+                ASSERT_TRUE(QFile::copy(work + "-journal", journal));
+                db->execute("ROLLBACK");
+            }
+            c.damage(path);
+            const QByteArray before = bytesOf(path);
+            const QByteArray journalBefore = bytesOf(journal);
+            ASSERT_FALSE(journalBefore.isEmpty());
+            fakes.messageBox().clear();
+            fakes.messageBox().clearAnswers();
+            fakes.messageBox().answer(answer);
+            AppState state;
+
+            Database* db = GetDatabase(state, path);
+
+            const QStringList texts = fakes.messageBox().texts();
+            const bool damaged = n > 2;
+            if (!damaged) {
+                ASSERT_NE(db, nullptr) << texts.join(" | ").toStdString();
+                EXPECT_TRUE(texts.isEmpty()) << texts.join(" | ").toStdString();
+                EXPECT_FALSE(QFileInfo::exists(journal)) << "the journal was played back";
+            } else if (answer == platform::MsgAnswer::Cancel) {
+                EXPECT_EQ(db, nullptr);
+                EXPECT_EQ(texts, QStringList({RepairQuestionText(path)}));
+                EXPECT_TRUE(bytesOf(path) == before) << "the file was changed";
+                EXPECT_TRUE(bytesOf(journal) == journalBefore) << "the journal was changed";
+                continue;
+            } else {
+                ASSERT_NE(db, nullptr) << texts.join(" | ").toStdString();
+                ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+                EXPECT_EQ(texts[0], RepairQuestionText(path));
+                EXPECT_TRUE(bytesOf(path + ".damaged") == before) << "not the file as it was";
+                EXPECT_TRUE(bytesOf(path + ".damaged-journal") == journalBefore)
+                    << "not the journal as it was";
+                EXPECT_FALSE(QFileInfo::exists(journal));
+            }
+            EXPECT_GE(db->scalar("SELECT count(*) FROM Object").toInt(), c.leastRows);
+            EXPECT_EQ(db->scalar("SELECT count(*) FROM Object WHERE Description = ?", {uncommitted})
+                          .toInt(),
+                      0)
+                << "what the cut-off write left is not kept";
+            EXPECT_TRUE(entriesOf(folder.root()).filter(".tmp").isEmpty())
+                << entriesOf(folder.root()).join(" ").toStdString();
+        }
+    }
 }

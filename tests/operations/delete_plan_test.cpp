@@ -17,6 +17,8 @@
 
 #include <unistd.h>
 
+#include <functional>
+
 namespace {
 
 using platform::DriveType;
@@ -419,6 +421,75 @@ TEST_F(DeletePlanTest, AFileThatARenamedItemReachesThroughAnotherPathStays) {
     EXPECT_TRUE(trashed().isEmpty());
     EXPECT_EQ(reports, QStringList({"Other\\r.txt was not deleted: its file " + file +
                                     " is also registered as Cab\\Report 2026."}));
+}
+
+// Another item reaches the deleted item's file under another name: through a symbolic link
+// beside it, a link in another folder to that link, or a second hard link. Neither the name
+// nor the stored path tells; the file stays with that item all the same, which the report
+// names, and the two items deleted together take it once.
+TEST_F(DeletePlanTest, AFileThatAnotherItemReachesUnderAnotherNameStaysWithIt) {
+    QDir().mkpath(folder.path("docs"));
+    QDir().mkpath(folder.path("elsewhere"));
+    const auto symlink = [](const QString& target, const QString& link) {
+        return ::symlink(QFile::encodeName(target).constData(),
+                         QFile::encodeName(link).constData()) == 0;
+    };
+    const struct {
+        const char* label;
+        std::function<bool(const QString& file, const QString& name)> makeName;
+    } cases[] = {
+        {"a symbolic link beside it",
+         [&](const QString& file, const QString& name) {
+             return symlink(QFileInfo(file).fileName(), name);
+         }},
+        {"a link in another folder to a link to it",
+         [&](const QString& file, const QString& name) {
+             return symlink(QFileInfo(file).fileName(), name + ".first") &&
+                    symlink(name + ".first",
+                            folder.path("elsewhere/") + QFileInfo(name).fileName());
+         }},
+        {"a second hard link",
+         [&](const QString&, const QString& name) {
+             return ::link(QFile::encodeName(name.chopped(QString("alias-longer.txt").size()) +
+                                             "r.txt")
+                               .constData(),
+                           QFile::encodeName(name).constData()) == 0;
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString docs = folder.path(QStringLiteral("docs/%1").arg(++n));
+        QDir().mkpath(docs);
+        const QString file = testing_support::WriteFile(docs + "/r.txt", "bytes");
+        const QString other = docs + "/alias-longer.txt";
+        ASSERT_TRUE(c.makeName(file, other));
+        const QString named = n == 2 ? folder.path("elsewhere/alias-longer.txt") : other;
+        const int report =
+            this->file("Cab\\", QStringLiteral("Report %1").arg(n), MakeNetworkPath(named));
+        const int plain =
+            this->file("Other\\", QStringLiteral("r%1.txt").arg(n), MakeNetworkPath(file));
+        reports.clear();
+
+        remove({entry(plain, "Electronic Files")}, true);
+
+        EXPECT_TRUE(exists(plain));
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_TRUE(QFileInfo(named).exists()) << "the other item's name still reaches it";
+        EXPECT_TRUE(trashed().isEmpty());
+        EXPECT_EQ(
+            reports,
+            QStringList({QStringLiteral("Other\\r%1.txt was not deleted: its file ").arg(n) + file +
+                         " is also registered as Cab\\Report " + QString::number(n) + "."}));
+        if (n == 3) {
+            // Deleted together, the two items take the file once, under each name.
+            reports.clear();
+            remove({entry(report, "Electronic Files"), entry(plain, "Electronic Files")}, true);
+            EXPECT_FALSE(exists(report) || exists(plain));
+            EXPECT_FALSE(QFile::exists(file) || QFile::exists(other));
+            EXPECT_TRUE(reports.isEmpty()) << reports.join(" | ").toStdString();
+        }
+    }
 }
 
 TEST_F(DeletePlanTest, AFileThatAnItemLeftBehindStillNamesStaysAndGoesWithTheLastOfThem) {

@@ -663,6 +663,49 @@ TEST(IoErrorFullDiskTest, ARegistrationThatFillsTheDiskStopsWithOneReasonAndKeep
     EXPECT_EQ(db->scalar("SELECT count(*) FROM Object WHERE ObjectContainer = 'Cab2\\'").toInt(),
               kFileBatchSize);
     EXPECT_EQ(db->scalar("SELECT count(*) FROM Object WHERE ObjectName = 'After'").toInt(), 1);
+}
+
+// A medium pulled in the middle of a write and put back: the write says so and the file and
+// its journal come back whole, but the connection's hold on the file is gone for good. The
+// next command lets the connection go and opens the file again, the engine playing back what
+// the cut-off write left, and works; so does the one after a pull while nothing was written.
+TEST(PulledMediumTest, TheCommandAfterAMediumPulledAndPutBackOpensTheFileAgain) {
+    platform::SetClock([] { return kClockNow; });
+    testing_support::FakeServices fakes;
+    testing_support::TempFolder folder;
+    FailingFileLayer layer;
+    const QString start = makeStartingCatalogue(folder.path("start.vyx"));
+    const auto folderName = [](Scene& s) {
+        return s.db().scalar("SELECT ObjectName FROM Object WHERE ObjectID = 2").toString();
+    };
+    for (const FileFault pulledAt : {FileFault::Write, FileFault::Read}) {
+        SCOPED_TRACE(FileFaultName(pulledAt).toStdString());
+        Scene scene(fakes.messageBox());
+        ASSERT_TRUE(QFile::copy(start, scene.path));
+        scene.db();
+        fakes.messageBox().clear();
+        // The rename of a folder, the medium pulled as its second page is written, or as
+        // the next command first reads.
+        layer.pullMediumAt(pulledAt, pulledAt == FileFault::Write ? 2 : 1);
+        if (pulledAt == FileFault::Write)
+            saveProperties(scene, 2, [](PropertyEdits& e) { e.name = "Renamed"; });
+        else
+            inErrorBox([&] { scene.db().openRecordset("SELECT * FROM Object NOT INDEXED"); });
+        ASSERT_TRUE(layer.triggered());
+        EXPECT_TRUE(faultReported(fakes.messageBox().texts()))
+            << fakes.messageBox().texts().join(" | ").toStdString();
+        layer.disarm();
+        layer.putMediumBack();
+        fakes.messageBox().clear();
+
+        EXPECT_EQ(folderName(scene), "Sub") << "the cut-off write was undone";
+        saveProperties(scene, 2, [](PropertyEdits& e) { e.name = "Renamed"; });
+
+        EXPECT_TRUE(fakes.messageBox().texts().isEmpty())
+            << fakes.messageBox().texts().join(" | ").toStdString();
+        EXPECT_EQ(folderName(scene), "Renamed");
+        EXPECT_EQ(scene.state.CurrentDbPath, scene.path);
+    }
     platform::SetClock({});
 }
 

@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
@@ -171,6 +172,61 @@ TEST_F(SharedConnectionTest, VanishedCurrentFileIsReportedOnceAndClosesTheExplor
     ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
     EXPECT_TRUE(fakes.messageBox().shown().front().text.startsWith("Error # 3024"));
     EXPECT_EQ(explorerClosed, 1);
+}
+
+// Another program moves or copies another catalogue over the open one: the connection still
+// holds the old file. A write on it is refused in words that say what happened, and the next
+// command lets the connection go, as for a vanished file, so that the window never shows what
+// the file under that name no longer holds; the file is then opened afresh, login and all.
+TEST_F(SharedConnectionTest, ACatalogueReplacedWhileOpenIsSaidSoAndClosed) {
+    for (const bool byRename : {true, false}) {
+        SCOPED_TRACE(byRename ? "moved over it" : "copied over it");
+        fakes.messageBox().clear();
+        explorerClosed = 0;
+        commandStatesRefreshed = 0;
+        const QString open = folder.path(QStringLiteral("open%1.vyx").arg(byRename));
+        const QString other = folder.path(QStringLiteral("other%1.vyx").arg(byRename));
+        ASSERT_TRUE(QFile::copy(p, open));
+        ASSERT_TRUE(QFile::copy(q, other));
+        engine::Database* db = GetDatabase(state, open);
+        ASSERT_NE(db, nullptr);
+        state.OpenWindows = open_window::Explorer;
+        if (byRename) {
+            ASSERT_EQ(std::rename(QFile::encodeName(other).constData(),
+                                  QFile::encodeName(open).constData()),
+                      0);
+            try {
+                db->execute("UPDATE Custom SET ParamValue = ParamValue");
+                ADD_FAILURE() << "the old file was written";
+            } catch (const engine::DbError& error) {
+                EXPECT_EQ(error.description(), "The catalogue " + open +
+                                                   " was replaced or changed by another "
+                                                   "program while it was open.");
+            }
+        } else {
+            // Written anew under the same name: another file with the same contents.
+            ASSERT_TRUE(QFile::remove(open));
+            ASSERT_TRUE(QFile::copy(other, open));
+        }
+
+        EXPECT_EQ(GetDatabase(state, open), nullptr);
+
+        EXPECT_EQ(fakes.messageBox().texts(), QStringList({ReplacedFileText(open)}));
+        EXPECT_EQ(ReplacedFileText(open),
+                  open +
+                      " was replaced or changed by another program while it was open. It "
+                      "has been closed: open it again to see what it holds now.");
+        EXPECT_EQ(explorerClosed, 1);
+        EXPECT_EQ(commandStatesRefreshed, 1);
+        EXPECT_EQ(state.CurrentDb, nullptr);
+        EXPECT_EQ(state.CurrentDbPath, "");
+        // Opened again, it is the file under the name now, and holds on to it.
+        fakes.messageBox().clear();
+        ASSERT_NE(GetDatabase(state, open), nullptr);
+        EXPECT_NE(GetDatabase(state, open), nullptr);
+        EXPECT_TRUE(fakes.messageBox().texts().isEmpty());
+        state.OpenWindows = 0;
+    }
 }
 
 TEST_F(SharedConnectionTest, OpeningSwitchingVanishingAndDroppingAreNoticed) {

@@ -19,12 +19,17 @@ struct Arming {
     bool persistent = false;
     int calls = 0;
     bool triggered = false;
+    bool pullsMedium = false;  // the fault is the medium being pulled
 };
 
 Arming& arming() {
     static Arming state;
     return state;
 }
+
+struct Medium;
+Medium& medium();
+void pull();
 
 // True when this call of the kind is to fail.
 bool failsNow(bool write, bool sync, bool read) {
@@ -38,13 +43,37 @@ bool failsNow(bool write, bool sync, bool read) {
     ++a.calls;
     const bool fail = a.persistent ? a.calls >= a.nth : a.calls == a.nth;
     a.triggered = a.triggered || fail;
+    if (fail && a.pullsMedium)
+        pull();
     return fail;
+}
+
+// A medium pulled: each file opened before the last pull is gone for good, even once the
+// medium is back, as a file handle of a medium that was pulled never reads again.
+struct Medium {
+    int pulls = 0;
+    bool away = false;
+};
+
+Medium& medium() {
+    static Medium state;
+    return state;
 }
 
 struct ShimFile {
     sqlite3_file base;
     sqlite3_file* real;
+    int pullsAtOpen;
 };
+
+void pull() {
+    ++medium().pulls;
+    medium().away = true;
+}
+
+bool lost(sqlite3_file* file) {
+    return medium().away || reinterpret_cast<ShimFile*>(file)->pullsAtOpen != medium().pulls;
+}
 
 sqlite3_vfs* realLayer() {
     static sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
@@ -60,32 +89,44 @@ int shimClose(sqlite3_file* file) {
     return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
 }
 int shimRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+    if (lost(file))
+        return SQLITE_IOERR_READ;
     if (failsNow(false, false, true))
         return SQLITE_IOERR_READ;
     sqlite3_file* real = realOf(file);
     return real->pMethods->xRead(real, buffer, amount, offset);
 }
 int shimWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
+    if (lost(file))
+        return SQLITE_IOERR_WRITE;
     if (failsNow(true, false, false))
         return arming().fault == FileFault::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE;
     sqlite3_file* real = realOf(file);
     return real->pMethods->xWrite(real, buffer, amount, offset);
 }
 int shimTruncate(sqlite3_file* file, sqlite3_int64 size) {
+    if (lost(file))
+        return SQLITE_IOERR_TRUNCATE;
     sqlite3_file* real = realOf(file);
     return real->pMethods->xTruncate(real, size);
 }
 int shimSync(sqlite3_file* file, int flags) {
+    if (lost(file))
+        return SQLITE_IOERR_FSYNC;
     if (failsNow(false, true, false))
         return SQLITE_IOERR_FSYNC;
     sqlite3_file* real = realOf(file);
     return real->pMethods->xSync(real, flags);
 }
 int shimFileSize(sqlite3_file* file, sqlite3_int64* size) {
+    if (lost(file))
+        return SQLITE_IOERR_FSTAT;
     sqlite3_file* real = realOf(file);
     return real->pMethods->xFileSize(real, size);
 }
 int shimLock(sqlite3_file* file, int level) {
+    if (lost(file))
+        return SQLITE_IOERR_LOCK;
     sqlite3_file* real = realOf(file);
     return real->pMethods->xLock(real, level);
 }
@@ -138,6 +179,9 @@ int shimOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int*
     auto* shim = reinterpret_cast<ShimFile*>(file);
     shim->base.pMethods = nullptr;
     shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
+    shim->pullsAtOpen = medium().pulls;
+    if (medium().away)
+        return SQLITE_CANTOPEN;
     const int rc = realLayer()->xOpen(realLayer(), name, shim->real, flags, outFlags);
     if (shim->real->pMethods)
         shim->base.pMethods = &kMethods;
@@ -206,6 +250,7 @@ FailingFileLayer::FailingFileLayer() {
     if (!realLayer() || sqlite3_vfs_register(&layer(), 0) != SQLITE_OK)
         throw std::runtime_error("cannot register the failing file layer");
     arming() = {};
+    medium() = {};
     engine::SetFileLayerForNewConnections(kLayerName);
 }
 
@@ -216,6 +261,14 @@ FailingFileLayer::~FailingFileLayer() {
 
 void FailingFileLayer::arm(FileFault fault, int nth, bool persistent) {
     arming() = {true, fault, nth, persistent, 0, false};
+}
+
+void FailingFileLayer::pullMediumAt(FileFault fault, int nth) {
+    arming() = {true, fault, nth, false, 0, false, true};
+}
+
+void FailingFileLayer::putMediumBack() {
+    medium().away = false;
 }
 
 void FailingFileLayer::disarm() {

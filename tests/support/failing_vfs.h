@@ -28,6 +28,12 @@ class FailingFileLayer {
     // one fails too (a disk that stays full or broken).
     void arm(FileFault fault, int nth, bool persistent);
     void disarm();
+    // At the `nth` call of the fault's kind the medium that holds the files is pulled: that
+    // call and every read, write, sync and lock of a file open on it fail from then on, for
+    // good, and no file can be opened. Once it is put back, files opened afresh work; those
+    // open before it was pulled stay lost.
+    void pullMediumAt(FileFault fault, int nth);
+    void putMediumBack();
     // Whether an armed fault has been given since arm().
     bool triggered() const;
     // Calls of the armed kind seen since arm().
