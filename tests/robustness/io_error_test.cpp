@@ -663,6 +663,7 @@ TEST(IoErrorFullDiskTest, ARegistrationThatFillsTheDiskStopsWithOneReasonAndKeep
     EXPECT_EQ(db->scalar("SELECT count(*) FROM Object WHERE ObjectContainer = 'Cab2\\'").toInt(),
               kFileBatchSize);
     EXPECT_EQ(db->scalar("SELECT count(*) FROM Object WHERE ObjectName = 'After'").toInt(), 1);
+    platform::SetClock({});
 }
 
 // A medium pulled in the middle of a write and put back: the write says so and the file and
