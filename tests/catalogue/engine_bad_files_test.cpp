@@ -198,7 +198,8 @@ TEST_F(BadFileTest, OpeningWhatIsNoFileFindsNothingAndCreatesNothing) {
                              folder.path("folder.vyx")};
     for (const QString& path : cases) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(ErrorNumberOf([&] { Database::open(path, DatabasePassword()); }), errc::FileNotFound);
+        EXPECT_EQ(ErrorNumberOf([&] { Database::open(path, DatabasePassword()); }),
+                  errc::FileNotFound);
         EXPECT_EQ(entriesOf(folder.root()), QStringList({"folder.vyx"}));
         EXPECT_TRUE(entriesOf(folder.path("folder.vyx")).isEmpty());
     }
@@ -295,7 +296,10 @@ TEST_F(BadFileTest, RepairSalvagesTheRowsAroundADamagedPageAndKeepsTheOriginal) 
         EXPECT_EQ(row[2].toString(), description(row[0].toInt()));
     }
     // The repaired file takes writes, and its unique index still holds.
-    EXPECT_EQ(ErrorNumberOf([&] { repaired->insert("Object", {{"ObjectID", 1}}); }), errc::DuplicateKey);
+    EXPECT_EQ(ErrorNumberOf([&] {
+                  repaired->insert("Object", {{"ObjectID", 1}});
+              }),
+              errc::DuplicateKey);
     EXPECT_NO_THROW(repaired->insert("Object", {{"ObjectID", 500}}));
 }
 
@@ -396,7 +400,8 @@ TEST_F(BadFileTest, RepairOfWhatCannotBeReadFailsAndLeavesTheFileAsItWas) {
         const QString path = c.make();
         const QByteArray before = bytesOf(path);
         const QStringList entries = entriesOf(folder.root());
-        EXPECT_EQ(ErrorNumberOf([&] { Database::repair(path, DatabasePassword()); }), errc::RepairFailed);
+        EXPECT_EQ(ErrorNumberOf([&] { Database::repair(path, DatabasePassword()); }),
+                  errc::RepairFailed);
         EXPECT_EQ(bytesOf(path), before);
         EXPECT_EQ(entriesOf(folder.root()), entries);
     }
