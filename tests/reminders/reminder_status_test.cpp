@@ -471,7 +471,7 @@ TEST_F(ReminderStatusTest, RepeatsKeepTheTypedTimeAcrossEveryChangeOfTheClocks) 
         db().execute("DELETE FROM Object WHERE ObjectID = ?", {id});
     }
 
-    // The issue's own example: moved on at 2 April, the weekly 03:20 is at 03:20 on 4 April.
+    // Moved on at 2 April, the weekly 03:20 is at 03:20 on 4 April.
     const testing_support::ScopedTimeZone berlin("Europe/Berlin");
     now = QDateTime(QDate(2027, 3, 21), QTime(12, 0));
     const int weekly = addItem("Reminder", "weekly", typed("2027-03-28 03:20"),
