@@ -72,6 +72,18 @@ RowAsRead RowAsReadAt(const std::vector<QVariant>& values, size_t first) {
     return row;
 }
 
+std::optional<RowAsRead> ReadRowAsRead(engine::Database& db, std::int32_t id) {
+    if (id == 0)
+        return std::nullopt;
+    // Two rows at most: a second one is a twin, and then neither is the row.
+    const engine::RowSet found = db.openRecordset(
+        QStringLiteral("SELECT %1 FROM Object WHERE ObjectID = ? LIMIT 2").arg(RowAsReadColumns()),
+        {id});
+    if (found.recordCount() != 1)
+        return std::nullopt;
+    return RowAsReadAt(found.rows().front());
+}
+
 std::vector<RowAsRead> RowsChangedSince(engine::Database& db, const std::vector<RowAsRead>& rows) {
     if (rows.empty())
         return {};

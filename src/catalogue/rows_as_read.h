@@ -33,6 +33,10 @@ struct RowAsRead {
 QString RowAsReadColumns(const QString& alias = QString());
 RowAsRead RowAsReadAt(const std::vector<QVariant>& values, size_t first = 0);
 
+// The row that bears `id` as it is now, in one look-up by the identifiers' index; nullopt when
+// no row or more than one bears it (twins of an identifier are never taken for it).
+std::optional<RowAsRead> ReadRowAsRead(engine::Database& db, std::int32_t id);
+
 // The rows of `rows` that are no longer as read: gone, or holding another engine row number,
 // type, name or container (compared exactly, letter case included). Read in one statement over
 // a temporary table of the rows, joined once with Object by its identifiers' index, so a delete

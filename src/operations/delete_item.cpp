@@ -11,13 +11,13 @@
 
 #include <QSet>
 
-bool DeleteItem(AppState& state, std::int32_t objectId) {
+bool DeleteItem(AppState& state, const SelectedObject& item) {
     engine::Database* db = GetDatabase(state, state.CurrentDbPath);
     if (!db)
         return false;
     ItemDeleteOutcome outcome;
     try {
-        outcome = DeleteItemRows(*db, objectId);
+        outcome = DeleteItemRows(*db, item);
     } catch (const engine::DbError& error) {
         ShowDbError(error);
         return false;
@@ -32,7 +32,7 @@ bool DeleteItem(AppState& state, std::int32_t objectId) {
         case ItemDeleteOutcome::Result::Deleted:
             break;
     }
-    ForgetDeletedItem(state, objectId);
+    ForgetDeletedItem(state, item.ObjectID);
     return true;
 }
 

@@ -418,17 +418,27 @@ DeleteOutcome CarryOutDelete(engine::Database& db, const DeletePlan& planned,
     return outcome;
 }
 
-ItemDeleteOutcome DeleteItemRows(engine::Database& db, std::int32_t objectId) {
+ItemDeleteOutcome DeleteItemRows(engine::Database& db, const SelectedObject& item) {
     ItemDeleteOutcome outcome;
-    DeleteQuestions questions;
-    questions.refused = [&outcome](const QString& text) {
+    const QString changed = ChangedByAnotherProgramText(item.ObjectContainer + item.ObjectName);
+    const auto refuse = [&outcome](const QString& text) {
         outcome.result = ItemDeleteOutcome::Result::Refused;
         outcome.refusal = text;
     };
-    const DeletePlan plan = PlanDelete(db, {{objectId, QString(), QString()}}, false, questions);
-    if (plan.empty())
+    DeleteQuestions questions;
+    questions.refused = refuse;
+    const DeletePlan plan = PlanDelete(db, {item}, false, questions);
+    if (plan.empty()) {
+        // A row read and gone since was taken by another program; the user is told.
+        if (outcome.result == ItemDeleteOutcome::Result::Missing && item.RowNumber != 0)
+            refuse(changed);
         return outcome;
-    CarryOutDelete(db, plan, {});
+    }
+    const DeleteOutcome done = CarryOutDelete(db, plan, {});
+    if (!done.changedBeneath.isEmpty() || !done.changedRows.isEmpty()) {
+        refuse(changed);
+        return outcome;
+    }
     outcome.result = ItemDeleteOutcome::Result::Deleted;
     return outcome;
 }

@@ -114,5 +114,8 @@ struct ItemDeleteOutcome {
 };
 
 // Deletes the Object row of one item (not a cabinet or folder), never its file, by the rules
-// above, in one transaction. A failure leaves the catalogue as it was and is thrown on.
-ItemDeleteOutcome DeleteItemRows(engine::Database& db, std::int32_t objectId);
+// above, in one transaction. An entry read from the catalogue (with its row number) is deleted
+// only while it is still the row read: one gone, or changed or replaced by another program
+// since, is refused with words that say so. A failure leaves the catalogue as it was and is
+// thrown on.
+ItemDeleteOutcome DeleteItemRows(engine::Database& db, const SelectedObject& item);

@@ -2,7 +2,9 @@
 
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
+#include "catalogue/rows_as_read.h"
 #include "platform/clock.h"
+#include "platform/message_box.h"
 #include "reminders/reminder_status.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
@@ -63,37 +65,37 @@ void UpdateReminderStatus(AppState& state, const QString& type, WhenBusy whenBus
     refreshListedRows(state, std::move(written));
 }
 
-void SetObjectStatus(AppState& state, std::int32_t objectId, const QString& status,
+void SetObjectStatus(AppState& state, const RowAsRead& row, const QString& status,
                      bool stampModified, bool stampLastAccessed) {
-    if (objectId == 0)
-        return;
     engine::Database* db = GetDatabase(state, state.CurrentDbPath);
     if (!db)
         return;
     try {
-        if (!WriteObjectStatus(*db, objectId, status, stampModified, stampLastAccessed,
-                               platform::Now()))
+        if (WriteObjectStatus(*db, row, status, stampModified, stampLastAccessed,
+                              platform::Now()) != StatusWrite::Written)
             return;
     } catch (const engine::DbError&) {
         return;
     }
-    refreshListedRows(state, {objectId});
+    refreshListedRows(state, {row.id});
 }
 
-bool ChooseObjectStatus(AppState& state, std::int32_t objectId, const QString& status) {
-    if (objectId == 0)
-        return false;
+bool ChooseObjectStatus(AppState& state, const RowAsRead& row, const QString& status) {
     engine::Database* db = GetDatabase(state, state.CurrentDbPath);
     if (!db)
         return false;
     try {
-        if (!WriteObjectStatus(*db, objectId, status, true, true, platform::Now()))
+        if (WriteObjectStatus(*db, row, status, true, true, platform::Now()) !=
+            StatusWrite::Written) {
+            platform::MsgBox(ChangedByAnotherProgramText(row.container + row.name),
+                             platform::MsgButtons::OK, platform::MsgIcon::Information);
             return false;
+        }
     } catch (const engine::DbError& error) {
         ShowDbError(error);
         return false;
     }
-    refreshListedRows(state, {objectId});
+    refreshListedRows(state, {row.id});
     return true;
 }
 

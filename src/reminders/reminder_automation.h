@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct AppState;
+struct RowAsRead;
 
 // The status automation on the current catalogue, with the rows of changed items brought up to
 // date in the open explorer and Search lists. Without a connection each does nothing.
@@ -20,15 +21,17 @@ enum class WhenBusy { Wait, GiveUp };
 // gives up on, ends it silently, keeping what was written.
 void UpdateReminderStatus(AppState& state, const QString& type, WhenBusy whenBusy = WhenBusy::Wait);
 
-// Writes one item's status, stamping Modified and LastAccessed with now when asked. An
-// identifier without a row writes nothing; a failure is ignored.
-void SetObjectStatus(AppState& state, std::int32_t objectId, const QString& status,
+// Writes the status of the item `row` read, stamping Modified and LastAccessed with now when
+// asked. A row gone, or changed or replaced by another program since it was read, is left as it
+// is without a word (the program, not the user, made this change); a failure is ignored.
+void SetObjectStatus(AppState& state, const RowAsRead& row, const QString& status,
                      bool stampModified, bool stampLastAccessed);
 
 // The user's choice of a status in a reminder window, written and stamped as SetObjectStatus
-// writes it; a failure is shown in the common error box instead of being ignored, since the
-// window would otherwise show a status the catalogue does not hold. True when written.
-bool ChooseObjectStatus(AppState& state, std::int32_t objectId, const QString& status);
+// writes it; a row changed since it was read is not written and the user is told, and a
+// failure is shown in the common error box instead of being ignored, since the window would
+// otherwise show a status the catalogue does not hold. True when written.
+bool ChooseObjectStatus(AppState& state, const RowAsRead& row, const QString& status);
 
 // The texts of the due reminders or to-dos of the catalogue at `path`, for the status bar; a
 // busy catalogue given up on ends the list there.

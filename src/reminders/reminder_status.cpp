@@ -375,10 +375,10 @@ std::vector<std::int32_t> UpdateStatuses(engine::Database& db, const QString& ty
     return written;
 }
 
-bool WriteObjectStatus(engine::Database& db, std::int32_t objectId, const QString& status,
-                       bool stampModified, bool stampLastAccessed, const QDateTime& now) {
-    if (objectId == 0)
-        return false;
+StatusWrite WriteObjectStatus(engine::Database& db, const RowAsRead& row, const QString& status,
+                              bool stampModified, bool stampLastAccessed, const QDateTime& now) {
+    if (row.id == 0)
+        return StatusWrite::Changed;
     QString sql = QStringLiteral("UPDATE Object SET FilePath = ?");
     QVariantList params{status.isNull() ? kEmpty : status};
     if (stampModified) {
@@ -389,9 +389,16 @@ bool WriteObjectStatus(engine::Database& db, std::int32_t objectId, const QStrin
         sql += QStringLiteral(", LastAccessed = ?");
         params << now;
     }
-    sql += QStringLiteral(" WHERE ObjectID = ?");
-    params << objectId;
-    return db.execute(sql, params) > 0;
+    // Checked and written under one write lock, so that nothing can come between; the row
+    // found the same is addressed by its row number, which no twin of its identifier shares.
+    sql += QStringLiteral(" WHERE rowid = ? AND ObjectID = ?");
+    params << row.rowNumber << row.id;
+    engine::Transaction write(db);
+    if (!RowsChangedSince(db, {row}).empty())
+        return StatusWrite::Changed;
+    const bool written = db.execute(sql, params) > 0;
+    write.commit();
+    return written ? StatusWrite::Written : StatusWrite::Changed;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/rows_as_read.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -62,10 +64,15 @@ std::vector<std::int32_t> UpdateStatuses(engine::Database& db, const QString& ty
                                          const QDateTime& now);
 
 // Writes one item's status, and `now` into Modified and LastAccessed when asked; the empty
-// status is written as "", never as no status. False when no row bears the identifier (0 never
-// does).
-bool WriteObjectStatus(engine::Database& db, std::int32_t objectId, const QString& status,
-                       bool stampModified, bool stampLastAccessed, const QDateTime& now);
+// status is written as "", never as no status. Only the row as read is written: inside the
+// write's transaction the row bearing its identifier must still be that row (see
+// RowsChangedSince), or nothing is written and the result says so.
+enum class StatusWrite {
+    Written,
+    Changed,  // the row is gone, or another program changed or replaced it since it was read
+};
+StatusWrite WriteObjectStatus(engine::Database& db, const RowAsRead& row, const QString& status,
+                              bool stampModified, bool stampLastAccessed, const QDateTime& now);
 
 // The texts of the due reminders ("Reminder") or to-dos (any other type) at `now`, in the
 // database's order, one per row (copies too); a to-do's text carries its master's status.

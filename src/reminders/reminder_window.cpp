@@ -16,6 +16,7 @@
 #include "reminders/reminder_automation.h"
 #include "reminders/reminder_status.h"
 #include "session/app_state.h"
+#include "session/selected_object.h"
 #include "session/shared_connection.h"
 #include "views/date_text.h"
 
@@ -231,6 +232,7 @@ void ReminderWindow::selectRow(int index) {
 
 void ReminderWindow::clearBoxes() {
     shownId_ = 0;
+    shownRow_ = RowAsRead();
     startBox_->clear();
     endBox_->clear();
     textBox_->clear();
@@ -263,7 +265,7 @@ void ReminderWindow::LoadReminderList() {
         const QString select =
             QStringLiteral(
                 "SELECT ObjectID, MasterID, %1, ObjDate1, FilePath, CAST(ObjDate1 AS TEXT), "
-                "CAST(ObjDate2 AS TEXT) FROM Object WHERE Type = ? AND ObjDate1 < ? AND ")
+                "CAST(ObjDate2 AS TEXT), rowid FROM Object WHERE Type = ? AND ObjDate1 < ? AND ")
                 .arg(ShownTextSql(QStringLiteral("ObjectName")));
         const engine::RowSet rows =
             reminders ? db->openRecordset(select + QStringLiteral("ObjDate2 > ? ORDER BY ObjDate2"),
@@ -285,7 +287,7 @@ void ReminderWindow::LoadReminderList() {
             list_->clear();
             list_->setHeaderLabels({colHeader1_, colHeader2_, QStringLiteral("ID")});
             sizeColumns(*list_);
-            std::vector<std::int32_t> toActivate;
+            std::vector<std::pair<std::int32_t, qint64>> toActivate;  // identifier, row number
             for (const auto& row : rows.rows()) {
                 // Masters only; an identifier that is no 32-bit whole number would stand for
                 // another row.
@@ -301,14 +303,21 @@ void ReminderWindow::LoadReminderList() {
                 if (reminders && !status.isNull() &&
                     status.toString() != reminder_status::Stopped &&
                     status.toString() != reminder_status::Active)
-                    toActivate.push_back(id);
+                    toActivate.emplace_back(id, row[7].toLongLong());
+            }
+            // Each written only while it is still the row listed.
+            std::vector<RowAsRead> activated;
+            for (const auto& [id, rowNumber] : toActivate) {
+                const std::optional<RowAsRead> read = ReadRowAsRead(*db, id);
+                if (read && read->rowNumber == rowNumber)
+                    activated.push_back(*read);
             }
             // The list is complete before anything else runs. A write may show a box, during
             // which the window can go.
             QPointer<ReminderWindow> self(this);
             AppState& state = state_;
-            for (std::int32_t id : toActivate)
-                SetObjectStatus(state, id, reminder_status::Active, false, false);
+            for (const RowAsRead& row : activated)
+                SetObjectStatus(state, row, reminder_status::Active, false, false);
             if (!self || closing_)
                 return;
         } else {
@@ -336,13 +345,15 @@ void ReminderWindow::DisplayReminder(std::int32_t ObjID) {
         return;
     try {
         const engine::RowSet row = db->openRecordset(
-            QStringLiteral("SELECT ObjDate1, ObjDate2, %1 AS Description, FilePath FROM Object "
-                           "WHERE ObjectID = ?")
-                .arg(ShownTextSql(QStringLiteral("Description"), kShownMemoLength)),
+            QStringLiteral("SELECT ObjDate1, ObjDate2, %1 AS Description, FilePath, %2 FROM "
+                           "Object WHERE ObjectID = ?")
+                .arg(ShownTextSql(QStringLiteral("Description"), kShownMemoLength),
+                     RowAsReadColumns()),
             {ObjID});
         if (row.recordCount() == 0)
             return;
         shownId_ = ObjID;
+        shownRow_ = RowAsReadAt(row.rows().front(), 4);
         shownStart_ =
             platform::DueMoment(engine::StoredClockReading(row[QStringLiteral("ObjDate1")]));
         shownEnd_ =
@@ -391,9 +402,10 @@ void ReminderWindow::onStatusChosen(int index) {
     const std::int32_t id = shownId_;
     if (rowId(row) != id)
         return;
+    const RowAsRead shown = shownRow_;
     QPointer<ReminderWindow> self(this);
     // A status that could not be written is not left on show: the stored one is shown again.
-    if (!ChooseObjectStatus(state_, id, statusBox_->itemText(index)) && self && !closing_)
+    if (!ChooseObjectStatus(state_, shown, statusBox_->itemText(index)) && self && !closing_)
         DisplayReminder(id);
 }
 
@@ -437,7 +449,12 @@ void ReminderWindow::onDeleteClicked() {
     if (!row)
         return;
     // Taken before the question: events run while it is asked, and may change the selection.
-    const std::int32_t id = rowId(row);
+    // The row deleted is the one whose details are on show.
+    if (rowId(row) != shownId_)
+        DisplayReminder(rowId(row));
+    if (shownId_ == 0 || rowId(row) != shownId_)
+        return;
+    const RowAsRead chosen = shownRow_;
     QPointer<ReminderWindow> self(this);
     const platform::MsgAnswer answer =
         platform::MsgBox(QStringLiteral("Permanently delete the Reminder?"),
@@ -445,7 +462,8 @@ void ReminderWindow::onDeleteClicked() {
     if (!self || closing_ || answer != platform::MsgAnswer::OK)
         return;
     // The item goes from every list that shows it, this window's included.
-    DeleteItem(state_, id);
+    DeleteItem(state_, SelectedObject(chosen.id, chosen.type, chosen.container, chosen.name,
+                                      chosen.rowNumber));
 }
 
 void ReminderWindow::onCatalogueChanged() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/rows_as_read.h"
+
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
@@ -81,6 +83,9 @@ class ReminderWindow : public QWidget {
     QComboBox* statusBox_;
     platform::SettledChoice* statusChoice_ = nullptr;
     std::int32_t shownId_ = 0;  // the item whose dates, text and status the boxes show
+    // That item's row as the boxes were read from it: a status change or delete acts on this row
+    // only, never on one another program wrote under the identifier since.
+    RowAsRead shownRow_;
     QPlainTextEdit* textBox_;
     QDateTime shownStart_;
     QDateTime shownEnd_;

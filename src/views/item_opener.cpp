@@ -4,6 +4,7 @@
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
+#include "catalogue/rows_as_read.h"
 #include "catalogue/stored_path.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -32,21 +33,29 @@ QString text(const QVariant& value) {
 }
 
 // Writes `values` into the item's row, with the time of access when the open was handed over
-// to a program (a shell result above 32).
-void stamp(engine::Database& db, std::int32_t objectId, int shellResult,
+// to a program (a shell result above 32). Only the row as read before the open is written: one
+// another program changed or replaced since is left as it is, without a word (the stamp is the
+// program's, not the user's edit).
+void stamp(engine::Database& db, const RowAsRead& read, int shellResult,
            engine::FieldValues values = {}) {
     if (shellResult > 32)
         values.push_back({QStringLiteral("LastAccessed"), platform::Now()});
     if (values.empty())
         return;
     try {
-        db.update(QStringLiteral("Object"), values, QStringLiteral("ObjectID = ?"), {objectId});
+        // Checked and written under one write lock, so that nothing can come between.
+        engine::Transaction write(db);
+        if (!RowsChangedSince(db, {read}).empty())
+            return;
+        db.update(QStringLiteral("Object"), values, QStringLiteral("rowid = ? AND ObjectID = ?"),
+                  {read.rowNumber, read.id});
+        write.commit();
     } catch (const engine::DbError& error) {
         ShowDbError(error);
     }
 }
 
-int openFile(AppState& state, engine::Database& db, std::int32_t objectId,
+int openFile(AppState& state, engine::Database& db, const RowAsRead& read,
              const engine::RowSet& row) {
     const QString resolved =
         ResolveItemPath(state.CurrentDbPath, text(row[QStringLiteral("FilePath")]));
@@ -81,7 +90,7 @@ int openFile(AppState& state, engine::Database& db, std::int32_t objectId,
                    QStringLiteral("Press \"OK\" to continue opening the document."),
                MsgButtons::OKCancel, MsgIcon::None) == MsgAnswer::Cancel)
         return OpenDone;
-    stamp(db, objectId, platform::ShellOpenFile(resolved, state.RefreshNeeded));
+    stamp(db, read, platform::ShellOpenFile(resolved, state.RefreshNeeded));
     return OpenDone;
 }
 
@@ -95,10 +104,13 @@ int OpenObject(AppState& state, std::int32_t objectId) {
     try {
         const engine::RowSet row = db->openRecordset(
             QStringLiteral("SELECT ObjectType, ObjectName, FilePath, Status, VolName, Label, "
-                           "StoreType FROM Object WHERE ObjectID = ?"),
+                           "StoreType, %1 FROM Object WHERE ObjectID = ? LIMIT 2")
+                .arg(RowAsReadColumns()),
             {objectId});
-        if (row.recordCount() == 0)
+        // Twins of an identifier: neither is the item chosen.
+        if (row.recordCount() != 1)
             return OpenDone;
+        const RowAsRead read = RowAsReadAt(row.rows().front(), 7);
         const QString type = text(row[QStringLiteral("ObjectType")]);
         if (type == object_type::Memo)
             return OpenMemo;
@@ -109,13 +121,13 @@ int OpenObject(AppState& state, std::int32_t objectId) {
                 platform::ShellOpenFile(address.isEmpty() ? name : address, state.RefreshNeeded);
             // A link without an address is opened by its name, which becomes its address.
             if (address.isEmpty())
-                stamp(*db, objectId, result, {{QStringLiteral("FilePath"), name}});
+                stamp(*db, read, result, {{QStringLiteral("FilePath"), name}});
             else
-                stamp(*db, objectId, result);
+                stamp(*db, read, result);
             return OpenDone;
         }
         if (type == object_type::ElectronicFiles)
-            return openFile(state, *db, objectId, row);
+            return openFile(state, *db, read, row);
     } catch (const engine::DbError& error) {
         ShowDbError(error);
     }

@@ -3,11 +3,13 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
+#include "catalogue/favourite_write.h"
 #include "catalogue/object_row.h"
 #include "catalogue/rows_as_read.h"
 #include "catalogue/text_length.h"
 #include "platform/fixed_form.h"
 #include "platform/keyboard_controls.h"
+#include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
@@ -19,10 +21,13 @@
 #include "views/keyed_list.h"
 
 #include <QKeyEvent>
+
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+
+#include <algorithm>
 
 using platform::Twips;
 using platform::TwipsRect;
@@ -35,14 +40,24 @@ QString text(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
 
-void setFavourite(engine::Database& db, std::int32_t objectId, const QString& flag) {
-    db.update(QStringLiteral("Object"), {{QStringLiteral("Favourite"), flag}},
-              QStringLiteral("ObjectID = ?"), {objectId});
+// Rows kept in the list carry the engine's row number they were listed with.
+constexpr int kRowNumberRole = Qt::UserRole + 7;
+
+// Tells the user of the rows another program changed since they were read, in one box.
+void tellChanged(const std::vector<RowAsRead>& changed) {
+    if (changed.empty())
+        return;
+    QStringList texts;
+    for (const RowAsRead& row : changed)
+        texts << ChangedByAnotherProgramText(row.container + row.name);
+    platform::MsgBox(texts.join(QLatin1Char('\n')), platform::MsgButtons::OK,
+                     platform::MsgIcon::Information);
 }
 
-// The active list's selected rows other than folder rows; marks each with `mark`.
-template <class Mark>
-void markSelected(AppState& state, Mark mark) {
+// The active list's selected rows other than folder rows, each given to `read` for the row to
+// mark (nullopt for none), marked as read, in one transaction that checks them still so.
+template <class Read>
+void markSelected(AppState& state, Read read) {
     engine::Database* db = GetDatabase(state, state.CurrentDbPath);
     if (!db)
         return;
@@ -53,17 +68,21 @@ void markSelected(AppState& state, Mark mark) {
         list = StatusList(open_window::Explorer);
     if (!list)
         return;
+    std::vector<RowAsRead> changed;
     try {
-        engine::Transaction transaction(*db);
+        std::vector<RowAsRead> rows;
         for (const int row : list->selectedRows()) {
             if (list->imageKey(row) == image_key::Folder)
                 continue;
-            mark(*db, list->objectId(row));
+            if (const std::optional<RowAsRead> found = read(*db, list->objectId(row)))
+                rows.push_back(*found);
         }
-        transaction.commit();
+        changed = WriteFavourite(*db, rows, kFlagYes);
     } catch (const engine::DbError& error) {
         ShowDbError(error);
+        return;
     }
+    tellChanged(changed);
 }
 
 }  // namespace
@@ -183,7 +202,7 @@ void QuickLinksWindow::LoadQuickLinks() {
     list_->clearRows();
     try {
         const engine::RowSet rows = db->openRecordset(
-            QStringLiteral("SELECT ObjectID, ObjectType, %1, Type, %2, %3 FROM Object WHERE "
+            QStringLiteral("SELECT ObjectID, ObjectType, %1, Type, %2, %3, rowid FROM Object WHERE "
                            "Favourite = 'Yes' COLLATE BINARY")
                 .arg(ShownTextSql(QStringLiteral("ObjectName")),
                      ShownTextSql(QStringLiteral("Description")),
@@ -215,6 +234,7 @@ void QuickLinksWindow::LoadQuickLinks() {
             item->setText(1, typeText);
             item->setText(2, text(row[4]));
             item->setText(ObjectIdColumn, QString::number(*id));
+            item->setData(ObjectIdColumn, kRowNumberRole, row[6].toLongLong());
             items << item;
         }
         list_->addRows(items);
@@ -237,23 +257,37 @@ void QuickLinksWindow::removeSelected() {
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (!db)
         return;
-    QStringList removed;
+    // Each row as it is now, if it is still the one listed; the write checks it still so.
+    std::vector<RowAsRead> rows;
+    std::vector<RowAsRead> changed;
+    std::vector<RowAsRead> written;
     try {
-        engine::Transaction transaction(*db);
         for (int i = 0; i < list_->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* row = list_->topLevelItem(i);
+            const QTreeWidgetItem* row = list_->topLevelItem(i);
             if (!row->isSelected())
                 continue;
-            setFavourite(*db, row->text(ObjectIdColumn).toInt(), QString(""));
-            removed << row->data(0, KeyedList::KeyRole).toString();
+            const std::int32_t id = row->text(ObjectIdColumn).toInt();
+            const qint64 listed = row->data(ObjectIdColumn, kRowNumberRole).toLongLong();
+            const std::optional<RowAsRead> read = ReadRowAsRead(*db, id);
+            if (read && read->rowNumber == listed)
+                rows.push_back(*read);
+            else
+                changed.push_back({id, listed, QString(), row->text(0), QString()});
         }
-        transaction.commit();
+        const std::vector<RowAsRead> left = WriteFavourite(*db, rows, QString(""));
+        for (const RowAsRead& row : rows) {
+            const bool kept = std::any_of(left.begin(), left.end(), [&](const RowAsRead& other) {
+                return other.rowNumber == row.rowNumber;
+            });
+            (kept ? changed : written).push_back(row);
+        }
     } catch (const engine::DbError& error) {
         ShowDbError(error);
         return;
     }
-    for (const QString& key : removed)
-        list_->removeRow(key);
+    for (const RowAsRead& row : written)
+        list_->removeRow(ListRowKey(row.id));
+    tellChanged(changed);
 }
 
 void QuickLinksWindow::annotateSelected() {
@@ -323,16 +357,11 @@ void QuickLinksWindow::resizeEvent(QResizeEvent* event) {
 
 void AddRowsToQuickLinks(AppState& state) {
     markSelected(state,
-                 [](engine::Database& db, std::int32_t id) { setFavourite(db, id, kFlagYes); });
+                 [](engine::Database& db, std::int32_t id) { return ReadRowAsRead(db, id); });
 }
 
 void AddMastersToQuickLinks(AppState& state) {
-    markSelected(state, [](engine::Database& db, std::int32_t id) {
-        const engine::RowSet row = db.openRecordset(
-            QStringLiteral("SELECT MasterID FROM Object WHERE ObjectID = ?"), {id});
-        if (row.recordCount() > 0 && !row.value(0).isNull())
-            setFavourite(db, row.value(0).toInt(), kFlagYes);
-    });
+    markSelected(state, [](engine::Database& db, std::int32_t id) { return MasterAsRead(db, id); });
 }
 
 void ShowQuickLinks(AppState& state, QWidget* owner, bool modal) {

@@ -1,8 +1,10 @@
 // Rows another program changes after the program read them: delete, move and copy act only on
 // the row the user chose, checked inside their own write transaction, and say which they left.
 #include "catalogue/db_password.h"
+#include "catalogue/favourite_write.h"
 #include "catalogue/rows_as_read.h"
 #include "operations/copy_rows.h"
+#include "operations/delete_item.h"
 #include "operations/delete_plan.h"
 #include "operations/move_rows.h"
 #include "operations_fixture.h"
@@ -95,6 +97,49 @@ TEST_F(ChangedRowsTest, DeleteMoveAndCopyLeaveARowAnotherProgramChangedSinceItWa
     EXPECT_EQ(MoveRows(db(), {collected(chosen)}, "Dest\\").rowsMoved, 1);
     const DeletePlan plan = PlanDelete(db(), {collected(chosen)}, false, {});
     EXPECT_EQ(CarryOutDelete(db(), plan, {}).done.items.size(), 1u);
+}
+
+// The QuickLinks' add and remove, and the delete of one item the reminder windows make, write
+// only the row as read: the same races leave every row as the other program left it.
+TEST_F(ChangedRowsTest, QuickLinksAndItemDeleteLeaveARowAnotherProgramChangedSinceItWasRead) {
+    const int chosen = note("Cab\\", "chosen");
+    ASSERT_EQ(chosen, 4);
+    const int kept = note("Cab\\", "kept");
+    const QString told = "Cab\\chosen was changed by another program. Nothing was written.";
+    for (const ChangedRowsRace& race : kChangedRowsRaces) {
+        SCOPED_TRACE(race.what);
+        const RowAsRead read = *ReadRowAsRead(db(), chosen);
+        const RowAsRead other_read = *ReadRowAsRead(db(), kept);
+        const SelectedObject entry = collected(chosen);
+        for (const QString& sql : race.sql)
+            other->execute(sql);
+        const QStringList before = snapshot();
+
+        for (const char* flag : {"Yes", ""}) {
+            const std::vector<RowAsRead> left = WriteFavourite(db(), {read}, flag);
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_EQ(left[0].rowNumber, read.rowNumber);
+        }
+        EXPECT_EQ(snapshot(), before);
+        const ItemDeleteOutcome deleted = DeleteItemRows(db(), entry);
+        EXPECT_EQ(deleted.result, ItemDeleteOutcome::Result::Refused);
+        EXPECT_EQ(deleted.refusal, told);
+        EXPECT_EQ(snapshot(), before);
+        // The rows beside it that are as read are written.
+        EXPECT_EQ(WriteFavourite(db(), {read, other_read}, "Yes").size(), 1u);
+        EXPECT_EQ(db().scalar("SELECT Favourite FROM Object WHERE ObjectID = ?", {kept}), "Yes");
+        db().execute("UPDATE Object SET Favourite = NULL WHERE ObjectID = ?", {kept});
+
+        other->execute("DELETE FROM Object WHERE ObjectID = 4");
+        other->execute(
+            "INSERT INTO Object (rowid, ObjectID, MasterID, ObjectType, ObjectName, "
+            "ObjectContainer, Type) VALUES (4, 4, 4, 'Memo', 'chosen', 'Cab\\', 'Notes')");
+    }
+    // Left alone, the row read is written, and then deleted.
+    EXPECT_TRUE(WriteFavourite(db(), {*ReadRowAsRead(db(), chosen)}, "Yes").empty());
+    EXPECT_EQ(db().scalar("SELECT Favourite FROM Object WHERE ObjectID = ?", {chosen}), "Yes");
+    EXPECT_EQ(DeleteItemRows(db(), collected(chosen)).result, ItemDeleteOutcome::Result::Deleted);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM Object WHERE ObjectID = ?", {chosen}), 0);
 }
 
 // The rows a delete planned beneath a container (not chosen one by one) are checked as well,

@@ -664,21 +664,24 @@ class DeleteRowsTest : public ::testing::Test {
 
 TEST_F(DeleteRowsTest, AFamilyGoesCopyFirstAndItsRowsHangOnTheMasterUntilTheLast) {
     using Result = ItemDeleteOutcome::Result;
-    const ItemDeleteOutcome refused = DeleteItemRows(db(), 3);
+    const ItemDeleteOutcome refused = DeleteItemRows(db(), SelectedObject{3, QString(), QString()});
     EXPECT_EQ(refused.result, Result::Refused);
     EXPECT_EQ(refused.refusal, "Cab\\item is referenced and cannot be deleted.");
     EXPECT_EQ(count("Object", 3), 1);
 
-    EXPECT_EQ(DeleteItemRows(db(), 4).result, Result::Deleted);
+    EXPECT_EQ(DeleteItemRows(db(), SelectedObject{4, QString(), QString()}).result,
+              Result::Deleted);
     EXPECT_EQ(count("Object", 4), 0);
     EXPECT_EQ(count("Annotation", 3), 1) << "the master keeps them";
     EXPECT_EQ(count("Migration", 3), 2);
 
-    EXPECT_EQ(DeleteItemRows(db(), 3).result, Result::Deleted);
+    EXPECT_EQ(DeleteItemRows(db(), SelectedObject{3, QString(), QString()}).result,
+              Result::Deleted);
     EXPECT_EQ(count("Object", 3), 0);
     EXPECT_EQ(count("Annotation", 3), 0);
     EXPECT_EQ(count("Migration", 3), 0);
-    EXPECT_EQ(DeleteItemRows(db(), 3).result, Result::Missing);
+    EXPECT_EQ(DeleteItemRows(db(), SelectedObject{3, QString(), QString()}).result,
+              Result::Missing);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "reminders/reminder_status.h"
 #include "catalogue/db_password.h"
+#include "catalogue/rows_as_read.h"
+#include "operations/delete_item.h"
 #include "platform/local_time.h"
 #include "reminders/reminder_automation.h"
 #include "reminders/reminder_fixture.h"
+#include "session/selected_object.h"
 #include "support/scoped_time_zone.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <vector>
@@ -190,11 +195,87 @@ TEST_F(ReminderStatusTest, WritesChangeOnlyTheirOwnFields) {
     EXPECT_EQ(status(id), "Rescheduled");
     EXPECT_EQ(field(id, "Keywords").toString(), "kept");
     EXPECT_EQ(field(id, "Modified").toDateTime(), now.addYears(-1));
-    SetObjectStatus(state, id, "Stopped", true, false);
+    SetObjectStatus(state, *ReadRowAsRead(db(), id), "Stopped", true, false);
     EXPECT_EQ(status(id), "Stopped");
     EXPECT_EQ(field(id, "Modified").toDateTime(), now);
     EXPECT_TRUE(field(id, "LastAccessed").isNull());
-    SetObjectStatus(state, 0, "Stopped", true, true);  // no row: nothing
+    SetObjectStatus(state, RowAsRead(), "Stopped", true, true);  // no row: nothing
+}
+
+// What another program does to the reminder "chosen" (ObjectID 2, row number 2) between the
+// window's read and the user's status change or delete.
+struct ReminderRace {
+    const char* what;
+    QStringList sql;
+};
+
+const ReminderRace kReminderRaces[] = {
+    {"deleted, and another row written under its identifier in another cabinet",
+     {"DELETE FROM Object WHERE ObjectID = 2",
+      "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer, Type) "
+      "VALUES (2, 2, 'Memo', 'newcomer', 'Other\\', 'Reminder')"}},
+    {"deleted, and another row written under its identifier and row number",
+     {"DELETE FROM Object WHERE ObjectID = 2",
+      "INSERT INTO Object (rowid, ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer, "
+      "Type) VALUES (2, 2, 2, 'Memo', 'newcomer', 'Cab\\', 'Reminder')"}},
+    {"renamed", {"UPDATE Object SET ObjectName = 'renamed' WHERE ObjectID = 2"}},
+    {"a twin written under its identifier in another cabinet",
+     {"DROP INDEX \"Object.ObjectID\"", "DROP INDEX \"Object.UniqIndex\"",
+      "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer, Type) "
+      "VALUES (2, NULL, 'Memo', 'twin', 'Other\\', 'Reminder')"}},
+    {"deleted", {"DELETE FROM Object WHERE ObjectID = 2"}},
+};
+
+QStringList reminderRows(engine::Database& db) {
+    QStringList rows;
+    const engine::RowSet set = db.openRecordset("SELECT rowid, * FROM Object ORDER BY rowid");
+    for (const auto& row : set.rows()) {
+        QStringList values;
+        for (const QVariant& value : row)
+            values << (value.isNull() ? QStringLiteral("<null>") : value.toString());
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+TEST_F(ReminderStatusTest, StatusAndDeleteLeaveARowAnotherProgramChangedSinceItWasRead) {
+    const int chosen = addItem("Reminder", "chosen", now.addDays(-1), now.addDays(1), "Active");
+    ASSERT_EQ(chosen, 2);
+    const QString told = "Cab\\chosen was changed by another program. Nothing was written.";
+    for (const ReminderRace& race : kReminderRaces) {
+        SCOPED_TRACE(race.what);
+        // What the window read, as it keeps it.
+        const RowAsRead read = *ReadRowAsRead(db(), chosen);
+        const SelectedObject entry(read.id, read.type, read.container, read.name, read.rowNumber);
+        {
+            const auto other = engine::Database::open(path, DatabasePassword());
+            for (const QString& sql : race.sql)
+                other->execute(sql);
+        }
+        const QStringList before = reminderRows(db());
+        fakes.messageBox().clear();
+
+        // The program's own status change says nothing; the user's choice and delete are told.
+        SetObjectStatus(state, read, "Stopped", true, true);
+        EXPECT_TRUE(fakes.messageBox().texts().isEmpty());
+        EXPECT_FALSE(ChooseObjectStatus(state, read, "Stopped"));
+        EXPECT_FALSE(DeleteItem(state, entry));
+        EXPECT_EQ(fakes.messageBox().texts(), QStringList({told, told}));
+        EXPECT_EQ(reminderRows(db()), before);
+
+        db().execute("DELETE FROM Object WHERE ObjectID = 2");
+        db().execute(
+            "INSERT INTO Object (rowid, ObjectID, MasterID, ObjectType, ObjectName, "
+            "ObjectContainer, Type, FilePath) VALUES (2, 2, 2, 'Memo', 'chosen', 'Cab\\', "
+            "'Reminder', 'Active')");
+    }
+    // Left alone, the row read is written and then deleted.
+    const RowAsRead read = *ReadRowAsRead(db(), chosen);
+    EXPECT_TRUE(ChooseObjectStatus(state, read, "Stopped"));
+    EXPECT_EQ(status(chosen), "Stopped");
+    EXPECT_TRUE(DeleteItem(
+        state, SelectedObject(read.id, read.type, read.container, read.name, read.rowNumber)));
+    EXPECT_TRUE(field(chosen, "ObjectName").isNull());
 }
 
 TEST_F(ReminderStatusTest, DueTextsByType) {

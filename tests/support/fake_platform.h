@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -94,8 +95,12 @@ class FakeShell : public platform::ShellService {
     QStringList help;                                 // "file|command|data"
     std::map<QString, QString> typeNamesByExtension;  // "txt" -> "Text Document"
 
+    std::function<void()> whileOpening;  // what happens while the program opens it
+
     int open(const QString& target) override {
         opened << target;
+        if (whileOpening)
+            whileOpening();
         return result;
     }
     int openWith(const QString& program, const QString& argument) override {

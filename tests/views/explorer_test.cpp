@@ -816,6 +816,66 @@ TEST_F(OpenerTest, AccessIsStampedOnlyWhenTheOpenWasHandedOver) {
     }
 }
 
+// Every Object row, every field, for a comparison of the whole table.
+QStringList openerRowsText(engine::Database& db) {
+    QStringList rows;
+    const engine::RowSet set = db.openRecordset("SELECT rowid, * FROM Object ORDER BY rowid");
+    for (const auto& row : set.rows()) {
+        QStringList values;
+        for (const QVariant& value : row)
+            values << (value.isNull() ? QStringLiteral("<null>") : value.toString());
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// What another program does to the link "site" (ObjectID 3, row number 3) while it is being
+// opened: the access stamp goes to no row, and nothing is said (the stamp is no edit of the
+// user's).
+TEST_F(OpenerTest, AccessIsStampedOnlyOnTheRowOpenedWhenAnotherProgramChangedIt) {
+    add("Cabinet", "Cab", {});
+    add("Cabinet", "Other", {});
+    const struct {
+        const char* what;
+        QStringList sql;
+    } races[] = {
+        {"deleted, and another row written under its identifier in another cabinet",
+         {"DELETE FROM Object WHERE ObjectID = 3",
+          "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer, "
+          "FilePath) VALUES (3, 3, 'Internet Links', 'newcomer', 'Other\\', 'https://n.test/')"}},
+        {"deleted, and another row written under its identifier and row number",
+         {"DELETE FROM Object WHERE ObjectID = 3",
+          "INSERT INTO Object (rowid, ObjectID, MasterID, ObjectType, ObjectName, "
+          "ObjectContainer, FilePath) VALUES (3, 3, 3, 'Internet Links', 'newcomer', 'Cab\\', "
+          "'https://n.test/')"}},
+        {"renamed", {"UPDATE Object SET ObjectName = 'renamed' WHERE ObjectID = 3"}},
+    };
+    for (const auto& race : races) {
+        SCOPED_TRACE(race.what);
+        db().execute("DELETE FROM Object WHERE ObjectID = 3");
+        db().execute(
+            "INSERT INTO Object (rowid, ObjectID, MasterID, ObjectType, ObjectName, "
+            "ObjectContainer) VALUES (3, 3, 3, 'Internet Links', 'site', 'Cab\\')");
+        QStringList before;
+        shell->whileOpening = [&] {
+            auto other = engine::Database::open(path, DatabasePassword());
+            for (const QString& sql : race.sql)
+                other->execute(sql);
+            before = openerRowsText(db());
+        };
+        fakes.messageBox().clear();
+        EXPECT_EQ(OpenObject(state, 3), OpenDone);
+        EXPECT_EQ(openerRowsText(db()), before);
+        EXPECT_TRUE(fakes.messageBox().texts().isEmpty());
+    }
+    shell->whileOpening = {};
+    db().execute(
+        "UPDATE Object SET ObjectName = 'site', ObjectContainer = 'Cab\\', FilePath = "
+        "NULL WHERE ObjectID = 3");
+    EXPECT_EQ(OpenObject(state, 3), OpenDone);
+    EXPECT_TRUE(lastAccessed(3).isValid());
+}
+
 TEST_F(OpenerTest, UnreachableFileIsToldAndNotStamped) {
     add("Cabinet", "Cab", {});
     const int file =
