@@ -174,6 +174,11 @@ DbError translated(sqlite3* db, int rc, const QString& source, const QString& pa
         default:
             break;
     }
+    // A page that fails its check as it is read (damage written while the file is open, read
+    // by a connection that holds the pages before it) is given by the cipher as the bare
+    // error code, with no words of its own; every SQL error the engine finds has its own.
+    if (rc == SQLITE_ERROR && message == QString::fromUtf8(sqlite3_errstr(SQLITE_ERROR)))
+        return DbError(errc::Unreadable, QStringLiteral("Unrecognized database format."), source);
     // A schema entry that does not parse is damage to the file, whatever code SQLite gives it.
     if (message.startsWith(QLatin1String("malformed database schema")))
         return DbError(errc::Unreadable, QStringLiteral("Unrecognized database format."), source);

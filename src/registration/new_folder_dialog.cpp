@@ -3,6 +3,7 @@
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
 #include "catalogue/object_rules.h"
 #include "platform/clock.h"
@@ -535,10 +536,11 @@ void NewFolderDialog::onCabinetAddClicked() {
             addCabinet();
         } catch (const engine::DbError& error) {
             // The cabinet add's own box: without number and line, and the add ends.
-            MsgBox(
-                platform::ErrorText{std::nullopt, std::nullopt, error.description(), error.source()}
-                    .text(),
-                MsgButtons::OK, MsgIcon::None, platform::kProgramTitle);
+            if (!RouteDamage(error))
+                MsgBox(platform::ErrorText{std::nullopt, std::nullopt, error.description(),
+                                           error.source()}
+                           .text(),
+                       MsgButtons::OK, MsgIcon::None, platform::kProgramTitle);
         }
     });
 }

@@ -261,7 +261,9 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
         if (ExplorerCurrentFolder().isEmpty())
             SetExplorerCurrentFolder(lastContainer);
     }
-    if (stoppedBy)
+    // Damage that stopped it is asked about as its repair, which then says what the file
+    // holds; the engine's words are not added to that question.
+    if (stoppedBy && !RouteDamage(*stoppedBy))
         MsgBox(stoppedText(*stoppedBy, total - stoppedAt, total, files[size_t(stoppedAt)].Name,
                            registered),
                MsgButtons::OK, MsgIcon::Exclamation);

@@ -2,6 +2,7 @@
 
 #include "catalogue/date_value.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
 #include "catalogue/rows_as_read.h"
 #include "catalogue/text_length.h"
@@ -328,9 +329,10 @@ void ReminderWindow::LoadReminderList() {
         else
             DisplayReminder(0);
     } catch (const engine::DbError& error) {
-        platform::MsgBox(
-            QString::number(error.number()) + QStringLiteral(":") + error.description(),
-            platform::MsgButtons::OK, platform::MsgIcon::None);
+        if (!RouteDamage(error))
+            platform::MsgBox(
+                QString::number(error.number()) + QStringLiteral(":") + error.description(),
+                platform::MsgButtons::OK, platform::MsgIcon::None);
     }
 }
 

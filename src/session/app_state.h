@@ -2,6 +2,7 @@
 
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_workspace.h"
+#include "catalogue/error_box.h"
 #include "session/file_record.h"
 #include "session/notice.h"
 #include "session/selected_object.h"
@@ -91,6 +92,12 @@ struct AppState {
     FileDialogLocation FileDialogPlace;
 
     AppHooks hooks;
+
+    // The route of damage met in the connection goes with the state that holds it.
+    AppState() = default;
+    ~AppState() { DropDamageRoute(this); }
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
 
     // Raised whenever CurrentDbPath takes another value, "" included.
     CatalogueNotice catalogueChanged;

@@ -2,6 +2,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/engine_pattern.h"
+#include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
 #include "platform/clock.h"
 #include "platform/error_text.h"
@@ -78,7 +79,7 @@ std::int32_t CatalogueFiles::CreateContainer(const QString& dbPath, std::int32_t
         transaction.commit();
         return id;
     } catch (const engine::DbError& error) {
-        platform::ShowErrorBox({std::nullopt, std::nullopt, error.description(), error.source()});
+        ShowDbError(error, {std::nullopt, std::nullopt, error.description(), error.source()});
         return 0;
     }
 }

@@ -1,6 +1,7 @@
 #include "session/guarded.h"
 
 #include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
 #include "platform/error_text.h"
 
 #include <QString>
@@ -27,7 +28,11 @@ bool RunGuarded(const std::function<void()>& step, int line) noexcept {
         step();
         return true;
     } catch (const engine::DbError& error) {
-        show({error.number(), line, error.description(), error.source()});
+        // Damage in the open catalogue goes to its repair question, through the common box.
+        try {
+            ShowDbError(error, line);
+        } catch (...) {
+        }
     } catch (const std::bad_alloc&) {
         show({7, line, QStringLiteral("Out of memory"), kSource});
     } catch (const std::exception& error) {

@@ -518,6 +518,33 @@ void closeQuietly(AppState& state) {
     SharedConnectionClosed(state);
 }
 
+// Damage that a command met after the opening, come to the common error box instead of the
+// engine's words: its repair is asked about now. A command whose transaction is still open on
+// the connection (the box came from within it) would have the connection closed under it, so
+// the question then comes from the event loop, once that transaction has ended.
+void askRepairWhenFree(AppState& state, const engine::Database* met) {
+    if (DamageRouteOwner() != &state || state.CurrentDb.get() != met || !met->damageFound())
+        return;
+    if (met->inTransaction() || met->inLockWaitStep()) {
+        QTimer::singleShot(kAfterLockWaitMs, QCoreApplication::instance(),
+                           [&state, met] { askRepairWhenFree(state, met); });
+        return;
+    }
+    GetDatabase(state, state.CurrentDbPath);
+}
+
+bool routeDamageMet(AppState& state, const engine::DbError& error) {
+    if (!IsDamageMet(state, error))
+        return false;
+    const engine::Database* met = state.CurrentDb.get();
+    if (met->inTransaction() || met->inLockWaitStep())
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [&state, met] { askRepairWhenFree(state, met); });
+    else
+        GetDatabase(state, state.CurrentDbPath);
+    return true;
+}
+
 // Opens `path` into the shared connection, offering one repair of a file whose format cannot
 // be read. `damaged` tells that the connection just closed met damage in the file: the repair
 // is offered before the file is opened again. Returns false when the user declined the repair.
@@ -546,6 +573,9 @@ bool openShared(AppState& state, const QString& path, bool damaged = false, bool
                 }
                 state.CurrentDb = std::move(db);
                 state.CurrentDb->setLockWaitSteps(paintWhileLocked(state));
+                SetDamageRoute(&state, [&state](const engine::DbError& met) {
+                    return routeDamageMet(state, met);
+                });
                 // What the windows show was read from the damaged file, or not at all.
                 if (repaired && state.hooks.catalogueRepaired)
                     state.hooks.catalogueRepaired();
@@ -785,7 +815,8 @@ bool ReadRepairingDamage(AppState& state, const std::function<void(engine::Datab
         } catch (const engine::DbError& error) {
             // A repaired file that still fails is told of, not offered another repair.
             if (pass > 0 || !AskRepairOfDamageMet(state, error)) {
-                ShowDbError(error);
+                platform::ShowErrorBox(
+                    platform::ErrorText{error.number(), 0, error.description(), error.source()});
                 return false;
             }
             if (!state.CurrentDb)

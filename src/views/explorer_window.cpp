@@ -900,8 +900,7 @@ void ExplorerWindow::onListDoubleClicked() {
                 tree_->setCurrentItem(target);
             } catch (const engine::DbError& error) {
                 platform::RestoreDefaultPointer();
-                platform::ShowErrorBox(
-                    {error.number(), std::nullopt, error.description(), error.source()});
+                ShowDbError(error, std::nullopt);
             }
         } else if (!CatalogueBeingPrepared(state_)) {
             // Opening an item writes when it was last opened: nothing is written while the

@@ -2,6 +2,7 @@
 
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/error_box.h"
 #include "catalogue/stored_path.h"
 #include "catalogue/text_length.h"
 #include "platform/message_box.h"
@@ -69,7 +70,8 @@ QString GetObjectStatus(AppState& state, std::int32_t objectId, std::int16_t ope
              row[QStringLiteral("Type")].toString(), row[QStringLiteral("ObjDate1")]},
             openWindows);
     } catch (const engine::DbError& error) {
-        platform::MsgBox(error.description());
+        if (!RouteDamage(error))
+            platform::MsgBox(error.description());
         return QString();
     }
 }

@@ -1,0 +1,44 @@
+#include "catalogue/error_box.h"
+
+#include <utility>
+
+namespace {
+
+const void* routeOwner = nullptr;
+DamageRoute damageRoute;
+
+}  // namespace
+
+bool RouteDamage(const engine::DbError& error) {
+    if (error.number() != engine::errc::Unreadable || !damageRoute)
+        return false;
+    // Copied: what the route does (a repair, which opens the file again) may set it anew.
+    const DamageRoute route = damageRoute;
+    return route(error);
+}
+
+void ShowDbError(const engine::DbError& error, const platform::ErrorText& box) {
+    if (!RouteDamage(error))
+        platform::ShowErrorBox(box);
+}
+
+void ShowDbError(const engine::DbError& error, std::optional<int> line) {
+    ShowDbError(error,
+                platform::ErrorText{error.number(), line, error.description(), error.source()});
+}
+
+void SetDamageRoute(const void* owner, DamageRoute route) {
+    routeOwner = owner;
+    damageRoute = std::move(route);
+}
+
+void DropDamageRoute(const void* owner) {
+    if (owner != routeOwner)
+        return;
+    routeOwner = nullptr;
+    damageRoute = nullptr;
+}
+
+const void* DamageRouteOwner() {
+    return routeOwner;
+}
