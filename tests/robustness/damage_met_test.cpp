@@ -10,6 +10,7 @@
 #include "session/app_state.h"
 #include "session/catalogue_files.h"
 #include "session/guarded.h"
+#include "session/selected_object.h"
 #include "session/shared_connection.h"
 #include "support/damaged_files.h"
 #include "support/fake_message_box.h"
@@ -27,6 +28,12 @@
 namespace {
 
 using platform::MsgAnswer;
+
+// One of the folder's notes as the explorer collects it: rows were written in the order of
+// their identifiers, so each engine row number is its identifier.
+SelectedObject DamageMetNote(int id) {
+    return SelectedObject(id, "Memo", "Cab\\Sub\\", QString("Note %1").arg(id - 3), id);
+}
 
 class DamageMetTest : public ::testing::Test {
   protected:
@@ -83,7 +90,7 @@ TEST_F(DamageMetTest, ACommandThatMeetsDamageAsksOnlyForTheRepair) {
         {"delete",
          [this](AppState& state, const QString&) {
              for (int id = 122; id >= 3 && fakes.messageBox().shown().empty(); --id)
-                 DeleteItem(state, id);
+                 DeleteItem(state, DamageMetNote(id));
          }},
         {"a listing",
          [](AppState& state, const QString& path) {
@@ -132,7 +139,7 @@ TEST_F(DamageMetTest, ADeclinedRepairOfDamageMetByACommandSaysNothingMore) {
     testing_support::OverwriteMiddlePages(path);
     fakes.messageBox().answer(MsgAnswer::Cancel);
     CatalogueFiles(state).CreateContainer(path, 1, "New", {}, {});
-    DeleteItem(state, 60);
+    DeleteItem(state, DamageMetNote(60));
     EXPECT_EQ(fakes.messageBox().texts(), QStringList({RepairQuestionText(path)}));
     EXPECT_EQ(state.CurrentDb, nullptr);
     EXPECT_EQ(explorerClosed, 1);
