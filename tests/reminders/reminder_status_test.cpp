@@ -6,6 +6,7 @@
 #include "reminders/reminder_automation.h"
 #include "reminders/reminder_fixture.h"
 #include "session/selected_object.h"
+#include "support/object_rows.h"
 #include "support/scoped_time_zone.h"
 
 #include <QStringList>
@@ -226,18 +227,6 @@ const ReminderRace kReminderRaces[] = {
     {"deleted", {"DELETE FROM Object WHERE ObjectID = 2"}},
 };
 
-QStringList reminderRows(engine::Database& db) {
-    QStringList rows;
-    const engine::RowSet set = db.openRecordset("SELECT rowid, * FROM Object ORDER BY rowid");
-    for (const auto& row : set.rows()) {
-        QStringList values;
-        for (const QVariant& value : row)
-            values << (value.isNull() ? QStringLiteral("<null>") : value.toString());
-        rows << values.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 TEST_F(ReminderStatusTest, StatusAndDeleteLeaveARowAnotherProgramChangedSinceItWasRead) {
     const int chosen = addItem("Reminder", "chosen", now.addDays(-1), now.addDays(1), "Active");
     ASSERT_EQ(chosen, 2);
@@ -252,7 +241,7 @@ TEST_F(ReminderStatusTest, StatusAndDeleteLeaveARowAnotherProgramChangedSinceItW
             for (const QString& sql : race.sql)
                 other->execute(sql);
         }
-        const QStringList before = reminderRows(db());
+        const QStringList before = testing_support::AllObjectRowsText(db());
         fakes.messageBox().clear();
 
         // The program's own status change says nothing; the user's choice and delete are told.
@@ -261,7 +250,7 @@ TEST_F(ReminderStatusTest, StatusAndDeleteLeaveARowAnotherProgramChangedSinceItW
         EXPECT_FALSE(ChooseObjectStatus(state, read, "Stopped"));
         EXPECT_FALSE(DeleteItem(state, entry));
         EXPECT_EQ(fakes.messageBox().texts(), QStringList({told, told}));
-        EXPECT_EQ(reminderRows(db()), before);
+        EXPECT_EQ(testing_support::AllObjectRowsText(db()), before);
 
         db().execute("DELETE FROM Object WHERE ObjectID = 2");
         db().execute(

@@ -19,4 +19,16 @@ void AddObjectRow(engine::Database& db, int id, const QString& type, const QStri
     db.insert("Object", row);
 }
 
+QStringList AllObjectRowsText(engine::Database& db) {
+    QStringList rows;
+    const engine::RowSet set = db.openRecordset("SELECT rowid, * FROM Object ORDER BY rowid");
+    for (const auto& row : set.rows()) {
+        QStringList values;
+        for (const QVariant& value : row)
+            values << (value.isNull() ? QStringLiteral("<null>") : value.toString());
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
 }  // namespace testing_support

@@ -816,19 +816,6 @@ TEST_F(OpenerTest, AccessIsStampedOnlyWhenTheOpenWasHandedOver) {
     }
 }
 
-// Every Object row, every field, for a comparison of the whole table.
-QStringList openerRowsText(engine::Database& db) {
-    QStringList rows;
-    const engine::RowSet set = db.openRecordset("SELECT rowid, * FROM Object ORDER BY rowid");
-    for (const auto& row : set.rows()) {
-        QStringList values;
-        for (const QVariant& value : row)
-            values << (value.isNull() ? QStringLiteral("<null>") : value.toString());
-        rows << values.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 // What another program does to the link "site" (ObjectID 3, row number 3) while it is being
 // opened: the access stamp goes to no row, and nothing is said (the stamp is no edit of the
 // user's).
@@ -861,11 +848,11 @@ TEST_F(OpenerTest, AccessIsStampedOnlyOnTheRowOpenedWhenAnotherProgramChangedIt)
             auto other = engine::Database::open(path, DatabasePassword());
             for (const QString& sql : race.sql)
                 other->execute(sql);
-            before = openerRowsText(db());
+            before = testing_support::AllObjectRowsText(db());
         };
         fakes.messageBox().clear();
         EXPECT_EQ(OpenObject(state, 3), OpenDone);
-        EXPECT_EQ(openerRowsText(db()), before);
+        EXPECT_EQ(testing_support::AllObjectRowsText(db()), before);
         EXPECT_TRUE(fakes.messageBox().texts().isEmpty());
     }
     shell->whileOpening = {};
