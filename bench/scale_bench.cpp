@@ -68,6 +68,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -531,12 +532,14 @@ std::string expectCount(const char* what, int got, int expected) {
 // ---------------------------------------------------------------------------------------------
 // Operations on a subtree of 10,000 rows (kSubtree). Each runs on a fresh copy of the
 // catalogue made before it, untimed; add one entry per operation:
-//   {"copy subtree", [](AppState& state, const QString& subtree) { ... the program's copy ... },
-//                    [](sqlite3* db, const QString& subtree) { ... the same statements ... }},
+//   {"copy subtree", [](engine::Database& db, const QString& folder) { ... the program's copy ...
+//   },
+//                    [](sqlite3* db, const QString& folder) { ... the same statements ... }},
+// The subtree is the folder `folder` of kSubtreeParent.
 struct SubtreeOperation {
     const char* name;
-    std::function<void(AppState& state, const QString& subtreeKey)> program;
-    std::function<void(sqlite3* db, const QString& subtreeKey)> bare;
+    std::function<void(engine::Database& db, const QString& folder)> program;
+    std::function<void(sqlite3* db, const QString& folder)> bare;
 };
 
 // The subtree's folder and where the copy and the move take it: folders that hold no "Folder 9".
@@ -552,12 +555,16 @@ const QDate kToday(2026, 6, 1);
     std::exit(1);
 }
 
-int subtreeFolderId(engine::Database& db) {
+int subtreeFolderId(engine::Database& db, const QString& folder) {
     return db
         .scalar(QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectType = 'Folder' AND "
                                "ObjectContainer = ? AND ObjectName = ?"),
-                {kSubtreeParent, kSubtreeName})
+                {kSubtreeParent, folder})
         .toInt();
+}
+
+QString subtreeKey(const QString& folder) {
+    return kSubtreeParent + folder + QLatin1Char('\\');
 }
 
 engine::Database& programDb(AppState& state) {
@@ -594,10 +601,10 @@ int bareWrite(sqlite3* db, const char* sql, const QVariantList& params = {}) {
     return sqlite3_changes(db);
 }
 
-int bareSubtreeFolderId(sqlite3* db) {
+int bareSubtreeFolderId(sqlite3* db, const QString& folder) {
     sqlite3_stmt* stmt = nullptr;
     const QByteArray parent = utf8(kSubtreeParent);
-    const QByteArray name = utf8(kSubtreeName);
+    const QByteArray name = utf8(folder);
     sqlite3_prepare_v2(db,
                        "SELECT ObjectID FROM Object WHERE ObjectType = 'Folder' AND "
                        "ObjectContainer = ? AND ObjectName = ?",
@@ -623,17 +630,17 @@ int bareRewritePaths(sqlite3* db, const QString& oldKey, const QString& newKey) 
 const std::vector<SubtreeOperation>& subtreeOperations() {
     static const std::vector<SubtreeOperation> operations = {
         {"copy subtree, 10,000 rows",
-         [](AppState& state, const QString&) {
-             engine::Database& db = programDb(state);
+         [](engine::Database& db, const QString& name) {
              const CopyOutcome outcome =
-                 CopyRows(db, {{subtreeFolderId(db), object_type::Folder, kSubtreeParent}},
+                 CopyRows(db, {{subtreeFolderId(db, name), object_type::Folder, kSubtreeParent}},
                           kCopyDestination, kToday);
              if (outcome.rowsAdded != kSubtreeRows + 1)
                  operationFailed("copy", outcome.rowsAdded);
          },
-         [](sqlite3* db, const QString& subtree) {
+         [](sqlite3* db, const QString& name) {
+             const QString subtree = subtreeKey(name);
              bareWrite(db, "BEGIN");
-             const int folder = bareSubtreeFolderId(db);
+             const int folder = bareSubtreeFolderId(db, name);
              // New identifiers above the highest; the folders become masters of their own,
              // the items stay in their families.
              const char* columns =
@@ -657,38 +664,38 @@ const std::vector<SubtreeOperation>& subtreeOperations() {
                  operationFailed("bare copy", added);
          }},
         {"move subtree, 10,000 rows",
-         [](AppState& state, const QString&) {
-             engine::Database& db = programDb(state);
+         [](engine::Database& db, const QString& name) {
              const MoveOutcome outcome =
-                 MoveRows(db, {{subtreeFolderId(db), object_type::Folder, kSubtreeParent}},
+                 MoveRows(db, {{subtreeFolderId(db, name), object_type::Folder, kSubtreeParent}},
                           kMoveDestination);
              if (outcome.rowsMoved != kSubtreeRows + 1)
                  operationFailed("move", outcome.rowsMoved);
          },
-         [](sqlite3* db, const QString& subtree) {
+         [](sqlite3* db, const QString& name) {
+             const QString subtree = subtreeKey(name);
              bareWrite(db, "BEGIN");
-             const int folder = bareSubtreeFolderId(db);
+             const int folder = bareSubtreeFolderId(db, name);
              int moved = bareWrite(db, "UPDATE Object SET ObjectContainer = ? WHERE ObjectID = ?",
                                    {kMoveDestination, folder});
-             moved += bareRewritePaths(db, subtree, kMoveDestination + kSubtreeName + '\\');
+             moved += bareRewritePaths(db, subtree, kMoveDestination + name + '\\');
              bareWrite(db, "COMMIT");
              if (moved != kSubtreeRows + 1)
                  operationFailed("bare move", moved);
          }},
         {"delete subtree, 10,000 rows",
-         [](AppState& state, const QString&) {
-             engine::Database& db = programDb(state);
+         [](engine::Database& db, const QString& name) {
              const DeletePlan plan = PlanDelete(
-                 db, {{subtreeFolderId(db), object_type::Folder, kSubtreeParent}}, false, {});
+                 db, {{subtreeFolderId(db, name), object_type::Folder, kSubtreeParent}}, false, {});
              const DeleteOutcome outcome =
                  CarryOutDelete(db, plan, [](const QString&) { return true; });
              const size_t deleted = outcome.done.items.size() + outcome.done.containers.size();
              if (deleted != size_t(kSubtreeRows + 1))
                  operationFailed("delete", long(deleted));
          },
-         [](sqlite3* db, const QString& subtree) {
+         [](sqlite3* db, const QString& name) {
+             const QString subtree = subtreeKey(name);
              bareWrite(db, "BEGIN");
-             const int folder = bareSubtreeFolderId(db);
+             const int folder = bareSubtreeFolderId(db, name);
              // Every row of the subtree is the last of its family.
              const QVariantList rows = BeneathParameters(subtree) + QVariantList{folder};
              bareWrite(db,
@@ -706,9 +713,8 @@ const std::vector<SubtreeOperation>& subtreeOperations() {
                  operationFailed("bare delete", deleted);
          }},
         {"rename subtree's folder",
-         [](AppState& state, const QString&) {
-             engine::Database& db = programDb(state);
-             const int folder = subtreeFolderId(db);
+         [](engine::Database& db, const QString& name) {
+             const int folder = subtreeFolderId(db, name);
              PropertyEdits edits;
              edits.name = kRenamed;
              const SaveResult result =
@@ -716,9 +722,10 @@ const std::vector<SubtreeOperation>& subtreeOperations() {
              if (result.outcome != SaveResult::Saved)
                  operationFailed("rename", 0);
          },
-         [](sqlite3* db, const QString& subtree) {
+         [](sqlite3* db, const QString& name) {
+             const QString subtree = subtreeKey(name);
              bareWrite(db, "BEGIN");
-             const int folder = bareSubtreeFolderId(db);
+             const int folder = bareSubtreeFolderId(db, name);
              bareWrite(db, "UPDATE Object SET ObjectName = ? WHERE ObjectID = ?",
                        {kRenamed, folder});
              const int renamed =
@@ -753,7 +760,7 @@ void runSubtreeOperations(const std::string& catalogue, const QString& path,
             freshCopy();
             GetDatabase(state, scratch);
         };
-        c.program = [&] { op.program(state, kSubtree); };
+        c.program = [&] { op.program(programDb(state), kSubtreeName); };
         c.prepareBare = [&] {
             bare.reset();
             state.CurrentDb.reset();
@@ -761,7 +768,7 @@ void runSubtreeOperations(const std::string& catalogue, const QString& path,
             freshCopy();
             bare = std::make_unique<Bare>(scratch);
         };
-        c.bare = [&] { op.bare(bare->handle(), kSubtree); };
+        c.bare = [&] { op.bare(bare->handle(), kSubtreeName); };
         run(catalogue, c, options);
         bare.reset();
         state.CurrentDb.reset();
@@ -1174,9 +1181,266 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
 // ---------------------------------------------------------------------------------------------
 // The cases
 
+// ---------------------------------------------------------------------------------------------
+// What each speed index of Object costs a write of 10,000 rows and what it buys a read.
+//
+// The writes are the copy and the delete of a subtree of 10,000 rows whose items lie spread
+// over the whole table, one of every hundred or so rows, as the items of a folder filled over
+// the years lie: each row written then lands on a page of its own in the table and in every
+// index whose order is not that of the folder. Each runs on a fresh copy of the file, the
+// program's way and the bare statements, on the file with all its indexes and on the file with
+// one index dropped. The reads are the statements that the index serves, bare, warm, on the
+// same two files. The subtree is either the folder of 10,000 rows written together
+// (kSubtree), or with "spread" the one whose rows lie over the whole table. Run alone (it
+// copies the file twice a round for each index):
+//   scale_bench --catalogue 1m --case "index cost"                 every index
+//   scale_bench --catalogue 1m --case "index cost: without Name"   the full file and that one
+//   scale_bench --catalogue 1m --case "index cost spread"          the spread subtree
+
+const QString kSpreadName = QStringLiteral("Spread");  // the spread subtree, in kSubtreeParent
+
+// The catalogue with the spread subtree, made once beside `path`.
+QString spreadCatalogueFile(const QString& path) {
+    QString spread = path;
+    spread.replace(QStringLiteral(".vyx"), QStringLiteral("-spread.vyx"));
+    if (QFileInfo::exists(spread))
+        return spread;
+    std::fprintf(stderr, "making %s (once) ...\n", qPrintable(spread));
+    const QString partial = spread + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(path, partial)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    {
+        const std::unique_ptr<engine::Database> db =
+            engine::Database::open(partial, DatabasePassword());
+        givePlacesAndLabels(*db);
+        engine::Transaction transaction(*db);
+        const auto addFolder = [&](const QString& name, const QString& container) {
+            db->execute(QStringLiteral("INSERT INTO Object (ObjectID, MasterID, ObjectType, "
+                                       "ObjectName, ObjectContainer, RegisteredOn) SELECT "
+                                       "max(ObjectID) + 1, max(ObjectID) + 1, 'Folder', ?, ?, "
+                                       "'2019-06-01 12:00:00' FROM Object"),
+                        {name, container});
+        };
+        addFolder(kSpreadName, kSubtreeParent);
+        for (int s = 0; s < 9; ++s)
+            addFolder(QStringLiteral("Sub %1").arg(s), subtreeKey(kSpreadName));
+        const int items = kSubtreeRows - 9;
+        const qint64 rest =
+            db->scalar(QStringLiteral("SELECT count(*) FROM Object WHERE ObjectName LIKE 'item %'"))
+                .toLongLong();
+        const qint64 step = std::max<qint64>(1, rest / items);
+        const int moved = db->execute(
+            QStringLiteral("UPDATE Object SET ObjectContainer = ? || 'Sub ' || (ObjectID % 9) || "
+                           "'\\' WHERE rowid IN (SELECT rowid FROM Object WHERE ObjectName LIKE "
+                           "'item %' AND ObjectID % ? = 0 LIMIT ?)"),
+            {subtreeKey(kSpreadName), step, items});
+        if (moved != items)
+            operationFailed("spreading", moved);
+        transaction.commit();
+    }
+    QFile::rename(partial, spread);
+    return spread;
+}
+
+// A read that an index serves, on the bare connection.
+struct IndexedRead {
+    const char* title;
+    std::function<void(Bare& bare)> run;
+};
+
+// The reads each index serves, by the index's own name.
+std::vector<IndexedRead> readsServedBy(const QString& index) {
+    const QByteArray name = utf8(QStringLiteral("*") + kNameWord + QStringLiteral("*"));
+    const QByteArray keyword = utf8(QStringLiteral("*") + kKeyword + QStringLiteral("*"));
+    const QByteArray description =
+        utf8(QStringLiteral("*") + kDescriptionWord + QStringLiteral("*"));
+    const QDateTime from = kFirstDate.addSecs(qint64(kDateSearchStart) * 60);
+    const QByteArray a = utf8(engine::ToStoredDate(from));
+    const QByteArray b = utf8(engine::ToStoredDate(from.addSecs(qint64(kHits - 1) * 60)));
+    const QByteArray now = utf8(engine::ToStoredDate(QDateTime(kToday, QTime(9, 30))));
+    const std::map<QString, std::vector<IndexedRead>> served = {
+        {QStringLiteral("Cabinets"),
+         {{"the tree's cabinets", [](Bare& bare) { bare.rows(kTreeCabinets); }}}},
+        {QStringLiteral("Folders"),
+         {{"the tree's folders", [](Bare& bare) { bare.rows(kTreeFolders); }}}},
+        {QStringLiteral("ContainerName"),
+         {{"listing 10,000 items", [](Bare& bare) { bareListing(bare, kBigFolder); }},
+          {"listing 100 items", [](Bare& bare) { bareListing(bare, kHundredFolder); }}}},
+        {QStringLiteral("Name"),
+         {{"search by name", [=](Bare& bare) { bare.rows(kSearchName, {name}); }}}},
+        {QStringLiteral("Keywords"),
+         {{"search by keywords", [=](Bare& bare) { bare.rows(kSearchKeywords, {keyword}); }}}},
+        {QStringLiteral("Description"),
+         {{"search by description",
+           [=](Bare& bare) { bare.rows(kSearchDescription, {description}); }}}},
+        {QStringLiteral("FileDates"),
+         {{"search by date",
+           [=](Bare& bare) {
+               bare.rows(kSearchDate, {a, b, a, b, a, b});
+           }}}},
+        {QStringLiteral("MemoDates"),
+         {{"search by date",
+           [=](Bare& bare) {
+               bare.rows(kSearchDate, {a, b, a, b, a, b});
+           }}}},
+        {QStringLiteral("LinkDates"),
+         {{"search by date",
+           [=](Bare& bare) {
+               bare.rows(kSearchDate, {a, b, a, b, a, b});
+           }}}},
+        {QStringLiteral("MasterID"),
+         {{"an item's family (Properties)",
+           [](Bare& bare) {
+               bare.rows(
+                   "SELECT ObjectID, ObjectContainer FROM Object WHERE MasterID = (SELECT "
+                   "MasterID FROM Object WHERE ObjectName = 'copy 00000.txt')");
+           }}}},
+        {QStringLiteral("FilePath"),
+         {{"a file registered already?",
+           [](Bare& bare) {
+               bare.rows(
+                   "SELECT 1 FROM Object WHERE FilePath = ? COLLATE BINARY AND ObjectName "
+                   "= ? LIMIT 1",
+                   {"\\\\BENCH\\/data/item 0000003.txt", "item 0000003.txt"});
+           }}}},
+        {QStringLiteral("Places"), {{"the notes' places", [](Bare& bare) { barePlaces(bare); }}}},
+        {QStringLiteral("VolumeLabels"),
+         {{"the files' media labels", [](Bare& bare) { bareLabels(bare, "Object"); }}}},
+        {QStringLiteral("TypeStart"),
+         {{"the Reminders window's rows",
+           [=](Bare& bare) {
+               bare.rows(
+                   "SELECT ObjectID, MasterID, ObjectName, ObjDate1, FilePath, CAST(ObjDate1 "
+                   "AS TEXT), CAST(ObjDate2 AS TEXT), rowid FROM Object WHERE Type = "
+                   "'Reminder' AND ObjDate1 < ? AND ObjDate2 > ? ORDER BY ObjDate2",
+                   {now, now});
+           }}}},
+        {QStringLiteral("TypeEnd"),
+         {{"the reminders that have ended",
+           [=](Bare& bare) {
+               bare.rows(
+                   "SELECT ObjectID, MasterID, Status, FilePath FROM Object WHERE Type = "
+                   "'Reminder' AND ObjDate2 < ?",
+                   {now});
+           }}}},
+        {QStringLiteral("ShownNowhere"),
+         {{"the rows shown nowhere (opening)",
+           [](Bare& bare) {
+               bare.rows(
+                   (std::string("SELECT count(*) FROM Object WHERE ") + kTypeShownNowhere).c_str());
+           }}}},
+    };
+    const auto found = served.find(index);
+    return found == served.end() ? std::vector<IndexedRead>{} : found->second;
+}
+
+double bareReadTime(const QString& path, const IndexedRead& read, int rounds) {
+    Bare bare(path);
+    read.run(bare);  // warm
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round)
+        times.push_back(timed([&] { read.run(bare); }));
+    return median(times);
+}
+
+void runIndexCosts(const std::string& catalogue, const QString& path, const Options& options) {
+    const QString casePrefix = QStringLiteral("index cost spread");
+    const bool spreadOut = QString::fromStdString(options.filter).startsWith(casePrefix);
+    const QString spread = spreadOut ? spreadCatalogueFile(path) : path;
+    const QString subtree = spreadOut ? kSpreadName : kSubtreeName;
+    const QString asked =
+        QString::fromStdString(options.filter).mid(spreadOut ? casePrefix.size() + 2 : 12);
+    QStringList indexes;
+    {
+        Bare bare(spread);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(bare.handle(),
+                           "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = "
+                           "'Object' AND name LIKE 'speed.%' ORDER BY name",
+                           -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            indexes << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    const QString variant = spread + QStringLiteral(".variant");
+    const QString scratch = spread + QStringLiteral(".scratch");
+    const auto copyFile = [](const QString& from, const QString& to) {
+        QFile::remove(to);
+        if (!QFile::copy(from, to)) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(from));
+            std::exit(1);
+        }
+    };
+    const SubtreeOperation* copy = &subtreeOperations()[0];
+    const SubtreeOperation* remove = &subtreeOperations()[2];
+    // The full file first, then one index dropped at a time.
+    for (qsizetype i = -1; i < indexes.size(); ++i) {
+        const QString dropped = i < 0 ? QString() : indexes[i];
+        const QString title =
+            (spreadOut ? casePrefix : QStringLiteral("index cost")) + QStringLiteral(": ") +
+            (dropped.isEmpty() ? QStringLiteral("all indexes")
+                               : QStringLiteral("without ") + dropped.section(QLatin1Char('.'), 2));
+        if (i >= 0 && title.indexOf(asked) < 0)
+            continue;
+        copyFile(spread, variant);
+        if (!dropped.isEmpty()) {
+            Bare bare(variant);
+            bare.exec(("DROP INDEX " + engine::QuoteIdentifier(dropped)).toUtf8().constData());
+        }
+        std::unique_ptr<engine::Database> db;
+        std::unique_ptr<Bare> bare;
+        for (const SubtreeOperation* op : {copy, remove}) {
+            Case c;
+            c.name = (title + QStringLiteral(": ") +
+                      QString::fromLatin1(op->name).section(QLatin1Char(' '), 0, 0))
+                         .toStdString();
+            // The program's own connection, opened as the engine opens a catalogue but
+            // without the opening that would build the dropped index again.
+            c.prepare = [&] {
+                db.reset();
+                bare.reset();
+                copyFile(variant, scratch);
+                db = engine::Database::open(scratch, DatabasePassword());
+            };
+            c.program = [&] { op->program(*db, subtree); };
+            c.prepareBare = [&] {
+                db.reset();
+                bare.reset();
+                copyFile(variant, scratch);
+                bare = std::make_unique<Bare>(scratch);
+            };
+            c.bare = [&] { op->bare(bare->handle(), subtree); };
+            Options all = options;
+            all.filter.clear();
+            run(catalogue, c, all);
+            db.reset();
+            bare.reset();
+        }
+        // What the index buys: its reads on the file with it and without it.
+        for (const IndexedRead& read : readsServedBy(dropped.section(QLatin1Char('.'), 2))) {
+            const double with = bareReadTime(spread, read, options.rounds);
+            const double without = bareReadTime(variant, read, options.rounds);
+            std::printf("%-10s   %-32s %10.2f ms %10.2f ms  (with / without the index)\n", "",
+                        read.title, with, without);
+        }
+        std::fflush(stdout);
+    }
+    QFile::remove(variant);
+    QFile::remove(scratch);
+}
+
 void runCatalogue(const CatalogueShape& shape, const Options& options) {
     const QString path = catalogueFile(shape);
     const std::string name = shape.name;
+    if (options.filter.rfind("index cost", 0) == 0) {
+        if (shape.items)
+            runIndexCosts(name, path, options);
+        return;
+    }
     AppState state;
     Bare bare(path);
     auto window = std::make_unique<MainWindow>(state);

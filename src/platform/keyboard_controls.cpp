@@ -1,5 +1,6 @@
 #include "platform/keyboard_controls.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -195,6 +196,31 @@ void StepTabsWithCtrlTab(QTabBar& bar) {
         shortcut->setContext(Qt::WindowShortcut);
         QObject::connect(shortcut, &QShortcut::activated, &bar, [step, by = s.by] { step(by); });
     }
+}
+
+namespace {
+
+class MnemonicClick : public QObject {
+  public:
+    explicit MnemonicClick(QAbstractButton& button) : QObject(&button), button_(button) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Shortcut ||
+            static_cast<QShortcutEvent*>(event)->isAmbiguous() || !button_.isEnabled())
+            return false;
+        button_.click();
+        return true;
+    }
+
+  private:
+    QAbstractButton& button_;
+};
+
+}  // namespace
+
+void ClickAtOnceByMnemonic(QAbstractButton& button) {
+    button.installEventFilter(new MnemonicClick(button));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QAbstractItemView;
 class QComboBox;
 class QTabBar;
@@ -69,6 +70,12 @@ class SettledChoice : public QObject {
 // Ctrl+Tab and Ctrl+Shift+Tab choose the next and the previous page of the tab strip, as Qt's tab
 // widgets do; the strip's own handling of a changed tab follows.
 void StepTabsWithCtrlTab(QTabBar& bar);
+
+// The button's mnemonic (Alt and its underlined letter) clicks it at once. Qt shows the button
+// pressed for a tenth of a second first and clicks it only then, which a button that opens a
+// window adds to the time the user waits for that window; a mouse click has no such wait. A
+// letter that more than one control claims still moves the focus between them.
+void ClickAtOnceByMnemonic(QAbstractButton& button);
 
 // Program-wide keyboard rules, set once with the application: an Alt key whose mnemonic no
 // enabled control claims (the Add button while it is disabled) types nothing into a text box.

@@ -4,6 +4,7 @@
 #include "catalogue/error_box.h"
 #include "catalogue/object_rules.h"
 #include "platform/fixed_form.h"
+#include "platform/keyboard_controls.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "platform/window_place.h"
@@ -52,6 +53,7 @@ FilesPage::FilesPage(AppState& state, QWidget* parent)
     selectDocumentsButton_->setToolTip(
         QStringLiteral("Press to select documents/files to register."));
     selectDocumentsButton_->setAutoDefault(false);
+    platform::ClickAtOnceByMnemonic(*selectDocumentsButton_);
 
     addFrameControls(
         {"txtELocation", "Parent cabinet/folder to regiser documents in.", "cmdESelectFolder",

@@ -844,6 +844,31 @@ TEST_F(FileSelectionTest, TheOpenCatalogueAndItsJournalAreNotOffered) {
     EXPECT_EQ(chooser->listedFiles(), QStringList({"letter.txt"}));
 }
 
+// Alt+D, the mnemonic of Select Document, opens the dialog while the key is handled, as a click
+// does, not after the tenth of a second for which Qt otherwise shows the button pressed.
+TEST_F(FileSelectionTest, TheMnemonicOpensTheDialogAtOnce) {
+    QApplication::setActiveWindow(dialog.get());
+    QCoreApplication::processEvents();
+    bool keyHandled = false;
+    bool openedDuringKey = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* chosen = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!chosen || chosen->objectName() != "SelFileList")
+            return;
+        openedDuringKey = !keyHandled;
+        chosen->reject();
+    });
+    watch.start();
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : dialog.get(), Qt::Key_D, Qt::AltModifier);
+    keyHandled = true;
+    EXPECT_TRUE(openedDuringKey);
+    if (!openedDuringKey)
+        QTest::qWait(300);  // the delayed click comes, and its dialog is closed by the watch
+}
+
 // Opening the dialog looks the folder's files up and reads the known labels: the busy pointer
 // shows meanwhile, and is gone once the dialog is filled.
 TEST_F(FileSelectionTest, TheBusyPointerShowsWhileTheDialogIsFilled) {
