@@ -30,6 +30,8 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
+#include "properties/properties_dialog.h"
+#include "properties/properties_entry.h"
 #include "properties/property_save.h"
 #include "registration/file_selection_dialog.h"
 #include "registration/files_page.h"
@@ -1370,6 +1372,8 @@ void runIndexCosts(const std::string& catalogue, const QString& path, const Opti
     const QString scratch = spread + QStringLiteral(".scratch");
     const auto copyFile = [](const QString& from, const QString& to) {
         QFile::remove(to);
+        // A journal left by a run that was stopped would be rolled back into the fresh copy.
+        QFile::remove(to + QStringLiteral("-journal"));
         if (!QFile::copy(from, to)) {
             std::fprintf(stderr, "cannot copy %s\n", qPrintable(from));
             std::exit(1);
@@ -1406,7 +1410,15 @@ void runIndexCosts(const std::string& catalogue, const QString& path, const Opti
                 copyFile(variant, scratch);
                 db = engine::Database::open(scratch, DatabasePassword());
             };
-            c.program = [&] { op->program(*db, subtree); };
+            int pagesWritten = 0;
+            c.program = [&] {
+                op->program(*db, subtree);
+                // The pages the operation wrote (to the journal and the file): what the index
+                // costs the write whatever the load of the machine.
+                int highest = 0;
+                sqlite3_db_status(db->handle(), SQLITE_DBSTATUS_CACHE_WRITE, &pagesWritten,
+                                  &highest, 0);
+            };
             c.prepareBare = [&] {
                 db.reset();
                 bare.reset();
@@ -1417,6 +1429,7 @@ void runIndexCosts(const std::string& catalogue, const QString& path, const Opti
             Options all = options;
             all.filter.clear();
             run(catalogue, c, all);
+            std::printf("%-10s   %-32s %10d\n", "", "pages written by the program", pagesWritten);
             db.reset();
             bare.reset();
         }
@@ -1564,6 +1577,47 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         c.program = [&] { click(kFoldersCabinet); };
         c.bare = [&] { bareListing(bare, kFoldersCabinet); };
         c.check = [&] { return expectCount("rows", listed(), kCabinetFolders); };
+        run(name, c, options);
+    }
+    if (shape.bigFolder) {
+        // The Properties dialog of one item selected in the listed folder of 100,000: the
+        // selection collected, the dialog loaded, shown and painted.
+        Case c;
+        c.name = "Properties of an item of 100,000";
+        constexpr int kChosenRow = 50000;
+        int shownId = 0;
+        c.prepare = [&] {
+            if (listed() != bigItems) {
+                explorer()->listNode(explorer()->node(kBigFolder));
+                painted();
+            }
+            ItemList* list = explorer()->list();
+            list->clearSelection();
+            list->setCurrentRow(kChosenRow);
+            list->setRowSelected(kChosenRow, true);
+        };
+        c.program = [&] {
+            CollectSelectedObjectIDs(state);
+            PropertiesDialog dialog(state, window.get());
+            if (dialog.load()) {
+                dialog.show();
+                painted();
+                shownId = dialog.shownMasterId();
+            }
+        };
+        c.bare = [&] {
+            // The row's identifier as the list holds it, then the dialog's reads of it.
+            const QByteArray id = QByteArray::number(explorer()->list()->objectId(kChosenRow));
+            bare.rows("SELECT ObjectID FROM Object WHERE ObjectID = ?", {id});
+            bare.rows("SELECT * FROM Object WHERE ObjectID = ?", {id});
+            bare.rows("SELECT ObjectID, ObjectContainer FROM Object WHERE MasterID = ?", {id});
+            bare.rows(
+                "SELECT AnnoID, AnnoCreation, AnnoModification, Annotation FROM "
+                "Annotation WHERE ObjectID = ? ORDER BY AnnoID",
+                {id});
+            bare.rows("SELECT Version, Type FROM Migration WHERE ObjectID = ?", {id});
+        };
+        c.check = [&] { return shownId ? std::string() : std::string("no item shown"); };
         run(name, c, options);
         window.reset();
         return;

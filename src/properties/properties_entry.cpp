@@ -71,7 +71,8 @@ void CollectSelectedObjectIDs(AppState& state) {
         return;
     ReadRepairingDamage(state, [&](engine::Database& db) {
         state.SelectedObjectIDs.clear();
-        for (int i = 0; source && i < source->rowCount(); ++i) {
+        // The selected rows alone, in their order: a list may hold 100,000 rows.
+        for (const int i : source ? source->selectedRows() : std::vector<int>()) {
             if (!source->isRowSelected(i))
                 continue;
             const std::int32_t id = source->objectId(i);
