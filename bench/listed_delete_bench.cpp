@@ -6,6 +6,7 @@
 #include "catalogue/engine_database.h"
 #include "operations/delete_objects.h"
 #include "platform/services.h"
+#include "resident_memory.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
 #include "views/container_keys.h"
@@ -96,10 +97,13 @@ struct ListedScene {
         form->tree()->setCurrentItem(node);
         round.state.TreeHasFocus = true;
         search.setHeaderLabels(QStringList(ObjectIdColumn + 1, QString()));
+        // The rows as the Search window shows them: name, status, container, description.
         std::vector<ListRow> rows(size_t(form->list()->rowCount()));
         for (int i = 0; i < form->list()->rowCount(); ++i) {
             rows[size_t(i)].objectId = form->list()->objectId(i);
-            rows[size_t(i)].imageKey = image_key::Memo;
+            rows[size_t(i)].setImageKey(image_key::Memo);
+            rows[size_t(i)].setTexts({form->list()->text(i, 0), form->list()->text(i, 1), kFolder,
+                                      form->list()->text(i, 4)});
         }
         search.addRows(std::move(rows));
         search.show();
@@ -124,10 +128,15 @@ int rowsLeft(Round& round) {
 void BM_DeleteListedFolderOf100000Items(benchmark::State& state) {
     int left = -1;
     int listed = -1;
+    long listedKb = 0;
+    long peakKb = 0;
+    long afterKb = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Round round;
         ListedScene scene(round);
+        listedKb = bench_support::ResidentKb();
+        bench_support::ResetPeakResident();
         state.ResumeTiming();
         DeleteObjects(round.state,
                       {{catalogueTemplate().folderId, QStringLiteral("Folder"),
@@ -135,10 +144,17 @@ void BM_DeleteListedFolderOf100000Items(benchmark::State& state) {
                       false);
         QCoreApplication::processEvents();  // the lists laid out and painted
         state.PauseTiming();
+        peakKb = bench_support::ResidentKb("VmHWM:");
+        afterKb = bench_support::ResidentKb();
         left = rowsLeft(round);
         listed = scene.search.rowCount();
         state.ResumeTiming();
     }
+    // The resident memory of the last round: with both lists filled, at the peak of the
+    // delete, and after it.
+    state.counters["listed_MB"] = double(listedKb) / 1024;
+    state.counters["peak_MB"] = double(peakKb) / 1024;
+    state.counters["after_MB"] = double(afterKb) / 1024;
     if (left != 2 || listed != 0 || boxes->shown > 0)
         state.SkipWithError("the folder did not leave the catalogue and the lists");
 }

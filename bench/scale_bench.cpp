@@ -14,7 +14,8 @@
 // VYX_BENCH_CATALOGUES names (by default bench-catalogues beside the build folder) and are
 // reused by later runs; delete a file there to have it made again.
 //
-//   scale_bench [--catalogue 100k|1m|folders50k|folder100k]... [--case TEXT] [--rounds N]
+//   scale_bench [--catalogue 100k|1m|folders50k|folder100k|cabinet10k]... [--case TEXT]
+//               [--rounds N]
 
 #include "app/command_targets.h"
 #include "app/main_window.h"
@@ -55,6 +56,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -117,6 +119,9 @@ struct CatalogueShape {
     int items;       // of the item catalogues
     int folders50k;  // nonzero: the catalogue of 50,000 folders, one item in each
     int bigFolder;   // nonzero: only the two listed folders, the big one with this many items
+    // Nonzero: one cabinet of this many folders, each with 10 notes, as the first opening of a
+    // file whose first cabinet fills the tree and the list with them.
+    int firstCabinet = 0;
 };
 
 const CatalogueShape kCatalogues[] = {
@@ -124,6 +129,7 @@ const CatalogueShape kCatalogues[] = {
     {"1m", 1000000, 0, 0},
     {"folders50k", 0, 50000, 0},
     {"folder100k", 0, 0, kHugeItems},
+    {"cabinet10k", 0, 0, 0, kCabinetFolders},
 };
 
 class Writer {
@@ -254,6 +260,18 @@ void fillBigFolder(Writer& w, int items) {
               kFoldersCabinet, fixed.addSecs(qint64(i) * 3600), 0, {}, "a folder");
 }
 
+void fillFirstCabinet(Writer& w, int folders) {
+    const QDateTime fixed(QDate(2019, 6, 1), QTime(12, 0));
+    w.add(object_type::Cabinet, QStringLiteral("Big"), {}, fixed);
+    for (int f = 0; f < folders; ++f) {
+        const QString name = QStringLiteral("F%1").arg(f, 4, 10, QLatin1Char('0'));
+        w.add(object_type::Folder, name, QStringLiteral("Big\\"), fixed, 0, {}, "a folder");
+        for (int n = 0; n < 10; ++n)
+            w.add(object_type::Memo, QStringLiteral("note %1 %2").arg(f).arg(n),
+                  QStringLiteral("Big\\") + name + QLatin1Char('\\'), fixed);
+    }
+}
+
 void fillFolders(Writer& w, int folders) {
     const QDateTime fixed(QDate(2019, 6, 1), QTime(12, 0));
     int made = 0;
@@ -300,7 +318,9 @@ QString catalogueFile(const CatalogueShape& shape) {
             std::exit(1);
         Writer writer(*db);
         writer.begin();
-        if (shape.folders50k)
+        if (shape.firstCabinet)
+            fillFirstCabinet(writer, shape.firstCabinet);
+        else if (shape.folders50k)
             fillFolders(writer, shape.folders50k);
         else if (shape.bigFolder)
             fillBigFolder(writer, shape.bigFolder);
@@ -1470,14 +1490,21 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         }
         return count;
     };
-    const int folders = shape.folders50k  ? shape.folders50k
-                        : shape.bigFolder ? 3 + kCabinetFolders
-                                          : 1000;
+    const int folders = shape.firstCabinet ? shape.firstCabinet
+                        : shape.folders50k ? shape.folders50k
+                        : shape.bigFolder  ? 3 + kCabinetFolders
+                                           : 1000;
     if (!shape.folders50k && !shape.bigFolder)
         runFirstOpen(name, path, state, *window, options);
-    const int cabinets = shape.bigFolder ? 2 : 10;
+    const int cabinets = shape.firstCabinet ? 1 : shape.bigFolder ? 2 : 10;
     // The first cabinet's rows: its folders.
-    const int firstCabinetRows = shape.folders50k ? 50 : shape.bigFolder ? 3 : 10;
+    const int firstCabinetRows = shape.firstCabinet ? shape.firstCabinet
+                                 : shape.folders50k ? 50
+                                 : shape.bigFolder  ? 3
+                                                    : 10;
+    // The cabinet the explorer lists first: the first by name.
+    const QString firstCabinetKey =
+        shape.firstCabinet ? QStringLiteral("Big\\") : QStringLiteral("Cabinet 0\\");
     // What the user waits for after a click ends with the window painted: the view's layout
     // and its paint run from the event loop, after the listing returned.
     const auto painted = [] {
@@ -1503,7 +1530,7 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
             bare.rows("SELECT * FROM UserTab");
             bare.rows(kTreeCabinets);
             bare.rows(kTreeFolders);
-            bareListing(bare, QStringLiteral("Cabinet 0\\"));
+            bareListing(bare, firstCabinetKey);
         };
         c.check = [&] {
             std::string wrong = expectCount("nodes", nodes(), folders + cabinets);
@@ -1527,12 +1554,12 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         c.bare = [&] {
             bare.rows(kTreeCabinets);
             bare.rows(kTreeFolders);
-            bareListing(bare, QStringLiteral("Cabinet 0\\"));
+            bareListing(bare, firstCabinetKey);
         };
         c.check = [&] { return expectCount("nodes", nodes(), folders + cabinets); };
         run(name, c, options);
     }
-    if (shape.folders50k) {
+    if (shape.folders50k || shape.firstCabinet) {
         window.reset();
         return;
     }
@@ -1562,7 +1589,56 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         c.check = [&, expected = expected] {
             return expectCount("rows", listed(), expected + subfolders);
         };
+        c.showFirst = true;
+        const bool wanted =
+            options.filter.empty() || c.name.find(options.filter) != std::string::npos;
+        if (wanted)
+            bench_support::ResetPeakResident();
         run(name, c, options);
+        if (wanted && key == kBigFolder)
+            std::printf("%-10s %-34s %10.1f MB (peak %.1f MB)\n", name.c_str(),
+                        ("resident, " + big + " listed").c_str(),
+                        double(bench_support::ResidentKb()) / 1024,
+                        double(bench_support::ResidentKb("VmHWM:")) / 1024);
+    }
+    // A click on "Name" with the big folder listed: the other order of the same rows, from
+    // the click to the painted list (the bare side: the listing's statements in that order).
+    {
+        Case c;
+        c.name = "sort by Name, " + big + " listed";
+        bool descending = false;  // the order the next click gives
+        c.prepare = [&] {
+            if (explorer()->currentFolder() != kBigFolder) {
+                explorer()->tree()->setCurrentItem(explorer()->node(kBigFolder));
+                explorer()->onNodeClicked();
+                painted();
+            }
+            // Listed ascending: the folders first, else the copies ("copy …" before "own …").
+            descending = explorer()->list()->imageKey(0) == QStringLiteral("folder") ||
+                         explorer()->list()->text(0, 0).startsWith(QStringLiteral("copy"));
+        };
+        c.program = [&] {
+            emit explorer()->list()->header()->sectionClicked(0);
+            painted();
+        };
+        c.bare = [&] {
+            const QByteArray order = descending ? " DESC" : "";
+            bare.rows((QByteArray(kListFolders) + order).constData(), {utf8(kBigFolder)});
+            bare.rows((QByteArray(kListItems) + order).constData(), {utf8(kBigFolder)});
+        };
+        c.check = [&] { return expectCount("rows", listed(), bigItems + subfolders); };
+        if (options.filter.empty() || c.name.find(options.filter) != std::string::npos)
+            bench_support::ResetPeakResident();
+        run(name, c, options);
+        if (options.filter.empty() || c.name.find(options.filter) != std::string::npos) {
+            std::printf("%-10s %-34s %10.1f MB (peak %.1f MB)\n", name.c_str(),
+                        "resident after the sorts", double(bench_support::ResidentKb()) / 1024,
+                        double(bench_support::ResidentKb("VmHWM:")) / 1024);
+            // Back to the ascending order the other cases list in.
+            c.prepare();
+            if (!descending)
+                c.program();
+        }
     }
     if (shape.bigFolder) {
         // A click on the cabinet of 10,000 folders in the tree, as the user lists it.
@@ -1813,9 +1889,10 @@ Options parse(int argc, char** argv) {
         else if (arg == "--rounds" && i + 1 < argc)
             options.rounds = std::max(1, std::atoi(argv[++i]));
         else {
-            std::fprintf(stderr,
-                         "usage: scale_bench [--catalogue 100k|1m|folders50k|folder100k]... "
-                         "[--case TEXT] [--rounds N]\n");
+            std::fprintf(
+                stderr,
+                "usage: scale_bench [--catalogue 100k|1m|folders50k|folder100k|cabinet10k]... "
+                "[--case TEXT] [--rounds N]\n");
             std::exit(2);
         }
     }

@@ -15,15 +15,36 @@ void putDigits(QChar* out, int value, int width) {
     }
 }
 
-int digits(const QChar* in, int width) {
+template <class Char>
+int digits(const Char* in, int width) {
     int value = 0;
     for (int i = 0; i < width; ++i) {
-        const char16_t c = in[i].unicode();
+        const auto c = char16_t(in[i]);
         if (c < u'0' || c > u'9')
             return -1;
         value = value * 10 + (c - u'0');
     }
     return value;
+}
+
+// "YYYY-MM-DD HH:MM:SS" of 19 characters, in any character width.
+template <class Char>
+StoredReading readStored(const Char* in, qsizetype size) {
+    if (size != 19)
+        return {};
+    if (in[4] != '-' || in[7] != '-' || in[10] != ' ' || in[13] != ':' || in[16] != ':')
+        return {};
+    const int parts[6] = {digits(in, 4),      digits(in + 5, 2),  digits(in + 8, 2),
+                          digits(in + 11, 2), digits(in + 14, 2), digits(in + 17, 2)};
+    for (const int part : parts) {
+        if (part < 0)
+            return {};
+    }
+    const QDate date(parts[0], parts[1], parts[2]);
+    const QTime time(parts[3], parts[4], parts[5]);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return {date, time};
 }
 
 QString formatted(const QDate& date, const QTime& time) {
@@ -57,26 +78,22 @@ QString ToStoredDate(const QDate& value) {
     return storable(value) ? formatted(value, QTime(0, 0)) : QString();
 }
 
+StoredReading ReadStoredDate(QByteArrayView utf8) {
+    return readStored(utf8.data(), utf8.size());
+}
+
+StoredReading ReadStoredDate(QStringView text) {
+    return readStored(text.utf16(), text.size());
+}
+
 QDateTime FromStoredDate(const QString& text) {
-    if (text.size() != 19)
-        return {};
-    const QChar* in = text.constData();
-    if (in[4] != u'-' || in[7] != u'-' || in[10] != u' ' || in[13] != u':' || in[16] != u':')
-        return {};
-    const int parts[6] = {digits(in, 4),      digits(in + 5, 2),  digits(in + 8, 2),
-                          digits(in + 11, 2), digits(in + 14, 2), digits(in + 17, 2)};
-    for (const int part : parts) {
-        if (part < 0)
-            return {};
-    }
-    const QDate date(parts[0], parts[1], parts[2]);
-    const QTime time(parts[3], parts[4], parts[5]);
-    if (!date.isValid() || !time.isValid())
+    const StoredReading reading = ReadStoredDate(QStringView(text));
+    if (!reading.isValid())
         return {};
     // A time that the clocks skip is kept as the reading it is, so that it is shown and written
     // back as stored; it is due when the clocks come to it (platform::DueMoment).
-    const QDateTime local(date, time);
-    return local.isValid() ? local : platform::ClockReading(date, time);
+    const QDateTime local(reading.date, reading.time);
+    return local.isValid() ? local : platform::ClockReading(reading.date, reading.time);
 }
 
 QDateTime StoredClockReading(const QVariant& stored) {

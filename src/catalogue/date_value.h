@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 namespace engine {
@@ -15,6 +17,18 @@ QString ToStoredDate(const QDate& value);
 // time that the clocks skip comes back as the clock reading it is (platform::ClockReading),
 // which is shown and written back as the same text.
 QDateTime FromStoredDate(const QString& text);
+
+// The date and time of day a stored date's text names, read by hand and without making a
+// date-time of them (which looks up the time zone): for readers of many rows, which keep the
+// reading. Both invalid when the text is not one (FromStoredDate's rule); the text as the engine
+// hands it over, in UTF-8.
+struct StoredReading {
+    QDate date;
+    QTime time;
+    bool isValid() const { return date.isValid(); }
+};
+StoredReading ReadStoredDate(QByteArrayView utf8);
+StoredReading ReadStoredDate(QStringView text);
 
 // A stored date as the clocks' reading it is (platform::ClockReading), from its text or from the
 // date and time the engine made of it; none for Null and for a text that is no date (which other

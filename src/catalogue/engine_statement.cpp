@@ -177,6 +177,18 @@ QString Statement::text(int i) const {
     return QString::fromUtf8(value, sqlite3_column_bytes(stmt_, i));
 }
 
+QByteArrayView Statement::utf8(int i) const {
+    const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    if (!value)
+        return {};
+    return QByteArrayView(value, sqlite3_column_bytes(stmt_, i));
+}
+
+bool Statement::isNumber(int i) const {
+    const int type = sqlite3_column_type(stmt_, i);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
 qint64 Statement::integer(int i) const {
     return sqlite3_column_int64(stmt_, i);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -35,6 +36,11 @@ class Statement {
     bool isNull(int i) const;
     QString text(int i) const;  // a null QString for Null
     qint64 integer(int i) const;
+    // The stored text's UTF-8 bytes without a copy, valid until the next step or reset; null for
+    // Null. A number comes as its digits.
+    QByteArrayView utf8(int i) const;
+    // True when the column holds a number (whole or not) rather than a text, a blob or Null.
+    bool isNumber(int i) const;
 
     sqlite3_stmt* handle() const { return stmt_; }
 

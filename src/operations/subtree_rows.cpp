@@ -1,6 +1,7 @@
 #include "operations/subtree_rows.h"
 
 #include "catalogue/engine_database.h"
+#include "catalogue/engine_statement.h"
 #include "catalogue/object_row.h"
 #include "catalogue/rows_as_read.h"
 #include "operations/catalogue_text.h"
@@ -29,15 +30,19 @@ SubtreeRow SubtreeRowAt(const std::vector<QVariant>& values) {
 }
 
 Subtree::Subtree(engine::Database& db, const QString& containerKey) : key_(containerKey) {
-    const engine::RowSet found = db.openRecordset(
+    // Each row is taken as it is read: a subtree of 100,000 rows held once more as the
+    // engine's values would double what it costs.
+    std::vector<QVariant> values;
+    db.forEachRow(
         QStringLiteral("SELECT %1 FROM Object WHERE %2 ORDER BY ObjectID")
             .arg(SubtreeColumns(), BeneathCondition(QStringLiteral("ObjectContainer"))),
-        BeneathParameters(containerKey));
-    rows_.reserve(found.rows().size());
-    for (const auto& values : found.rows()) {
-        rows_.push_back(SubtreeRowAt(values));
-        byContainer_[FoldedAsCatalogue(rows_.back().container)].push_back(rows_.back());
-    }
+        BeneathParameters(containerKey), [&](const engine::Statement& row) {
+            values.resize(size_t(row.columnCount()));
+            for (int i = 0; i < row.columnCount(); ++i)
+                values[size_t(i)] = row.column(i);
+            rows_.push_back(SubtreeRowAt(values));
+            byContainer_[FoldedAsCatalogue(rows_.back().container)].push_back(rows_.back());
+        });
 }
 
 const std::vector<SubtreeRow>& Subtree::childrenOf(const QString& key) const {

@@ -18,10 +18,12 @@ QDateTime DateOf(const QVariant& value) {
     return value.toDateTime();
 }
 
-QString DateText(const QVariant& value) {
-    const QDateTime when = DateOf(value);
-    if (value.isNull() || !when.isValid())
-        return QString();
+namespace {
+
+constexpr qint64 kMsecsPerDay = 24 * 60 * 60 * 1000;
+
+// The user's short date, and when the time of day is not midnight a blank and the time.
+QString readingText(const QDate& day, const QTime& time) {
     // The formats are read once; a list of many rows would otherwise ask for them per row.
     static const QString dateFormat = LocaleFormats().GetShortDateFormat();
     static const QString timeFormat = LocaleFormats().GetTimeFormat();
@@ -30,14 +32,12 @@ QString DateText(const QVariant& value) {
     static QHash<qint64, QString> days;
     static QHash<int, QString> times;
     constexpr qsizetype kKept = 4096;
-    const QDate day = when.date();
     auto known = days.constFind(day.toJulianDay());
     if (known == days.constEnd()) {
         if (days.size() >= kKept)
             days.clear();
         known = days.insert(day.toJulianDay(), day.toString(dateFormat));
     }
-    const QTime time = when.time();
     if (time == QTime(0, 0))
         return *known;
     auto knownTime = times.constFind(time.msecsSinceStartOfDay());
@@ -47,6 +47,46 @@ QString DateText(const QVariant& value) {
         knownTime = times.insert(time.msecsSinceStartOfDay(), time.toString(timeFormat));
     }
     return *known + QLatin1Char(' ') + *knownTime;
+}
+
+}  // namespace
+
+QString DateText(const QVariant& value) {
+    const QDateTime when = DateOf(value);
+    if (value.isNull() || !when.isValid())
+        return QString();
+    return readingText(when.date(), when.time());
+}
+
+ListDate ListDateOf(const QDate& date, const QTime& time) {
+    if (!date.isValid() || !time.isValid())
+        return kNoListDate;
+    return date.toJulianDay() * kMsecsPerDay + time.msecsSinceStartOfDay();
+}
+
+ListDate ListDateOf(const QVariant& value) {
+    if (value.isNull())
+        return kNoListDate;
+    const QDateTime when = DateOf(value);
+    return when.isValid() ? ListDateOf(when.date(), when.time()) : kNoListDate;
+}
+
+ListDate ListDateOfStored(QByteArrayView utf8) {
+    if (utf8.isNull())
+        return kNoListDate;
+    const engine::StoredReading reading = engine::ReadStoredDate(utf8);
+    if (reading.isValid())
+        return ListDateOf(reading.date, reading.time);
+    // Another form of date that another tool wrote: read as the lists always read it.
+    return ListDateOf(QVariant(QString::fromUtf8(utf8)));
+}
+
+QString DateText(ListDate when) {
+    if (when == kNoListDate)
+        return QString();
+    const qint64 day = when >= 0 ? when / kMsecsPerDay : (when - kMsecsPerDay + 1) / kMsecsPerDay;
+    return readingText(QDate::fromJulianDay(day),
+                       QTime::fromMSecsSinceStartOfDay(int(when - day * kMsecsPerDay)));
 }
 
 QString SkippedTimesNotice(std::initializer_list<QDateTime> readings) {

@@ -2,32 +2,22 @@
 
 #include "views/container_keys.h"
 
-ListRow MakeExplorerRow(ItemRow&& row, const platform::ImageList& pictures) {
-    ListRow shown;
+ListRow MakeExplorerRow(ItemRow&& row) {
     switch (row.kind) {
         case ItemRow::Kind::Folder:
-            shown.imageKey = image_key::Folder;
+            row.shown.setImageKey(image_key::Folder);
             break;
         case ItemRow::Kind::ElectronicFile:
-            shown.imageKey = platform::GetFileIconKey(row.filePath, QStringLiteral("Form1"));
+            row.shown.setImageKey(platform::GetFileIconKey(row.filePath, QStringLiteral("Form1")));
             break;
         case ItemRow::Kind::Memo:
-            shown.imageKey = image_key::Memo;
+            row.shown.setImageKey(image_key::Memo);
             break;
         case ItemRow::Kind::InternetLink:
-            shown.imageKey = image_key::Internet;
+            row.shown.setImageKey(image_key::Internet);
             break;
     }
-    shown.objectId = row.objectId;
-    shown.picture = pictures.icon(shown.imageKey);
-    shown.texts[0] = std::move(row.name);
-    shown.texts[1] = std::move(row.status);
-    // Column 2 shows the date, written out only when it is painted.
-    if (!row.date.isNull())
-        shown.date = row.date.toDateTime();
-    shown.texts[3] = std::move(row.type);
-    shown.texts[4] = std::move(row.description);
-    return shown;
+    return std::move(row.shown);
 }
 
 QString RowsShownNowhereText(qint64 rows) {

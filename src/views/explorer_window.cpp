@@ -182,6 +182,7 @@ ExplorerWindow::ExplorerWindow(AppState& state, QWidget* parent) : QWidget(paren
         titles << QString::fromLatin1(column.title);
     list_->setHeaderLabels(titles);
     list_->setDateColumn(2);
+    list_->setPictures(&images_);
     for (int i = 0; i < int(std::size(kColumns)); ++i) {
         list_->setColumnWidth(i, Twips(kColumns[i].width));
         list_->setColumnHidden(i, kColumns[i].width == 0);
@@ -425,6 +426,7 @@ bool ExplorerWindow::buildTree(bool letEventsRun) {
 void ExplorerWindow::clear() {
     ++listing_;
     list_->clearRows();
+    listedKey_.clear();
     tree_->clear();
 }
 
@@ -610,6 +612,7 @@ ExplorerWindow::Listing ExplorerWindow::listNode(QTreeWidgetItem* item) {
     const QString key = keyOf(item);
     const int listing = ++listing_;
     list_->clearRows();
+    listedKey_.clear();
     holdListing(false);
     platform::WaitPointer wait;
     const QPointer<ExplorerWindow> self(this);
@@ -637,14 +640,16 @@ ExplorerWindow::Listing ExplorerWindow::listNode(QTreeWidgetItem* item) {
             return Listing::Done;
         }
     }
-    std::vector<ItemRow> rows;
+    const QString catalogue = state_.CurrentDbPath;
+    const FilePresentTest filePresent = [catalogue](const QString& stored) {
+        return !ExistingFilePath(ResolveItemPath(catalogue, stored)).isEmpty();
+    };
+    // The rows go into the list's own records as they are read, each once.
+    std::vector<ListRow> rows;
     try {
-        const QString catalogue = state_.CurrentDbPath;
-        rows = ReadContainerRows(
-            *db, key, sortDescending_,
-            [&catalogue](const QString& stored) {
-                return !ExistingFilePath(ResolveItemPath(catalogue, stored)).isEmpty();
-            },
+        ForEachContainerRow(
+            *db, key, sortDescending_, filePresent,
+            [&rows](ItemRow&& row) { rows.push_back(MakeExplorerRow(std::move(row))); },
             prepared ? &*prepared : nullptr);
     } catch (const engine::DbError& error) {
         // Damage met here is the file's: its one question is the repair, and a repair lists
@@ -678,11 +683,8 @@ ExplorerWindow::Listing ExplorerWindow::listNode(QTreeWidgetItem* item) {
             return stopped(self) ? Listing::Gone : Listing::Overtaken;
         }
     }
-    std::vector<ListRow> shown;
-    shown.reserve(rows.size());
-    for (ItemRow& row : rows)
-        shown.push_back(MakeExplorerRow(std::move(row), images_));
-    list_->addRows(std::move(shown));
+    list_->addRows(std::move(rows));
+    listedKey_ = key;
     if (sorted_) {
         list_->sortRows(sortKey_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
         list_->startAtFirstRow();
@@ -921,8 +923,20 @@ void ExplorerWindow::onListColumnClicked(int column) {
     sortKey_ = column;
     if (column == 0) {
         sortDescending_ = !sortDescending_;
-        if (listNode(tree_->currentItem()) == Listing::Gone)
+        QTreeWidgetItem* selected = tree_->currentItem();
+        if (selected && keyOf(selected) == listedKey_ && list_->nameOrderKnown()) {
+            // The list holds that container's rows as they were read by name: they are put in
+            // the order a new reading would give, without reading them again.
+            if (sortDescending_)
+                sorted_ = false;
+            list_->orderByName(sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+            if (sorted_) {
+                list_->sortRows(0, Qt::AscendingOrder);
+                list_->startAtFirstRow();
+            }
+        } else if (listNode(selected) == Listing::Gone) {
             return;
+        }
         sorted_ = false;
     } else {
         sorted_ = true;

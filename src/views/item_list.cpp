@@ -32,6 +32,10 @@ void ItemList::setDateColumn(int column) {
     model_->setDateColumn(column);
 }
 
+void ItemList::setPictures(const platform::ImageList* pictures) {
+    model_->setPictures(pictures);
+}
+
 int ItemList::rowCount() const {
     return model_->rowCount();
 }
@@ -45,7 +49,7 @@ QString ItemList::key(int row) const {
 }
 
 QString ItemList::imageKey(int row) const {
-    return row >= 0 && row < rowCount() ? model_->row(row).imageKey : QString();
+    return row >= 0 && row < rowCount() ? model_->row(row).imageKey() : QString();
 }
 
 std::int32_t ItemList::objectId(int row) const {
@@ -64,7 +68,7 @@ void ItemList::setText(int row, int column, const QString& text) {
 }
 
 void ItemList::setDate(int row, const QVariant& when) {
-    model_->setDate(row, when.isNull() ? QDateTime() : DateOf(when));
+    model_->setDate(row, ListDateOf(when));
 }
 
 bool ItemList::isRowSelected(int row) const {
@@ -143,4 +147,16 @@ void ItemList::clearRows() {
 
 void ItemList::sortRows(int column, Qt::SortOrder order) {
     model_->sortBy(column, order);
+}
+
+bool ItemList::nameOrderKnown() const {
+    return model_->nameOrderKnown();
+}
+
+void ItemList::orderByName(Qt::SortOrder order) {
+    model_->orderByName(order);
+    // As the list emptied and filled again stands: nothing selected, the first row current.
+    selectionModel()->clearSelection();
+    startAtFirstRow();
+    scrollToTop();
 }

@@ -18,6 +18,8 @@ class ItemList : public QTreeView {
     void setHeaderLabels(const QStringList& titles);
     // The column that shows each row's date; it sorts by the dates.
     void setDateColumn(int column);
+    // The pictures of the rows' image keys (the window's image list, which outlives the list).
+    void setPictures(const platform::ImageList* pictures);
 
     int rowCount() const;
     QString text(int row, int column) const;
@@ -54,6 +56,12 @@ class ItemList : public QTreeView {
     void removeRows(const QSet<std::int32_t>& objectIds);
     void clearRows();
     void sortRows(int column, Qt::SortOrder order);
+    // True when the rows can be put in the order of their reading by name (ItemListModel's
+    // nameOrderKnown).
+    bool nameOrderKnown() const;
+    // Puts the rows in that order, or its reverse, as a new reading by name: no row selected
+    // and the first one current, shown from the top.
+    void orderByName(Qt::SortOrder order);
 
   signals:
     void rowDoubleClicked(int row);

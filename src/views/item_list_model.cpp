@@ -3,10 +3,117 @@
 #include "views/container_keys.h"
 #include "views/date_text.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
+#include <limits>
 #include <numeric>
+#include <type_traits>
+
+namespace {
+
+// The image keys met while the program runs, each under its number: a row keeps the number.
+QStringList& imageKeys() {
+    static QStringList keys{QString()};
+    return keys;
+}
+QHash<QString, std::uint16_t>& imageKeyIds() {
+    static QHash<QString, std::uint16_t> ids{{QString(), 0}};
+    return ids;
+}
+
+}  // namespace
+
+QStringView ListRow::text(int column) const {
+    if (column < 0 || column >= kTextColumns)
+        return {};
+    const int start = column == 0 ? 0 : ends_[size_t(column - 1)];
+    return QStringView(texts_).mid(start, ends_[size_t(column)] - start);
+}
+
+void ListRow::setTexts(std::initializer_list<QAnyStringView> texts) {
+    // A text read from the catalogue comes as its UTF-8 bytes and is decoded straight into the
+    // row's one string: no string of its own is made of it on the way.
+    qsizetype room = 0;
+    for (const QAnyStringView text : texts)
+        room += text.size();  // UTF-16 units, or bytes of UTF-8: never fewer than the units
+    constexpr qsizetype kMost = std::numeric_limits<std::uint16_t>::max();
+    QString joined(std::min(room, kMost), Qt::Uninitialized);
+    QChar* const begin = joined.data();
+    QChar* out = begin;
+    auto given = texts.begin();
+    for (int column = 0; column < kTextColumns; ++column) {
+        if (given != texts.end()) {
+            const QAnyStringView text = *given++;
+            // Cut only where the columns would not fit the ends' width, which no shown text
+            // comes near (see kShownTextLength).
+            if ((out - begin) + text.size() <= kMost) {
+                text.visit([&](auto part) {
+                    using Part = decltype(part);
+                    if constexpr (std::is_same_v<Part, QStringView>) {
+                        std::copy(part.begin(), part.end(), out);
+                        out += part.size();
+                    } else if constexpr (std::is_same_v<Part, QLatin1StringView>) {
+                        for (const char c : part)
+                            *out++ = QLatin1Char(c);
+                    } else {
+                        // Invalid bytes become U+FFFD and a leading byte-order mark is kept,
+                        // as QString::fromUtf8 reads them.
+                        QStringDecoder decoder(QStringDecoder::Utf8,
+                                               QStringDecoder::Flag::ConvertInitialBom);
+                        out = decoder.appendToBuffer(out, QByteArrayView(part.data(), part.size()));
+                    }
+                });
+            }
+        }
+        ends_[size_t(column)] = std::uint16_t(out - begin);
+    }
+    joined.truncate(out - begin);
+    texts_ = std::move(joined);
+}
+
+void ListRow::setText(int column, QStringView shown) {
+    if (column < 0 || column >= kTextColumns)
+        return;
+    // The row's texts are joined again with the one changed: a row changes a text rarely (the
+    // item-status refresh), so that its texts are one string between changes.
+    const QString before = texts_;
+    const auto old = [&](int i) {
+        const int start = i == 0 ? 0 : ends_[size_t(i - 1)];
+        return QStringView(before).mid(start, ends_[size_t(i)] - start);
+    };
+    std::array<QStringView, kTextColumns> texts;
+    for (int i = 0; i < kTextColumns; ++i)
+        texts[size_t(i)] = i == column ? shown : old(i);
+    setTexts({texts[0], texts[1], texts[2], texts[3], texts[4]});
+}
+
+QString ListRow::imageKey() const {
+    return imageKeys().value(imageKey_);
+}
+
+void ListRow::setImageKey(const QString& key) {
+    auto known = imageKeyIds().constFind(key);
+    if (known == imageKeyIds().constEnd()) {
+        // A program meets some dozens of file types; past the numbers' width a key shows as
+        // none rather than as another.
+        if (imageKeys().size() > std::numeric_limits<std::uint16_t>::max()) {
+            imageKey_ = 0;
+            return;
+        }
+        known = imageKeyIds().insert(key, std::uint16_t(imageKeys().size()));
+        imageKeys() << key;
+    }
+    imageKey_ = *known;
+}
 
 ItemListModel::ItemListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void ItemListModel::setPictures(const platform::ImageList* pictures) {
+    pictures_ = pictures;
+    pictureOfKey_.clear();
+    pictureLooked_.clear();
+}
 
 void ItemListModel::setTitles(const QStringList& titles) {
     if (titles.size() == titles_.size()) {
@@ -33,12 +140,10 @@ QString ItemListModel::text(int row, int column) const {
         return QString();
     const ListRow& shown = rows_[size_t(row)];
     if (column == dateColumn_)
-        return DateText(shown.date.isValid() ? QVariant(shown.date) : QVariant());
+        return DateText(shown.date);
     if (column == ObjectIdColumn)
         return QString::number(shown.objectId);
-    if (column >= 0 && column < ListRow::kTextColumns)
-        return shown.texts[size_t(column)];
-    return QString();
+    return shown.text(column).toString();
 }
 
 QVariant ItemListModel::data(const QModelIndex& index, int role) const {
@@ -49,12 +154,24 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::EditRole:
             return text(index.row(), index.column());
-        case Qt::DecorationRole:
-            return index.column() == 0 ? QVariant(shown.picture) : QVariant();
+        case Qt::DecorationRole: {
+            if (index.column() != 0 || !pictures_)
+                return QVariant();
+            const size_t key = shown.imageKeyId();
+            if (key >= pictureLooked_.size()) {
+                pictureLooked_.resize(key + 1, false);
+                pictureOfKey_.resize(key + 1);
+            }
+            if (!pictureLooked_[key]) {
+                pictureOfKey_[key] = pictures_->icon(shown.imageKey());
+                pictureLooked_[key] = true;
+            }
+            return pictureOfKey_[key];
+        }
         case KeyRole:
             return ListRowKey(shown.objectId);
         case ImageKeyRole:
-            return shown.imageKey;
+            return shown.imageKey();
         default:
             return QVariant();
     }
@@ -86,6 +203,8 @@ void ItemListModel::append(std::vector<ListRow> rows) {
     if (rows.empty())
         return;
     const int first = int(rows_.size());
+    if (std::any_of(rows.begin(), rows.end(), [](const ListRow& row) { return row.nameRank < 0; }))
+        namesAsRead_ = false;
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
     if (rows_.empty())
         rows_ = std::move(rows);
@@ -100,14 +219,17 @@ void ItemListModel::setText(int row, int column, const QString& text) {
     if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= ListRow::kTextColumns ||
         column == dateColumn_)
         return;
-    QString& kept = rows_[size_t(row)].texts[size_t(column)];
-    if (kept == text)
+    ListRow& kept = rows_[size_t(row)];
+    if (kept.text(column) == text)
         return;
-    kept = text;
+    kept.setText(column, text);
+    // A row renamed in place may stand elsewhere when the container is read by name again.
+    if (column == 0)
+        namesAsRead_ = false;
     emit dataChanged(index(row, column), index(row, column));
 }
 
-void ItemListModel::setDate(int row, const QDateTime& when) {
+void ItemListModel::setDate(int row, ListDate when) {
     if (row < 0 || row >= int(rows_.size()) || dateColumn_ < 0)
         return;
     rows_[size_t(row)].date = when;
@@ -167,29 +289,48 @@ void ItemListModel::clear() {
     std::vector<ListRow>().swap(rows_);
     byId_.clear();
     byIdStale_ = false;
+    namesAsRead_ = true;
     endResetModel();
 }
 
 void ItemListModel::sortBy(int column, Qt::SortOrder order) {
     if (rows_.size() < 2)
         return;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> ranked(rows_.size());
     std::iota(ranked.begin(), ranked.end(), 0);
     const auto less = [&](int a, int b) {
         const ListRow& left = rows_[size_t(a)];
         const ListRow& right = rows_[size_t(b)];
-        if (column == dateColumn_) {
-            if (left.date.isValid() != right.date.isValid())
-                return !left.date.isValid();
-            return left.date < right.date;
-        }
-        return text(a, column).compare(text(b, column), Qt::CaseInsensitive) < 0;
+        if (column == dateColumn_)
+            return left.date < right.date;  // a row without a date before every date
+        if (column == ObjectIdColumn)
+            return text(a, column).compare(text(b, column), Qt::CaseInsensitive) < 0;
+        return left.text(column).compare(right.text(column), Qt::CaseInsensitive) < 0;
     };
     if (order == Qt::AscendingOrder)
         std::stable_sort(ranked.begin(), ranked.end(), less);
     else
         std::stable_sort(ranked.begin(), ranked.end(), [&](int a, int b) { return less(b, a); });
+    reorder(ranked);
+}
+
+void ItemListModel::orderByName(Qt::SortOrder order) {
+    if (rows_.size() < 2)
+        return;
+    std::vector<int> ranked(rows_.size());
+    std::iota(ranked.begin(), ranked.end(), 0);
+    // Each row's place in the reading by name: the order the catalogue's ORDER BY gave, its
+    // collation and its ties, with no comparison of texts made again.
+    const auto rank = [&](int at) { return rows_[size_t(at)].nameRank; };
+    if (order == Qt::AscendingOrder)
+        std::sort(ranked.begin(), ranked.end(), [&](int a, int b) { return rank(a) < rank(b); });
+    else
+        std::sort(ranked.begin(), ranked.end(), [&](int a, int b) { return rank(a) > rank(b); });
+    reorder(ranked);
+}
+
+void ItemListModel::reorder(const std::vector<int>& ranked) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<ListRow> sorted;
     sorted.reserve(rows_.size());
     std::vector<int> newRowOf(rows_.size());

@@ -8,6 +8,8 @@
 #include "catalogue/text_length.h"
 #include "views/item_status.h"
 
+#include <limits>
+
 namespace {
 
 // The one date a row shows, picked by the row's own type as itemFrom picks it (exact
@@ -49,57 +51,70 @@ enum Field {
 };                               // Shown: first of the master's fields
 constexpr int kShownFields = 7;  // ObjectName .. Description, own or master
 
-// A date read through an expression comes back as its stored text: made a date and time as
-// the engine makes a date column's value.
-QVariant dateValue(const QVariant& value) {
-    if (value.typeId() != QMetaType::QString)
-        return value;
-    const QDateTime when = engine::FromStoredDate(value.toString());
-    return when.isValid() ? QVariant(when) : value;
+// The date a column holds, as the list keeps it: a number stored there shows no date.
+ListDate dateOf(const engine::Statement& row, int i) {
+    if (row.isNumber(i))
+        return kNoListDate;
+    return ListDateOfStored(row.utf8(i));
 }
 
-QString text(const QVariant& value) {
-    return value.isNull() ? QString() : value.toString();
+QUtf8StringView utf8(const engine::Statement& row, int i) {
+    const QByteArrayView bytes = row.utf8(i);
+    return QUtf8StringView(bytes.data(), bytes.size());
 }
 
-// `field(i)` gives the row's i-th field; each field is asked for only when it is shown.
-template <class FieldOf>
-std::optional<ItemRow> itemFrom(const FieldOf& field, const FilePresentTest& present) {
-    // The master's data when the master exists; a copy whose master is gone shows its own.
-    const int base = field(Shown).isNull() ? int(Name) : Shown + 1;
-    const auto shown = [&](Field which) { return field(base + (which - Name)); };
-    static_assert(Description - Name + 1 == kShownFields);
+bool typeIs(const QByteArrayView type, const QString& name) {
+    // The type names are plain ASCII: their UTF-8 is their Latin-1.
+    return QLatin1StringView(type.data(), type.size()) == name;
+}
 
-    const QString objectType = text(field(ObjType));
-    const QString ownType = text(field(Type));
+// The list row of the statement's row, of the fields kItemFields reads; each field is read
+// only when it is shown, and what is shown goes into the row straight from the engine's bytes.
+std::optional<ItemRow> itemFrom(const engine::Statement& row, const FilePresentTest& present) {
     // A row whose identifier is no 32-bit whole number (written by another tool) is not
     // listed: read at 32 bits it would stand for another row, which the list's commands would
     // then act on.
-    const std::optional<std::int32_t> id = HeldIdentifier(field(Id));
+    const std::optional<std::int32_t> id = HeldIdentifier(row.column(Id));
     if (!id)
         return std::nullopt;
+    // The master's data when the master exists; a copy whose master is gone shows its own.
+    const int base = row.isNull(Shown) ? int(Name) : Shown + 1;
+    const auto shown = [&](Field which) { return base + (which - Name); };
+    static_assert(Description - Name + 1 == kShownFields);
+
+    const QByteArrayView objectType = row.utf8(ObjType);
     ItemRow item;
-    item.objectId = *id;
-    item.name = text(shown(Name));
-    item.description = text(shown(Description));
-    if (objectType == object_type::ElectronicFiles) {
+    item.shown.objectId = *id;
+    if (typeIs(objectType, object_type::ElectronicFiles)) {
         item.kind = ItemRow::Kind::ElectronicFile;
-        const QVariant filePath = shown(FilePath);
-        item.filePath = text(filePath);
-        const StatusFields fields{objectType, shown(Status), shown(Published), shown(Restored),
+        const QVariant filePath = row.column(shown(FilePath));
+        item.filePath = filePath.isNull() ? QString() : filePath.toString();
+        const StatusFields fields{object_type::ElectronicFiles, row.column(shown(Status)),
+                                  row.column(shown(Published)), row.column(shown(Restored)),
                                   filePath};
-        item.status = StatusText(fields, [&] { return present && present(item.filePath); });
-        item.date = dateValue(shown(Date));
-        item.type = ownType;
-    } else if (objectType == object_type::Memo) {
+        const QString status =
+            StatusText(fields, [&] { return present && present(item.filePath); });
+        item.shown.date = dateOf(row, shown(Date));
+        item.shown.setTexts(
+            {utf8(row, shown(Name)), status, {}, utf8(row, Type), utf8(row, shown(Description))});
+    } else if (typeIs(objectType, object_type::Memo)) {
         item.kind = ItemRow::Kind::Memo;
-        item.status = text(shown(FilePath));
-        item.date = dateValue(shown(Date));
-        item.type = ownType.isEmpty() ? object_type::Memo : ownType;
-    } else if (objectType == object_type::InternetLinks) {
+        item.shown.date = dateOf(row, shown(Date));
+        const QUtf8StringView ownType = utf8(row, Type);
+        item.shown.setTexts(
+            {utf8(row, shown(Name)),
+             utf8(row, shown(FilePath)),
+             {},
+             ownType.isEmpty() ? QAnyStringView(object_type::Memo) : QAnyStringView(ownType),
+             utf8(row, shown(Description))});
+    } else if (typeIs(objectType, object_type::InternetLinks)) {
         item.kind = ItemRow::Kind::InternetLink;
-        item.date = dateValue(shown(Date));
-        item.type = object_type::InternetLinks;
+        item.shown.date = dateOf(row, shown(Date));
+        item.shown.setTexts({utf8(row, shown(Name)),
+                             {},
+                             {},
+                             object_type::InternetLinks,
+                             utf8(row, shown(Description))});
     } else {
         return std::nullopt;
     }
@@ -121,74 +136,83 @@ QString rowNumbersIn(const std::vector<qint64>& rows) {
 
 }  // namespace
 
+void ForEachContainerRow(engine::Database& db, const QString& key, bool descending,
+                         const FilePresentTest& filePresent,
+                         const std::function<void(ItemRow&&)>& take,
+                         const std::vector<qint64>* among) {
+    if (among && among->empty())
+        return;
+    const QString order = descending ? QStringLiteral(" DESC") : QString();
+    const QString numbered = among ? rowNumbersIn(*among) : QString();
+    // Each row's place in the ascending reading by name: counted up from 0 as the ascending
+    // order reads them, down from the top as the descending one does.
+    std::int32_t rank = descending ? std::numeric_limits<std::int32_t>::max() : 0;
+    const auto place = [&](ItemRow&& item) {
+        item.shown.nameRank = rank;
+        rank += descending ? -1 : 1;
+        take(std::move(item));
+    };
+    const auto readFolders = [&] {
+        db.forEachRow(
+            // Ordered by the stored name, not by the start that is read of it.
+            QStringLiteral("SELECT ObjectID, %1, RegisteredOn, ObjectType, %2 FROM Object WHERE "
+                           "ObjectContainer = ? AND ObjectType = 'Folder'")
+                    .arg(ShownTextSql(QStringLiteral("ObjectName")),
+                         ShownTextSql(QStringLiteral("Description"))) +
+                (among ? QStringLiteral(" AND rowid") + numbered : QString()) +
+                QStringLiteral(" ORDER BY ObjectName") + order,
+            {key}, [&](const engine::Statement& row) {
+                const std::optional<std::int32_t> id = HeldIdentifier(row.column(0));
+                if (!id)
+                    return;
+                ItemRow folder;
+                folder.shown.objectId = *id;
+                folder.shown.date = dateOf(row, 2);
+                folder.shown.setTexts({utf8(row, 1), {}, {}, utf8(row, 3), utf8(row, 4)});
+                place(std::move(folder));
+            });
+    };
+    const auto readItems = [&] {
+        db.forEachRow(
+            QStringLiteral("SELECT ") + kItemFields +
+                QStringLiteral(" FROM Object o LEFT JOIN Object m ON m.ObjectID = o.MasterID "
+                               "WHERE o.ObjectContainer = ? AND o.ObjectType IN ('Electronic "
+                               "Files', 'Memo', 'Internet Links')") +
+                (among ? QStringLiteral(" AND o.rowid") + numbered : QString()) +
+                QStringLiteral(" ORDER BY o.ObjectName") + order,
+            {key}, [&](const engine::Statement& row) {
+                if (auto item = itemFrom(row, filePresent))
+                    place(std::move(*item));
+            });
+    };
+    if (descending) {
+        readItems();
+        readFolders();
+    } else {
+        readFolders();
+        readItems();
+    }
+}
+
 std::vector<ItemRow> ReadContainerRows(engine::Database& db, const QString& key, bool descending,
                                        const FilePresentTest& filePresent,
                                        const std::vector<qint64>* among) {
-    if (among && among->empty())
-        return {};
-    const QString order = descending ? QStringLiteral(" DESC") : QString();
-    const QString numbered = among ? rowNumbersIn(*among) : QString();
-    const engine::RowSet folders = db.openRecordset(
-        // Ordered by the stored name, not by the start that is read of it.
-        QStringLiteral("SELECT ObjectID, %1, RegisteredOn, ObjectType, %2 FROM Object WHERE "
-                       "ObjectContainer = ? AND ObjectType = 'Folder'")
-                .arg(ShownTextSql(QStringLiteral("ObjectName")),
-                     ShownTextSql(QStringLiteral("Description"))) +
-            (among ? QStringLiteral(" AND rowid") + numbered : QString()) +
-            QStringLiteral(" ORDER BY ObjectName") + order,
-        {key});
-    std::vector<ItemRow> items;
-    db.forEachRow(
-        QStringLiteral("SELECT ") + kItemFields +
-            QStringLiteral(" FROM Object o LEFT JOIN Object m ON m.ObjectID = o.MasterID WHERE "
-                           "o.ObjectContainer = ? AND o.ObjectType IN ('Electronic Files', "
-                           "'Memo', 'Internet Links')") +
-            (among ? QStringLiteral(" AND o.rowid") + numbered : QString()) +
-            QStringLiteral(" ORDER BY o.ObjectName") + order,
-        {key}, [&](const engine::Statement& row) {
-            if (auto item = itemFrom([&row](int i) { return row.column(i); }, filePresent))
-                items.push_back(std::move(*item));
-        });
-
     std::vector<ItemRow> rows;
-    rows.reserve(size_t(folders.recordCount()) + items.size());
-    const auto addFolders = [&] {
-        for (const auto& row : folders.rows()) {
-            const std::optional<std::int32_t> id = HeldIdentifier(row[0]);
-            if (!id)
-                continue;
-            ItemRow folder;
-            folder.objectId = *id;
-            folder.name = text(row[1]);
-            folder.date = row[2];
-            folder.type = text(row[3]);
-            folder.description = text(row[4]);
-            rows.push_back(std::move(folder));
-        }
-    };
-    const auto addItems = [&] {
-        for (ItemRow& item : items)
-            rows.push_back(std::move(item));
-    };
-    if (descending) {
-        addItems();
-        addFolders();
-    } else {
-        addFolders();
-        addItems();
-    }
+    ForEachContainerRow(
+        db, key, descending, filePresent, [&](ItemRow&& row) { rows.push_back(std::move(row)); },
+        among);
     return rows;
 }
 
 std::optional<ItemRow> ReadItemRow(engine::Database& db, std::int32_t objectId,
                                    const FilePresentTest& filePresent) {
-    const engine::RowSet rows = db.openRecordset(
-        QStringLiteral("SELECT ") + kItemFields +
-            QStringLiteral(" FROM Object o LEFT JOIN Object m ON m.ObjectID = o.MasterID WHERE "
-                           "o.ObjectID = ?"),
-        {objectId});
-    if (rows.recordCount() == 0)
-        return std::nullopt;
-    const std::vector<QVariant>& row = rows.rows().front();
-    return itemFrom([&row](int i) { return row[size_t(i)]; }, filePresent);
+    std::optional<ItemRow> item;
+    db.forEachRow(QStringLiteral("SELECT ") + kItemFields +
+                      QStringLiteral(" FROM Object o LEFT JOIN Object m ON m.ObjectID = "
+                                     "o.MasterID WHERE o.ObjectID = ?"),
+                  {objectId}, [&](const engine::Statement& row) {
+                      if (!item)
+                          item = itemFrom(row, filePresent);
+                  });
+    return item;
 }

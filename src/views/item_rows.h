@@ -1,10 +1,12 @@
 #pragma once
 
+#include "views/item_list_model.h"
+
 #include <QString>
-#include <QVariant>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -12,27 +14,37 @@ class Database;
 }
 
 // One row of the explorer's item list, as read from the catalogue: a folder, or an item shown
-// with its master's data under its own key and identifier.
+// with its master's data under its own key and identifier. `shown` holds what the list shows:
+// the name, status, type and description in columns 0, 1, 3 and 4 (2 is the date's), the date,
+// the identifier and the place in the reading by name.
 struct ItemRow {
     enum class Kind { Folder, ElectronicFile, Memo, InternetLink };
     Kind kind = Kind::Folder;
-    std::int32_t objectId = 0;  // the row's own ObjectID
-    QString name;
-    QString status;
-    QVariant date;  // a QDateTime, or empty
-    QString type;
-    QString description;
+    ListRow shown;
     QString filePath;  // the master's FilePath of a file row, for its picture
+
+    std::int32_t objectId() const { return shown.objectId; }
+    QString name() const { return shown.text(0).toString(); }
+    QString status() const { return shown.text(1).toString(); }
+    QString type() const { return shown.text(3).toString(); }
+    QString description() const { return shown.text(4).toString(); }
 };
 
 // Tells whether a stored file path leads to a file that is there now.
 using FilePresentTest = std::function<bool(const QString& storedPath)>;
 
 // The contents of the container `key`: its folders, then its items (ascending), or its items,
-// then its folders (descending), each by ObjectName. Masters are read with the rows in one
-// query; a copy whose master is gone shows its own fields, a field without value shows empty.
-// With `among`, only the rows of those row numbers are read, each by its number (the
-// container's own rows, while the file lacks the index that finds them by container).
+// then its folders (descending), each by ObjectName; each row is handed over as it is read, its
+// nameRank its place in the ascending order. Masters are read with the rows in one query; a copy
+// whose master is gone shows its own fields, a field without value shows empty. With `among`,
+// only the rows of those row numbers are read, each by its number (the container's own rows,
+// while the file lacks the index that finds them by container).
+void ForEachContainerRow(engine::Database& db, const QString& key, bool descending,
+                         const FilePresentTest& filePresent,
+                         const std::function<void(ItemRow&&)>& take,
+                         const std::vector<qint64>* among = nullptr);
+
+// The same, gathered.
 std::vector<ItemRow> ReadContainerRows(engine::Database& db, const QString& key, bool descending,
                                        const FilePresentTest& filePresent,
                                        const std::vector<qint64>* among = nullptr);

@@ -201,6 +201,7 @@ SearchWindow::SearchWindow(AppState& state, QWidget* parent)
     listKeys->menuAsked = [this](const QPoint& global) { onListRightPressed(global); };
 
     AddImageKeyPictures(images_);
+    list_->setPictures(&images_);
     platform::RegisterImageList(QString::fromLatin1(kWindowName), &images_);
 
     connect(tabStrip_, &QTabBar::currentChanged, this, [this](int tab) {
@@ -364,8 +365,7 @@ void SearchWindow::onFindNowClicked() {
 namespace {
 
 // Lists the masters found; the window opens up whenever the query returned rows.
-void display(AppState& state, ItemList& list, const platform::ImageList& pictures,
-             const SearchResult& result) {
+void display(AppState& state, ItemList& list, const SearchResult& result) {
     std::vector<ListRow> rows;
     rows.reserve(result.hits.size());
     QSet<QString> keys;
@@ -396,12 +396,8 @@ void display(AppState& state, ItemList& list, const platform::ImageList& picture
             picture = image_key::Cabinet;
         ListRow row;
         row.objectId = hit.objectId;
-        row.picture = pictures.icon(picture);
-        row.imageKey = std::move(picture);
-        row.texts[0] = hit.name;
-        row.texts[1] = status;
-        row.texts[2] = hit.container;
-        row.texts[3] = hit.description;
+        row.setImageKey(picture);
+        row.setTexts({hit.name, status, hit.container, hit.description});
         rows.push_back(std::move(row));
     }
     list.addRows(std::move(rows));
@@ -422,7 +418,7 @@ void SearchWindow::showResult(const SearchResult& result) {
     // the wanted type.
     if (result.queried == 0)
         return;
-    display(state_, *list_, images_, result);
+    display(state_, *list_, result);
     if (sorted_)
         list_->sortRows(sortColumn_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     setFixedSize(width(), fullHeight_);

@@ -192,7 +192,7 @@ TEST_P(ReadListSelectionTest, ReadsTheRowsOfAList) {
     for (size_t i = 0; i < c.keys.size(); ++i) {
         ListRow row;
         row.objectId = std::int32_t(i + 1);
-        row.imageKey = QString::fromLatin1(c.keys[i]);
+        row.setImageKey(QString::fromLatin1(c.keys[i]));
         rows.push_back(row);
     }
     list.addRows(std::move(rows));

@@ -282,7 +282,7 @@ TEST_F(HostileNameTest, NamesAreStoredAsTypedOrRefusedAndStayInTheirOwnFolder) {
         // The new folder lists its own items and nothing of its neighbours'.
         for (const ItemRow& row :
              ReadContainerRows(db(), key, false, [](const QString&) { return false; }))
-            EXPECT_TRUE(!row.name.isEmpty() && name.startsWith(row.name))
+            EXPECT_TRUE(!row.name().isEmpty() && name.startsWith(row.name()))
                 << "listed in " << key.toStdString();
         // The neighbours' rows are untouched.
         const QStringList now = rowsOf(db());

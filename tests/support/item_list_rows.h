@@ -14,8 +14,8 @@ inline ListRow MakeListRow(std::int32_t objectId, const QString& imageKey,
                            const QString& name = QString()) {
     ListRow row;
     row.objectId = objectId;
-    row.imageKey = imageKey;
-    row.texts[0] = name;
+    row.setImageKey(imageKey);
+    row.setTexts({name});
     return row;
 }
 

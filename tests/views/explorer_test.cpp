@@ -15,6 +15,7 @@
 #include "views/explorer_window.h"
 #include "views/item_list.h"
 #include "views/item_opener.h"
+#include "views/item_rows.h"
 #include "views/item_status_lists.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -268,6 +270,69 @@ TEST_F(ExplorerTest, ColumnClicksFollowTheSortSequence) {
     clickColumn(0);
     EXPECT_EQ(names(form.list()), QStringList({"Alpha", "Beta", "Yankee", "Zulu"}));
     EXPECT_FALSE(form.sorted());
+}
+
+// A click on "Name" puts the rows in the order the catalogue reads them by name (its collation:
+// letter case folded for ASCII only, accents and digits as stored, equal names as stored) from
+// the rows the list holds, without reading the folder again; a copy stands by its own name,
+// not the master's it shows. A name changed in place since the listing is read again.
+TEST_F(ExplorerTest, NameClicksOrderTheListedRowsAsTheCatalogueReadsThem) {
+    add("Cabinet", "Cab", {});
+    const struct {
+        const char* type;
+        const char* name;
+    } rows[] = {
+        {"Folder", "apple"}, {"Memo", "Apple"},    {"Folder", "APPLE"}, {"Memo", "Äpfel"},
+        {"Memo", "äpfel"},   {"Folder", "Émile"},  {"Memo", "eagle"},   {"Memo", "item 10"},
+        {"Memo", "item 2"},  {"Folder", "item 9"}, {"Memo", "_under"},  {"Memo", "~tilde"},
+        {"Memo", "Zebra"},   {"Memo", "zebra"},    {"Folder", "ß"},     {"Memo", "z"},
+    };
+    for (const auto& row : rows)
+        add(row.type, row.name, "Cab\\", {{"Type", "Notes"}});
+    const int master = add("Memo", "zzz master", "Other\\", {{"Type", "Notes"}});
+    add("Memo", "aaa copy", "Cab\\", {{"MasterID", master}, {"Type", "Notes"}});
+    const auto readNames = [&](bool descending) {
+        QStringList names;
+        for (const ItemRow& row : ReadContainerRows(db(), "Cab\\", descending, {}))
+            names << row.name();
+        return names;
+    };
+    const QStringList ascending = readNames(false);
+    const QStringList descending = readNames(true);
+    ASSERT_EQ(ascending.size(), int(std::size(rows)) + 1);
+
+    ExplorerWindow& form = explorer();
+    EXPECT_EQ(names(form.list()), ascending);
+    // Rows the list does not hold stay out: the folder is not read again.
+    add("Memo", "added later", "Cab\\", {{"Type", "Notes"}});
+    QHeaderView* header = form.list()->header();
+    const auto clickColumn = [header](int column) {
+        emit header->sectionClicked(column);
+        QCoreApplication::processEvents();
+    };
+    clickColumn(0);
+    EXPECT_EQ(names(form.list()), descending);
+    clickColumn(0);
+    EXPECT_EQ(names(form.list()), ascending);
+    EXPECT_EQ(form.list()->currentRow(), 0) << "a new order starts at the first row";
+    EXPECT_TRUE(form.list()->selectedRows().empty());
+
+    // From a column sort "Name" gives the shown names mixed, as the list sorts texts.
+    clickColumn(3);
+    clickColumn(3);
+    clickColumn(0);
+    QStringList mixed = ascending;
+    std::stable_sort(mixed.begin(), mixed.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    EXPECT_EQ(names(form.list()), mixed);
+
+    // A name changed in place: its row's place is the catalogue's to say again.
+    const int shown = form.list()->row(QString("O:%1").arg(master + 1));
+    ASSERT_GE(shown, 0);
+    form.list()->setText(shown, 0, "renamed");
+    clickColumn(0);
+    EXPECT_TRUE(names(form.list()).contains("added later"));
 }
 
 TEST_F(ExplorerTest, DatesSortAsDatesWithTheIndicatorOnTheClickedColumn) {

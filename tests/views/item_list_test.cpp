@@ -23,7 +23,7 @@ class ItemListTest : public ::testing::Test {
         std::vector<ListRow> made;
         for (const auto& [name, when] : rows) {
             ListRow row = MakeListRow(std::int32_t(made.size() + 1), "memo", name);
-            row.date = when;
+            row.date = ListDateOf(QVariant(when));
             made.push_back(row);
         }
         list.addRows(std::move(made));
@@ -114,6 +114,40 @@ TEST_F(ItemListTest, RemovingAndClearingKeepLookUpsAndSelectionRight) {
     EXPECT_EQ(list.row("O:1"), -1);
     fill({{"again", {}}});
     EXPECT_EQ(list.row("O:1"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A row keeps its date as a number read from the stored text: it shows what the date read as a
+// value of the catalogue shows, in every form another tool may have stored, and orders as the
+// readings do.
+TEST(ListDateTest, AStoredDateShowsAsItsValueDoesAndOrdersAsTheReadings) {
+    const testing_support::ScopedTimeZone berlin("Europe/Berlin");
+    const char* const stored[] = {
+        "2026-03-04 00:00:00",  // midnight: the date alone
+        "2026-03-04 09:15:30",
+        "2027-03-28 02:30:00",  // skipped by the clocks
+        "2026-10-25 02:30:00",  // met twice
+        "0001-01-01 00:00:00", "9999-12-31 23:59:59",
+        "2026-02-01",  // other ISO forms
+        "2026-02-01T10:00:00",
+        "2026-02-30 10:00:00",  // no date
+        "2026-03-04 9:15:30",  "yesterday",           "",
+    };
+    for (const char* text : stored) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(DateText(ListDateOfStored(QByteArrayView(text))),
+                  DateText(QVariant(QString::fromLatin1(text))));
+    }
+    EXPECT_EQ(ListDateOfStored(QByteArrayView()), kNoListDate);
+    const QStringList ordered = {"0001-01-01 00:00:00", "2026-03-04 00:00:00",
+                                 "2026-03-04 09:15:30", "2026-10-25 02:30:00",
+                                 "2027-03-28 02:30:00", "9999-12-31 23:59:59"};
+    for (int i = 1; i < ordered.size(); ++i)
+        EXPECT_LT(ListDateOfStored(ordered[i - 1].toUtf8()), ListDateOfStored(ordered[i].toUtf8()));
+    EXPECT_LT(kNoListDate, ListDateOfStored(ordered[0].toUtf8()));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class CatalogueRowsTest : public ::testing::Test {
     QStringList names(const std::vector<ItemRow>& rows) {
         QStringList result;
         for (const auto& row : rows)
-            result << row.name;
+            result << row.name();
         return result;
     }
 
@@ -95,23 +95,23 @@ TEST_F(CatalogueRowsTest, CopiesShowTheirMastersDataUnderTheirOwnKey) {
     });
     ASSERT_EQ(rows.size(), 3u);
     const ItemRow& bare = rows[0];
-    EXPECT_EQ(bare.type, "Memo");
-    EXPECT_TRUE(bare.date.isNull());
-    EXPECT_EQ(bare.description, "");
+    EXPECT_EQ(bare.type(), "Memo");
+    EXPECT_EQ(bare.shown.date, kNoListDate);
+    EXPECT_EQ(bare.description(), "");
 
     const ItemRow& orphaned = rows[1];
-    EXPECT_EQ(orphaned.objectId, orphan);
-    EXPECT_EQ(orphaned.name, "orphan") << "a copy without master shows its own fields";
-    EXPECT_EQ(orphaned.status, "Active");
-    EXPECT_EQ(orphaned.type, "ToDo");
+    EXPECT_EQ(orphaned.objectId(), orphan);
+    EXPECT_EQ(orphaned.name(), "orphan") << "a copy without master shows its own fields";
+    EXPECT_EQ(orphaned.status(), "Active");
+    EXPECT_EQ(orphaned.type(), "ToDo");
 
     const ItemRow& shown = rows[2];
-    EXPECT_EQ(shown.objectId, copy);
-    EXPECT_EQ(shown.name, "report.doc");
-    EXPECT_EQ(shown.description, "master text");
-    EXPECT_EQ(shown.type, "Own type");
-    EXPECT_EQ(shown.date.toDateTime(), modified);
-    EXPECT_EQ(shown.status, "AMR(No)P");
+    EXPECT_EQ(shown.objectId(), copy);
+    EXPECT_EQ(shown.name(), "report.doc");
+    EXPECT_EQ(shown.description(), "master text");
+    EXPECT_EQ(shown.type(), "Own type");
+    EXPECT_EQ(shown.shown.date, ListDateOf(modified.date(), modified.time()));
+    EXPECT_EQ(shown.status(), "AMR(No)P");
     EXPECT_EQ(asked, QStringList({"\\\\PC\\/x/report.doc"}));
 }
 
@@ -149,10 +149,9 @@ TEST_F(CatalogueRowsTest, EachRowShowsTheOneDateItsOwnTypeNames) {
     ASSERT_EQ(rows.size(), std::size(cases) + 1);
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
-        EXPECT_EQ(rows[i].date.typeId(), QMetaType::QDateTime);
-        EXPECT_EQ(rows[i].date.toDateTime(), cases[i].shown);
+        EXPECT_EQ(rows[i].shown.date, ListDateOf(cases[i].shown.date(), cases[i].shown.time()));
     }
-    EXPECT_TRUE(rows.back().date.isNull());
+    EXPECT_EQ(rows.back().shown.date, kNoListDate);
 }
 
 TEST_F(CatalogueRowsTest, TreeKeepsExactKeysAndSkipsRepeatedOnes) {
@@ -219,16 +218,16 @@ TEST_F(CatalogueRowsTest, ALongDescriptionIsReadAsFarAsACellShowsIt) {
         const auto inFolder = ReadContainerRows(*db, "A\\" + folder, false, {});
         ASSERT_EQ(inFolder.size(), 2u);
         for (const ItemRow& row : inFolder)
-            EXPECT_EQ(row.description, shown) << row.name.toStdString();
+            EXPECT_EQ(row.description(), shown) << row.name().toStdString();
         const auto inCabinet = ReadContainerRows(*db, "A\\", false, {});
         const auto listed =
             std::find_if(inCabinet.begin(), inCabinet.end(),
-                         [&](const ItemRow& row) { return row.objectId == folderId; });
+                         [&](const ItemRow& row) { return row.objectId() == folderId; });
         ASSERT_NE(listed, inCabinet.end());
-        EXPECT_EQ(listed->description, shown);
+        EXPECT_EQ(listed->description(), shown);
         const auto refreshed = ReadItemRow(*db, copy, {});
         ASSERT_TRUE(refreshed.has_value());
-        EXPECT_EQ(refreshed->description, shown);
+        EXPECT_EQ(refreshed->description(), shown);
 
         const SearchResult found = SearchByText(*db, "objectname", "needle", "All", "A\\" + folder);
         ASSERT_EQ(found.hits.size(), 1u);
@@ -271,7 +270,7 @@ TEST_F(CatalogueRowsTest, RowsWhoseIdentifierIsNoThirtyTwoBitWholeNumberAreNotLi
         EXPECT_TRUE(ReadContainerRows(*db, "Cab\\", false, {}).empty());
         const std::vector<ItemRow> victims = ReadContainerRows(*db, "Other\\", false, {});
         ASSERT_EQ(victims.size(), 1u);
-        EXPECT_EQ(QString::number(victims[0].objectId), c.victim);
+        EXPECT_EQ(QString::number(victims[0].objectId()), c.victim);
         const SearchResult found = SearchByText(*db, "objectname", "*", "All", "");
         for (const SearchHit& hit : found.hits)
             EXPECT_NE(hit.name, "odd");
