@@ -2,7 +2,7 @@
 
 #include "catalogue/engine_database.h"
 #include "catalogue/error_box.h"
-#include "catalogue/login_digest.h"
+#include "catalogue/login_rows.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "session/app_state.h"
@@ -60,10 +60,8 @@ ChangePasswordDialog::ChangePasswordDialog(AppState& state, QWidget* parent)
     if (!db)
         return;
     try {
-        const engine::RowSet rows =
-            db->openRecordset(QStringLiteral("SELECT LoginName FROM UserTab"));
-        if (rows.recordCount() > 0)
-            loginBox_->setText(rows.value(0).toString());
+        if (const std::optional<QString> name = FirstLoginName(*db))
+            loginBox_->setText(*name);
     } catch (const engine::DbError& error) {
         ShowDbError(error);
     }
@@ -93,31 +91,13 @@ void ChangePasswordDialog::onOkClicked() {
     if (!db)
         return;
 
-    const QString oldDigest = DigestLoginPassword(oldPasswordBox_->text());
     const QString newPassword = newPasswordBox_->text();
     bool matched = false;
     try {
-        // The old password is checked and replaced in one transaction: another program that
-        // changes the login at the same moment either comes first, and this one's old password
-        // no longer matches, or comes after it; neither change is lost. The transaction ends
-        // before any box is shown, so that no other program waits on it.
-        engine::Transaction transaction(*db);
-        const engine::RowSet rows = db->openRecordset(
-            QStringLiteral("SELECT rowid FROM UserTab WHERE LoginName = ? AND LoginPassword = ?"),
-            {state_.CurrentLoginName, oldDigest});
-        matched = rows.recordCount() > 0;
-        if (rows.recordCount() == 1) {
-            if (!newPassword.isEmpty())
-                db->update(QStringLiteral("UserTab"),
-                           {{QStringLiteral("LoginName"), state_.CurrentLoginName},
-                            {QStringLiteral("LoginPassword"), DigestLoginPassword(newPassword)}},
-                           QStringLiteral("rowid = ?"), {rows.value(0)});
-            else
-                db->execute(
-                    QStringLiteral("DELETE FROM UserTab WHERE LoginName = ? AND LoginPassword = ?"),
-                    {state_.CurrentLoginName, oldDigest});
-        }
-        transaction.commit();
+        // The change's transaction ends before any box is shown, so that no other program
+        // waits on it.
+        matched =
+            ChangeLoginPassword(*db, state_.CurrentLoginName, oldPasswordBox_->text(), newPassword);
     } catch (const engine::DbError& error) {
         ShowDbError(error);
         return;

@@ -82,7 +82,7 @@ void connectSteps(AppState& state, const CommandTargets& targets, QString path,
     if (path.isEmpty()) {
         if (!step(2, [&] {
                 CatalogueFileDialog dialog(state);
-                dialog.DlgCallType = QStringLiteral("Open Database");
+                dialog.DlgCallType = CatalogueFileCall::OpenDatabase;
                 dialog.showModal();
                 path = dialog.NewDbPath;
             }))

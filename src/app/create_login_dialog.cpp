@@ -3,7 +3,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_workspace.h"
 #include "catalogue/error_box.h"
-#include "catalogue/login_digest.h"
+#include "catalogue/login_rows.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "session/app_state.h"
@@ -84,15 +84,7 @@ void CreateLoginDialog::onOkClicked() {
         return;
 
     try {
-        const engine::RowSet rows = db->openRecordset(QStringLiteral("SELECT rowid FROM UserTab"));
-        const engine::FieldValues login = {
-            {QStringLiteral("LoginName"), state_.CurrentLoginName},
-            {QStringLiteral("LoginPassword"), DigestLoginPassword(passwordBox_->text())}};
-        if (rows.recordCount() == 0)
-            db->insert(QStringLiteral("UserTab"), login);
-        else if (rows.recordCount() == 1)
-            db->update(QStringLiteral("UserTab"), login, QStringLiteral("rowid = ?"),
-                       {rows.value(0)});
+        StoreOnlyLogin(*db, state_.CurrentLoginName, passwordBox_->text());
     } catch (const engine::DbError& error) {
         ShowDbError(error);  // nothing was stored: the window stays open
         return;

@@ -17,6 +17,7 @@
 #include "platform/pointer.h"
 #include "platform/shell_open.h"
 #include "session/app_state.h"
+#include "session/catalogue_files_backup.h"
 #include "session/guarded.h"
 #include "session/shared_connection.h"
 #include "views/catalogue_file_dialog.h"
@@ -353,7 +354,7 @@ void MainWindow::run(Command command, QAction* item) {
             break;
         }
         case Command::Backup:
-            BackupCatalogue(state_);
+            BackupCatalogue(state_, GetdbName(state_, CatalogueFileCall::BackupDatabase));
             break;
         case Command::Help:
             platform::ShowHelp(state_.ProgramFolder, 0, 0, this);

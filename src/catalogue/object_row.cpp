@@ -55,13 +55,6 @@ std::int32_t NextAnnoID(engine::Database& db) {
                             QStringLiteral("annotation"));
 }
 
-QString ContainerPathOf(const QString& objectType, const QString& objectName,
-                        const QString& objectContainer) {
-    if (objectType == object_type::Cabinet)
-        return objectName + QLatin1Char('\\');
-    return objectContainer + objectName + QLatin1Char('\\');
-}
-
 QString BeneathCondition(const QString& column) {
     return QStringLiteral("(%1 >= ? AND %1 < ?)").arg(column);
 }

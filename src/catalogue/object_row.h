@@ -1,5 +1,8 @@
 #pragma once
 
+// The container key of a cabinet or folder row (ContainerPathOf) is made with the other keys.
+#include "catalogue/container_keys.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -53,11 +56,6 @@ inline const QString kFlagNo = QStringLiteral("No");
 inline bool FlagIsSet(const QVariant& value) {
     return !value.isNull() && value.toString() == kFlagYes;
 }
-
-// The container path of a cabinet or folder row: a cabinet's name and "\", or a folder's
-// ObjectContainer, its name and "\". Rows directly inside it hold this in ObjectContainer.
-QString ContainerPathOf(const QString& objectType, const QString& objectName,
-                        const QString& objectContainer);
 
 // The identifier for a new Object row: the largest ObjectID plus one, 1 in an empty table.
 // Read it just before the insert, inside the writer's transaction. When the largest is already

@@ -1,4 +1,5 @@
 #include "catalogue/tree_nodes.h"
+#include "catalogue/container_keys.h"
 
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/engine_database.h"
@@ -72,7 +73,7 @@ std::vector<TreeNodeRow> ReadTreeNodes(engine::Database& db) {
         QString parent;
     };
     for (const QString& name : read.cabinets) {
-        std::vector<Pending> stack{{name + QLatin1Char('\\'), name, QString()}};
+        std::vector<Pending> stack{{ChildContainerKey(QString(), name), name, QString()}};
         while (!stack.empty()) {
             Pending next = std::move(stack.back());
             stack.pop_back();
@@ -84,7 +85,7 @@ std::vector<TreeNodeRow> ReadTreeNodes(engine::Database& db) {
             if (children == inside.constEnd())
                 continue;
             for (auto it = children->rbegin(); it != children->rend(); ++it)
-                stack.push_back({next.key + *it + QLatin1Char('\\'), *it, next.key});
+                stack.push_back({ChildContainerKey(next.key, *it), *it, next.key});
         }
     }
     return nodes;

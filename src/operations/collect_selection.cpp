@@ -1,5 +1,7 @@
 // Collecting the selection of the active list, or of the explorer tree's selected node, into
 // SelectionList.
+#include "catalogue/container_keys.h"
+#include "catalogue/container_lookup.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
@@ -29,13 +31,6 @@ struct ListedRow {
     bool container;
 };
 
-bool anythingBeneath(engine::Database& db, const QString& key) {
-    return db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Object WHERE %1 LIMIT 1)")
-                         .arg(BeneathCondition(QStringLiteral("ObjectContainer"))),
-                     BeneathParameters(key))
-               .toInt() > 0;
-}
-
 bool confirmNotEmpty(const QString& text) {
     return MsgBox(text, MsgButtons::OKCancel, MsgIcon::Question) != MsgAnswer::Cancel;
 }
@@ -45,17 +40,6 @@ void append(AppState& state, const RowAsRead& row) {
     state.SelectionList.push_back({row.id, row.type, row.container, row.name, row.rowNumber});
 }
 
-std::optional<RowAsRead> readRow(engine::Database& db, const QString& where,
-                                 const QVariantList& params) {
-    const engine::RowSet found =
-        db.openRecordset(QStringLiteral("SELECT %1 FROM Object WHERE %2 ORDER BY ObjectID LIMIT 1")
-                             .arg(RowAsReadColumns(), where),
-                         params);
-    if (found.recordCount() == 0)
-        return std::nullopt;
-    return RowAsReadAt(found.rows().front());
-}
-
 void collectRows(AppState& state, engine::Database& db, const ItemList& list,
                  bool validateObjectEmpty) {
     // What the rows say is read first: a prompt lets events run, which may change the list.
@@ -63,12 +47,11 @@ void collectRows(AppState& state, engine::Database& db, const ItemList& list,
     for (const int row : list.selectedRows())
         selected.push_back({list.objectId(row), IsContainerImage(list.imageKey(row))});
     for (const ListedRow& listed : selected) {
-        const std::optional<RowAsRead> row =
-            readRow(db, QStringLiteral("ObjectID = ?"), {listed.id});
+        const std::optional<RowAsRead> row = FirstRowWithId(db, listed.id);
         if (!row)
             continue;
         if (listed.container && validateObjectEmpty &&
-            anythingBeneath(db, ContainerPathOf(row->type, row->name, row->container)) &&
+            AnythingBeneath(db, ContainerPathOf(row->type, row->name, row->container)) &&
             !confirmNotEmpty(QStringLiteral("Folder: ") + row->name +
                              QStringLiteral(" is not empty.  Delete it anyways?")))
             continue;
@@ -82,24 +65,21 @@ void collectNode(AppState& state, engine::Database& db, bool validateObjectEmpty
         return;
     const QString name = node->text(0);
     if (!node->parent()) {
-        const std::optional<RowAsRead> cabinet = readRow(
-            db, QStringLiteral("ObjectType = ? AND ObjectName = ?"), {object_type::Cabinet, name});
+        const std::optional<RowAsRead> cabinet = CabinetRowNamed(db, name);
         if (!cabinet)
             return;
-        if (validateObjectEmpty && anythingBeneath(db, name + QLatin1Char('\\')) &&
+        if (validateObjectEmpty && AnythingBeneath(db, ChildContainerKey(QString(), name)) &&
             !confirmNotEmpty(QStringLiteral("Cabinet is not empty.  Delete it anyways?")))
             return;
         append(state, *cabinet);
         return;
     }
     const QString container = NodePathKey(node->parent());
-    const std::optional<RowAsRead> folder =
-        readRow(db, QStringLiteral("ObjectType = ? AND ObjectName = ? AND ObjectContainer = ?"),
-                {object_type::Folder, name, container});
+    const std::optional<RowAsRead> folder = FolderRowNamed(db, container, name);
     if (!folder)
         return;
     if (validateObjectEmpty &&
-        anythingBeneath(db, ContainerPathOf(object_type::Folder, name, folder->container)) &&
+        AnythingBeneath(db, ContainerPathOf(object_type::Folder, name, folder->container)) &&
         !confirmNotEmpty(QStringLiteral("Folder is not empty.  Delete it anyways?")))
         return;
     append(state, *folder);

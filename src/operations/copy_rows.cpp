@@ -1,5 +1,6 @@
 #include "operations/copy_rows.h"
 
+#include "catalogue/container_keys.h"
 #include "catalogue/date_value.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_schema.h"
@@ -121,7 +122,7 @@ class Copier {
                      description.isNull() ? QStringLiteral("") : description.toString(),
                      object_type::Folder, target});
         ++outcome.rowsAdded;
-        const QString copyPath = target + source.name + QLatin1Char('\\');
+        const QString copyPath = ChildContainerKey(target, source.name);
         outcome.newFolders.push_back({target, copyPath, source.name});
         const auto& children =
             subtree.childrenOf(ContainerPathOf(object_type::Folder, source.name, source.container));

@@ -1,5 +1,6 @@
 #include "operations/explorer_follow.h"
 
+#include "catalogue/container_keys.h"
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
 #include "views/item_list.h"
@@ -19,7 +20,7 @@ QString NodePathKey(const QTreeWidgetItem* node) {
     QStringList texts;
     for (const QTreeWidgetItem* up = node; up; up = up->parent())
         texts.prepend(up->text(0));
-    return texts.join(QLatin1Char('\\')) + QLatin1Char('\\');
+    return NodeKeyOfTexts(texts);
 }
 
 QString ListNearestContainer(const QString& key) {

@@ -1,5 +1,6 @@
 #include "operations/move_rows.h"
 
+#include "catalogue/container_keys.h"
 #include "catalogue/container_reach.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_schema.h"
@@ -80,7 +81,7 @@ MoveOutcome MoveRows(engine::Database& db, const std::vector<SelectedObject>& pa
             continue;
         }
         const QString oldKey = ContainerPathOf(object_type::Folder, name, container);
-        const QString newKey = destination + name + QLatin1Char('\\');
+        const QString newKey = ChildContainerKey(destination, name);
         // Paths are rewritten by prefix: one that reaches rows of another container, here or
         // at the destination, would carry them off or take them in.
         for (const QString& key : {oldKey, newKey}) {

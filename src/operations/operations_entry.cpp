@@ -1,5 +1,6 @@
 #include "operations/operations_entry.h"
 
+#include "catalogue/container_keys.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_rules.h"
@@ -44,7 +45,7 @@ QString pasteDestination(const AppState& state) {
     const ExplorerPlace place = CurrentExplorerPlace();
     QString destination = place.currentFolder;
     if (place.currentRowSelected && place.currentRowImageKey == image_key::Folder)
-        destination += place.currentRowText + QLatin1Char('\\');
+        destination = ChildContainerKey(destination, place.currentRowText);
     return destination;
 }
 

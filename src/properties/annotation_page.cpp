@@ -4,6 +4,7 @@
 #include "catalogue/error_box.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
+#include "platform/fixed_form_controls.h"
 #include "platform/message_box.h"
 #include "properties/annotation_rows.h"
 #include "properties/details_page.h"
@@ -23,21 +24,13 @@
 using platform::MsgAnswer;
 using platform::MsgButtons;
 using platform::MsgIcon;
+using platform::TwipsButton;
+using platform::TwipsCaption;
 using platform::TwipsRect;
 
 namespace {
 
 constexpr int kAnnoIdColumn = 1;
-
-QPushButton* button(QWidget* parent, const char* name, const char* text, const char* tip, int x,
-                    int y) {
-    auto* made = new QPushButton(QString::fromLatin1(text), parent);
-    made->setObjectName(QString::fromLatin1(name));
-    made->setToolTip(QString::fromLatin1(tip));
-    made->setAutoDefault(false);
-    made->setGeometry(TwipsRect(x, y, 1080, 375));
-    return made;
-}
 
 std::int32_t annoIdOf(const QTreeWidgetItem* row) {
     return row ? row->text(kAnnoIdColumn).toInt() : 0;
@@ -73,8 +66,7 @@ AnnotationPage::AnnotationPage(AppState& state, QWidget* parent)
     info->setObjectName(QStringLiteral("AnnotationInfo"));
     info->setGeometry(TwipsRect(120, 3540, 4200, 1380));
     const auto dateBox = [info](const char* name, const char* caption, const char* tip, int y) {
-        auto* label = new QLabel(QString::fromLatin1(caption), info);
-        label->setGeometry(TwipsRect(120, y + 30, 1680, 255));
+        TwipsCaption(info, QString::fromLatin1(caption), 120, y + 30, 1680);
         auto* box = new QLineEdit(info);
         box->setObjectName(QString::fromLatin1(name));
         box->setToolTip(QString::fromLatin1(tip));
@@ -86,11 +78,12 @@ AnnotationPage::AnnotationPage(AppState& state, QWidget* parent)
     modified_ =
         dateBox("AnnoModification", "Modification Date", "Date the annotation was modified.", 810);
 
-    new_ = button(this, "AnnotationNew", "&New", "Press to create a new annotation.", 4560, 3600);
-    update_ = button(this, "AnnotationUpdate", "&Update",
-                     "Press to update the selected annotation.", 4560, 4020);
-    delete_ =
-        button(this, "AnnotationDelete", "&Delete", "Press to delete the annotation.", 4560, 4440);
+    new_ = TwipsButton(this, "AnnotationNew", "&New", "Press to create a new annotation.", 4560,
+                       3600, 1080);
+    update_ = TwipsButton(this, "AnnotationUpdate", "&Update",
+                          "Press to update the selected annotation.", 4560, 4020, 1080);
+    delete_ = TwipsButton(this, "AnnotationDelete", "&Delete", "Press to delete the annotation.",
+                          4560, 4440, 1080);
     update_->setEnabled(false);
 
     connect(list_, &QTreeWidget::itemClicked, this,

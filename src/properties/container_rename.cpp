@@ -1,5 +1,6 @@
 #include "properties/container_rename.h"
 
+#include "catalogue/container_keys.h"
 #include "catalogue/container_reach.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_pattern.h"
@@ -46,13 +47,12 @@ QString NameRefusal(engine::Database& db, const ItemRecord& row, const QString& 
     if (clash.recordCount() > 0)
         return NameClashText(newName);
     // The paths beneath are rewritten by prefix, which must reach no other container's rows.
-    for (const QString& key :
-         {row.containerPath(), row.container() + newName + QLatin1Char('\\')}) {
+    for (const QString& key : {row.containerPath(), ChildContainerKey(row.container(), newName)}) {
         if (const auto other = ContainerReachingInto(db, key, row.objectId()))
             return ReachRefusalText(row.containerPath(), QStringLiteral("renamed"), *other);
     }
 
-    if (!SubtreePathsFit(db, row.containerPath(), row.container() + newName + QLatin1Char('\\')))
+    if (!SubtreePathsFit(db, row.containerPath(), ChildContainerKey(row.container(), newName)))
         return QStringLiteral("The new name would make a path longer than %1 characters.")
             .arg(ObjectFieldSize(QStringLiteral("ObjectContainer")));
     return QString();
@@ -63,7 +63,7 @@ QString RenameContainerPaths(engine::Database& db, std::int32_t objectId, const 
     if (!row || row->name().isEmpty() || row->name() == newName)
         return QString();
     const QString oldPath = row->containerPath();
-    const QString newPath = row->container() + newName + QLatin1Char('\\');
+    const QString newPath = ChildContainerKey(row->container(), newName);
     RewritePathsBeneath(db, oldPath, newPath);
     return newPath;
 }

@@ -2,6 +2,7 @@
 
 #include "catalogue/object_row.h"
 #include "platform/fixed_form.h"
+#include "platform/fixed_form_controls.h"
 #include "registration/register_page.h"
 #include "views/date_text.h"
 
@@ -11,15 +12,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+using platform::TwipsCaption;
 using platform::TwipsRect;
 
 namespace {
-
-QLabel* label(QWidget* parent, const char* text, int x, int y, int width) {
-    auto* made = new QLabel(QString::fromLatin1(text), parent);
-    made->setGeometry(TwipsRect(x, y, width, 255));
-    return made;
-}
 
 QLineEdit* dateBox(QWidget* parent, const char* name, const char* tip, int y) {
     auto* box = new QLineEdit(parent);
@@ -59,23 +55,23 @@ DetailsPage::DetailsPage(QWidget* parent) : QGroupBox(QStringLiteral("Details"),
     auto* general = new QGroupBox(QStringLiteral("General"), this);
     general->setObjectName(QStringLiteral("ObjDetails"));
     general->setGeometry(TwipsRect(120, 240, kPageWidth - 240, 2100));
-    label(general, "Name", 120, 330, 1260);
+    TwipsCaption(general, "Name", 120, 330, 1260);
     name_ = new QLineEdit(general);
     name_->setObjectName(QStringLiteral("ObjectName"));
     name_->setToolTip(QStringLiteral("Name of the item."));
     name_->setGeometry(TwipsRect(1440, 300, 4680, 315));
     name_->setEnabled(false);
     // Rows 360 apart, so that the last box ends inside the frame's border.
-    label(general, "Location", 120, 690, 1260);
+    TwipsCaption(general, "Location", 120, 690, 1260);
     location_ = new QComboBox(general);
     location_->setObjectName(QStringLiteral("Location"));
     location_->setToolTip(QStringLiteral("Assigned cabinet/folder."));
     location_->setGeometry(TwipsRect(1440, 660, 4680, 315));
-    label(general, "Registered On:", 120, 1050, 1260);
+    TwipsCaption(general, "Registered On:", 120, 1050, 1260);
     registeredOn_ = dateBox(general, "RegisteredOn", "Registration date.", 1020);
-    label(general, "Last Accessed:", 120, 1410, 1260);
+    TwipsCaption(general, "Last Accessed:", 120, 1410, 1260);
     lastAccessed_ = dateBox(general, "LastAccessed", "Last accessed date.", 1380);
-    label(general, "Modified On:", 120, 1770, 1260);
+    TwipsCaption(general, "Modified On:", 120, 1770, 1260);
     modifiedOn_ = dateBox(general, "ModifiedOn", "Date modified on.", 1740);
     quickLink_ = flagBox(general, "QuickLink", "QuickLink", "In the Quicklink list.", 3840, 1035);
     published_ = flagBox(general, "Published", "Published", "Document is published.", 5040, 1035);

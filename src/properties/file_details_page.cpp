@@ -2,6 +2,7 @@
 
 #include "catalogue/stored_path.h"
 #include "platform/fixed_form.h"
+#include "platform/fixed_form_controls.h"
 #include "properties/details_page.h"
 #include "properties/item_record.h"
 #include "properties/property_texts.h"
@@ -16,8 +17,7 @@ using platform::TwipsRect;
 namespace {
 
 QLineEdit* row(QWidget* page, const char* name, const char* caption, const char* tip, int y) {
-    auto* label = new QLabel(QString::fromLatin1(caption), page);
-    label->setGeometry(TwipsRect(240, y + 30, 1560, 255));
+    platform::TwipsCaption(page, QString::fromLatin1(caption), 240, y + 30, 1560);
     auto* box = new QLineEdit(page);
     box->setObjectName(QString::fromLatin1(name));
     box->setToolTip(QString::fromLatin1(tip));

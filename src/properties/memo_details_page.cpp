@@ -4,6 +4,7 @@
 #include "catalogue/object_row.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
+#include "platform/fixed_form_controls.h"
 #include "platform/local_time.h"
 #include "platform/typed_dates.h"
 #include "properties/details_page.h"
@@ -23,6 +24,7 @@
 #include <QSignalBlocker>
 #include <QTimeEdit>
 
+using platform::TwipsCaption;
 using platform::TwipsRect;
 
 namespace {
@@ -41,13 +43,6 @@ const struct {
                       {"ScheduleWeekly", "Weekly", 1},       {"ScheduleMonthly", "Monthly", 2},
                       {"ScheduleQuarterly", "Quarterly", 8}, {"ScheduleYearly", "Yearly", 4}};
 
-QLabel* label(QWidget* parent, const char* name, const char* text, int x, int y, int width) {
-    auto* made = new QLabel(QString::fromLatin1(text), parent);
-    made->setObjectName(QString::fromLatin1(name));
-    made->setGeometry(TwipsRect(x, y, width, 255));
-    return made;
-}
-
 }  // namespace
 
 MemoDetailsPage::MemoDetailsPage(QWidget* parent) : QGroupBox(QStringLiteral("Specific"), parent) {
@@ -55,7 +50,7 @@ MemoDetailsPage::MemoDetailsPage(QWidget* parent) : QGroupBox(QStringLiteral("Sp
     setObjectName(QStringLiteral("Miscellaneous"));
     setGeometry(TwipsRect(kPageLeft, kPageTop, kPageWidth, kPageHeight));
 
-    storedAtLabel_ = label(this, "lbStoredAT", "Stored At:", 240, 390, 1560);
+    storedAtLabel_ = TwipsCaption(this, "Stored At:", 240, 390, 1560, "lbStoredAT");
     placedAt_ = new QComboBox(this);
     placedAt_->setObjectName(QStringLiteral("cbPlacedAt"));
     placedAt_->setEditable(true);
@@ -77,8 +72,8 @@ MemoDetailsPage::MemoDetailsPage(QWidget* parent) : QGroupBox(QStringLiteral("Sp
     }
     reschedule_->hide();
 
-    firstDateLabel_ = label(this, "lbObjDate1", "", 240, 1890, 1560);
-    secondDateLabel_ = label(this, "lbObjDate2", "", 240, 2310, 1560);
+    firstDateLabel_ = TwipsCaption(this, "", 240, 1890, 1560, "lbObjDate1");
+    secondDateLabel_ = TwipsCaption(this, "", 240, 2310, 1560, "lbObjDate2");
     const auto datePicker = [this](const char* name, int y) {
         auto* picker = new QDateEdit(this);
         picker->setObjectName(QString::fromLatin1(name));
@@ -104,10 +99,10 @@ MemoDetailsPage::MemoDetailsPage(QWidget* parent) : QGroupBox(QStringLiteral("Sp
 
     const char* const addressTip =
         "Additional information - could be used to store Author Name, Addressed from etc.";
-    label(this, "AddressedByLabel", "Additional Info 1.", 240, 2760, 1560);
+    TwipsCaption(this, "Additional Info 1.", 240, 2760, 1560, "AddressedByLabel");
     addressedBy_ = LimitedTextBox(this, "AddressedBy", addressTip, 0, 0, 255);
     addressedBy_->setGeometry(TwipsRect(1920, 2730, 4320, 840));
-    label(this, "Label16", "Additional Info 2.", 240, 3720, 1560);
+    TwipsCaption(this, "Additional Info 2.", 240, 3720, 1560, "Label16");
     addressTo_ = LimitedTextBox(this, "AddressTo", addressTip, 0, 0, 255);
     addressTo_->setGeometry(TwipsRect(1920, 3690, 4320, 840));
 

@@ -17,7 +17,6 @@
 #include "properties/property_texts.h"
 #include "properties/version_page.h"
 #include "reminders/reminder_automation.h"
-#include "reminders/reminder_window.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
 #include "views/container_keys.h"
@@ -549,17 +548,7 @@ void PropertiesDialog::afterSave(const QString& objectType, const QString& memoT
     }
     if (!self)
         return;
-    ReminderWindow* window = OpenReminderWindow(
-        state_, memoType == memo_type::Reminder ? ReminderKind::Reminders : ReminderKind::ToDoList);
-    if (!window)
-        return;
-    const QList<QTreeWidgetItem*> selected = window->reminderList()->selectedItems();
-    if (selected.isEmpty())
-        return;
-    if (ReminderWindow::rowId(selected.front()) == shownMasterId_)
-        window->DisplayReminder(shownMasterId_);
-    else
-        window->update();
+    state_.reminderSaved.raise(memoType, shownMasterId_);
 }
 
 void PropertiesDialog::closeForGood() {

@@ -1,5 +1,7 @@
 #include "properties/properties_entry.h"
 
+#include "catalogue/container_keys.h"
+#include "catalogue/container_lookup.h"
 #include "catalogue/engine_database.h"
 #include "platform/dialog_owner.h"
 #include "properties/properties_dialog.h"
@@ -19,22 +21,16 @@ namespace {
 
 // The ObjectID of the container a tree node stands for, 0 when its row cannot be found.
 std::int32_t nodeObjectId(engine::Database& db, const QTreeWidgetItem* node) {
+    std::optional<RowAsRead> row;
     if (!node->parent()) {
-        return db
-            .scalar(QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectType = "
-                                   "'Cabinet' AND ObjectName = ?"),
-                    {node->text(0)})
-            .toInt();
+        row = CabinetRowNamed(db, node->text(0));
+    } else {
+        QStringList texts;
+        for (const QTreeWidgetItem* up = node->parent(); up; up = up->parent())
+            texts.prepend(up->text(0));
+        row = FolderRowNamed(db, NodeKeyOfTexts(texts), node->text(0));
     }
-    QStringList texts;
-    for (const QTreeWidgetItem* up = node->parent(); up; up = up->parent())
-        texts.prepend(up->text(0));
-    const QString parentKey = texts.join(QLatin1Char('\\')) + QLatin1Char('\\');
-    return db
-        .scalar(QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectType = 'Folder' "
-                               "AND ObjectContainer = ? AND ObjectName = ?"),
-                {parentKey, node->text(0)})
-        .toInt();
+    return row ? row->id : 0;
 }
 
 void showDialog(AppState& state, bool annotateOnly) {
@@ -80,10 +76,8 @@ void CollectSelectedObjectIDs(AppState& state) {
                 state.SelectedObjectIDs.push_back(id);
                 continue;
             }
-            const QVariant found =
-                db.scalar(QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectID = ?"), {id});
-            if (!found.isNull())
-                state.SelectedObjectIDs.push_back(found.toInt());
+            if (ObjectIdPresent(db, id))
+                state.SelectedObjectIDs.push_back(id);
         }
         if (!state.SelectedObjectIDs.empty() || !fromExplorer)
             return;

@@ -3,6 +3,7 @@
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "platform/fixed_form.h"
+#include "platform/fixed_form_controls.h"
 #include "platform/message_box.h"
 #include "properties/details_page.h"
 #include "properties/version_rows.h"
@@ -19,15 +20,10 @@
 using platform::MsgAnswer;
 using platform::MsgButtons;
 using platform::MsgIcon;
+using platform::TwipsCaption;
 using platform::TwipsRect;
 
 namespace {
-
-QLabel* label(QWidget* parent, const char* text, int y) {
-    auto* made = new QLabel(QString::fromLatin1(text), parent);
-    made->setGeometry(TwipsRect(240, y + 30, 1560, 255));
-    return made;
-}
 
 QLineEdit* box(QWidget* parent, const char* name, const char* tip, int y) {
     auto* made = new QLineEdit(parent);
@@ -54,18 +50,18 @@ VersionPage::VersionPage(AppState& state, QWidget* parent)
     setToolTip(QStringLiteral("Archived and Migrated versions of documents and files."));
     setGeometry(TwipsRect(kPageLeft, kPageTop, kPageWidth, kPageHeight));
 
-    label(this, "Archive Version", 360);
+    TwipsCaption(this, "Archive Version", 240, 390, 1560);
     archVer_ = versionBox(this, "MA_ArchVer", "List of archived versions.", 360);
-    label(this, "Migrate Version", 780);
+    TwipsCaption(this, "Migrate Version", 240, 810, 1560);
     migVer_ = versionBox(this, "MA_MigVer", "List of migrated versions.", 780);
-    label(this, "Date", 1200);
+    TwipsCaption(this, "Date", 240, 1230, 1560);
     date_ = box(this, "MA_DateF", "Archive/Migrate dates for selected version.", 1200);
-    label(this, "Volume Name", 1620);
+    TwipsCaption(this, "Volume Name", 240, 1650, 1560);
     volName_ = box(this, "MA_VolName",
                    "Volume name of media where selected version was archived/migrated to.", 1620);
-    label(this, "Storage Media", 2040);
+    TwipsCaption(this, "Storage Media", 240, 2070, 1560);
     storeType_ = box(this, "MA_StoreType", "Type of media - fixed, removable, etc.", 2040);
-    label(this, "Label", 2460);
+    TwipsCaption(this, "Label", 240, 2490, 1560);
     label_ = box(this, "MA_Label",
                  "Label on the media where selected version was archived/migrated to.", 2460);
     // Migration.Label holds at most 100 characters.

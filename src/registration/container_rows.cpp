@@ -1,5 +1,6 @@
 #include "registration/container_rows.h"
 
+#include "catalogue/container_keys.h"
 #include "catalogue/engine_pattern.h"
 #include "catalogue/object_row.h"
 #include "catalogue/object_rules.h"
@@ -32,8 +33,20 @@ bool IsUsableContainerName(const QString& name) {
     return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('\\'));
 }
 
-QString ChildContainerKey(const QString& parentKey, const QString& name) {
-    return parentKey + name + QLatin1Char('\\');
+QString NewContainerNameRefusal(const QString& parentKey, const QString& name) {
+    if (!IsUsableContainerName(name))
+        return QStringLiteral("\"") + name +
+               QStringLiteral(
+                   "\" is not a valid name: a name may not be blank or contain a backslash.");
+    if (ChildContainerKey(parentKey, name).size() > kContainerPathLimit)
+        return name +
+               QStringLiteral(" cannot be added: its path would be longer than %1 characters.")
+                   .arg(kContainerPathLimit);
+    return QString();
+}
+
+QString ContainerNameTakenText(const QString& name) {
+    return name + QStringLiteral(" ") + QStringLiteral(" already exists.");
 }
 
 engine::FieldValues CabinetRow(std::int32_t objectId, const ContainerEntry& entry) {
@@ -104,10 +117,4 @@ std::int32_t AddFolderRow(engine::Database& db, const QString& location,
     db.insert(QStringLiteral("Object"), FolderRow(id, location, entry));
     transaction.commit();
     return id;
-}
-
-void AddAdminLoginRow(engine::Database& db) {
-    if (anyRow(db, QStringLiteral("SELECT LoginName FROM UserTab LIMIT 1")))
-        return;
-    db.insert(QStringLiteral("UserTab"), {{QStringLiteral("LoginName"), QStringLiteral("admin")}});
 }

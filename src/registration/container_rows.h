@@ -18,9 +18,13 @@ constexpr int kContainerPathLimit = 255;
 // surrounding blanks are trimmed names nothing.
 bool IsUsableContainerName(const QString& name);
 
-// The path of a container named `name` inside the container keyed `parentKey` ("" for a
-// cabinet): the parent's key, the name and a backslash.
-QString ChildContainerKey(const QString& parentKey, const QString& name);
+// What the New dialog's cabinet and folder pages say of a name before the catalogue is asked:
+// the refusal of an unusable name, or of one whose path inside the container keyed `parentKey`
+// ("" for a cabinet) would be longer than ObjectContainer holds; "" for a name that may be
+// added there.
+QString NewContainerNameRefusal(const QString& parentKey, const QString& name);
+// The refusal of a name that a cabinet, or a folder in the same place, already has.
+QString ContainerNameTakenText(const QString& name);
 
 // What the user typed for a new cabinet or folder.
 struct ContainerEntry {
@@ -57,7 +61,3 @@ bool HasObjectRows(engine::Database& db);
 std::int32_t AddCabinetRow(engine::Database& db, const ContainerEntry& entry);
 std::int32_t AddFolderRow(engine::Database& db, const QString& location,
                           const ContainerEntry& entry);
-
-// Gives a new catalogue file's empty UserTab its one row without a login: "admin" and no
-// password. A table that has rows is left as it is.
-void AddAdminLoginRow(engine::Database& db);

@@ -1,5 +1,6 @@
 #include "registration/default_location.h"
 
+#include "catalogue/container_keys.h"
 #include "views/container_keys.h"
 
 QString DefaultLocationOf(const ExplorerPlace& explorer, const QString& kept,
@@ -7,8 +8,8 @@ QString DefaultLocationOf(const ExplorerPlace& explorer, const QString& kept,
     if (!explorer.loaded)
         return kept;
     if (explorer.currentRowSelected && explorer.currentRowImageKey == image_key::Folder)
-        return explorer.currentFolder + explorer.currentRowText + QLatin1Char('\\');
+        return ChildContainerKey(explorer.currentFolder, explorer.currentRowText);
     if (!explorer.selectedNodePath.isEmpty())
         return explorer.selectedNodePath;
-    return fallback.isEmpty() ? QString() : fallback + QLatin1Char('\\');
+    return fallback.isEmpty() ? QString() : ChildContainerKey(QString(), fallback);
 }

@@ -6,6 +6,7 @@
 #include "catalogue/object_rules.h"
 #include "catalogue/stored_path.h"
 #include "platform/fixed_form.h"
+#include "platform/fixed_form_controls.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "platform/services.h"
@@ -46,6 +47,7 @@
 using platform::MsgBox;
 using platform::MsgButtons;
 using platform::MsgIcon;
+using platform::TwipsCaption;
 using platform::TwipsRect;
 
 namespace {
@@ -75,13 +77,6 @@ class ControlsHeld {
   private:
     std::vector<std::pair<QPointer<QWidget>, bool>> held_;
 };
-
-QLabel* label(QWidget* parent, const char* name, const char* text, QRect where) {
-    auto* made = new QLabel(QString::fromLatin1(text), parent);
-    made->setObjectName(QString::fromLatin1(name));
-    made->setGeometry(where);
-    return made;
-}
 
 }  // namespace
 
@@ -114,7 +109,7 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
     setWindowTitle(QStringLiteral("Select Documents & Files"));
     setFixedSize(platform::Twips(5400), platform::Twips(7440));
 
-    label(this, "lblSelFrom", "Set Base Directory To:", TwipsRect(120, 120, 2000, 255));
+    TwipsCaption(this, "Set Base Directory To:", 120, 120, 2000, "lblSelFrom");
     documentsOption_ = new QRadioButton(QStringLiteral("MyDocuments"), this);
     documentsOption_->setObjectName(QStringLiteral("optMyDocs"));
     documentsOption_->setGeometry(TwipsRect(2160, 90, 1500, 315));
@@ -126,20 +121,19 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
     favouritesOption_->setToolTip(
         QStringLiteral("Select to set directory to explorer \"Favorites\"."));
 
-    label(this, "SelDrv", "Select Drive", TwipsRect(120, 480, 5000, 255));
+    TwipsCaption(this, "Select Drive", 120, 480, 5000, "SelDrv");
     drives_ = new QComboBox(this);
     drives_->setObjectName(QStringLiteral("DriveList"));
     drives_->setGeometry(TwipsRect(120, 750, 5160, 315));
     for (const platform::Volume& volume : platform::CurrentServices().volumes().volumes())
         drives_->addItem(volume.root, volume.root);
 
-    label(this, "SelFolder", "Select Folder to register", TwipsRect(120, 1140, 5000, 255));
+    TwipsCaption(this, "Select Folder to register", 120, 1140, 5000, "SelFolder");
     folders_ = new FolderList(this);
     folders_->setObjectName(QStringLiteral("DirList"));
     folders_->setGeometry(TwipsRect(120, 1410, 5160, 1800));
 
-    label(this, "SelFiles", "Or, Select documents - files to register.",
-          TwipsRect(120, 3280, 5000, 255));
+    TwipsCaption(this, "Or, Select documents - files to register.", 120, 3280, 5000, "SelFiles");
     files_ = new QTreeWidget(this);
     files_->setObjectName(QStringLiteral("FileListView"));
     files_->setGeometry(TwipsRect(120, 3550, 5160, 2200));
@@ -156,13 +150,13 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
     listingProgress_->setAlignment(Qt::AlignCenter);
     listingProgress_->hide();
 
-    label(this, "lbVolname", "Volume Name", TwipsRect(120, 5840, 1800, 255));
+    TwipsCaption(this, "Volume Name", 120, 5840, 1800, "lbVolname");
     volumeName_ = new QLineEdit(this);
     volumeName_->setObjectName(QStringLiteral("VolName"));
     volumeName_->setGeometry(TwipsRect(120, 6100, 2000, 315));
     volumeName_->setMaxLength(kTypedVolumeNameLength);
     volumeName_->setToolTip(QStringLiteral("Volume name of media of selected documents/files."));
-    label(this, "lbLabel", "Label", TwipsRect(2280, 5840, 1800, 255));
+    TwipsCaption(this, "Label", 2280, 5840, 1800, "lbLabel");
     label_ = new QComboBox(this);
     label_->setObjectName(QStringLiteral("VolLabel"));
     label_->setEditable(true);

@@ -1,5 +1,6 @@
 #include "registration/mirror_folders.h"
 
+#include "catalogue/container_keys.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
@@ -73,7 +74,7 @@ QString MirrorFolderChain(AppState& state, const QString& container, const QStri
         }
         for (const QString& name : directories) {
             const QString child = ChildContainerKey(key, name);
-            if (parent == 0 || !IsUsableContainerName(name) || child.size() > kContainerPathLimit)
+            if (parent == 0 || !NewContainerNameRefusal(key, name).isEmpty())
                 break;
             parent = files.CreateContainer(state.CurrentDbPath, parent, name, QString(), QString());
             if (parent == 0)

@@ -4,11 +4,13 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
+#include "catalogue/login_rows.h"
 #include "catalogue/object_row.h"
 #include "catalogue/object_rules.h"
 #include "platform/clock.h"
 #include "platform/error_text.h"
 #include "platform/fixed_form.h"
+#include "platform/fixed_form_controls.h"
 #include "platform/keyboard_controls.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
@@ -37,6 +39,8 @@
 using platform::MsgBox;
 using platform::MsgButtons;
 using platform::MsgIcon;
+using platform::TwipsButton;
+using platform::TwipsCaption;
 using platform::TwipsRect;
 
 namespace {
@@ -49,37 +53,9 @@ const QString kAddLogin = QStringLiteral("Add Login/Password");
 constexpr int kNameLimit = 100;
 constexpr int kTextLimit = 255;
 
-QLabel* caption(QWidget* page, const char* text, int x, int y, int width) {
-    auto* label = new QLabel(QString::fromUtf8(text), page);
-    label->setGeometry(TwipsRect(x, y, width, 255));
-    return label;
-}
-
-QPushButton* button(QWidget* page, const char* name, const char* text, const char* tip, int x,
-                    int y, int width) {
-    auto* push = new QPushButton(QString::fromUtf8(text), page);
-    push->setObjectName(QString::fromLatin1(name));
-    push->setToolTip(QString::fromUtf8(tip));
-    push->setGeometry(TwipsRect(x, y, width, 375));
-    push->setAutoDefault(false);
-    return push;
-}
-
 void focusIfPossible(QWidget* box) {
     if (box->isVisible() && box->isEnabled())
         box->setFocus();
-}
-
-QString invalidNameText(const QString& name) {
-    return QStringLiteral("\"") + name +
-           QStringLiteral(
-               "\" is not a valid name: a name may not be blank or contain a "
-               "backslash.");
-}
-
-QString pathTooLongText(const QString& name) {
-    return name + QStringLiteral(" cannot be added: its path would be longer than %1 characters.")
-                      .arg(kContainerPathLimit);
 }
 
 // The text written into the date boxes, in the user's short date format.
@@ -150,26 +126,26 @@ void NewFolderDialog::buildCabinetPage() {
     cabinetPage_->setGeometry(TwipsRect(120, 600, 6255, 4095));
     cabinetPage_->setEnabled(false);
 
-    caption(cabinetPage_, "Name", 120, 180, 1575);
+    TwipsCaption(cabinetPage_, "Name", 120, 180, 1575);
     cabinetName_ = LineBox(cabinetPage_, "Text3", "Enter name for the cabinet.",
                            TwipsRect(1800, 120, 3975, 315));
     cabinetName_->setMaxLength(kNameLimit);
-    caption(cabinetPage_, "Date", 120, 660, 1575);
+    TwipsCaption(cabinetPage_, "Date", 120, 660, 1575);
     cabinetDateBox_ =
         LineBox(cabinetPage_, "Text5", "Creation Date.", TwipsRect(1800, 600, 1815, 315));
-    caption(cabinetPage_, "Keywords", 120, 1140, 1575);
+    TwipsCaption(cabinetPage_, "Keywords", 120, 1140, 1575);
     cabinetKeywords_ =
         LimitedTextBox(cabinetPage_, "CabinetKeywords", "Assign keywords with the cabinet.",
                        TwipsRect(1800, 1080, 3975, 735), kTextLimit);
-    caption(cabinetPage_, "Description", 120, 1980, 1575);
+    TwipsCaption(cabinetPage_, "Description", 120, 1980, 1575);
     cabinetDescription_ =
         LimitedTextBox(cabinetPage_, "Text7", "Assign description with the cabinet",
                        TwipsRect(1800, 1920, 3975, 735), kTextLimit);
-    cabinetAdd_ =
-        button(cabinetPage_, "Command1", "&Add", "Press to add the new cabinet.", 3000, 3000, 1215);
+    cabinetAdd_ = TwipsButton(cabinetPage_, "Command1", "&Add", "Press to add the new cabinet.",
+                              3000, 3000, 1215);
     cabinetAdd_->setEnabled(false);
-    cabinetCancel_ =
-        button(cabinetPage_, "Command2", "&Cancel", "Press to cancel and exit.", 4560, 3000, 1215);
+    cabinetCancel_ = TwipsButton(cabinetPage_, "Command2", "&Cancel", "Press to cancel and exit.",
+                                 4560, 3000, 1215);
 
     for (QLineEdit* box : {cabinetName_, cabinetDateBox_})
         connect(box, &QLineEdit::textChanged, this, [this] { updateCabinetAddButton(); });
@@ -185,33 +161,33 @@ void NewFolderDialog::buildFolderPage() {
     folderPage_->setToolTip(QStringLiteral("Create a new folder."));
     folderPage_->setGeometry(TwipsRect(120, 600, 6255, 4095));
 
-    caption(folderPage_, "Location:", 120, 120, 1575);
+    TwipsCaption(folderPage_, "Location:", 120, 120, 1575);
     location_ = new QLabel(folderPage_);
     location_->setObjectName(QStringLiteral("Label20"));
     location_->setGeometry(TwipsRect(1800, 120, 3975, 255));
-    pickLocation_ = button(folderPage_, "Command3", "Select Folder...",
-                           "Press to select parent cabinet/folder.", 1800, 480, 1815);
-    caption(folderPage_, "Name", 120, 1020, 1575);
+    pickLocation_ = TwipsButton(folderPage_, "Command3", "Select Folder...",
+                                "Press to select parent cabinet/folder.", 1800, 480, 1815);
+    TwipsCaption(folderPage_, "Name", 120, 1020, 1575);
     folderName_ = LineBox(folderPage_, "Text8", "Enter name for the folder.",
                           TwipsRect(1800, 960, 3975, 315));
     folderName_->setMaxLength(kNameLimit);
-    caption(folderPage_, "Date", 120, 1440, 1575);
+    TwipsCaption(folderPage_, "Date", 120, 1440, 1575);
     folderDateBox_ =
         LineBox(folderPage_, "Text10", "Creation date.", TwipsRect(1800, 1380, 1815, 315));
     folderDateBox_->setReadOnly(true);
-    caption(folderPage_, "Keywords", 120, 1860, 1575);
+    TwipsCaption(folderPage_, "Keywords", 120, 1860, 1575);
     folderKeywords_ =
         LimitedTextBox(folderPage_, "FolderKeywords", "Assign keywords with the folder.",
                        TwipsRect(1800, 1800, 3975, 735), kTextLimit);
-    caption(folderPage_, "Description", 120, 2640, 1575);
+    TwipsCaption(folderPage_, "Description", 120, 2640, 1575);
     folderDescription_ =
         LimitedTextBox(folderPage_, "Text13", "Title/description assigned to folder.",
                        TwipsRect(1800, 2580, 3975, 735), kTextLimit);
-    folderAdd_ =
-        button(folderPage_, "Command4", "&Add", "Press to add the new folder.", 3000, 3480, 1215);
+    folderAdd_ = TwipsButton(folderPage_, "Command4", "&Add", "Press to add the new folder.", 3000,
+                             3480, 1215);
     folderAdd_->setEnabled(false);
-    folderCancel_ =
-        button(folderPage_, "Command5", "&Cancel", "Press to cancel and exit.", 4560, 3480, 1215);
+    folderCancel_ = TwipsButton(folderPage_, "Command5", "&Cancel", "Press to cancel and exit.",
+                                4560, 3480, 1215);
 
     for (QLineEdit* box : {folderName_, folderDateBox_})
         connect(box, &QLineEdit::textChanged, this, [this] { updateFolderAddButton(); });
@@ -396,7 +372,7 @@ void NewFolderDialog::createCatalogueFile() {
     QString chosen;
     {
         CatalogueFileDialog dialog(state_);
-        dialog.DlgCallType = QStringLiteral("Create Database");
+        dialog.DlgCallType = CatalogueFileCall::CreateDatabase;
         RunGuarded([&] { dialog.showModal(); });
         chosen = dialog.NewDbPath;
     }
@@ -553,17 +529,13 @@ void NewFolderDialog::addCabinet() {
     if (!db)
         return;
     const QString name = cabinetName_->text();
-    if (!IsUsableContainerName(name)) {
-        refuseCabinet(invalidNameText(name));
+    if (const QString refusal = NewContainerNameRefusal(QString(), name); !refusal.isEmpty()) {
+        refuseCabinet(refusal);
         return;
     }
     const QString key = ChildContainerKey(QString(), name);
-    if (key.size() > kContainerPathLimit) {
-        refuseCabinet(pathTooLongText(name));
-        return;
-    }
     if (CabinetNameTaken(*db, name)) {
-        refuseCabinet(name + QStringLiteral(" ") + QStringLiteral(" already exists."));
+        refuseCabinet(ContainerNameTakenText(name));
         return;
     }
     autoCabID();
@@ -608,15 +580,11 @@ void NewFolderDialog::addFolder() {
         return;
     const QString name = folderName_->text();
     const QString location = location_->text();
-    if (!IsUsableContainerName(name)) {
-        refuseFolder(invalidNameText(name));
+    if (const QString refusal = NewContainerNameRefusal(location, name); !refusal.isEmpty()) {
+        refuseFolder(refusal);
         return;
     }
     const QString key = ChildContainerKey(location, name);
-    if (key.size() > kContainerPathLimit) {
-        refuseFolder(pathTooLongText(name));
-        return;
-    }
     // The typed entry stays when the location is gone; only another location can take it.
     const auto refuseLocation = [&] {
         folderAdd_->setEnabled(false);
@@ -629,7 +597,7 @@ void NewFolderDialog::addFolder() {
         return;
     }
     if (FolderNameTaken(*db, location, name)) {
-        refuseFolder(name + QStringLiteral(" ") + QStringLiteral(" already exists."));
+        refuseFolder(ContainerNameTakenText(name));
         return;
     }
     const ContainerEntry entry{name, folderDescription_->toPlainText(),

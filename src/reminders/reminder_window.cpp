@@ -5,16 +5,17 @@
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
 #include "catalogue/rows_as_read.h"
-#include "catalogue/text_length.h"
 #include "operations/delete_item.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
+#include "platform/fixed_form_controls.h"
 #include "platform/keyboard_controls.h"
 #include "platform/local_time.h"
 #include "platform/message_box.h"
 #include "platform/modal_loops.h"
 #include "platform/window_place.h"
 #include "reminders/reminder_automation.h"
+#include "reminders/reminder_rows.h"
 #include "reminders/reminder_status.h"
 #include "session/app_state.h"
 #include "session/selected_object.h"
@@ -35,6 +36,8 @@
 
 #include <algorithm>
 
+using platform::TwipsButton;
+using platform::TwipsCaption;
 using platform::TwipsRect;
 
 namespace {
@@ -69,23 +72,6 @@ QStringList statusesOf(ReminderKind kind) {
 
 QPointer<QObject>& heldIn(AppState& state, ReminderKind kind) {
     return kind == ReminderKind::Reminders ? state.ReminderWindow : state.ToDoWindow;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int width) {
-    auto* made = new QLabel(text, parent);
-    made->setObjectName(QString::fromLatin1(name));
-    made->setGeometry(TwipsRect(x, y, width, 255));
-    return made;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* text, const char* tip, int x,
-                    int y) {
-    auto* made = new QPushButton(QString::fromLatin1(text), parent);
-    made->setObjectName(QString::fromLatin1(name));
-    made->setToolTip(QString::fromLatin1(tip));
-    made->setGeometry(TwipsRect(x, y, 1335, 375));
-    made->setAutoDefault(false);
-    return made;
 }
 
 // The date a third of the list, the name the rest.
@@ -125,7 +111,7 @@ ReminderWindow::ReminderWindow(AppState& state, ReminderKind kind, QWidget* pare
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     sizeColumns(*list_);  // also while nothing is listed
 
-    label(this, "lbStartDate", QString::fromLatin1(setup.startLabel), 120, 2430, 1560);
+    TwipsCaption(this, QString::fromLatin1(setup.startLabel), 120, 2430, 1560, "lbStartDate");
     startBox_ = new QLineEdit(this);
     startBox_->setObjectName(QStringLiteral("txtStartDate"));
     startBox_->setGeometry(TwipsRect(1800, 2400, 2040, 315));
@@ -133,21 +119,21 @@ ReminderWindow::ReminderWindow(AppState& state, ReminderKind kind, QWidget* pare
     startBox_->setReadOnly(true);
     startBox_->setEnabled(false);
 
-    label(this, "lbEndDate", QString::fromLatin1(setup.endLabel), 120, 2850, 1560);
+    TwipsCaption(this, QString::fromLatin1(setup.endLabel), 120, 2850, 1560, "lbEndDate");
     endBox_ = new QLineEdit(this);
     endBox_->setObjectName(QStringLiteral("txtEndDate"));
     endBox_->setGeometry(TwipsRect(1800, 2820, 2040, 315));
     endBox_->setToolTip(QStringLiteral("End date of selected reminder/to-do."));
     endBox_->setEnabled(false);
 
-    label(this, "lbStatus", QStringLiteral("Status"), 4080, 2430, 840);
+    TwipsCaption(this, QStringLiteral("Status"), 4080, 2430, 840, "lbStatus");
     statusBox_ = new QComboBox(this);
     statusBox_->setObjectName(QStringLiteral("cbStatus"));
     statusBox_->setGeometry(TwipsRect(4920, 2400, 2160, 315));
     statusBox_->setToolTip(QStringLiteral("Current status, select to set new status."));
     statusBox_->setEditable(false);
 
-    label(this, "LbReminder", QString::fromLatin1(setup.textLabel), 120, 3270, 1560);
+    TwipsCaption(this, QString::fromLatin1(setup.textLabel), 120, 3270, 1560, "LbReminder");
     textBox_ = new QPlainTextEdit(this);
     textBox_->setObjectName(QStringLiteral("Reminder"));
     textBox_->setGeometry(TwipsRect(1800, 3240, 5280, 1320));
@@ -155,12 +141,14 @@ ReminderWindow::ReminderWindow(AppState& state, ReminderKind kind, QWidget* pare
     textBox_->setReadOnly(true);
     textBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    auto* properties =
-        button(this, "cmdProperties", "&Properties", "Press to view properties.", 120, 4800);
-    auto* remove = button(this, "cmdDelete", "&Delete", "Press to delete selected reminder/to-do.",
-                          1920, 4800);
-    auto* refresh = button(this, "cmdRefresh", "&Refresh", "Press to refresh list.", 3720, 4800);
-    cancelButton_ = button(this, "cmdCancel", "&Cancel", "Press to cancel and exit.", 5745, 4800);
+    auto* properties = TwipsButton(this, "cmdProperties", "&Properties",
+                                   "Press to view properties.", 120, 4800, 1335);
+    auto* remove = TwipsButton(this, "cmdDelete", "&Delete",
+                               "Press to delete selected reminder/to-do.", 1920, 4800, 1335);
+    auto* refresh =
+        TwipsButton(this, "cmdRefresh", "&Refresh", "Press to refresh list.", 3720, 4800, 1335);
+    cancelButton_ =
+        TwipsButton(this, "cmdCancel", "&Cancel", "Press to cancel and exit.", 5745, 4800, 1335);
 
     connect(list_, &QTreeWidget::itemClicked, this, &ReminderWindow::onRowClicked);
     // A row chosen by keys is shown as a clicked one is, so that the status box always writes
@@ -193,6 +181,19 @@ ReminderWindow::ReminderWindow(AppState& state, ReminderKind kind, QWidget* pare
         [this](const QString& type) {
             if (type == subType_ && OpenReminderWindow(state_, kind_) == this)
                 LoadReminderList();
+        },
+        this);
+    state_.reminderSaved.listen(
+        [this](const QString& type, std::int32_t masterId) {
+            if (type != subType_ || OpenReminderWindow(state_, kind_) != this)
+                return;
+            const QList<QTreeWidgetItem*> selected = list_->selectedItems();
+            if (selected.isEmpty())
+                return;
+            if (rowId(selected.front()) == masterId)
+                DisplayReminder(masterId);
+            else
+                update();
         },
         this);
     state_.itemDeleted.listen(
@@ -263,18 +264,9 @@ void ReminderWindow::LoadReminderList() {
         const QDateTime now = platform::Now();
         // The texts pick the rows that may be current; the moments the clocks come to their
         // dates decide, as the status update decides.
-        const QString select =
-            QStringLiteral(
-                "SELECT ObjectID, MasterID, %1, ObjDate1, FilePath, CAST(ObjDate1 AS TEXT), "
-                "CAST(ObjDate2 AS TEXT), rowid FROM Object WHERE Type = ? AND ObjDate1 < ? AND ")
-                .arg(ShownTextSql(QStringLiteral("ObjectName")));
         const engine::RowSet rows =
-            reminders ? db->openRecordset(select + QStringLiteral("ObjDate2 > ? ORDER BY ObjDate2"),
-                                          {subType_, platform::PassedReadingsBelow(now),
-                                           platform::ComingReadingsAbove(now)})
-                      : db->openRecordset(
-                            select + QStringLiteral("FilePath <> ? ORDER BY ObjDate2"),
-                            {subType_, platform::PassedReadingsBelow(now), todo_status::Completed});
+            reminders ? ReadCurrentReminderRows(*db, subType_, now)
+                      : ReadCurrentToDoRows(*db, subType_, now, todo_status::Completed);
         const auto listed = [&](const std::vector<QVariant>& row) {
             const QDateTime start = engine::StoredClockReading(row[5]);
             if (!start.isValid() || !platform::ReadingPassed(start, now))
@@ -346,16 +338,11 @@ void ReminderWindow::DisplayReminder(std::int32_t ObjID) {
     if (!db)
         return;
     try {
-        const engine::RowSet row = db->openRecordset(
-            QStringLiteral("SELECT ObjDate1, ObjDate2, %1 AS Description, FilePath, %2 FROM "
-                           "Object WHERE ObjectID = ?")
-                .arg(ShownTextSql(QStringLiteral("Description"), kShownMemoLength),
-                     RowAsReadColumns()),
-            {ObjID});
+        const engine::RowSet row = ReadShownReminderRow(*db, ObjID);
         if (row.recordCount() == 0)
             return;
         shownId_ = ObjID;
-        shownRow_ = RowAsReadAt(row.rows().front(), 4);
+        shownRow_ = RowAsReadAt(row.rows().front(), kShownReminderRowAsRead);
         shownStart_ =
             platform::DueMoment(engine::StoredClockReading(row[QStringLiteral("ObjDate1")]));
         shownEnd_ =

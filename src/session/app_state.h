@@ -104,6 +104,9 @@ struct AppState {
     // Raised when a reminder ("Reminder") or to-do ("ToDo") that has begun was added: the open
     // window that lists that type reloads.
     Notice<const QString&> reminderAdded;
+    // Raised when a reminder or to-do was saved in its Properties, with its type and the
+    // ObjectID of its master row: the open window that lists that type shows the saved values.
+    Notice<const QString&, std::int32_t> reminderSaved;
     // Raised when an item's rows are gone from the catalogue: windows that list it drop it.
     Notice<std::int32_t> itemDeleted;
     // Every change of CurrentDbPath goes through here, so that the notice is never missed.

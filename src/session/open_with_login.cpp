@@ -3,7 +3,7 @@
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/error_box.h"
-#include "catalogue/login_digest.h"
+#include "catalogue/login_rows.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "session/app_state.h"
@@ -102,16 +102,7 @@ engine::Database* openWithLogin(AppState& state, const QString& path, const QStr
 
         // A login is asked when a row carries a password digest. An error while looking
         // counts as a login being needed, so that a damaged table never opens the file.
-        bool loginNeeded = guarded(
-            [&] {
-                const engine::RowSet rows = db->openRecordset(
-                    QStringLiteral("SELECT LoginPassword FROM UserTab WHERE LoginPassword <> ''"));
-                if (rows.recordCount() == 0)
-                    return false;
-                const QVariant first = rows.value(0);
-                return !first.isNull() && !first.toString().isEmpty();
-            },
-            true);
+        bool loginNeeded = guarded([&] { return LoginNeeded(*db); }, true);
 
         while (loginNeeded) {
             prompt(state, QStringLiteral("Login:- ") + QFileInfo(path).fileName());
@@ -133,12 +124,7 @@ engine::Database* openWithLogin(AppState& state, const QString& path, const QStr
             // Only a matching row lets the user in; an error in the check is no match.
             const bool match = guarded(
                 [&] {
-                    return db->openRecordset(
-                                 QStringLiteral("SELECT LoginName FROM UserTab WHERE LoginName = ? "
-                                                "AND LoginPassword = ?"),
-                                 {state.CurrentLoginName,
-                                  DigestLoginPassword(state.CurrentLoginPassword)})
-                               .recordCount() > 0;
+                    return LoginMatches(*db, state.CurrentLoginName, state.CurrentLoginPassword);
                 },
                 false);
             if (match)

@@ -1,11 +1,7 @@
 #include "views/catalogue_file_dialog.h"
 
-#include "catalogue/db_password.h"
-#include "catalogue/engine_database.h"
-#include "catalogue/engine_error.h"
 #include "catalogue/engine_files.h"
 #include "platform/message_box.h"
-#include "platform/pointer.h"
 #include "platform/services.h"
 #include "session/app_state.h"
 
@@ -16,9 +12,6 @@
 using platform::FileDialogRequest;
 
 namespace {
-
-const QString kCreate = QStringLiteral("Create Database");
-const QString kBackup = QStringLiteral("Backup Database");
 
 // Catalogues are the user's files: the dialogs start beside the open one, else in the user's
 // documents folder (in its "MyCabs" folder where there is one), never among the program's
@@ -69,25 +62,31 @@ bool isCurrentCatalogue(const AppState& state, const QString& path) {
 
 }  // namespace
 
-void CatalogueFileDialog::showModal() {
-    NewDbPath =
-        GetdbName(state_, DlgCallType.isEmpty() ? QStringLiteral("Open DataBase") : DlgCallType);
+QString CatalogueFileCaption(CatalogueFileCall call) {
+    switch (call) {
+        case CatalogueFileCall::OpenDatabase:
+            return QStringLiteral("Open Database");
+        case CatalogueFileCall::CreateDatabase:
+            return QStringLiteral("Create Database");
+        case CatalogueFileCall::BackupDatabase:
+            return QStringLiteral("Backup Database");
+        case CatalogueFileCall::Unset:
+            break;
+    }
+    return QStringLiteral("Open DataBase");
 }
 
-QString GetdbName(AppState& state, const QString& strcaption) {
-    const FileDialogRequest request = settings(state, strcaption);
+void CatalogueFileDialog::showModal() {
+    NewDbPath = GetdbName(state_, DlgCallType);
+}
 
-    if (strcaption == kCreate) {
-        const QString path = runDialog(request, FileDialogRequest::Mode::Save);
-        if (path.isEmpty())
-            return path;
-        // An existing file is not deleted here, nor the open catalogue let go of when it is
-        // the one chosen: the new catalogue takes its place only once it is complete, and a
-        // creation that fails leaves everything as it was.
-        return path;
-    }
+QString GetdbName(AppState& state, CatalogueFileCall call) {
+    const FileDialogRequest request = settings(state, CatalogueFileCaption(call));
 
-    if (strcaption == kBackup) {
+    if (call == CatalogueFileCall::CreateDatabase)
+        return runDialog(request, FileDialogRequest::Mode::Save);
+
+    if (call == CatalogueFileCall::BackupDatabase) {
         for (;;) {
             FileDialogRequest backup = request;
             backup.fileName.clear();
@@ -102,31 +101,4 @@ QString GetdbName(AppState& state, const QString& strcaption) {
     }
 
     return runDialog(request, FileDialogRequest::Mode::Open);
-}
-
-void BackupCatalogue(AppState& state) {
-    CatalogueFileDialog dialog(state);
-    dialog.DlgCallType = kBackup;
-    dialog.showModal();
-    const QString target = dialog.NewDbPath;
-    if (target.isEmpty() || target == state.CurrentDbPath)
-        return;
-
-    platform::WaitPointer wait;
-    // The copy is made from the file itself, so the shared connection lets go of it first;
-    // CurrentDbPath stays, and the next use reopens the file.
-    if (state.CurrentDb) {
-        state.CurrentDb->close();
-        state.CurrentDb.reset();
-    }
-    try {
-        engine::Database::compact(state.CurrentDbPath, DatabasePassword(), target,
-                                  DatabasePassword());
-    } catch (const engine::DbError& error) {
-        platform::RestoreDefaultPointer();
-        platform::MsgBox(QStringLiteral("The backup could not be made.") + QStringLiteral("\r\n") +
-                             error.description(),
-                         platform::MsgButtons::OK, platform::MsgIcon::Critical,
-                         QStringLiteral("Tarvel VYX"));
-    }
 }

@@ -4,14 +4,8 @@
 
 #include <cstdint>
 
-// Containers are addressed by the chain of their names, each followed by a backslash: a
-// cabinet "Taxes\", a folder in it "Taxes\2002\". Rows directly inside a container hold its
-// key in ObjectContainer; trees key their nodes by it.
-QString ContainerKey(const QString& objectType, const QString& objectName,
-                     const QString& objectContainer);
-
-// The key of a container's parent, "" for a cabinet's.
-QString ParentContainerKey(const QString& key);
+// The container keys themselves are made in catalogue/container_keys.h; these are the keys of
+// the lists' rows and pictures.
 
 // The key of a list row that shows the Object row `objectId`: "O:17".
 QString ListRowKey(std::int32_t objectId);

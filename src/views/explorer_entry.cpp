@@ -1,5 +1,6 @@
 #include "views/explorer_entry.h"
 
+#include "catalogue/container_keys.h"
 #include "session/app_state.h"
 #include "views/explorer_window.h"
 #include "views/item_list.h"
@@ -187,7 +188,7 @@ ExplorerPlace CurrentExplorerPlace() {
         QStringList texts;
         for (QTreeWidgetItem* up = node; up; up = up->parent())
             texts.prepend(up->text(0));
-        place.selectedNodePath = texts.join(QLatin1Char('\\')) + QLatin1Char('\\');
+        place.selectedNodePath = NodeKeyOfTexts(texts);
     }
     return place;
 }

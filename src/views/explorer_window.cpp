@@ -1,6 +1,8 @@
 #include "views/explorer_window.h"
 
 #include "catalogue/catalogue_schema.h"
+#include "catalogue/container_keys.h"
+#include "catalogue/container_lookup.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
@@ -9,6 +11,7 @@
 #include "catalogue/tree_nodes.h"
 #include "platform/error_text.h"
 #include "platform/fixed_form.h"
+#include "platform/fixed_form_controls.h"
 #include "platform/keyboard_controls.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
@@ -83,11 +86,9 @@ class Node : public CompactItem {
     QString text_;
 };
 
-const struct {
-    const char* title;
-    int width;  // twips
-} kColumns[] = {{"Name", 2000},        {"Status", 1000}, {"Date", 1500}, {"Type", 1250},
-                {"Description", 6000}, {"", 0},          {"ID", 0}};
+const platform::ListColumn kColumns[] = {{"Name", 2000}, {"Status", 1000},      {"Date", 1500},
+                                         {"Type", 1250}, {"Description", 6000}, {"", 0},
+                                         {"ID", 0}};
 
 }  // namespace
 
@@ -96,12 +97,9 @@ ExplorerWindow::ExplorerWindow(AppState& state, QWidget* parent) : QWidget(paren
     setWindowTitle(QStringLiteral("Scrivory"));
     resize(Twips(11400), Twips(7560));
 
-    cabinetsLabel_ = new QLabel(QStringLiteral("All Cabinets"), this);
-    cabinetsLabel_->setObjectName(QStringLiteral("Label1"));
-    cabinetsLabel_->setGeometry(platform::TwipsRect(120, 120, 1695, 255));
-    currentFolderLabel_ = new QLabel(this);
-    currentFolderLabel_->setObjectName(QStringLiteral("Label2"));
-    currentFolderLabel_->setGeometry(platform::TwipsRect(2400, 120, 3855, 255));
+    cabinetsLabel_ =
+        platform::TwipsCaption(this, QStringLiteral("All Cabinets"), 120, 120, 1695, "Label1");
+    currentFolderLabel_ = platform::TwipsCaption(this, QString(), 2400, 120, 3855, "Label2");
 
     tree_ = new QTreeWidget(this);
     tree_->setObjectName(QStringLiteral("TreeView1"));
@@ -177,16 +175,9 @@ ExplorerWindow::ExplorerWindow(AppState& state, QWidget* parent) : QWidget(paren
     windowActive_ = true;
     tree_->setSortingEnabled(true);
     tree_->sortByColumn(0, Qt::AscendingOrder);
-    QStringList titles;
-    for (const auto& column : kColumns)
-        titles << QString::fromLatin1(column.title);
-    list_->setHeaderLabels(titles);
+    platform::SetUpListColumns(*list_, kColumns);
     list_->setDateColumn(2);
     list_->setPictures(&images_);
-    for (int i = 0; i < int(std::size(kColumns)); ++i) {
-        list_->setColumnWidth(i, Twips(kColumns[i].width));
-        list_->setColumnHidden(i, kColumns[i].width == 0);
-    }
     // Wide enough for a to-do's status, a whole date with its time and the usual type names.
     FitColumnToSamples(*list_, 1, {QStringLiteral("In Progress")});
     FitColumnToSamples(*list_, 2,
@@ -202,7 +193,8 @@ ExplorerWindow::ExplorerWindow(AppState& state, QWidget* parent) : QWidget(paren
         treeBuiltFor_ = state_.CurrentDbPath;
         state_.refreshCommandState();
         if (tree_->topLevelItemCount() > 0)
-            currentFolderLabel_->setText(tree_->topLevelItem(0)->text(0) + QLatin1Char('\\'));
+            currentFolderLabel_->setText(
+                ChildContainerKey(QString(), tree_->topLevelItem(0)->text(0)));
     }
 }
 
@@ -341,7 +333,7 @@ void ExplorerWindow::renameContainerNode(const QString& oldKey, const QString& n
             const QString parentKey = keyOf(parent);
             for (int i = 0; i < parent->childCount(); ++i) {
                 QTreeWidgetItem* child = parent->child(i);
-                child->setData(0, kNodeKeyRole, parentKey + child->text(0) + QLatin1Char('\\'));
+                child->setData(0, kNodeKeyRole, ChildContainerKey(parentKey, child->text(0)));
                 pending.push_back(child);
             }
         }
@@ -870,13 +862,7 @@ void ExplorerWindow::onListDoubleClicked() {
     if (list_->rowCount() > 0 && current >= 0) {
         if (IsContainerImage(list_->imageKey(current))) {
             try {
-                const engine::RowSet folder = db->openRecordset(
-                    QStringLiteral(
-                        "SELECT ObjectContainer, ObjectName FROM Object WHERE ObjectID = ?"),
-                    {list_->objectId(current)});
-                const QString key = folder[QStringLiteral("ObjectContainer")].toString() +
-                                    folder[QStringLiteral("ObjectName")].toString() +
-                                    QLatin1Char('\\');
+                const QString key = FolderKeyOfRow(*db, list_->objectId(current));
                 const auto noNode = [] {
                     return engine::DbError(
                         91, QStringLiteral("Object variable or With block variable not set"),

@@ -4,6 +4,7 @@
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
+#include "catalogue/opening_row.h"
 #include "catalogue/rows_as_read.h"
 #include "catalogue/stored_path.h"
 #include "platform/clock.h"
@@ -102,15 +103,11 @@ int OpenObject(AppState& state, std::int32_t objectId) {
     if (!db)
         return OpenDone;
     try {
-        const engine::RowSet row = db->openRecordset(
-            QStringLiteral("SELECT ObjectType, ObjectName, FilePath, Status, VolName, Label, "
-                           "StoreType, %1 FROM Object WHERE ObjectID = ? LIMIT 2")
-                .arg(RowAsReadColumns()),
-            {objectId});
+        const engine::RowSet row = ReadRowToOpen(*db, objectId);
         // Twins of an identifier: neither is the item chosen.
         if (row.recordCount() != 1)
             return OpenDone;
-        const RowAsRead read = RowAsReadAt(row.rows().front(), 7);
+        const RowAsRead read = RowAsReadAt(row.rows().front(), kOpeningRowAsReadColumn);
         const QString type = text(row[QStringLiteral("ObjectType")]);
         if (type == object_type::Memo)
             return OpenMemo;

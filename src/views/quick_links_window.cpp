@@ -3,11 +3,12 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
+#include "catalogue/favourite_rows.h"
 #include "catalogue/favourite_write.h"
 #include "catalogue/object_row.h"
 #include "catalogue/rows_as_read.h"
-#include "catalogue/text_length.h"
 #include "platform/fixed_form.h"
+#include "platform/fixed_form_controls.h"
 #include "platform/keyboard_controls.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
@@ -122,13 +123,10 @@ QuickLinksWindow::QuickLinksWindow(AppState& state, QWidget* parent)
                    {"Command2", "&Remove", 3026, "Press to remove from Quicklinks list."},
                    {"Command3", "Refresh", 4680, "Press to refresh Quinklinks list."}};
     QPushButton* made[3];
-    for (int i = 0; i < 3; ++i) {
-        made[i] = new QPushButton(QString::fromLatin1(buttons[i].text), this);
-        made[i]->setObjectName(QString::fromLatin1(buttons[i].name));
-        made[i]->setGeometry(TwipsRect(buttons[i].x, 3600, 1095, 375));
-        made[i]->setToolTip(QString::fromLatin1(buttons[i].tip));
-        made[i]->setAutoDefault(false);
-    }
+    for (int i = 0; i < 3; ++i)
+        made[i] = platform::TwipsButton(this, buttons[i].name, QString::fromLatin1(buttons[i].text),
+                                        QString::fromLatin1(buttons[i].tip), buttons[i].x, 3600,
+                                        1095);
     openButton_ = made[0];
     removeButton_ = made[1];
     refreshButton_ = made[2];
@@ -158,20 +156,11 @@ QuickLinksWindow::QuickLinksWindow(AppState& state, QWidget* parent)
     platform::WaitPointer wait;
     AddImageKeyPictures(images_);
     platform::RegisterImageList(QString::fromLatin1(kWindowName), &images_);
-    const struct {
-        const char* title;
-        int width;
-    } columns[] = {{"Name ", 1500}, {"Type", 1500}, {"Description", 3000}, {"", 0}, {"", 0},
-                   {"", 0},         {"ID", 0}};
+    const platform::ListColumn columns[] = {{"Name ", 1500}, {"Type", 1500}, {"Description", 3000},
+                                            {"", 0},         {"", 0},        {"", 0},
+                                            {"ID", 0}};
     list_->setColumnCount(int(std::size(columns)));
-    QStringList titles;
-    for (const auto& column : columns)
-        titles << QString::fromLatin1(column.title);
-    list_->setHeaderLabels(titles);
-    for (int i = 0; i < int(std::size(columns)); ++i) {
-        list_->setColumnWidth(i, Twips(columns[i].width));
-        list_->setColumnHidden(i, columns[i].width == 0);
-    }
+    platform::SetUpListColumns(*list_, columns);
     // The rows are one catalogue's: in any other their identifiers name other rows, or none.
     // Once another catalogue is current, or none, the window goes, as it does when the New
     // dialog connects to a file it made.
@@ -201,12 +190,7 @@ void QuickLinksWindow::LoadQuickLinks() {
     catalogue_.follow();
     list_->clearRows();
     try {
-        const engine::RowSet rows = db->openRecordset(
-            QStringLiteral("SELECT ObjectID, ObjectType, %1, Type, %2, %3, rowid FROM Object WHERE "
-                           "Favourite = 'Yes' COLLATE BINARY")
-                .arg(ShownTextSql(QStringLiteral("ObjectName")),
-                     ShownTextSql(QStringLiteral("Description")),
-                     ShownTextSql(QStringLiteral("FilePath"), kShownPathLength)));
+        const engine::RowSet rows = ReadQuickLinkRows(*db);
         QList<QTreeWidgetItem*> items;
         for (const auto& row : rows.rows()) {
             const QString type = text(row[1]);

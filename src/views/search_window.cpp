@@ -6,6 +6,7 @@
 #include "catalogue/object_row.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
+#include "platform/fixed_form_controls.h"
 #include "platform/keyboard_controls.h"
 #include "platform/local_time.h"
 #include "platform/message_box.h"
@@ -43,6 +44,7 @@
 #include <optional>
 
 using platform::Twips;
+using platform::TwipsCaption;
 using platform::TwipsRect;
 
 namespace {
@@ -54,12 +56,6 @@ constexpr int kListTop = 3360;
 constexpr int kListHeight = 3015;
 constexpr int kTextLimit = 255;
 
-QLabel* label(QWidget* parent, const char* text, int x, int y, int w) {
-    auto* l = new QLabel(QString::fromUtf8(text), parent);
-    l->setGeometry(TwipsRect(x, y, w, 255));
-    return l;
-}
-
 QComboBox* typeList(QWidget* frame, const char* name, int x, int y, int w) {
     auto* combo = new QComboBox(frame);
     combo->setObjectName(QString::fromLatin1(name));
@@ -67,7 +63,7 @@ QComboBox* typeList(QWidget* frame, const char* name, int x, int y, int w) {
     combo->setToolTip(QStringLiteral("Set type of object to search for."));
     combo->addItems(kTypes);
     combo->setCurrentIndex(0);
-    label(frame, "Type:", 120, y + 40, x - 160);
+    TwipsCaption(frame, "Type:", 120, y + 40, x - 160);
     return combo;
 }
 
@@ -142,10 +138,10 @@ SearchWindow::SearchWindow(AppState& state, QWidget* parent)
     nameBox_->setGeometry(TwipsRect(1080, 1080, 3015, 285));
     nameBox_->setToolTip(
         QStringLiteral("Enter text in name to search for. Use \"*\" for wild character search."));
-    label(pages_[0], "Name:", 120, 1100, 900);
+    TwipsCaption(pages_[0], "Name:", 120, 1100, 900);
 
     typeBoxes_[1] = typeList(pages_[1], "Combo2", 840, 360, 3375);
-    label(pages_[1], "From", 120, 880, 700);
+    TwipsCaption(pages_[1], "From", 120, 880, 700);
     fromDateBox_ = new QDateEdit(pages_[1]);
     fromDateBox_->setObjectName(QStringLiteral("DTPickerFromDate"));
     fromDateBox_->setGeometry(TwipsRect(840, 840, 1575, 315));
@@ -153,7 +149,7 @@ SearchWindow::SearchWindow(AppState& state, QWidget* parent)
     fromTimeBox_ = new QTimeEdit(pages_[1]);
     fromTimeBox_->setObjectName(QStringLiteral("DTPickerFromTime"));
     fromTimeBox_->setGeometry(TwipsRect(2640, 840, 1695, 315));
-    label(pages_[1], "To", 120, 1360, 700);
+    TwipsCaption(pages_[1], "To", 120, 1360, 700);
     toDateBox_ = new QDateEdit(pages_[1]);
     toDateBox_->setObjectName(QStringLiteral("DTPickerToDate"));
     toDateBox_->setGeometry(TwipsRect(840, 1320, 1575, 315));
@@ -169,12 +165,12 @@ SearchWindow::SearchWindow(AppState& state, QWidget* parent)
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
 
     typeBoxes_[2] = typeList(pages_[2], "Combo3", 1200, 360, 2895);
-    label(pages_[2], "Keywords", 120, 980, 1000);
+    TwipsCaption(pages_[2], "Keywords", 120, 980, 1000);
     keywordsBox_ = limitedText(
         pages_[2], "Text2",
         "Enter text in keyword to search for. Use \"*\" for wild character search.", 1200, 960);
     typeBoxes_[3] = typeList(pages_[3], "Combo4", 1080, 360, 3015);
-    label(pages_[3], "Description", 120, 980, 950);
+    TwipsCaption(pages_[3], "Description", 120, 980, 950);
     descriptionBox_ = limitedText(
         pages_[3], "Text3",
         "Enter text in title/description to search for. Use \"*\" for wild character search.", 1080,
@@ -283,19 +279,10 @@ void SearchWindow::resetList() {
             list_->setColumnWidth(i, columnWidths_[size_t(i)]);
         return;
     }
-    const struct {
-        const char* title;
-        int width;
-    } columns[] = {{"Name", 1500}, {"Status", 800}, {"Location", 1000}, {"Description", 4000},
-                   {"", 0},        {"", 0},         {"ID", 0}};
-    QStringList titles;
-    for (const auto& column : columns)
-        titles << QString::fromLatin1(column.title);
-    list_->setHeaderLabels(titles);
-    for (int i = 0; i < int(std::size(columns)); ++i) {
-        list_->setColumnWidth(i, Twips(columns[i].width));
-        list_->setColumnHidden(i, columns[i].width == 0);
-    }
+    const platform::ListColumn columns[] = {
+        {"Name", 1500}, {"Status", 800}, {"Location", 1000}, {"Description", 4000},
+        {"", 0},        {"", 0},         {"ID", 0}};
+    platform::SetUpListColumns(*list_, columns);
     // Wide enough for a name, a status and a location of the usual length.
     FitColumnToSamples(*list_, 0, {QStringLiteral("Annual report 2026 draft")});
     FitColumnToSamples(*list_, 1, {QStringLiteral("In Progress")});

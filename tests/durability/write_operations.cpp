@@ -21,6 +21,7 @@
 #include "registration/register_files.h"
 #include "reminders/reminder_automation.h"
 #include "session/app_state.h"
+#include "session/catalogue_files_backup.h"
 #include "session/shared_connection.h"
 #include "support/fake_file_dialog.h"
 #include "support/fake_platform.h"
@@ -350,7 +351,8 @@ std::vector<WriteOperation> makeTable() {
                          platform::CurrentServices().setFileDialog(dialog);
                      },
                      [](AppState& state, const RunFolder&, const QString&) {
-                         BackupCatalogue(state);
+                         BackupCatalogue(state,
+                                         GetdbName(state, CatalogueFileCall::BackupDatabase));
                          return Fields{};
                      }});
 

@@ -274,6 +274,41 @@ TEST_F(PropertiesDialogTest, ASavedNameIsShownInTheTitleAndTheItemsEntries) {
     EXPECT_EQ(child<QGroupBox>("Miscellaneous")->title(), "Notes: New note") << "the Memo page too";
 }
 
+// The dialog knows no reminder window: a saved reminder or to-do is told through the notice,
+// with its master's identifier whichever copy was shown; other items tell nothing.
+TEST_F(PropertiesDialogTest, ASavedReminderOrToDoIsToldThroughTheNotice) {
+    const QDateTime start(QDate(2026, 5, 1), QTime(8, 0));
+    const int reminder = add("Memo", "Call", "Cab\\",
+                             {{"Type", "Reminder"},
+                              {"ObjDate1", start},
+                              {"ObjDate2", start.addDays(60)},
+                              {"FilePath", "Active"}});
+    const int copy = add("Memo", "Call", "Cab\\Sub\\", {{"MasterID", reminder}});
+    const int note = add("Memo", "Jot", "Cab\\", {{"Type", "Notes"}});
+    std::vector<std::pair<QString, std::int32_t>> told;
+    state.reminderSaved.listen([&](const QString& type, std::int32_t id) {
+        told.push_back({type, id});
+    });
+
+    const struct {
+        int shown;
+        int master;
+        const char* newName;
+        std::vector<std::pair<QString, std::int32_t>> told;
+    } cases[] = {{copy, reminder, "Call again", {{"Reminder", reminder}}},
+                 {note, note, "Jot down", {}}};
+    for (const auto& c : cases) {
+        told.clear();
+        open({c.shown});
+        auto* name = child<QLineEdit>("ObjectName");
+        name->selectAll();
+        QTest::keyClicks(name, c.newName);
+        pressApply();
+        ASSERT_EQ(field(c.master, "ObjectName").toString(), c.newName);
+        EXPECT_EQ(told, c.told) << c.newName;
+    }
+}
+
 TEST_F(PropertiesDialogTest, ShownFieldsAreTheRowsOwnEmptyOnesIncluded) {
     add("Memo", "Shelved", "Cab\\", {{"Type", "PaperDocs"}, {"FilePath", "Shelf"}});
     const int unplaced = add("Memo", "Loose", "Cab\\", {{"Type", "PaperDocs"}});

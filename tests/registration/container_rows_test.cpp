@@ -24,6 +24,32 @@ TEST(ContainerNameTest, BlankOrBackslashNamesAreRefused) {
     EXPECT_FALSE(IsUsableContainerName("A\\"));
 }
 
+// The cabinet page and the folder page refuse a name by the same words, before the catalogue is
+// asked.
+TEST(ContainerNameTest, BothPagesRefuseANameAlike) {
+    const QString deep = QString("D\\").repeated(120);  // 240 characters of path
+    const struct {
+        QString parent;
+        QString name;
+        QString refusal;
+    } cases[] = {
+        {"", "Home", ""},
+        {"Home\\", " Tax 2002 ", ""},
+        {"", "   ", "\"   \" is not a valid name: a name may not be blank or contain a backslash."},
+        {"Home\\", "A\\B",
+         "\"A\\B\" is not a valid name: a name may not be blank or contain a backslash."},
+        {deep, QString(14, 'x'), ""},
+        {deep, QString(15, 'x'),
+         QString(15, 'x') + " cannot be added: its path would be longer than 255 characters."},
+        {"", QString(255, 'c'),
+         QString(255, 'c') + " cannot be added: its path would be longer than 255 characters."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NewContainerNameRefusal(c.parent, c.name), c.refusal)
+            << c.parent.size() << " " << c.name.toStdString();
+    EXPECT_EQ(ContainerNameTakenText("Home"), "Home  already exists.");
+}
+
 class ContainerRowsTest : public ::testing::Test {
   protected:
     ContainerRowsTest() : path(testing_support::MakeCatalogue(folder.path("c.vyx"))) {}

@@ -363,4 +363,29 @@ TEST_F(ReminderWindowTest, ALongTextIsReadAsFarAsTheTickerAndTheWindowShowIt) {
               CatalogueLeft(text, kShownMemoLength));
 }
 
+// The Properties dialog tells of a saved reminder through the notice; only the open window of
+// that type answers, and only the selected item is shown again.
+TEST_F(ReminderWindowTest, ASavedReminderIsShownAgainWhenItIsTheSelectedOne) {
+    const int first = current("first", "Active", {{"Description", "old"}});
+    const int second = current("second", "Active", {{"Description", "other"}});
+    ReminderWindow* window = open();
+    ASSERT_EQ(names(window), QStringList({"first", "second"}));
+    select(window, 1);
+    window->DisplayReminder(first);
+    auto* text = window->findChild<QPlainTextEdit*>("Reminder");
+    ASSERT_EQ(text->toPlainText(), "old");
+    db().execute("UPDATE Object SET Description = 'saved' WHERE ObjectID = ?", {first});
+
+    const struct {
+        const char* type;
+        int id;
+        const char* shown;
+    } notices[] = {
+        {"ToDo", first, "old"}, {"Reminder", second, "old"}, {"Reminder", first, "saved"}};
+    for (const auto& n : notices) {
+        state.reminderSaved.raise(n.type, n.id);
+        EXPECT_EQ(text->toPlainText(), n.shown) << n.type << " " << n.id;
+    }
+}
+
 }  // namespace

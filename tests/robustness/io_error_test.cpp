@@ -28,6 +28,7 @@
 #include "robustness/harness.h"
 #include "session/app_state.h"
 #include "session/catalogue_files.h"
+#include "session/catalogue_files_backup.h"
 #include "session/shared_connection.h"
 #include "support/damaged_files.h"
 #include "support/failing_vfs.h"
@@ -423,7 +424,8 @@ std::vector<WriteOperation> Operations() {
                        platform::CurrentServices().setFileDialog(files);
                    },
                    [](Scene& s) {
-                       BackupCatalogue(s.state);
+                       BackupCatalogue(s.state,
+                                       GetdbName(s.state, CatalogueFileCall::BackupDatabase));
                        platform::CurrentServices().setFileDialog(nullptr);
                    }});
     ops.push_back({"repair",

@@ -2,6 +2,7 @@
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "session/app_state.h"
+#include "session/catalogue_files_backup.h"
 #include "session/shared_connection.h"
 #include "support/fake_file_dialog.h"
 #include "support/fake_message_box.h"
@@ -71,14 +72,14 @@ class CatalogueFileDialogTest : public ::testing::Test {
 
 TEST_F(CatalogueFileDialogTest, EachCallTypeGetsItsDialog) {
     const struct {
-        const char* callType;
+        CatalogueFileCall callType;
         const char* title;
         FileDialogRequest::Mode mode;
     } cases[] = {
-        {"Open Database", "Open Database", FileDialogRequest::Mode::Open},
-        {"Create Database", "Create Database", FileDialogRequest::Mode::Save},
-        {"Backup Database", "Backup Database", FileDialogRequest::Mode::Save},
-        {"", "Open DataBase", FileDialogRequest::Mode::Open},
+        {CatalogueFileCall::OpenDatabase, "Open Database", FileDialogRequest::Mode::Open},
+        {CatalogueFileCall::CreateDatabase, "Create Database", FileDialogRequest::Mode::Save},
+        {CatalogueFileCall::BackupDatabase, "Backup Database", FileDialogRequest::Mode::Save},
+        {CatalogueFileCall::Unset, "Open DataBase", FileDialogRequest::Mode::Open},
     };
     for (const auto& c : cases) {
         dialog->shown.clear();
@@ -102,7 +103,7 @@ TEST_F(CatalogueFileDialogTest, StartsInMyCabsAndAddsTheExtension) {
     ASSERT_TRUE(QDir(folder.root()).mkpath("program/MyCabs"));
     const QString typed = documents() + "/MyCabs/Home";
     dialog->answers = {typed};
-    EXPECT_EQ(GetdbName(state, "Open Database"), typed + ".vyx")
+    EXPECT_EQ(GetdbName(state, CatalogueFileCall::OpenDatabase), typed + ".vyx")
         << "a typed name of a file that does not exist is returned";
     EXPECT_EQ(dialog->shown.front().initialFolder, documents() + "/MyCabs")
         << "the user's folder, not the program's";
@@ -123,15 +124,18 @@ TEST_F(CatalogueFileDialogTest, StartsBesideTheCurrentCatalogueElseInTheUsersFol
         SCOPED_TRACE(c.name);
         dialog->shown.clear();
         state.CurrentDbPath = c.current;
-        for (const char* callType : {"Open Database", "Create Database", "Backup Database"}) {
+        for (const CatalogueFileCall callType :
+             {CatalogueFileCall::OpenDatabase, CatalogueFileCall::CreateDatabase,
+              CatalogueFileCall::BackupDatabase}) {
             GetdbName(state, callType);
             ASSERT_FALSE(dialog->shown.empty());
-            EXPECT_EQ(dialog->shown.back().initialFolder, c.expected) << callType;
+            EXPECT_EQ(dialog->shown.back().initialFolder, c.expected)
+                << CatalogueFileCaption(callType).toStdString();
         }
     }
     state.CurrentDbPath.clear();
     ASSERT_TRUE(QDir(documents()).removeRecursively());
-    GetdbName(state, "Open Database");
+    GetdbName(state, CatalogueFileCall::OpenDatabase);
     EXPECT_EQ(dialog->shown.back().initialFolder, folder.path("home")) << "no documents folder";
 }
 
@@ -145,7 +149,7 @@ TEST_F(CatalogueFileDialogTest, CreateOverTheCurrentFileKeepsItUntilTheNewOneIsM
     state.hooks.clearExplorer = [&] { ++cleared; };
     dialog->answers = {path};
 
-    EXPECT_EQ(GetdbName(state, "Create Database"), path);
+    EXPECT_EQ(GetdbName(state, CatalogueFileCall::CreateDatabase), path);
     EXPECT_EQ(state.CurrentDbPath, path);
     EXPECT_NE(state.CurrentDb, nullptr);
     EXPECT_EQ(cleared, 0);
@@ -159,7 +163,7 @@ TEST_F(CatalogueFileDialogTest, BackupRefusesTheOpenCatalogueUnderAnySpelling) {
     const QString other = folder.path("sub/../cur.vyx");
     dialog->answers = {path, other};
 
-    EXPECT_EQ(GetdbName(state, "Backup Database"), "");
+    EXPECT_EQ(GetdbName(state, CatalogueFileCall::BackupDatabase), "");
     EXPECT_EQ(dialog->shown.size(), 3u) << "asked again after each refusal, Cancel ends it";
     EXPECT_EQ(fakes.messageBox().texts(), QStringList({"Cannot replace open database: " + path,
                                                        "Cannot replace open database: " + other}));
@@ -172,7 +176,7 @@ TEST_F(CatalogueFileDialogTest, BackupWritesACompleteCopyAndTheCatalogueStaysCur
     const QString target = testing_support::WriteFile(folder.path("copy.vyx"), "old backup");
     dialog->answers = {target};
 
-    BackupCatalogue(state);
+    BackupCatalogue(state, GetdbName(state, CatalogueFileCall::BackupDatabase));
     EXPECT_TRUE(fakes.messageBox().shown().empty())
         << fakes.messageBox().texts().join("\n").toStdString();
     EXPECT_EQ(state.CurrentDbPath, path);
@@ -191,7 +195,7 @@ TEST_F(CatalogueFileDialogTest, FailedBackupIsReportedAndTheCatalogueStaysUsable
     ASSERT_NE(GetDatabase(state, path), nullptr);
     dialog->answers = {folder.path("no such folder/copy.vyx")};
 
-    BackupCatalogue(state);
+    BackupCatalogue(state, GetdbName(state, CatalogueFileCall::BackupDatabase));
     ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
     EXPECT_TRUE(fakes.messageBox().shown()[0].text.startsWith("The backup could not be made.\r\n"));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

@@ -5,23 +5,7 @@
 
 namespace {
 
-TEST(ContainerKeyTest, KeysChainTheNamesAsStored) {
-    const struct {
-        const char* type;
-        const char* name;
-        const char* container;
-        const char* key;
-    } cases[] = {
-        {"Cabinet", "Taxes", nullptr, "Taxes\\"},
-        {"Folder", "2002", "Taxes\\", "Taxes\\2002\\"},
-        {"Folder", "Receipts", "Taxes\\2002\\", "Taxes\\2002\\Receipts\\"},
-        {"Cabinet", "  Spaced  ", nullptr, "  Spaced  \\"},
-        {"Folder", "*?#[]%_", "Cab\\", "Cab\\*?#[]%_\\"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ContainerKey(c.type, c.name, c.container ? QString(c.container) : QString()),
-                  c.key);
-
+TEST(RowKeyTest, RowKeysAndContainerPictures) {
     EXPECT_EQ(ListRowKey(17), "O:17");
     EXPECT_EQ(ObjectIdOfRowKey("O:17"), 17);
     EXPECT_EQ(ObjectIdOfRowKey("17"), 0);
