@@ -339,21 +339,41 @@ void Database::runExec(const QString& sql) {
 
 Statement& Database::prepared(const QString& sql) {
     checkUsable();
-    // Reading the schema to prepare may wait for the file too.
-    const LockWaitScope waited(*this);
     auto found = statements_.find(sql);
     if (found != statements_.end())
         return *found->second;
     if (statements_.size() >= kStatementCacheLimit)
         statements_.clear();
-    std::unique_ptr<Statement> stmt;
+    return *statements_.emplace(sql, compiled(sql)).first->second;
+}
+
+std::unique_ptr<Statement> Database::compiled(const QString& sql) {
+    // Reading the schema to prepare may wait for the file too.
+    const LockWaitScope waited(*this);
     try {
-        stmt = std::make_unique<Statement>(db_, sql, kDatabaseSource);
+        return std::make_unique<Statement>(db_, sql, kDatabaseSource);
     } catch (const DbError& error) {
         noteDamage(error);
         throw;
     }
-    return *statements_.emplace(sql, std::move(stmt)).first->second;
+}
+
+void Database::stepThrough(Statement& stmt, const std::function<bool(const Statement& row)>& row) {
+    const LockWaitScope waited(*this);
+    try {
+        while (stmt.step()) {
+            if (row && !row(stmt))
+                break;
+        }
+    } catch (const DbError& error) {
+        stmt.reset();
+        noteFailure(error);
+        throw;
+    } catch (...) {
+        stmt.reset();
+        throw;
+    }
+    stmt.reset();
 }
 
 void Database::changePassword(const QString& newPassword) {
@@ -522,38 +542,20 @@ void Database::forEachRow(const QString& sql, const QVariantList& params,
                           const std::function<void(const Statement& row)>& visit) {
     Statement& stmt = prepared(sql);
     stmt.bind(params);
-    const LockWaitScope waited(*this);
-    try {
-        while (stmt.step())
-            visit(stmt);
-    } catch (const DbError& error) {
-        stmt.reset();
-        noteFailure(error);
-        throw;
-    } catch (...) {
-        stmt.reset();
-        throw;
-    }
-    stmt.reset();
+    stepThrough(stmt, [&](const Statement& row) {
+        visit(row);
+        return true;
+    });
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params) {
     Statement& stmt = prepared(sql);
     stmt.bind(params);
     QVariant value;
-    const LockWaitScope waited(*this);
-    try {
-        if (stmt.step())
-            value = stmt.column(0);
-    } catch (const DbError& error) {
-        stmt.reset();
-        noteFailure(error);
-        throw;
-    } catch (...) {
-        stmt.reset();
-        throw;
-    }
-    stmt.reset();
+    stepThrough(stmt, [&](const Statement& row) {
+        value = row.column(0);
+        return false;
+    });
     return value;
 }
 
@@ -561,19 +563,7 @@ int Database::execute(const QString& sql, const QVariantList& params) {
     Statement& stmt = prepared(sql);
     stmt.bind(params);
     const int changesBefore = sqlite3_total_changes(db_);
-    const LockWaitScope waited(*this);
-    try {
-        while (stmt.step()) {
-        }
-    } catch (const DbError& error) {
-        stmt.reset();
-        noteFailure(error);
-        throw;
-    } catch (...) {
-        stmt.reset();
-        throw;
-    }
-    stmt.reset();
+    stepThrough(stmt, {});
     // sqlite3_changes keeps the count of the last INSERT, UPDATE or DELETE that ran; a statement
     // that changed no rows (a query, a schema change) must not report that one's rows.
     return sqlite3_total_changes(db_) == changesBefore ? 0 : sqlite3_changes(db_);
@@ -601,34 +591,20 @@ void Database::insert(const QString& table, const FieldValues& values) {
         }
         if (insertStatements_.size() >= kStatementCacheLimit)
             insertStatements_.clear();
-        auto stmt = std::make_unique<Statement>(
-            db_,
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(QuoteIdentifier(table), names.join(QLatin1Char(',')),
-                     marks.join(QLatin1Char(','))),
-            kDatabaseSource);
+        std::unique_ptr<Statement> stmt =
+            compiled(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(QuoteIdentifier(table), names.join(QLatin1Char(',')),
+                              marks.join(QLatin1Char(','))));
         found = insertStatements_.emplace(std::move(key), std::move(stmt)).first;
     }
     Statement& stmt = *found->second;
     stmt.clear();
-    const LockWaitScope waited(*this);
-    try {
-        int pos = 0;
-        for (const auto& field : values)
-            stmt.bindValue(++pos, field.second);
-        while (stmt.step()) {
-        }
-    } catch (const DbError& error) {
-        stmt.reset();
-        // A row that meets a full disk or a failing write may take the whole transaction with
-        // it, as any other statement's failure may.
-        noteFailure(error);
-        throw;
-    } catch (...) {
-        stmt.reset();
-        throw;
-    }
-    stmt.reset();
+    int pos = 0;
+    for (const auto& field : values)
+        stmt.bindValue(++pos, field.second);
+    // A row that meets a full disk or a failing write may take the whole transaction with it,
+    // as any other statement's failure may: the row's failure is noted as theirs is.
+    stepThrough(stmt, {});
 }
 
 int Database::update(const QString& table, const FieldValues& values, const QString& where,

@@ -196,6 +196,16 @@ class Database {
     void noteDamage(const DbError& error);
     void noteFileIdentity();
     Statement& prepared(const QString& sql);
+    // A statement compiled on this connection; a failure to compile it (damage in the file's
+    // schema) is noted as a failed step's is.
+    std::unique_ptr<Statement> compiled(const QString& sql);
+    // The one loop every statement runs through: steps the bound statement until it is done
+    // or `row`, handed each row, returns false; the statement is reset after, whatever way it
+    // ends. A failure is noted (damage in the file, the file lost, a transaction the engine
+    // undid by itself, which then refuses every statement until the outermost Transaction
+    // ends) and thrown on, so that a statement of any kind that fails inside a savepoint
+    // leaves the connection in the same state. Waits for another program's lock are told.
+    void stepThrough(Statement& stmt, const std::function<bool(const Statement& row)>& row);
     void exec(const QString& sql);
     void runExec(const QString& sql);
 

@@ -508,6 +508,234 @@ void execOrThrow(sqlite3* db, const char* sql) {
         throw ErrorFromSqlite(db, sqlite3_errcode(db), kSource);
 }
 
+// What one repair works on, from the damaged file read to the fresh file written. The stages
+// below each take what the ones before them left here and add their own part.
+struct RepairState {
+    // Given before the stages.
+    QString path;    // the damaged file, named in what the repair throws
+    QString source;  // the file the rows are read from: the damaged one, or its played-back copy
+    QByteArray key;
+    const std::vector<TableDef>* schema = nullptr;  // what the file is known to hold
+    sqlite3* (*open)(const QString&, int) = nullptr;
+    sqlite3* from = nullptr;            // the source, opened untouched
+    std::vector<SchemaObject> objects;  // the entries of its schema that could be read
+    std::vector<qint64> namedRoots;     // the root pages those entries name
+    sqlite3* to = nullptr;              // the fresh file, inside its one transaction
+
+    // The fresh schema: the tables made, in the file's order, and the columns each was made
+    // with from the file's own entry, before any field the file lacked was added.
+    std::vector<QString> tables;
+    QHash<QString, int> ownColumns;
+
+    // What was read of each table made, in the order of `tables`.
+    struct Reading {
+        QString table;
+        Salvaged kept{0, false};
+        bool known = false;  // some tree of its rows was found
+    };
+    std::vector<Reading> readings;
+    // Trees whose rows are read through the patched copy: the reading each adds to, and its
+    // root page.
+    using Trees = std::vector<std::pair<size_t, qint64>>;
+    Trees lostEntries;
+
+    RepairReport report;
+};
+
+// Stage: the fresh schema. Makes in the fresh file every table and index of the damaged file's
+// entries that can be made again, in their order (an entry whose text was lost or does not
+// compile is left out, with what depends on it), then every table, field and index of the known
+// schema that those lacked. Fills `tables` and `ownColumns`. Throws where the fresh file cannot
+// be written (a table left out for that would look lost), and 3049 when no table was made.
+void makeFreshSchema(RepairState& state) {
+    const auto make = [&](const QByteArray& sql) {
+        const int rc = sqlite3_exec(state.to, sql.constData(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK && writeFailure(rc))
+            throw ErrorFromSqlite(state.to, rc, kSource);
+        return rc == SQLITE_OK;
+    };
+    QSet<QString> made;
+    for (const SchemaObject& object : state.objects) {
+        const bool table = object.type == QLatin1String("table");
+        if (!table && object.type != QLatin1String("index"))
+            continue;
+        if (!object.sql.isEmpty() && make(object.sql) && table) {
+            state.tables.push_back(object.name);
+            made.insert(object.name.toLower());
+            state.ownColumns.insert(object.name.toLower(),
+                                    int(columnsOf(state.to, object.name).size()));
+        }
+    }
+    for (const TableDef& def : *state.schema) {
+        if (!made.contains(def.name.toLower())) {
+            if (!make(CreateTableSql(def).toUtf8()))
+                continue;
+            state.tables.push_back(def.name);
+            made.insert(def.name.toLower());
+        } else {
+            const QStringList present = columnsOf(state.to, def.name);
+            for (const FieldDef& field : def.fields) {
+                if (!present.contains(field.name, Qt::CaseInsensitive))
+                    make(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                             .arg(QuoteIdentifier(def.name), ColumnSql(field, false))
+                             .toUtf8());
+            }
+        }
+        for (const IndexDef& index : def.indexes) {
+            if (!hasIndex(state.to, StoredIndexName(def.name, index.name)))
+                make(CreateIndexSql(def.name, index).toUtf8());
+        }
+    }
+    if (state.tables.empty())
+        throw nothingSalvaged(state.path);
+}
+
+// Stage: the known tables. For each table made, in order: notes the rows the damaged file
+// counts for it (report.rowsBefore, where it can count them), and copies the rows its own entry
+// still reaches. A table whose entry was lost or does not load, but whose root page an entry
+// still names, is put in `lostEntries` for the next stage. Fills `readings`, one per table.
+// Throws a failed write of the fresh file (see salvageTable).
+void salvageKnownTables(RepairState& state) {
+    for (const QString& table : state.tables) {
+        if (const auto before = countedRows(state.from, table))
+            state.report.rowsBefore.emplace_back(table, *before);
+        RepairState::Reading reading{table};
+        if (RowSalvage(state.from, table, {}).ready()) {
+            reading.known = true;
+            reading.kept = salvageTable(state.from, table, state.to, table);
+        } else {
+            for (const SchemaObject& object : state.objects) {
+                if (object.type != QLatin1String("table") ||
+                    object.name.compare(table, Qt::CaseInsensitive) != 0 || object.rootPage < 2)
+                    continue;
+                reading.known = true;
+                state.lostEntries.push_back({state.readings.size(), object.rootPage});
+                break;
+            }
+        }
+        state.readings.push_back(std::move(reading));
+    }
+}
+
+// Reads the rows of each tree of `trees` through the patched copy into its reading's table,
+// adding to what the reading kept. Every entry is added before the copy is opened to read
+// them: each opening derives the key again. A tree the copy cannot be given counts as damage.
+void readTreesFromCopy(RepairState& state, PatchedCopy& patched, const RepairState::Trees& trees) {
+    std::vector<QString> aliases;
+    for (const auto& [reading, root] : trees)
+        aliases.push_back(patched.add(root, columnsOf(state.to, state.readings[reading].table)));
+    for (size_t i = 0; i < trees.size(); ++i) {
+        RepairState::Reading& reading = state.readings[trees[i].first];
+        const Salvaged kept = aliases[i].isEmpty() ? Salvaged{0, true}
+                                                   : salvageTable(patched.reader(), aliases[i],
+                                                                  state.to, reading.table);
+        reading.kept.rows += kept.rows;
+        reading.kept.damaged = reading.kept.damaged || kept.damaged;
+    }
+}
+
+// Stage: the lost entries. Reads the tables of `lostEntries` from their root pages through the
+// patched copy.
+void salvageLostEntries(RepairState& state, PatchedCopy& patched) {
+    readTreesFromCopy(state, patched, state.lostEntries);
+}
+
+// Stage: the orphaned trees. The rows of a table whose reading met damage, or that no tree was
+// found for, may still lie on whole pages that nothing leads to any more: a tree of them whose
+// rows fit one of these tables alone (at most 32 of them are looked for) is read as that
+// table's, through the patched copy, and the table is then known and counted as damaged (what
+// lay under the lost page above the tree cannot be known to be whole).
+void salvageOrphanedTrees(RepairState& state, PatchedCopy& patched) {
+    std::vector<size_t> wanting;
+    std::vector<TableShape> shapes;
+    for (size_t i = 0; i < state.readings.size() && shapes.size() < 32; ++i) {
+        if (state.readings[i].known && !state.readings[i].kept.damaged)
+            continue;
+        const QString& table = state.readings[i].table;
+        wanting.push_back(i);
+        shapes.push_back(shapeOf(
+            state.to, table,
+            state.ownColumns.value(table.toLower(), int(columnsOf(state.to, table).size()))));
+    }
+    if (wanting.empty())
+        return;
+    PageReader pages(state.source, state.key);
+    RepairState::Trees orphaned;
+    for (const OrphanedTree& tree : FindOrphanedTrees(pages, state.namedRoots, shapes)) {
+        RepairState::Reading& reading = state.readings[wanting[size_t(tree.shape)]];
+        reading.known = true;
+        reading.kept.damaged = true;
+        orphaned.push_back({wanting[size_t(tree.shape)], tree.rootPage});
+    }
+    readTreesFromCopy(state, patched, orphaned);
+}
+
+// Stage: the report. The rows kept of every table, in order; the tables no tree of rows was
+// found for (lost), and those whose reading met damage.
+void reportReadings(RepairState& state) {
+    for (const RepairState::Reading& reading : state.readings) {
+        state.report.rowsKept.emplace_back(reading.table, reading.kept.rows);
+        if (!reading.known)
+            state.report.lost.push_back(reading.table);
+        else if (reading.kept.damaged)
+            state.report.damaged.push_back(reading.table);
+    }
+}
+
+// The stages from the fresh schema to the report, run into the new, empty file `fresh` inside
+// one transaction that is committed only when all are done: a repair stopped on the way
+// leaves no half-written catalogue that could pass for a whole one.
+void salvageInto(RepairState& state, const QString& fresh) {
+    HandleGuard to;
+    to.db = state.open(fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!state.key.isEmpty())
+        sqlite3_key(to.db, state.key.constData(), int(state.key.size()));
+    execOrThrow(to.db, "PRAGMA journal_mode = DELETE");
+    execOrThrow(to.db, "PRAGMA synchronous = FULL");
+    execOrThrow(to.db, "BEGIN");
+    state.to = to.db;
+    makeFreshSchema(state);
+    salvageKnownTables(state);
+    PatchedCopy patched(state.source, state.key, state.open);
+    salvageLostEntries(state, patched);
+    salvageOrphanedTrees(state, patched);
+    reportReadings(state);
+    execOrThrow(to.db, "COMMIT");
+    state.to = nullptr;
+}
+
+// Stage: the swap into place. Keeps the damaged original, and any journal of it, beside the
+// repaired file `fresh` (report.keptPath), then gives `fresh` the original's name. The original
+// keeps its own name until the repaired file takes it in one rename, so that a program stopped
+// at any point here leaves a catalogue under that name; where the swap fails, the original and
+// its journal are put back as they were and `fresh` is removed.
+void swapIntoPlace(const QString& path, const QString& fresh, RepairReport& report) {
+    const QString kept = KeptAsidePath(path);
+    const QString journal = path + QStringLiteral("-journal");
+    if (!KeepAside(path, kept)) {
+        QFile::remove(fresh);
+        throw DbError(errc::RepairFailed,
+                      QStringLiteral("The database '%1' could not be repaired: the damaged file "
+                                     "could not be set aside.")
+                          .arg(path),
+                      kSource);
+    }
+    // A journal left beside the repaired file would be played back into it.
+    const bool journalKept =
+        QFileInfo::exists(journal) && KeepAside(journal, kept + QStringLiteral("-journal"));
+    if (journalKept)
+        QFile::remove(journal);
+    try {
+        ReplaceFile(fresh, path);
+    } catch (...) {
+        if (journalKept)
+            QFile::rename(kept + QStringLiteral("-journal"), journal);
+        QFile::remove(kept);
+        throw;
+    }
+    report.keptPath = kept;
+}
+
 }  // namespace
 
 bool Database::canSalvage(const QString& path, const QString& password) {
@@ -534,7 +762,11 @@ RepairReport Database::repair(const QString& path, const QString& password,
     if (QFileInfo(path).size() == 0)
         throw nothingSalvaged(path);
 
-    const QByteArray key = password.toUtf8();
+    RepairState state;
+    state.path = path;
+    state.key = password.toUtf8();
+    state.schema = &schema;
+    state.open = &Database::openHandle;
     // What a cut-off write left in its journal is not salvaged: the rows are read from the file
     // as its last committed write left it.
     struct PlayedBack {
@@ -548,165 +780,25 @@ RepairReport Database::repair(const QString& path, const QString& password,
     } playedBack;
     if (hotJournalBeside(path, password))
         playedBack.path = playedBackCopy(path, password);
-    const QString source = playedBack.path.isEmpty() ? path : playedBack.path;
+    state.source = playedBack.path.isEmpty() ? path : playedBack.path;
     HandleGuard from;
-    from.db = openUntouched(source, key, &Database::openHandle);
-    std::vector<qint64> namedRoots;
-    const std::vector<SchemaObject> objects = readSchema(from.db, &namedRoots);
-    bool anyTable = false;
-    for (const SchemaObject& object : objects)
-        anyTable = anyTable || object.type == QLatin1String("table");
-    if (!anyTable)
+    from.db = openUntouched(state.source, state.key, state.open);
+    state.from = from.db;
+    state.objects = readSchema(from.db, &state.namedRoots);
+    if (std::none_of(state.objects.begin(), state.objects.end(), [](const SchemaObject& object) {
+            return object.type == QLatin1String("table");
+        }))
         throw nothingSalvaged(path);
 
     // Copies that earlier repairs of the file left when they were stopped go first.
     RemoveLeftoverRepairCopies(path);
-    RepairReport report;
     const RepairCopy freshCopy(path);
     const QString fresh = freshCopy.path();
-    const auto salvageInto = [&](const QString& into) {
-        HandleGuard to;
-        to.db = openHandle(into, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        if (!key.isEmpty())
-            sqlite3_key(to.db, key.constData(), int(key.size()));
-        execOrThrow(to.db, "PRAGMA journal_mode = DELETE");
-        execOrThrow(to.db, "PRAGMA synchronous = FULL");
-        execOrThrow(to.db, "BEGIN");
-        const auto make = [&](const QByteArray& sql) {
-            const int rc = sqlite3_exec(to.db, sql.constData(), nullptr, nullptr, nullptr);
-            // A table left out because the fresh file cannot be written would look lost.
-            if (rc != SQLITE_OK && writeFailure(rc))
-                throw ErrorFromSqlite(to.db, rc, kSource);
-            return rc == SQLITE_OK;
-        };
-        // An entry that cannot be made again (damaged text, an index of a lost table) is left
-        // out with what depends on it.
-        std::vector<QString> tables;
-        QSet<QString> made;
-        // The columns each table was made with from the file's own entry, before any field
-        // the file lacked is added.
-        QHash<QString, int> ownColumns;
-        for (const SchemaObject& object : objects) {
-            const bool table = object.type == QLatin1String("table");
-            if (!table && object.type != QLatin1String("index"))
-                continue;
-            if (!object.sql.isEmpty() && make(object.sql) && table) {
-                tables.push_back(object.name);
-                made.insert(object.name.toLower());
-                ownColumns.insert(object.name.toLower(), int(columnsOf(to.db, object.name).size()));
-            }
-        }
-        // The tables, fields and indexes of the file's own schema that were lost are made from
-        // the schema the caller knows the file by.
-        for (const TableDef& def : schema) {
-            if (!made.contains(def.name.toLower())) {
-                if (!make(CreateTableSql(def).toUtf8()))
-                    continue;
-                tables.push_back(def.name);
-                made.insert(def.name.toLower());
-            } else {
-                const QStringList present = columnsOf(to.db, def.name);
-                for (const FieldDef& field : def.fields) {
-                    if (!present.contains(field.name, Qt::CaseInsensitive))
-                        make(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                                 .arg(QuoteIdentifier(def.name), ColumnSql(field, false))
-                                 .toUtf8());
-                }
-            }
-            for (const IndexDef& index : def.indexes) {
-                if (!hasIndex(to.db, StoredIndexName(def.name, index.name)))
-                    make(CreateIndexSql(def.name, index).toUtf8());
-            }
-        }
-        if (tables.empty())
-            throw nothingSalvaged(path);
-        struct Reading {
-            QString table;
-            Salvaged kept{0, false};
-            bool known = false;
-        };
-        std::vector<Reading> readings;
-        // Trees read through the patched copy: the reading each adds to, and its root page.
-        std::vector<std::pair<size_t, qint64>> byRoot;
-        for (const QString& table : tables) {
-            if (const auto before = countedRows(from.db, table))
-                report.rowsBefore.emplace_back(table, *before);
-            Reading reading{table};
-            if (RowSalvage(from.db, table, {}).ready()) {
-                reading.known = true;
-                reading.kept = salvageTable(from.db, table, to.db, table);
-            } else {
-                // The file's entry for the table was lost or cannot be loaded: its rows are
-                // read from its root page where the entry still tells it.
-                for (const SchemaObject& object : objects) {
-                    if (object.type != QLatin1String("table") ||
-                        object.name.compare(table, Qt::CaseInsensitive) != 0 || object.rootPage < 2)
-                        continue;
-                    reading.known = true;
-                    byRoot.push_back({readings.size(), object.rootPage});
-                    break;
-                }
-            }
-            readings.push_back(std::move(reading));
-        }
-        PatchedCopy patched(source, key, &Database::openHandle);
-        // Every entry is added before the copy is opened to read them: each opening derives
-        // the key again.
-        const auto readFromCopy = [&](const std::vector<std::pair<size_t, qint64>>& trees) {
-            std::vector<QString> aliases;
-            for (const auto& [reading, root] : trees)
-                aliases.push_back(patched.add(root, columnsOf(to.db, readings[reading].table)));
-            for (size_t i = 0; i < trees.size(); ++i) {
-                Reading& reading = readings[trees[i].first];
-                const Salvaged kept =
-                    aliases[i].isEmpty()
-                        ? Salvaged{0, true}
-                        : salvageTable(patched.reader(), aliases[i], to.db, reading.table);
-                reading.kept.rows += kept.rows;
-                reading.kept.damaged = reading.kept.damaged || kept.damaged;
-            }
-        };
-        readFromCopy(byRoot);
-        // The rows of a table whose reading met damage, or whose entry was lost with its root
-        // page, may still lie on whole pages that nothing leads to any more: a tree of them
-        // whose rows fit one of these tables alone is read as that table's.
-        std::vector<size_t> wanting;
-        std::vector<TableShape> shapes;
-        for (size_t i = 0; i < readings.size() && shapes.size() < 32; ++i) {
-            if (readings[i].known && !readings[i].kept.damaged)
-                continue;
-            const QString& table = readings[i].table;
-            wanting.push_back(i);
-            shapes.push_back(
-                shapeOf(to.db, table,
-                        ownColumns.value(table.toLower(), int(columnsOf(to.db, table).size()))));
-        }
-        if (!wanting.empty()) {
-            PageReader pages(source, key);
-            std::vector<std::pair<size_t, qint64>> orphaned;
-            for (const OrphanedTree& tree : FindOrphanedTrees(pages, namedRoots, shapes)) {
-                // What lay under the lost page above such a tree cannot be known to be whole.
-                Reading& reading = readings[wanting[size_t(tree.shape)]];
-                reading.known = true;
-                reading.kept.damaged = true;
-                orphaned.push_back({wanting[size_t(tree.shape)], tree.rootPage});
-            }
-            readFromCopy(orphaned);
-        }
-        for (const Reading& reading : readings) {
-            report.rowsKept.emplace_back(reading.table, reading.kept.rows);
-            if (!reading.known)
-                report.lost.push_back(reading.table);
-            else if (reading.kept.damaged)
-                report.damaged.push_back(reading.table);
-        }
-        execOrThrow(to.db, "COMMIT");
-    };
     try {
-        salvageInto(fresh);
+        salvageInto(state, fresh);
         if (finish) {
             const std::unique_ptr<Database> repaired = open(fresh, password);
-            finish(*repaired, report);
+            finish(*repaired, state.report);
             repaired->close();
         }
     } catch (...) {
@@ -716,35 +808,10 @@ RepairReport Database::repair(const QString& path, const QString& password,
     }
     sqlite3_close_v2(from.db);
     from.db = nullptr;
+    state.from = nullptr;
 
-    // Keep the damaged original, and any journal of it, beside the repaired file. The original
-    // keeps its own name until the repaired file takes it in one rename, so that a program
-    // stopped at any point here leaves a catalogue under that name.
-    const QString kept = KeptAsidePath(path);
-    const QString journal = path + QStringLiteral("-journal");
-    if (!KeepAside(path, kept)) {
-        QFile::remove(fresh);
-        throw DbError(errc::RepairFailed,
-                      QStringLiteral("The database '%1' could not be repaired: the damaged file "
-                                     "could not be set aside.")
-                          .arg(path),
-                      kSource);
-    }
-    // A journal left beside the repaired file would be played back into it.
-    const bool journalKept =
-        QFileInfo::exists(journal) && KeepAside(journal, kept + QStringLiteral("-journal"));
-    if (journalKept)
-        QFile::remove(journal);
-    try {
-        ReplaceFile(fresh, path);
-    } catch (...) {
-        if (journalKept)
-            QFile::rename(kept + QStringLiteral("-journal"), journal);
-        QFile::remove(kept);
-        throw;
-    }
-    report.keptPath = kept;
-    return report;
+    swapIntoPlace(path, fresh, state.report);
+    return std::move(state.report);
 }
 
 }  // namespace engine

@@ -9,13 +9,110 @@
 
 namespace {
 
-// Rows per insert into the temporary table: six values each, below the engine's limit of 999
-// bound parameters.
-constexpr size_t kRowsPerInsert = 150;
+// The engine's limit of bound parameters in one statement.
+constexpr size_t kParametersPerStatement = 999;
 
-// A text as the check compares it: a field without value reads as the empty text.
-QVariant stated(const QString& text) {
-    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+// A table whose rows an action checks as it read them: the field that names a row, and the
+// fields compared besides the engine's row number.
+struct CheckedTable {
+    QString table;
+    QString identifier;
+    QStringList fields;
+};
+
+const CheckedTable& objectRows() {
+    static const CheckedTable checked{QStringLiteral("Object"),
+                                      QStringLiteral("ObjectID"),
+                                      {QStringLiteral("ObjectType"), QStringLiteral("ObjectName"),
+                                       QStringLiteral("ObjectContainer")}};
+    return checked;
+}
+
+const CheckedTable& annotationRows() {
+    static const CheckedTable checked{
+        QStringLiteral("Annotation"),
+        QStringLiteral("AnnoID"),
+        {QStringLiteral("ObjectID"), QStringLiteral("AnnoCreation"),
+         QStringLiteral("AnnoModification"), QStringLiteral("Annotation")}};
+    return checked;
+}
+
+// A value as the check compares it: a field without value reads as the empty text.
+QVariant stated(const QVariant& value) {
+    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull()))
+        return QVariant(QStringLiteral(""));
+    return value;
+}
+
+// A row as read, in the order the check takes it: its identifier, its engine row number, then
+// the values of the table's compared fields.
+using ReadValues = QVariantList;
+
+// A row of `rows` that is no longer as read, and how many rows bear its identifier now.
+struct ChangedRow {
+    size_t position;
+    qint64 bearing;
+};
+
+// The rows of `rows` that are no longer as read. They are written into a temporary table and
+// joined once with the table by its identifiers' index, so that a check of 100,000 rows costs
+// one pass and not 100,000 look-ups. The temporary columns take text, and each stored value is
+// compared as text, exactly (letter case included, a missing value as the empty text): a value
+// reads back as the very value stored, whatever its form.
+std::vector<ChangedRow> changedRows(engine::Database& db, const CheckedTable& checked,
+                                    const std::vector<ReadValues>& rows) {
+    if (rows.empty())
+        return {};
+    const QString temp = QStringLiteral("temp.vyx_%1_as_read").arg(checked.table);
+    QStringList columns{QStringLiteral("Position INTEGER PRIMARY KEY"),
+                        QStringLiteral("Identifier INTEGER"), QStringLiteral("RowNumber INTEGER")};
+    QStringList same{QStringLiteral("o.%1 = r.Identifier").arg(checked.identifier),
+                     QStringLiteral("o.rowid = r.RowNumber")};
+    for (qsizetype i = 0; i < checked.fields.size(); ++i) {
+        columns << QStringLiteral("F%1 TEXT").arg(i);
+        same << QStringLiteral("coalesce(o.%1, '') = r.F%2 COLLATE BINARY")
+                    .arg(checked.fields[i])
+                    .arg(i);
+    }
+    db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                   .arg(temp, columns.join(QStringLiteral(", "))));
+    db.execute(QStringLiteral("DELETE FROM %1").arg(temp));
+    const size_t perRow = size_t(columns.size());
+    const size_t rowsPerInsert = kParametersPerStatement / perRow;
+    QStringList rowMarks;
+    for (size_t i = 0; i < perRow; ++i)
+        rowMarks << QStringLiteral("?");
+    const QString marksOfRow =
+        QLatin1Char('(') + rowMarks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    for (size_t from = 0; from < rows.size(); from += rowsPerInsert) {
+        const size_t to = std::min(rows.size(), from + rowsPerInsert);
+        QStringList marks;
+        QVariantList values;
+        values.reserve(qsizetype((to - from) * perRow));
+        for (size_t i = from; i < to; ++i) {
+            marks << marksOfRow;
+            values << qint64(i) << rows[i][0] << rows[i][1];
+            for (qsizetype f = 2; f < rows[i].size(); ++f)
+                values << stated(rows[i][f]);
+        }
+        db.execute(
+            QStringLiteral("INSERT INTO %1 VALUES ").arg(temp) + marks.join(QStringLiteral(", ")),
+            values);
+    }
+    // A row as read is still there when exactly one row bears its identifier and that row is
+    // the same in every respect read; twins of an identifier are never taken for it.
+    const QString bearing = QStringLiteral("(SELECT count(*) FROM %1 o WHERE o.%2 = r.Identifier)")
+                                .arg(checked.table, checked.identifier);
+    const engine::RowSet changed = db.openRecordset(
+        QStringLiteral("SELECT r.Position, %1 FROM %2 r WHERE NOT EXISTS (SELECT 1 FROM %3 o "
+                       "WHERE %4) OR %1 <> 1 ORDER BY r.Position")
+            .arg(bearing, temp, checked.table, same.join(QStringLiteral(" AND "))));
+    db.execute(QStringLiteral("DELETE FROM %1").arg(temp));
+    std::vector<ChangedRow> result;
+    result.reserve(size_t(changed.recordCount()));
+    for (const auto& values : changed.rows())
+        result.push_back({size_t(values[0].toLongLong()), values[1].toLongLong()});
+    return result;
 }
 
 }  // namespace
@@ -85,41 +182,38 @@ std::optional<RowAsRead> ReadRowAsRead(engine::Database& db, std::int32_t id) {
 }
 
 std::vector<RowAsRead> RowsChangedSince(engine::Database& db, const std::vector<RowAsRead>& rows) {
-    if (rows.empty())
-        return {};
-    db.execute(QStringLiteral(
-        "CREATE TEMP TABLE IF NOT EXISTS vyx_rows_as_read (Position INTEGER PRIMARY KEY, "
-        "ObjectID INTEGER, RowNumber INTEGER, ObjectType TEXT, ObjectName TEXT, "
-        "ObjectContainer TEXT)"));
-    db.execute(QStringLiteral("DELETE FROM temp.vyx_rows_as_read"));
-    for (size_t from = 0; from < rows.size(); from += kRowsPerInsert) {
-        const size_t to = std::min(rows.size(), from + kRowsPerInsert);
-        QStringList marks;
-        QVariantList values;
-        values.reserve(qsizetype(to - from) * 6);
-        for (size_t i = from; i < to; ++i) {
-            marks << QStringLiteral("(?, ?, ?, ?, ?, ?)");
-            values << qint64(i) << rows[i].id << rows[i].rowNumber << stated(rows[i].type)
-                   << stated(rows[i].name) << stated(rows[i].container);
-        }
-        db.execute(QStringLiteral("INSERT INTO temp.vyx_rows_as_read VALUES ") +
-                       marks.join(QStringLiteral(", ")),
-                   values);
-    }
-    // A row as read is still there when exactly one row bears its identifier and that row is
-    // the same in every respect read; twins of an identifier are never taken for it.
-    const engine::RowSet changed = db.openRecordset(QStringLiteral(
-        "SELECT r.Position FROM temp.vyx_rows_as_read r WHERE NOT EXISTS (SELECT 1 FROM Object o "
-        "WHERE o.ObjectID = r.ObjectID AND o.rowid = r.RowNumber AND coalesce(o.ObjectType, '') = "
-        "r.ObjectType COLLATE BINARY AND coalesce(o.ObjectName, '') = r.ObjectName COLLATE BINARY "
-        "AND coalesce(o.ObjectContainer, '') = r.ObjectContainer COLLATE BINARY) OR (SELECT "
-        "count(*) FROM Object o WHERE o.ObjectID = r.ObjectID) <> 1 ORDER BY r.Position"));
-    db.execute(QStringLiteral("DELETE FROM temp.vyx_rows_as_read"));
+    std::vector<ReadValues> read;
+    read.reserve(rows.size());
+    for (const RowAsRead& row : rows)
+        read.push_back({row.id, row.rowNumber, row.type, row.name, row.container});
     std::vector<RowAsRead> result;
-    result.reserve(size_t(changed.recordCount()));
-    for (const auto& values : changed.rows())
-        result.push_back(rows[size_t(values[0].toLongLong())]);
+    for (const ChangedRow& changed : changedRows(db, objectRows(), read))
+        result.push_back(rows[changed.position]);
     return result;
+}
+
+QString AnnotationAsReadColumns() {
+    return QStringLiteral("rowid, AnnoID, ObjectID, AnnoCreation, AnnoModification, Annotation");
+}
+
+AnnotationAsRead AnnotationAsReadAt(const std::vector<QVariant>& values, size_t first) {
+    AnnotationAsRead row;
+    row.rowNumber = values[first].toLongLong();
+    row.annoId = HeldIdentifier(values[first + 1]).value_or(0);
+    row.objectId = values[first + 2];
+    row.created = values[first + 3];
+    row.modified = values[first + 4];
+    row.text = values[first + 5];
+    return row;
+}
+
+AnnotationNow AnnotationChangedSince(engine::Database& db, const AnnotationAsRead& row) {
+    const std::vector<ChangedRow> changed = changedRows(
+        db, annotationRows(),
+        {{row.annoId, row.rowNumber, row.objectId, row.created, row.modified, row.text}});
+    if (changed.empty())
+        return AnnotationNow::AsRead;
+    return changed.front().bearing == 0 ? AnnotationNow::Gone : AnnotationNow::Changed;
 }
 
 QString ChangedByAnotherProgramText(const QString& name) {

@@ -44,5 +44,29 @@ std::optional<RowAsRead> ReadRowAsRead(engine::Database& db, std::int32_t id);
 // transaction, so that nothing can change between the check and the write.
 std::vector<RowAsRead> RowsChangedSince(engine::Database& db, const std::vector<RowAsRead>& rows);
 
+// What an action read of an Annotation row it is about to change or remove, its values as the
+// engine handed them over. As with RowAsRead, another program may have changed, replaced or
+// twinned the row since.
+struct AnnotationAsRead {
+    std::int32_t annoId = 0;
+    qint64 rowNumber = 0;  // the engine's rowid
+    QVariant objectId;
+    QVariant created;
+    QVariant modified;
+    QVariant text;
+};
+
+// The columns of an AnnotationAsRead in a query of Annotation ("rowid, AnnoID, ..."), and the
+// row they make.
+QString AnnotationAsReadColumns();
+AnnotationAsRead AnnotationAsReadAt(const std::vector<QVariant>& values, size_t first = 0);
+
+// Where the annotation read is now: still as read, gone (no row bears its AnnoID), or changed
+// (another engine row number, master, date or text, or a second row bearing its AnnoID). One
+// look-up by the AnnoID index, made the same way as RowsChangedSince; call it inside the
+// action's write transaction.
+enum class AnnotationNow { AsRead, Gone, Changed };
+AnnotationNow AnnotationChangedSince(engine::Database& db, const AnnotationAsRead& row);
+
 // What the user is told of a row another program changed or replaced since it was read.
 QString ChangedByAnotherProgramText(const QString& name);

@@ -2,6 +2,7 @@
 
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
+#include "catalogue/rows_as_read.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
 #include "platform/fixed_form_controls.h"
@@ -119,6 +120,19 @@ QTreeWidgetItem* AnnotationPage::rowOf(std::int32_t annoId) const {
     return nullptr;
 }
 
+const AnnotationAsRead* AnnotationPage::readOf(std::int32_t annoId) const {
+    const auto found = read_.find(annoId);
+    return found == read_.end() ? nullptr : &found->second;
+}
+
+void AnnotationPage::tellChanged(std::int32_t annoId) {
+    const AnnotationAsRead* read = readOf(annoId);
+    const QString text = read && !read->text.isNull() ? read->text.toString() : QString();
+    platform::MsgBox(ChangedByAnotherProgramText(
+                         QStringLiteral("The annotation \"%1\"").arg(AnnotationListText(text))),
+                     MsgButtons::OK, MsgIcon::Information);
+}
+
 void AnnotationPage::onTextChanged() {
     if (showing_)
         return;
@@ -128,6 +142,7 @@ void AnnotationPage::onTextChanged() {
 void AnnotationPage::LoadAnnotationList(std::int32_t masterId) {
     masterId_ = masterId;
     resetColumns();
+    read_.clear();
     std::vector<AnnotationRow> rows;
     if (masterId != 0) {
         if (engine::Database* db = GetDatabase(state_, state_.CurrentDbPath)) {
@@ -147,9 +162,11 @@ void AnnotationPage::LoadAnnotationList(std::int32_t masterId) {
     }
     QList<QTreeWidgetItem*> items;
     items.reserve(qsizetype(rows.size()));
-    for (const AnnotationRow& row : rows)
+    for (const AnnotationRow& row : rows) {
         items << new QTreeWidgetItem(
             QStringList{AnnotationListText(row.text), QString::number(row.annoId)});
+        read_[row.annoId] = row.asRead;
+    }
     list_->addTopLevelItems(items);
     list_->setCurrentItem(items.front());
     DisplayAnnotation(rows.front().annoId);
@@ -185,6 +202,7 @@ void AnnotationPage::DisplayAnnotation(std::int32_t annoId) {
     showing_ = false;
     editorAnnoId_ = row->annoId;
     editorCreated_ = row->created;
+    read_[row->annoId] = row->asRead;
     created_->setText(DateText(row->created));
     modified_->setText(DateText(row->modified));
     editor_->setEnabled(true);
@@ -213,16 +231,28 @@ bool AnnotationPage::SaveAnnotation(bool silent) {
             update_->setEnabled(false);
         return false;
     }
-    std::optional<AnnotationRow> written;
+    const AnnotationAsRead* read = editorAnnoId_ != 0 ? readOf(editorAnnoId_) : nullptr;
+    if (editorAnnoId_ != 0 && !read) {
+        // The editor holds a stored annotation this page has no reading of: nothing to check
+        // a write against, so nothing is written.
+        tellChanged(editorAnnoId_);
+        return false;
+    }
+    AnnotationSave written;
     try {
-        written =
-            SaveAnnotationRow(*db, masterId_, editorAnnoId_, editorCreated_, text, platform::Now());
+        written = SaveAnnotationRow(*db, masterId_, read, editorCreated_, text, platform::Now());
     } catch (const engine::DbError& error) {
         // Nothing was written; the edit stays pending for another try.
         ShowDbError(error);
         return false;
     }
-    if (!written) {
+    if (written.outcome == AnnotationNow::Changed) {
+        // Another program rewrote, moved or twinned the annotation after it was shown: its row
+        // is left as that program wrote it, and the edit stays pending in the editor.
+        tellChanged(editorAnnoId_);
+        return false;
+    }
+    if (written.outcome == AnnotationNow::Gone) {
         // The annotation was deleted elsewhere after it was shown. Its row goes from the list;
         // the text stays in the editor as a new annotation, which Update then saves.
         platform::MsgBox(QStringLiteral("The annotation no longer exists in the catalogue. Its "
@@ -231,6 +261,7 @@ bool AnnotationPage::SaveAnnotation(bool silent) {
         if (!self)
             return false;
         delete rowOf(editorAnnoId_);
+        read_.erase(editorAnnoId_);
         list_->clearSelection();
         list_->setCurrentItem(nullptr);
         editorAnnoId_ = 0;
@@ -239,7 +270,8 @@ bool AnnotationPage::SaveAnnotation(bool silent) {
         delete_->setEnabled(false);
         return false;
     }
-    const AnnotationRow& saved = *written;
+    const AnnotationRow& saved = written.written;
+    read_[saved.annoId] = saved.asRead;
     modified_->setText(DateText(saved.modified));
     if (QTreeWidgetItem* row = editorAnnoId_ != 0 ? rowOf(editorAnnoId_) : nullptr) {
         row->setText(0, AnnotationListText(text));
@@ -299,12 +331,23 @@ void AnnotationPage::onDeleteClicked() {
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (!db)
         return;
+    const std::int32_t annoId = annoIdOf(row);
+    const AnnotationAsRead* read = readOf(annoId);
+    if (!read) {
+        tellChanged(annoId);
+        return;
+    }
     try {
-        DeleteAnnotationRow(*db, annoIdOf(row));
+        if (DeleteAnnotationRow(*db, *read) == AnnotationNow::Changed) {
+            // Another program rewrote, moved or twinned it since it was read: it stays.
+            tellChanged(annoId);
+            return;
+        }
     } catch (const engine::DbError& error) {
         ShowDbError(error);
         return;
     }
+    read_.erase(annoId);
     delete list_->takeTopLevelItem(position);
     if (list_->topLevelItemCount() > 0) {
         QTreeWidgetItem* next = list_->topLevelItem(std::max(0, position - 1));

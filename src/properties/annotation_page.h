@@ -1,10 +1,13 @@
 #pragma once
 
-#include <QDateTime>
-#include <QGroupBox>
+#include "catalogue/rows_as_read.h"
 #include "views/opened_catalogue.h"
 
+#include <QDateTime>
+#include <QGroupBox>
+
 #include <cstdint>
+#include <map>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -40,6 +43,9 @@ class AnnotationPage : public QGroupBox {
     void onDeleteClicked();
     void onTextChanged();
     QTreeWidgetItem* rowOf(std::int32_t annoId) const;
+    const AnnotationAsRead* readOf(std::int32_t annoId) const;
+    // Tells that another program changed the annotation since it was read.
+    void tellChanged(std::int32_t annoId);
     void resetColumns();
 
     AppState& state_;
@@ -56,5 +62,8 @@ class AnnotationPage : public QGroupBox {
     // was begun, kept as the date value it is.
     std::int32_t editorAnnoId_ = 0;
     QDateTime editorCreated_;
+    // Each listed annotation as it was last read (engine row number and fields), by AnnoID:
+    // Update and Delete write only that row, and only while it is still so.
+    std::map<std::int32_t, AnnotationAsRead> read_;
     bool showing_ = false;
 };

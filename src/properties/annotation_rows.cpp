@@ -7,22 +7,19 @@ namespace {
 
 AnnotationRow rowOf(const std::vector<QVariant>& fields) {
     AnnotationRow row;
-    row.annoId = fields[0].toInt();
-    row.created = fields[1].toDateTime();
-    row.modified = fields[2].toDateTime();
-    row.text = fields[3].isNull() ? QString() : fields[3].toString();
+    row.asRead = AnnotationAsReadAt(fields);
+    row.annoId = fields[1].toInt();
+    row.created = row.asRead.created.toDateTime();
+    row.modified = row.asRead.modified.toDateTime();
+    row.text = row.asRead.text.isNull() ? QString() : row.asRead.text.toString();
     return row;
 }
 
-const QString kColumns = QStringLiteral("AnnoID, AnnoCreation, AnnoModification, Annotation");
-
-}  // namespace
-
-std::vector<AnnotationRow> ReadAnnotations(engine::Database& db, std::int32_t masterId) {
+std::vector<AnnotationRow> readRows(engine::Database& db, const QString& where,
+                                    const QVariantList& params) {
     const engine::RowSet rows = db.openRecordset(
-        QStringLiteral("SELECT %1 FROM Annotation WHERE ObjectID = ? ORDER BY AnnoID")
-            .arg(kColumns),
-        {masterId});
+        QStringLiteral("SELECT %1 FROM Annotation WHERE %2").arg(AnnotationAsReadColumns(), where),
+        params);
     std::vector<AnnotationRow> result;
     result.reserve(size_t(rows.recordCount()));
     for (const auto& fields : rows.rows())
@@ -30,39 +27,58 @@ std::vector<AnnotationRow> ReadAnnotations(engine::Database& db, std::int32_t ma
     return result;
 }
 
-std::optional<AnnotationRow> ReadAnnotation(engine::Database& db, std::int32_t annoId) {
-    const engine::RowSet rows = db.openRecordset(
-        QStringLiteral("SELECT %1 FROM Annotation WHERE AnnoID = ?").arg(kColumns), {annoId});
-    if (rows.recordCount() == 0)
-        return std::nullopt;
-    return rowOf(rows.rows().front());
+}  // namespace
+
+std::vector<AnnotationRow> ReadAnnotations(engine::Database& db, std::int32_t masterId) {
+    return readRows(db, QStringLiteral("ObjectID = ? ORDER BY AnnoID"), {masterId});
 }
 
-std::optional<AnnotationRow> SaveAnnotationRow(engine::Database& db, std::int32_t masterId,
-                                               std::int32_t annoId, const QDateTime& created,
-                                               const QString& text, const QDateTime& now) {
-    AnnotationRow row{annoId, created, now, text};
+std::optional<AnnotationRow> ReadAnnotation(engine::Database& db, std::int32_t annoId) {
+    std::vector<AnnotationRow> rows = readRows(db, QStringLiteral("AnnoID = ? LIMIT 1"), {annoId});
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+AnnotationSave SaveAnnotationRow(engine::Database& db, std::int32_t masterId,
+                                 const AnnotationAsRead* read, const QDateTime& created,
+                                 const QString& text, const QDateTime& now) {
+    AnnotationSave result;
     const QVariant creation = created.isValid() ? QVariant(created) : QVariant();
     engine::Transaction transaction(db);
-    if (annoId != 0) {
-        if (db.update(QStringLiteral("Annotation"),
-                      {{QStringLiteral("AnnoCreation"), creation},
-                       {QStringLiteral("AnnoModification"), now},
-                       {QStringLiteral("Annotation"), text}},
-                      QStringLiteral("AnnoID = ?"), {annoId}) == 0)
-            return std::nullopt;
+    std::vector<AnnotationRow> written;
+    if (read) {
+        result.outcome = AnnotationChangedSince(db, *read);
+        if (result.outcome != AnnotationNow::AsRead)
+            return result;
+        // The row checked is the one row bearing the AnnoID: addressed by its row number.
+        db.update(QStringLiteral("Annotation"),
+                  {{QStringLiteral("AnnoCreation"), creation},
+                   {QStringLiteral("AnnoModification"), now},
+                   {QStringLiteral("Annotation"), text}},
+                  QStringLiteral("rowid = ?"), {read->rowNumber});
+        written = readRows(db, QStringLiteral("rowid = ?"), {read->rowNumber});
     } else {
-        row.annoId = NextAnnoID(db);
+        const std::int32_t annoId = NextAnnoID(db);
         db.insert(QStringLiteral("Annotation"), {{QStringLiteral("ObjectID"), masterId},
-                                                 {QStringLiteral("AnnoID"), row.annoId},
+                                                 {QStringLiteral("AnnoID"), annoId},
                                                  {QStringLiteral("AnnoCreation"), creation},
                                                  {QStringLiteral("AnnoModification"), now},
                                                  {QStringLiteral("Annotation"), text}});
+        // The next AnnoID, taken inside this transaction, is borne by this row alone.
+        written = readRows(db, QStringLiteral("AnnoID = ?"), {annoId});
     }
     transaction.commit();
-    return row;
+    if (!written.empty())
+        result.written = std::move(written.front());
+    return result;
 }
 
-void DeleteAnnotationRow(engine::Database& db, std::int32_t annoId) {
-    db.execute(QStringLiteral("DELETE FROM Annotation WHERE AnnoID = ?"), {annoId});
+AnnotationNow DeleteAnnotationRow(engine::Database& db, const AnnotationAsRead& read) {
+    engine::Transaction transaction(db);
+    const AnnotationNow now = AnnotationChangedSince(db, read);
+    if (now == AnnotationNow::AsRead)
+        db.execute(QStringLiteral("DELETE FROM Annotation WHERE rowid = ?"), {read.rowNumber});
+    transaction.commit();
+    return now;
 }

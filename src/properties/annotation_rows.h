@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/rows_as_read.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -18,18 +20,29 @@ struct AnnotationRow {
     QDateTime created;
     QDateTime modified;
     QString text;
+    // The row as read, which a write of it checks is still there unchanged.
+    AnnotationAsRead asRead;
 };
 
 // The annotations of an item's master, in the order they were made.
 std::vector<AnnotationRow> ReadAnnotations(engine::Database& db, std::int32_t masterId);
 std::optional<AnnotationRow> ReadAnnotation(engine::Database& db, std::int32_t annoId);
 
-// Writes the text of a stored annotation (`annoId` set) or adds a new one for `masterId`
-// with the next AnnoID, taken inside the write's transaction. The creation time is written
-// back as the date value it is. Returns the row as written; none when the stored annotation
-// no longer exists, and then nothing was written.
-std::optional<AnnotationRow> SaveAnnotationRow(engine::Database& db, std::int32_t masterId,
-                                               std::int32_t annoId, const QDateTime& created,
-                                               const QString& text, const QDateTime& now);
+// What became of a write of an annotation.
+struct AnnotationSave {
+    AnnotationNow outcome = AnnotationNow::AsRead;
+    AnnotationRow written;  // the row as written, for AsRead
+};
 
-void DeleteAnnotationRow(engine::Database& db, std::int32_t annoId);
+// Writes the text of a stored annotation (`read` given: the row as the page read it) or adds a
+// new one for `masterId` with the next AnnoID, taken inside the write's transaction. The
+// creation time is written back as the date value it is. The stored annotation is written only
+// where it is still the row read, checked inside the transaction: gone or changed by another
+// program, nothing is written and the outcome says which.
+AnnotationSave SaveAnnotationRow(engine::Database& db, std::int32_t masterId,
+                                 const AnnotationAsRead* read, const QDateTime& created,
+                                 const QString& text, const QDateTime& now);
+
+// Deletes the annotation where it is still the row read (AsRead); gone, or changed by another
+// program, nothing is deleted.
+AnnotationNow DeleteAnnotationRow(engine::Database& db, const AnnotationAsRead& read);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using engine::Database;
@@ -58,6 +60,85 @@ TEST(EngineFailingDiskTest, ATransactionThatSqliteUndidRefusesEveryWriteUntilItE
             next.commit();
         }
         EXPECT_EQ(db->scalar("SELECT count(*) FROM Object").toInt(), 1);
+    }
+}
+
+// The ways a write reaches the engine; each runs its statement through the connection's one
+// step loop.
+struct FailingDiskWriteKind {
+    const char* what;
+    std::function<void(Database& db, int id)> write;
+};
+
+const QString kFailingDiskInsert = QStringLiteral(
+    "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName) VALUES (?, ?, 'Cabinet', ?)");
+
+const FailingDiskWriteKind kFailingDiskWriteKinds[] = {
+    {"insert", [](Database& db, int id) { AddObjectRow(db, id, "Cabinet", "C", {}); }},
+    {"execute",
+     [](Database& db, int id) {
+         db.execute(kFailingDiskInsert, {id, id, "C"});
+     }},
+    {"scalar",
+     [](Database& db, int id) {
+         db.scalar(kFailingDiskInsert, {id, id, "C"});
+     }},
+    {"a row visit",
+     [](Database& db, int id) {
+         db.forEachRow(kFailingDiskInsert, {id, id, "C"}, [](const engine::Statement&) {});
+     }},
+};
+
+// A write of any kind that fails inside a savepoint leaves the same. A row the file refuses (an
+// identifier it holds already) fails alone: the operation goes on, and its commit keeps what it
+// wrote. A write the disk refuses takes the whole transaction with it: every statement after it
+// is refused until the operation ends, and nothing of it is committed.
+TEST(EngineFailingDiskTest, AWriteThatFailsInsideASavepointLeavesTheSameWhateverItsKind) {
+    testing_support::FakeServices fakes;
+    FailingFileLayer layer;
+    testing_support::TempFolder folder;
+    const QString path = testing_support::MakeCatalogue(folder.path("c.vyx"));
+    auto db = Database::open(path, DatabasePassword());
+    // What another connection sees: what was committed.
+    auto reader = Database::open(path, DatabasePassword());
+    const auto committed = [&] { return reader->scalar("SELECT count(*) FROM Object").toInt(); };
+    for (const FailingDiskWriteKind& kind : kFailingDiskWriteKinds) {
+        SCOPED_TRACE(kind.what);
+        db->execute("DELETE FROM Object");
+        {
+            Transaction outer(*db);
+            kind.write(*db, 1);
+            EXPECT_EQ(ErrorNumberOf([&] {
+                          Transaction one(*db);
+                          kind.write(*db, 1);
+                          one.commit();
+                      }),
+                      engine::errc::DuplicateKey);
+            EXPECT_FALSE(db->transactionUndone());
+            kind.write(*db, 2);
+            outer.commit();
+        }
+        EXPECT_EQ(committed(), 2);
+
+        {
+            Transaction outer(*db);
+            layer.arm(FileFault::DiskFull, 1, false);
+            EXPECT_NE(ErrorNumberOf([&] {
+                          Transaction one(*db);
+                          kind.write(*db, 3);
+                          one.commit();
+                      }),
+                      0);
+            ASSERT_TRUE(layer.triggered());
+            layer.disarm();
+            EXPECT_TRUE(db->transactionUndone());
+            EXPECT_NE(ErrorNumberOf([&] { kind.write(*db, 4); }), 0);
+            EXPECT_NE(ErrorNumberOf([&] { outer.commit(); }), 0);
+        }
+        EXPECT_FALSE(db->transactionUndone());
+        EXPECT_EQ(committed(), 2);
+        kind.write(*db, 5);
+        EXPECT_EQ(committed(), 3);
     }
 }
 

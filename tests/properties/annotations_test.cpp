@@ -1,3 +1,4 @@
+#include "catalogue/db_password.h"
 #include "properties_fixture.h"
 
 #include <QApplication>
@@ -229,6 +230,102 @@ TEST_F(AnnotationsTest, UpdatingAnAnnotationWhoseRowIsGoneSaysSoAndKeepsTheText)
     EXPECT_EQ(db().scalar("SELECT Annotation FROM Annotation WHERE AnnoID = 3").toString(),
               "rewritten");
     EXPECT_EQ(db().scalar("SELECT count(*) FROM Annotation").toInt(), 2);
+}
+
+// What another program does to the shown annotation "first" (AnnoID 1 of the item) between the
+// page's read and the user's Update or Delete.
+struct AnnotationRace {
+    const char* what;
+    QStringList sql;  // %1: the item's ObjectID, %2: another item's, %3: the row's rowid
+};
+
+const AnnotationRace kAnnotationRaces[] = {
+    {"deleted, and another written under its AnnoID for another item",
+     {"DELETE FROM Annotation WHERE AnnoID = 1",
+      "INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (%2, 1, 'newcomer')"}},
+    {"deleted, and written again under its AnnoID and row number",
+     {"DELETE FROM Annotation WHERE AnnoID = 1",
+      "INSERT INTO Annotation (rowid, ObjectID, AnnoID, AnnoCreation, AnnoModification, "
+      "Annotation) VALUES (%3, %1, 1, '2026-01-02 03:04:05', '2026-01-02 03:04:05', 'newcomer')"}},
+    {"its text rewritten", {"UPDATE Annotation SET Annotation = 'theirs' WHERE AnnoID = 1"}},
+    {"its modification date set",
+     {"UPDATE Annotation SET AnnoModification = '2026-03-03 10:00:00' WHERE AnnoID = 1"}},
+    {"moved to another item", {"UPDATE Annotation SET ObjectID = %2 WHERE AnnoID = 1"}},
+    {"twinned by a row under its AnnoID for another item",
+     {"INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (%2, 1, 'twin')"}},
+};
+
+// Update and Delete write only the annotation the page read, checked inside their own write:
+// where another program changed, replaced or twinned it since, the user is told, nothing is
+// written and the edit stays in the editor.
+TEST_F(AnnotationsTest, UpdateAndDeleteLeaveAnAnnotationAnotherProgramChangedSinceItWasRead) {
+    const int other = add("Memo", "other", "Cab\\", {{"Type", "Notes"}});
+    const auto annotations = [this] {
+        QStringList rows;
+        const engine::RowSet all = db().openRecordset(
+            "SELECT rowid, ObjectID, AnnoID, AnnoCreation, AnnoModification, Annotation FROM "
+            "Annotation ORDER BY rowid");
+        for (const auto& row : all.rows()) {
+            QStringList fields;
+            for (const QVariant& field : row)
+                fields << field.toString();
+            rows << fields.join('|');
+        }
+        return rows;
+    };
+    const std::unique_ptr<engine::Database> second =
+        engine::Database::open(path, DatabasePassword());
+    const QString told =
+        "The annotation \"first\" was changed by another program. Nothing was written.";
+    for (const AnnotationRace& race : kAnnotationRaces) {
+        SCOPED_TRACE(race.what);
+        db().execute("DELETE FROM Annotation");
+        addAnnotation(item, 1, "first");
+        addAnnotation(item, 2, "second");
+        const qint64 rowNumber =
+            db().scalar("SELECT rowid FROM Annotation WHERE AnnoID = 1").toLongLong();
+        fakes.messageBox().clear();
+        open({item}, true);
+        ASSERT_EQ(editor()->toPlainText(), "first");
+        for (const QString& sql : race.sql)
+            second->execute(QString(sql)
+                                .replace("%1", QString::number(item))
+                                .replace("%2", QString::number(other))
+                                .replace("%3", QString::number(rowNumber)));
+        const QStringList before = annotations();
+
+        editor()->setPlainText("mine");
+        click("AnnotationUpdate");
+        EXPECT_EQ(fakes.messageBox().texts(), QStringList({told}));
+        EXPECT_EQ(annotations(), before);
+        EXPECT_EQ(editor()->toPlainText(), "mine");
+        EXPECT_TRUE(child<QPushButton>("AnnotationUpdate")->isEnabled());
+
+        fakes.messageBox().clear();
+        click("AnnotationDelete");
+        EXPECT_EQ(fakes.messageBox().texts(), QStringList({told}));
+        EXPECT_EQ(annotations(), before);
+        EXPECT_EQ(listed(), QStringList({"first", "second"}));
+        dialog.reset();
+    }
+
+    // Left alone, an annotation whose dates another tool stored in a form of its own is updated
+    // and then deleted.
+    db().execute("DELETE FROM Annotation");
+    second->execute("PRAGMA ignore_check_constraints = ON");
+    second->execute(QString("INSERT INTO Annotation (ObjectID, AnnoID, AnnoCreation, "
+                            "AnnoModification, Annotation) VALUES (%1, 1, '2026-01-02T03:04:05', "
+                            "'2026-01-02', 'first')")
+                        .arg(item));
+    fakes.messageBox().clear();
+    open({item}, true);
+    editor()->setPlainText("mine");
+    click("AnnotationUpdate");
+    EXPECT_EQ(db().scalar("SELECT Annotation FROM Annotation WHERE AnnoID = 1").toString(), "mine");
+    click("AnnotationDelete");
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM Annotation").toInt(), 0);
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
 }
 
 }  // namespace
