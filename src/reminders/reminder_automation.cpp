@@ -116,6 +116,11 @@ QStringList GetDueReminders(AppState& state, const QString& path, const QString&
     engine::Database* db = GetDatabase(state, path);
     if (!db)
         return {};
+    if (path == state.CurrentDbPath && StatusPassGoesBeside(state)) {
+        if (std::optional<QStringList> texts =
+                DueTextsBeside(state, type, platform::Now(), whenBusy == WhenBusy::Wait))
+            return *texts;
+    }
     const BusyRule rule(*db, whenBusy);
     return DueTexts(*db, type, platform::Now());
 }

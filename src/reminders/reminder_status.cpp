@@ -247,30 +247,63 @@ class StatusWriter {
     std::vector<MovedRow> moved_;
 };
 
-// Makes the planned writes in their order, each statement prepared once; the identifiers
-// whose status was written go to `written`.
+// Makes the planned writes, each row's in one statement: a row's later write of a field takes
+// the place of its earlier one, and rows are written each by its own identifier, so only the
+// last value of each field counts. The identifiers whose status was written go to `written`,
+// once for each write of the status, as a write of each would have told them.
 void makePlannedWrites(engine::Database& db, const std::vector<PlannedWrite>& writes,
                        std::vector<std::int32_t>& written) {
-    const QString statusSql = QStringLiteral("UPDATE Object SET FilePath = ? WHERE ObjectID = ?");
-    const QString datesSql =
-        QStringLiteral("UPDATE Object SET ObjDate1 = ?, ObjDate2 = ? WHERE ObjectID = ?");
-    const QString endSql = QStringLiteral("UPDATE Object SET ObjDate2 = ? WHERE ObjectID = ?");
+    struct RowWrites {
+        std::optional<QString> status;
+        int statusWrites = 0;  // those that tell the lists
+        std::optional<QDateTime> start;
+        std::optional<QDateTime> end;
+    };
+    std::vector<std::int32_t> order;
+    std::unordered_map<std::int32_t, RowWrites> rows;
+    rows.reserve(writes.size());
     for (const PlannedWrite& write : writes) {
+        auto [it, added] = rows.try_emplace(write.id);
+        if (added)
+            order.push_back(write.id);
+        RowWrites& row = it->second;
         switch (write.kind) {
             case PlannedWrite::Kind::Status:
-                if (db.execute(statusSql, {write.status, write.id}) > 0)
-                    written.push_back(write.id);
+                ++row.statusWrites;
+                row.status = write.status;
                 break;
             case PlannedWrite::Kind::OwnStatus:
-                db.execute(statusSql, {write.status, write.id});
+                row.status = write.status;
                 break;
             case PlannedWrite::Kind::Dates:
-                db.execute(datesSql, {write.start, write.end, write.id});
+                row.start = write.start;
+                row.end = write.end;
                 break;
             case PlannedWrite::Kind::End:
-                db.execute(endSql, {write.end, write.id});
+                row.end = write.end;
                 break;
         }
+    }
+    for (std::int32_t id : order) {
+        const RowWrites& row = rows[id];
+        QString sql = QStringLiteral("UPDATE Object SET ");
+        QVariantList params;
+        const auto set = [&](const char* field, const QVariant& value) {
+            if (!params.isEmpty())
+                sql += QStringLiteral(", ");
+            sql += QLatin1String(field) + QStringLiteral(" = ?");
+            params << value;
+        };
+        if (row.status)
+            set("FilePath", *row.status);
+        if (row.start)
+            set("ObjDate1", *row.start);
+        if (row.end)
+            set("ObjDate2", *row.end);
+        sql += QStringLiteral(" WHERE ObjectID = ?");
+        params << id;
+        if (db.execute(sql, params) > 0)
+            written.insert(written.end(), row.statusWrites, id);
     }
 }
 

@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -26,6 +28,8 @@ struct PassConnection {
     QString path;
     std::unique_ptr<engine::Database> db;
     std::unique_ptr<QObject> listening;  // ties the catalogue notice to this connection
+    bool passing = false;                // a pass is using it on its thread
+    bool letGoAfterPass = false;         // the catalogue changed while it was
 };
 
 PassConnection& passConnection() {
@@ -35,6 +39,12 @@ PassConnection& passConnection() {
 
 void letGo() {
     PassConnection& kept = passConnection();
+    // The pass under way keeps its connection to its end: it is let go once the pass is done.
+    if (kept.passing) {
+        kept.letGoAfterPass = true;
+        return;
+    }
+    kept.letGoAfterPass = false;
     kept.db.reset();
     kept.listening.reset();
     kept.state = nullptr;
@@ -79,16 +89,22 @@ bool StatusPassGoesBeside(AppState& state) {
     }
 }
 
-std::optional<std::vector<std::int32_t>> UpdateStatusesBeside(AppState& state, const QString& type,
-                                                              const QDateTime& now,
-                                                              bool waitForLocks) {
+namespace {
+
+// Runs `work` on a thread of its own over the kept connection while the program's thread lets
+// its windows paint and its timers run. False when no connection could be opened. A failure of
+// the work is thrown on once the connection is back; damage met is noted on the shared one.
+bool runBeside(AppState& state, bool waitForLocks,
+               const std::function<void(engine::Database&)>& work) {
     engine::Database* db = connectionFor(state);
     if (!db)
-        return std::nullopt;
+        return false;
+    const QString path = state.CurrentDbPath;
     db->setWaitForLocks(waitForLocks);
+    PassConnection& kept = passConnection();
 
-    std::vector<std::int32_t> written;
     std::optional<engine::DbError> failure;
+    std::exception_ptr fault;  // anything else, such as a lack of memory
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
@@ -96,11 +112,14 @@ std::optional<std::vector<std::int32_t>> UpdateStatusesBeside(AppState& state, c
         // No tick, nor other work run from a timer, starts a pass or an operation meanwhile.
         const OperationInProgress underWay(state);
         platform::PaintingWait wait;
+        kept.passing = true;
         std::thread pass([&] {
             try {
-                written = UpdateStatuses(*db, type, now);
+                work(*db);
             } catch (const engine::DbError& error) {
                 failure = error;
+            } catch (...) {
+                fault = std::current_exception();
             }
             const std::lock_guard<std::mutex> lock(mutex);
             done = true;
@@ -115,17 +134,46 @@ std::optional<std::vector<std::int32_t>> UpdateStatusesBeside(AppState& state, c
             wait.step();
         }
         pass.join();
+        kept.passing = false;
     }
     db->setWaitForLocks(true);
-    if (failure) {
-        // A connection that met a failure is not trusted with the next pass.
-        const bool damaged = db->damageFound();
+    const bool damaged = failure && db->damageFound();
+    // A connection that met a failure is not trusted with the next pass.
+    if (kept.letGoAfterPass || failure || fault)
         letGo();
-        if (damaged && state.CurrentDb)
+    if (fault)
+        std::rethrow_exception(fault);
+    if (failure) {
+        if (damaged && state.CurrentDb && state.CurrentDbPath == path)
             state.CurrentDb->noteDamageFoundBeside();
         throw *failure;
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::int32_t>> UpdateStatusesBeside(AppState& state, const QString& type,
+                                                              const QDateTime& now,
+                                                              bool waitForLocks) {
+    std::vector<std::int32_t> written;
+    if (!runBeside(state, waitForLocks,
+                   [&](engine::Database& db) { written = UpdateStatuses(db, type, now); }))
+        return std::nullopt;
     return written;
+}
+
+std::optional<QStringList> DueTextsBeside(AppState& state, const QString& type,
+                                          const QDateTime& now, bool waitForLocks) {
+    QStringList texts;
+    try {
+        if (!runBeside(state, waitForLocks,
+                       [&](engine::Database& db) { texts = DueTexts(db, type, now); }))
+            return std::nullopt;
+    } catch (const engine::DbError&) {
+        // DueTexts keeps what it gathered; nothing else can fail.
+    }
+    return texts;
 }
 
 bool StatusPassConnectionOpen() {
