@@ -644,10 +644,18 @@ void BM_TickOneTimeBecomingCurrent_BareOneUpdate(benchmark::State& state) {
 void BM_ReminderWindowWith10000Due(benchmark::State& state) {
     DueCatalogue& c = dueCatalogue();
     c.settle();
+    std::vector<qint64> stalls;
+    std::vector<qint64> passes;
     for (auto _ : state) {
+        StallWatch watch;
         OpenOrShowReminderWindow(c.state, ReminderKind::Reminders, nullptr, nullptr);
-        QCoreApplication::processEvents();
+        stalls.push_back(watch.until([] { return true; }));
         state.PauseTiming();
+        // What of it is the status pass, which finds nothing to change.
+        QElapsedTimer pass;
+        pass.start();
+        UpdateReminderStatus(c.state, QStringLiteral("Reminder"));
+        passes.push_back(pass.elapsed());
         ReminderWindow* window = OpenReminderWindow(c.state, ReminderKind::Reminders);
         const int rows = window ? window->reminderList()->topLevelItemCount() : 0;
         delete window;
@@ -655,6 +663,9 @@ void BM_ReminderWindowWith10000Due(benchmark::State& state) {
         if (rows != kDueEach)
             state.SkipWithError("the window did not list the due reminders");
     }
+    reportStall(state, stalls);
+    std::sort(passes.begin(), passes.end());
+    state.counters["status_pass_ms"] = double(passes[passes.size() / 2]);
 }
 
 void BM_ReminderWindowWith10000Due_BareSql(benchmark::State& state) {

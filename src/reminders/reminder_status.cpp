@@ -363,10 +363,11 @@ void overduePass(engine::Database& db, bool reminder, const QString& type, const
                        "OR (ObjectID = MasterID AND (%1)))")
             .arg(changeable),
         params);
+    const platform::ReadingsAgainst readings(now);
     for (const auto& row : rows.rows()) {
         // An end that is no date is not overdue, whatever its text sorts before.
         const QDateTime end = dateOf(row[5]);
-        if (!end.isValid() || !platform::ReadingPassed(end, now))
+        if (!end.isValid() || !readings.passed(end))
             continue;
         const std::int32_t id = row[0].toInt();
         const std::int32_t master = row[1].toInt();
@@ -441,12 +442,12 @@ void currentPass(engine::Database& db, bool reminder, const QString& type, const
                        "LEFT JOIN Object AS Master ON Master.ObjectID = Object.MasterID "
                        "WHERE Object.Type = ? AND Object.ObjDate1 < ? AND Object.ObjDate2 > ?"),
         {type, platform::PassedReadingsBelow(now), platform::ComingReadingsAbove(now)});
+    const platform::ReadingsAgainst readings(now);
     for (const auto& row : rows.rows()) {
         // Dates that are no dates make no current item, whatever their texts sort as.
         const QDateTime start = dateOf(row[3]);
         const QDateTime end = dateOf(row[4]);
-        if (!start.isValid() || !end.isValid() || !platform::ReadingPassed(start, now) ||
-            !platform::ReadingToCome(end, now))
+        if (!start.isValid() || !end.isValid() || !readings.passed(start) || !readings.toCome(end))
             continue;
         const std::int32_t id = row[0].toInt();
         const std::int32_t master = row[1].toInt();
@@ -459,8 +460,8 @@ void currentPass(engine::Database& db, bool reminder, const QString& type, const
     // dates are written in the stored form, which the query's bounds take as they take any
     // date.
     for (const MovedRow& moved : writer.movedRows()) {
-        if (!moved.next.start.isValid() || !platform::ReadingPassed(moved.next.start, now) ||
-            !platform::ReadingToCome(moved.next.end, now))
+        if (!moved.next.start.isValid() || !readings.passed(moved.next.start) ||
+            !readings.toCome(moved.next.end))
             continue;
         makeCurrent(reminder, moved.id, moved.master, moved.masterExists, moved.status,
                     moved.masterStatus, writer);
@@ -582,18 +583,19 @@ QStringList DueTexts(engine::Database& db, const QString& type, const QDateTime&
                                         {type, platform::PassedReadingsBelow(now),
                                          platform::ComingReadingsAbove(now)})
                      : db.openRecordset(select, {type, platform::PassedReadingsBelow(now)});
+        const platform::ReadingsAgainst readings(now);
         for (const auto& row : rows.rows()) {
             // A date that is no date makes nothing due, whatever its text sorts as.
             const QDateTime start = dateOf(row[4]);
             const QDateTime end = dateOf(row[1]);
-            if (!start.isValid() || !platform::ReadingPassed(start, now) ||
-                (reminder && (!end.isValid() || !platform::ReadingToCome(end, now))))
+            if (!start.isValid() || !readings.passed(start) ||
+                (reminder && (!end.isValid() || !readings.toCome(end))))
                 continue;
             const QVariant& status = row[0];
             if (reminder && isOneOf(status, {&reminder_status::Stopped, &reminder_status::Expired}))
                 continue;
             if (!reminder && isOneOf(status, {&todo_status::Completed}) &&
-                !(end.isValid() && platform::ReadingToCome(end, now)))
+                !(end.isValid() && readings.toCome(end)))
                 continue;
             const QString description = row[2].toString();
             QString text = description.isEmpty() ? row[3].toString() : description;
