@@ -19,6 +19,35 @@ int offsetAt(qint64 msecsSinceEpoch) {
 
 }  // namespace
 
+namespace {
+
+qint64 readingMSecs(const QDateTime& reading) {
+    return QDateTime(reading.date(), reading.time(), Qt::UTC).toMSecsSinceEpoch();
+}
+
+}  // namespace
+
+ReadingsAgainst::ReadingsAgainst(const QDateTime& now)
+    : now_(now), nowReadingMSecs_(now.isValid() ? readingMSecs(now.toLocalTime()) : 0) {}
+
+int ReadingsAgainst::sureSide(const QDateTime& reading) const {
+    if (!now_.isValid() || !reading.isValid())
+        return 0;
+    const qint64 apart = readingMSecs(reading) - nowReadingMSecs_;
+    constexpr qint64 kShift = qint64(kLongestClockShiftSecs) * 1000;
+    return apart < -kShift ? -1 : apart > kShift ? 1 : 0;
+}
+
+bool ReadingsAgainst::passed(const QDateTime& reading) const {
+    const int side = sureSide(reading);
+    return side != 0 ? side < 0 : ReadingPassed(reading, now_);
+}
+
+bool ReadingsAgainst::toCome(const QDateTime& reading) const {
+    const int side = sureSide(reading);
+    return side != 0 ? side > 0 : ReadingToCome(reading, now_);
+}
+
 QDateTime LocalDateTime(const QDate& date, const QTime& time) {
     if (!date.isValid() || !time.isValid())
         return {};

@@ -45,6 +45,24 @@ inline bool ReadingToCome(const QDateTime& reading, const QDateTime& now) {
 // clocks' reading of a moment lies on that side of the moment too.
 constexpr int kLongestClockShiftSecs = 3 * 3600;
 
+// Many readings decided against one moment, as ReadingPassed() and ReadingToCome() decide
+// them: a reading further from the moment's own reading than any change of the clocks shifts
+// them lies on that side of it, and is decided by its date and time alone; only those near it
+// are looked up in the time zone. A list of thousands of rows would otherwise look up each.
+class ReadingsAgainst {
+  public:
+    explicit ReadingsAgainst(const QDateTime& now);
+    bool passed(const QDateTime& reading) const;
+    bool toCome(const QDateTime& reading) const;
+
+  private:
+    // Which side of now the reading surely lies on: -1 before, 1 after, 0 when too near to say.
+    int sureSide(const QDateTime& reading) const;
+
+    QDateTime now_;
+    qint64 nowReadingMSecs_ = 0;  // now's own reading, taken as if it were UTC
+};
+
 // Bounds for a query that compares stored texts: every reading that has passed by `now` reads
 // before the first, every one still to come after the second. The rows found are then decided
 // by ReadingPassed() and ReadingToCome().

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "reminders/reminder_status.h"
+#include "reminders/status_pass_beside.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
 #include "views/item_status_lists.h"
@@ -55,13 +56,24 @@ void UpdateReminderStatus(AppState& state, const QString& type, WhenBusy whenBus
     engine::Database* db = GetDatabase(state, state.CurrentDbPath);
     if (!db)
         return;
+    const QString path = state.CurrentDbPath;
     std::vector<std::int32_t> written;
     try {
-        const BusyRule rule(*db, whenBusy);
-        written = UpdateStatuses(*db, type, platform::Now());
+        std::optional<std::vector<std::int32_t>> beside;
+        if (StatusPassGoesBeside(state))
+            beside = UpdateStatusesBeside(state, type, platform::Now(), whenBusy == WhenBusy::Wait);
+        if (beside) {
+            written = std::move(*beside);
+        } else {
+            const BusyRule rule(*db, whenBusy);
+            written = UpdateStatuses(*db, type, platform::Now());
+        }
     } catch (const engine::DbError&) {
         return;
     }
+    // The file may have been closed while the pass ran beside the window.
+    if (state.CurrentDbPath != path || !state.CurrentDb)
+        return;
     refreshListedRows(state, std::move(written));
 }
 
@@ -104,6 +116,11 @@ QStringList GetDueReminders(AppState& state, const QString& path, const QString&
     engine::Database* db = GetDatabase(state, path);
     if (!db)
         return {};
+    if (path == state.CurrentDbPath && StatusPassGoesBeside(state)) {
+        if (std::optional<QStringList> texts =
+                DueTextsBeside(state, type, platform::Now(), whenBusy == WhenBusy::Wait))
+            return *texts;
+    }
     const BusyRule rule(*db, whenBusy);
     return DueTexts(*db, type, platform::Now());
 }

@@ -9,24 +9,25 @@ namespace {
 
 QString currentRowsSelect() {
     return QStringLiteral(
-               "SELECT ObjectID, MasterID, %1, ObjDate1, FilePath, CAST(ObjDate1 AS TEXT), "
+               "SELECT ObjectID, MasterID, %1, FilePath, CAST(ObjDate1 AS TEXT), "
                "CAST(ObjDate2 AS TEXT), rowid FROM Object WHERE Type = ? AND ObjDate1 < ? AND ")
         .arg(ShownTextSql(QStringLiteral("ObjectName")));
 }
 
 }  // namespace
 
-engine::RowSet ReadCurrentReminderRows(engine::Database& db, const QString& subType,
-                                       const QDateTime& now) {
-    return db.openRecordset(
-        currentRowsSelect() + QStringLiteral("ObjDate2 > ? ORDER BY ObjDate2"),
-        {subType, platform::PassedReadingsBelow(now), platform::ComingReadingsAbove(now)});
+void ForEachCurrentReminderRow(engine::Database& db, const QString& subType, const QDateTime& now,
+                               const std::function<void(const engine::Statement&)>& visit) {
+    db.forEachRow(currentRowsSelect() + QStringLiteral("ObjDate2 > ? ORDER BY ObjDate2"),
+                  {subType, platform::PassedReadingsBelow(now), platform::ComingReadingsAbove(now)},
+                  visit);
 }
 
-engine::RowSet ReadCurrentToDoRows(engine::Database& db, const QString& subType,
-                                   const QDateTime& now, const QString& completed) {
-    return db.openRecordset(currentRowsSelect() + QStringLiteral("FilePath <> ? ORDER BY ObjDate2"),
-                            {subType, platform::PassedReadingsBelow(now), completed});
+void ForEachCurrentToDoRow(engine::Database& db, const QString& subType, const QDateTime& now,
+                           const QString& completed,
+                           const std::function<void(const engine::Statement&)>& visit) {
+    db.forEachRow(currentRowsSelect() + QStringLiteral("FilePath <> ? ORDER BY ObjDate2"),
+                  {subType, platform::PassedReadingsBelow(now), completed}, visit);
 }
 
 engine::RowSet ReadShownReminderRow(engine::Database& db, std::int32_t objectId) {

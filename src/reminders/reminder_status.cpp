@@ -144,51 +144,97 @@ QDateTime dateOf(const QVariant& stored) {
     return engine::StoredClockReading(stored);
 }
 
+// One write of an update, as planned from the rows read.
+struct PlannedWrite {
+    enum class Kind {
+        Status,     // the item's status; tells the lists
+        OwnStatus,  // a row's own status field; its master's write tells the lists
+        Dates,      // the next occurrence's start and end
+        End,        // the next occurrence's end; the start is no date and is left
+    };
+    Kind kind;
+    std::int32_t id;
+    QString status;
+    QDateTime start;
+    QDateTime end;
+};
+
+// A repeating row that the pass over overdue rows moved on: the pass over current rows finds it
+// at its new dates.
+struct MovedRow {
+    std::int32_t id;
+    std::int32_t master;
+    bool masterExists;
+    QVariant status;        // the row's own, as read
+    QVariant masterStatus;  // as read
+    Occurrence next;
+};
+
 // The writes of one update, so that a row visited after a write to its master (or to itself)
-// sees that write and not the value read when the pass began. A writer that only plans
-// writes nothing and notes whether anything would change.
+// sees that write and not the value read when the pass began. A writer that plans writes
+// nothing: it keeps the writes in order, to be made later in one short transaction, and the
+// rows it moved on, which the writing passes would find again among the current ones.
 class StatusWriter {
   public:
     StatusWriter(engine::Database& db, std::vector<std::int32_t>& written, bool planning)
         : db_(db), written_(written), planning_(planning) {}
 
+    bool planning() const { return planning_; }
     bool changesAnything() const { return changes_ > 0; }
+    const std::vector<PlannedWrite>& plannedWrites() const { return planned_; }
+    const std::vector<MovedRow>& movedRows() const { return moved_; }
 
     QVariant statusOf(std::int32_t id, const QVariant& read) const {
         const auto it = statuses_.find(id);
         return it == statuses_.end() ? read : it->second;
     }
-    void write(std::int32_t id, const QString& status) {
+    // A row that is not there (`exists` false: a copy's master gone) is written nothing; when
+    // writing, the engine tells that.
+    void write(std::int32_t id, const QString& status, bool exists) {
         if (id == 0)
             return;
-        if (planning_ || db_.execute(QStringLiteral("UPDATE Object SET FilePath = ? WHERE "
-                                                    "ObjectID = ?"),
-                                     {status, id}) > 0) {
-            statuses_[id] = status;
+        if (planning_) {
+            if (!exists)
+                return;
+            planned_.push_back({PlannedWrite::Kind::Status, id, status, {}, {}});
+        } else if (db_.execute(QStringLiteral("UPDATE Object SET FilePath = ? WHERE "
+                                              "ObjectID = ?"),
+                               {status, id}) == 0) {
+            return;
+        } else {
             written_.push_back(id);
-            ++changes_;
         }
+        statuses_[id] = status;
+        ++changes_;
     }
     // The row's own field, without telling the lists: its master's write does that.
     void writeOwn(std::int32_t id, const QString& status) {
-        if (!planning_)
+        if (planning_)
+            planned_.push_back({PlannedWrite::Kind::OwnStatus, id, status, {}, {}});
+        else
             db_.execute(QStringLiteral("UPDATE Object SET FilePath = ? WHERE ObjectID = ?"),
                         {status, id});
         statuses_[id] = status;
         ++changes_;
     }
     // A start that is no date is left as it is.
-    void writeDates(std::int32_t id, const QDateTime& start, const QDateTime& end) {
+    void writeDates(std::int32_t id, std::int32_t master, bool masterExists, const QVariant& status,
+                    const QVariant& masterStatus, const Occurrence& next) {
         ++changes_;
-        if (planning_)
+        if (planning_) {
+            planned_.push_back(
+                {next.start.isValid() ? PlannedWrite::Kind::Dates : PlannedWrite::Kind::End, id,
+                 QString(), next.start, next.end});
+            moved_.push_back({id, master, masterExists, status, masterStatus, next});
             return;
-        if (start.isValid())
+        }
+        if (next.start.isValid())
             db_.execute(
                 QStringLiteral("UPDATE Object SET ObjDate1 = ?, ObjDate2 = ? WHERE ObjectID = ?"),
-                {start, end, id});
+                {next.start, next.end, id});
         else
             db_.execute(QStringLiteral("UPDATE Object SET ObjDate2 = ? WHERE ObjectID = ?"),
-                        {end, id});
+                        {next.end, id});
     }
 
   private:
@@ -197,7 +243,69 @@ class StatusWriter {
     bool planning_;
     int changes_ = 0;
     std::unordered_map<std::int32_t, QVariant> statuses_;
+    std::vector<PlannedWrite> planned_;
+    std::vector<MovedRow> moved_;
 };
+
+// Makes the planned writes, each row's in one statement: a row's later write of a field takes
+// the place of its earlier one, and rows are written each by its own identifier, so only the
+// last value of each field counts. The identifiers whose status was written go to `written`,
+// once for each write of the status, as a write of each would have told them.
+void makePlannedWrites(engine::Database& db, const std::vector<PlannedWrite>& writes,
+                       std::vector<std::int32_t>& written) {
+    struct RowWrites {
+        std::optional<QString> status;
+        int statusWrites = 0;  // those that tell the lists
+        std::optional<QDateTime> start;
+        std::optional<QDateTime> end;
+    };
+    std::vector<std::int32_t> order;
+    std::unordered_map<std::int32_t, RowWrites> rows;
+    rows.reserve(writes.size());
+    for (const PlannedWrite& write : writes) {
+        auto [it, added] = rows.try_emplace(write.id);
+        if (added)
+            order.push_back(write.id);
+        RowWrites& row = it->second;
+        switch (write.kind) {
+            case PlannedWrite::Kind::Status:
+                ++row.statusWrites;
+                row.status = write.status;
+                break;
+            case PlannedWrite::Kind::OwnStatus:
+                row.status = write.status;
+                break;
+            case PlannedWrite::Kind::Dates:
+                row.start = write.start;
+                row.end = write.end;
+                break;
+            case PlannedWrite::Kind::End:
+                row.end = write.end;
+                break;
+        }
+    }
+    for (std::int32_t id : order) {
+        const RowWrites& row = rows[id];
+        QString sql = QStringLiteral("UPDATE Object SET ");
+        QVariantList params;
+        const auto set = [&](const char* field, const QVariant& value) {
+            if (!params.isEmpty())
+                sql += QStringLiteral(", ");
+            sql += QLatin1String(field) + QStringLiteral(" = ?");
+            params << value;
+        };
+        if (row.status)
+            set("FilePath", *row.status);
+        if (row.start)
+            set("ObjDate1", *row.start);
+        if (row.end)
+            set("ObjDate2", *row.end);
+        sql += QStringLiteral(" WHERE ObjectID = ?");
+        params << id;
+        if (db.execute(sql, params) > 0)
+            written.insert(written.end(), row.statusWrites, id);
+    }
+}
 
 // The next occurrences found for the rows of one update, by row, with the stored values they
 // were found from: the writing pass after the planning one finds them again only for a row that
@@ -255,22 +363,24 @@ void overduePass(engine::Database& db, bool reminder, const QString& type, const
                        "OR (ObjectID = MasterID AND (%1)))")
             .arg(changeable),
         params);
+    const platform::ReadingsAgainst readings(now);
     for (const auto& row : rows.rows()) {
         // An end that is no date is not overdue, whatever its text sorts before.
         const QDateTime end = dateOf(row[5]);
-        if (!end.isValid() || !platform::ReadingPassed(end, now))
+        if (!end.isValid() || !readings.passed(end))
             continue;
         const std::int32_t id = row[0].toInt();
         const std::int32_t master = row[1].toInt();
+        const bool masterExists = id == master || row[7].toBool();
         const QVariant status = writer.statusOf(id, row[2]);
 
         if (id == master) {
             if (reminder && isOneOf(status, {&kEmpty, &reminder_status::Active}))
-                writer.write(master, reminder_status::Expired);
+                writer.write(master, reminder_status::Expired, true);
             else if (!reminder &&
                      (status.isNull() ||
                       isOneOf(status, {&kEmpty, &todo_status::Pending, &todo_status::Rescheduled})))
-                writer.write(master, todo_status::Late);
+                writer.write(master, todo_status::Late, true);
         }
 
         // A to-do is moved on only once it is done, or when it never had a status. A copy
@@ -286,8 +396,9 @@ void overduePass(engine::Database& db, bool reminder, const QString& type, const
         });
         if (!next)
             continue;
-        writer.writeDates(id, next->start, next->end);
-        writer.write(master, reminder ? reminder_status::Rescheduled : todo_status::Rescheduled);
+        writer.writeDates(id, master, masterExists, row[2], row[6], *next);
+        writer.write(master, reminder ? reminder_status::Rescheduled : todo_status::Rescheduled,
+                     masterExists);
     }
 }
 
@@ -305,32 +416,55 @@ QString currentStatusFor(bool reminder, const QVariant& status) {
                : QString();
 }
 
+// A current row: its own status and its master's become current. Each write here gives the
+// one status that is current for the type, which no rule of this pass changes again, so the
+// rows may come in any order.
+void makeCurrent(bool reminder, std::int32_t id, std::int32_t master, bool masterExists,
+                 const QVariant& readStatus, const QVariant& readMasterStatus,
+                 StatusWriter& writer) {
+    const QString next = currentStatusFor(reminder, writer.statusOf(id, readStatus));
+    if (next.isNull())
+        return;
+    writer.writeOwn(id, next);
+    // A copy decides for itself, not for its master: a master the user stopped (or put in
+    // progress, suspended, completed) keeps that, whatever a copy's own stale status says.
+    if (id == master ||
+        !currentStatusFor(reminder, writer.statusOf(master, readMasterStatus)).isNull())
+        writer.write(master, next, masterExists);
+}
+
 void currentPass(engine::Database& db, bool reminder, const QString& type, const QDateTime& now,
                  StatusWriter& writer) {
     const engine::RowSet rows = db.openRecordset(
         QStringLiteral("SELECT Object.ObjectID, Object.MasterID, Object.FilePath, "
                        "CAST(Object.ObjDate1 AS TEXT), CAST(Object.ObjDate2 AS TEXT), "
-                       "Master.FilePath FROM Object "
+                       "Master.FilePath, Master.ObjectID IS NOT NULL FROM Object "
                        "LEFT JOIN Object AS Master ON Master.ObjectID = Object.MasterID "
                        "WHERE Object.Type = ? AND Object.ObjDate1 < ? AND Object.ObjDate2 > ?"),
         {type, platform::PassedReadingsBelow(now), platform::ComingReadingsAbove(now)});
+    const platform::ReadingsAgainst readings(now);
     for (const auto& row : rows.rows()) {
         // Dates that are no dates make no current item, whatever their texts sort as.
         const QDateTime start = dateOf(row[3]);
         const QDateTime end = dateOf(row[4]);
-        if (!start.isValid() || !end.isValid() || !platform::ReadingPassed(start, now) ||
-            !platform::ReadingToCome(end, now))
+        if (!start.isValid() || !end.isValid() || !readings.passed(start) || !readings.toCome(end))
             continue;
         const std::int32_t id = row[0].toInt();
         const std::int32_t master = row[1].toInt();
-        const QString next = currentStatusFor(reminder, writer.statusOf(id, row[2]));
-        if (next.isNull())
+        makeCurrent(reminder, id, master, id == master || row[6].toBool(), row[2], row[5], writer);
+    }
+    if (!writer.planning())
+        return;
+    // The rows the overdue pass moved on still bear their old dates in the file: those whose
+    // next occurrence has begun are current as the writing pass would find them. Their new
+    // dates are written in the stored form, which the query's bounds take as they take any
+    // date.
+    for (const MovedRow& moved : writer.movedRows()) {
+        if (!moved.next.start.isValid() || !readings.passed(moved.next.start) ||
+            !readings.toCome(moved.next.end))
             continue;
-        writer.writeOwn(id, next);
-        // A copy decides for itself, not for its master: a master the user stopped (or put in
-        // progress, suspended, completed) keeps that, whatever a copy's own stale status says.
-        if (id == master || !currentStatusFor(reminder, writer.statusOf(master, row[5])).isNull())
-            writer.write(master, next);
+        makeCurrent(reminder, moved.id, moved.master, moved.masterExists, moved.status,
+                    moved.masterStatus, writer);
     }
 }
 
@@ -340,10 +474,15 @@ void runPasses(engine::Database& db, bool reminder, const QString& type, const Q
     currentPass(db, reminder, type, now, writer);
 }
 
+// Another connection's commit since `version` was read.
+qint64 dataVersion(engine::Database& db) {
+    return db.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+}
+
 }  // namespace
 
 std::vector<std::int32_t> UpdateStatuses(engine::Database& db, const QString& type,
-                                         const QDateTime& now) {
+                                         const QDateTime& now, StatusPassShape shape) {
     std::vector<std::int32_t> written;
     const bool reminder = type == memo_type::Reminder;
     if (!reminder && type != memo_type::ToDo)
@@ -351,18 +490,23 @@ std::vector<std::int32_t> UpdateStatuses(engine::Database& db, const QString& ty
     PlannedMoves moves;
     // Read first: most updates find nothing to change, and those take no write lock, which
     // another program writing to the catalogue would make them wait for.
-    {
-        std::vector<std::int32_t> planned;
-        StatusWriter plan(db, planned, true);
-        runPasses(db, reminder, type, now, plan, moves);
-        if (!plan.changesAnything())
-            return written;
-    }
-    // The rows are read again under the lock: they may have changed in between.
+    const qint64 versionRead = dataVersion(db);
+    std::vector<std::int32_t> planned;
+    StatusWriter plan(db, planned, true);
+    runPasses(db, reminder, type, now, plan, moves);
+    if (!plan.changesAnything())
+        return written;
     engine::Transaction transaction(db);
-    StatusWriter writer(db, written, false);
     try {
-        runPasses(db, reminder, type, now, writer, moves);
+        // Under the lock nobody else writes: when nobody did since the rows were read either,
+        // the planned writes are what the rows read now would give. Otherwise they are read
+        // again, and each written as it is decided.
+        if (shape == StatusPassShape::PlannedWrites && dataVersion(db) == versionRead) {
+            makePlannedWrites(db, plan.plannedWrites(), written);
+        } else {
+            StatusWriter writer(db, written, false);
+            runPasses(db, reminder, type, now, writer, moves);
+        }
     } catch (const engine::DbError&) {
         // What was written before the failure stays.
         try {
@@ -439,18 +583,19 @@ QStringList DueTexts(engine::Database& db, const QString& type, const QDateTime&
                                         {type, platform::PassedReadingsBelow(now),
                                          platform::ComingReadingsAbove(now)})
                      : db.openRecordset(select, {type, platform::PassedReadingsBelow(now)});
+        const platform::ReadingsAgainst readings(now);
         for (const auto& row : rows.rows()) {
             // A date that is no date makes nothing due, whatever its text sorts as.
             const QDateTime start = dateOf(row[4]);
             const QDateTime end = dateOf(row[1]);
-            if (!start.isValid() || !platform::ReadingPassed(start, now) ||
-                (reminder && (!end.isValid() || !platform::ReadingToCome(end, now))))
+            if (!start.isValid() || !readings.passed(start) ||
+                (reminder && (!end.isValid() || !readings.toCome(end))))
                 continue;
             const QVariant& status = row[0];
             if (reminder && isOneOf(status, {&reminder_status::Stopped, &reminder_status::Expired}))
                 continue;
             if (!reminder && isOneOf(status, {&todo_status::Completed}) &&
-                !(end.isValid() && platform::ReadingToCome(end, now)))
+                !(end.isValid() && readings.toCome(end)))
                 continue;
             const QString description = row[2].toString();
             QString text = description.isEmpty() ? row[3].toString() : description;

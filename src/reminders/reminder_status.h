@@ -55,13 +55,19 @@ bool Repeats(int code);
 // with `now` (platform::DueMoment: a time the clocks skip comes at the end of the gap, one they
 // repeat at its first showing), so each decision is made once per occurrence. A to-do copy is
 // moved on by the status of its master. A date that is no date counts as none. The rows are
-// read first; only when something must change is the write lock taken and the changes made, in
-// one transaction. Each write changes only the fields its rule changes.
-// Returns the identifiers whose status was written, in order, repeated where written more than
-// once. Any other type changes nothing. A failure keeps what was written before it and is thrown
-// on.
+// read once and every change is decided from them; only when something must change is the
+// write lock taken and the changes made, in one short transaction. Each write changes only the
+// fields its rule changes.
+// Returns the identifiers whose status was written, repeated where written more than once. Any
+// other type changes nothing. A failure keeps what was written before it and is thrown on.
+//
+// How the writes are made: as planned from the rows read, when no other connection wrote to the
+// file between the reading and the write lock; otherwise the rows are read again under the lock
+// and each change written as it is decided, which gives the same file from the same rows.
+enum class StatusPassShape { PlannedWrites, ReadAgainUnderLock };
 std::vector<std::int32_t> UpdateStatuses(engine::Database& db, const QString& type,
-                                         const QDateTime& now);
+                                         const QDateTime& now,
+                                         StatusPassShape shape = StatusPassShape::PlannedWrites);
 
 // Writes one item's status, and `now` into Modified and LastAccessed when asked; the empty
 // status is written as "", never as no status. Only the row as read is written: inside the

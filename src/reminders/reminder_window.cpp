@@ -2,6 +2,7 @@
 
 #include "catalogue/date_value.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/engine_statement.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
 #include "catalogue/rows_as_read.h"
@@ -264,40 +265,63 @@ void ReminderWindow::LoadReminderList() {
         const QDateTime now = platform::Now();
         // The texts pick the rows that may be current; the moments the clocks come to their
         // dates decide, as the status update decides.
-        const engine::RowSet rows =
-            reminders ? ReadCurrentReminderRows(*db, subType_, now)
-                      : ReadCurrentToDoRows(*db, subType_, now, todo_status::Completed);
-        const auto listed = [&](const std::vector<QVariant>& row) {
-            const QDateTime start = engine::StoredClockReading(row[5]);
-            if (!start.isValid() || !platform::ReadingPassed(start, now))
-                return false;
-            if (!reminders)
-                return true;
-            const QDateTime end = engine::StoredClockReading(row[6]);
-            return end.isValid() && platform::ReadingToCome(end, now);
+        // Each row is read once, straight from the statement, and decided once: a list of
+        // thousands of rows would otherwise spend more on converting and deciding than the
+        // engine spends on reading.
+        struct ListedRow {
+            std::int32_t id;
+            QString name;
+            QDateTime start;
+            bool toActivate;
+            qint64 rowNumber;
         };
-        if (std::any_of(rows.rows().begin(), rows.rows().end(), listed)) {
-            list_->clear();
+        std::vector<ListedRow> listedRows;
+        bool anyCurrent = false;
+        const platform::ReadingsAgainst readings(now);
+        const auto visit = [&](const engine::Statement& row) {
+            const QDateTime start = engine::StoredClockReading(row.column(4));
+            if (!start.isValid() || !readings.passed(start))
+                return;
+            if (reminders) {
+                const QDateTime end = engine::StoredClockReading(row.column(5));
+                if (!end.isValid() || !readings.toCome(end))
+                    return;
+            }
+            anyCurrent = true;
+            // Masters only; an identifier that is no 32-bit whole number would stand for
+            // another row.
+            const std::optional<std::int32_t> held = HeldIdentifier(row.column(0));
+            if (!held || HeldIdentifier(row.column(1)) != held)
+                return;
+            const QString status = row.text(3);
+            listedRows.push_back({*held, row.text(2), start,
+                                  reminders && !status.isNull() &&
+                                      status != reminder_status::Stopped &&
+                                      status != reminder_status::Active,
+                                  row.integer(6)});
+        };
+        if (reminders)
+            ForEachCurrentReminderRow(*db, subType_, now, visit);
+        else
+            ForEachCurrentToDoRow(*db, subType_, now, todo_status::Completed, visit);
+        list_->clear();
+        if (anyCurrent) {
             list_->setHeaderLabels({colHeader1_, colHeader2_, QStringLiteral("ID")});
             sizeColumns(*list_);
             std::vector<std::pair<std::int32_t, qint64>> toActivate;  // identifier, row number
-            for (const auto& row : rows.rows()) {
-                // Masters only; an identifier that is no 32-bit whole number would stand for
-                // another row.
-                const std::optional<std::int32_t> held = HeldIdentifier(row[0]);
-                if (!held || HeldIdentifier(row[1]) != held || !listed(row))
-                    continue;
-                const std::int32_t id = *held;
-                auto* item = new QTreeWidgetItem(list_);
-                item->setText(0, DateText(row[3]));
-                item->setText(1, row[2].toString());
-                item->setText(kIdColumn, QString::number(id));
-                const QVariant& status = row[4];
-                if (reminders && !status.isNull() &&
-                    status.toString() != reminder_status::Stopped &&
-                    status.toString() != reminder_status::Active)
-                    toActivate.emplace_back(id, row[7].toLongLong());
+            QList<QTreeWidgetItem*> items;
+            items.reserve(qsizetype(listedRows.size()));
+            for (const ListedRow& row : listedRows) {
+                auto* item = new QTreeWidgetItem;
+                item->setText(0, DateText(row.start));
+                item->setText(1, row.name);
+                item->setText(kIdColumn, QString::number(row.id));
+                items << item;
+                if (row.toActivate)
+                    toActivate.emplace_back(row.id, row.rowNumber);
             }
+            // Added at once: one by one, the view would lay itself out for each.
+            list_->addTopLevelItems(items);
             // Each written only while it is still the row listed.
             std::vector<RowAsRead> activated;
             for (const auto& [id, rowNumber] : toActivate) {
@@ -313,8 +337,6 @@ void ReminderWindow::LoadReminderList() {
                 SetObjectStatus(state, row, reminder_status::Active, false, false);
             if (!self || closing_)
                 return;
-        } else {
-            list_->clear();
         }
         if (list_->topLevelItemCount() > 0)
             selectRow(1);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using testing_support::ScopedTimeZone;
@@ -99,6 +101,41 @@ TEST(LocalTimeTest, AReadingIsDueWhenTheClocksFirstComeToIt) {
         EXPECT_EQ(platform::ClocksSkip(c.date, c.time), c.skipped);
     }
     EXPECT_FALSE(platform::DueMoment(QDate(2027, 2, 30), QTime(10, 0)).isValid());
+}
+
+// Readings decided in bulk against one moment come out as each decided alone: around changes
+// of the clocks, near the moment and far from it, whatever form the moment is given in.
+TEST(LocalTimeTest, ReadingsDecidedInBulkAsEachAlone) {
+    struct Case {
+        const char* zone;
+        QDateTime now;  // as UTC
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", utc(2027, 3, 28, 1, 10)},
+        {"Europe/Berlin", utc(2027, 10, 31, 0, 45)},
+        {"Europe/Berlin", utc(2027, 6, 1, 7, 30)},
+        {"America/Santiago", utc(2027, 9, 5, 4, 5)},
+        {"Australia/Lord_Howe", utc(2027, 4, 3, 15, 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("%1 %2").arg(c.zone, c.now.toString(Qt::ISODate)).toStdString());
+        const ScopedTimeZone zone(c.zone);
+        for (const QDateTime& now : {c.now, c.now.toLocalTime()}) {
+            const platform::ReadingsAgainst readings(now);
+            const QDateTime wall = c.now.toLocalTime();
+            const QDateTime around = platform::ClockReading(wall.date(), wall.time());
+            std::vector<QDateTime> tried{around.addYears(-1), around.addYears(1), QDateTime()};
+            for (int minutes = -8 * 60; minutes <= 8 * 60; minutes += 5)
+                tried.push_back(around.addSecs(minutes * 60));
+            for (const QDateTime& reading : tried) {
+                EXPECT_EQ(readings.passed(reading), platform::ReadingPassed(reading, now))
+                    << reading.toString(Qt::ISODate).toStdString();
+                EXPECT_EQ(readings.toCome(reading), platform::ReadingToCome(reading, now))
+                    << reading.toString(Qt::ISODate).toStdString();
+            }
+        }
+    }
 }
 
 }  // namespace

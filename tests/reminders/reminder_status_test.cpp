@@ -9,6 +9,7 @@
 #include "support/object_rows.h"
 #include "support/scoped_time_zone.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -658,3 +659,79 @@ TEST_F(ReminderStatusTest, AToDoCopyIsMovedOnByItsMastersStatusNotItsOwn) {
 }
 
 }  // namespace
+
+// Every mix of type, status, repeat code, dates and master that the rules tell apart, in one
+// file: the writes planned from one reading give the file, and tell the lists of the rows, that
+// deciding and writing row by row under the lock gives.
+TEST_F(ReminderStatusTest, PlannedWritesGiveTheFileThatRowByRowWritesGive) {
+    const QVariantList statuses{kNoStatus, "",     "Active",    "Stopped",     "Expired",
+                                "Pending", "Late", "Completed", "In Progress", "Rescheduled"};
+    const int codes[] = {0, 16, 1, 2, 8, 4};
+    struct Dates {
+        QVariant start;
+        QVariant end;
+    };
+    const Dates dates[] = {
+        {now.addDays(-40), now.addDays(-40).addSecs(3600)},  // long overdue
+        {now.addSecs(-25 * 3600), now.addSecs(-23 * 3600)},  // a day ago: current once moved
+        {now.addSecs(-3600), now.addSecs(3600)},             // current
+        {now.addDays(1), now.addDays(1).addSecs(3600)},      // to come
+        {QVariant(), now.addSecs(-2 * 3600)},                // no start
+        {"2026-02-30 10:00:00", now.addSecs(-26 * 3600)},    // a start that is no date
+    };
+    const int first = lastId + 1;
+    int rows = 0;
+    {
+        engine::Transaction transaction(db());
+        for (const char* type : {"Reminder", "ToDo"}) {
+            for (const QVariant& status : statuses) {
+                for (int code : codes) {
+                    for (const Dates& when : dates) {
+                        // Its own master; a copy of a row further on, of one before, of none.
+                        for (int masterKind = 0; masterKind < 4; ++masterKind) {
+                            const int id = first + rows++;
+                            const int master = masterKind == 0   ? id
+                                               : masterKind == 1 ? id + 13
+                                               : masterKind == 2 ? std::max(first, id - 7)
+                                                                 : id + 1000000;
+                            const bool dated = when.start.typeId() != QMetaType::QString;
+                            engine::FieldValues fields{{"Type", type},
+                                                       {"Status", code},
+                                                       {"MasterID", master},
+                                                       {"ObjDate2", when.end}};
+                            if (dated)
+                                fields.push_back({"ObjDate1", when.start});
+                            if (!status.isNull())
+                                fields.push_back({"FilePath", status});
+                            testing_support::AddObjectRow(
+                                db(), id, "Memo", QString("item %1").arg(id), "Cab\\", fields);
+                        }
+                    }
+                }
+            }
+        }
+        transaction.commit();
+        lastId = first + rows - 1;
+    }
+    const QString rowByRowPath = folder.path("row-by-row.vyx");
+    ASSERT_TRUE(QFile::copy(path, rowByRowPath));
+    const auto rowByRow = engine::Database::open(rowByRowPath, DatabasePassword());
+    const QStringList before = testing_support::AllObjectRowsText(db());
+
+    for (const char* type : {"Reminder", "ToDo"}) {
+        SCOPED_TRACE(type);
+        std::vector<std::int32_t> planned = UpdateStatuses(db(), type, now);
+        std::vector<std::int32_t> decided =
+            UpdateStatuses(*rowByRow, type, now, StatusPassShape::ReadAgainUnderLock);
+        std::sort(planned.begin(), planned.end());
+        std::sort(decided.begin(), decided.end());
+        EXPECT_EQ(planned, decided);
+        EXPECT_GT(planned.size(), 100u);
+    }
+    const QStringList after = testing_support::AllObjectRowsText(db());
+    EXPECT_EQ(after, testing_support::AllObjectRowsText(*rowByRow));
+    int changed = 0;
+    for (qsizetype i = 0; i < after.size(); ++i)
+        changed += after[i] != before[i];
+    EXPECT_GT(changed, rows / 4);
+}
