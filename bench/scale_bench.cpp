@@ -304,7 +304,7 @@ QString catalogueFile(const CatalogueShape& shape) {
         else
             fillItems(writer, shape.items);
         writer.commit();
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
     }
     QFile::rename(partial, path);
     std::fprintf(stderr, "made in %.1f s\n", double(clock.elapsed()) / 1000);
@@ -748,7 +748,7 @@ void runSubtreeOperations(const std::string& catalogue, const QString& path,
         c.name = op.name;
         c.prepare = [&] {
             // The program's connection goes first: the bare side works on its own copy.
-            state.CurrentDb.reset();
+            state.CurrentDb.close();
             state.setCurrentDbPath(QString());
             freshCopy();
             GetDatabase(state, scratch);
@@ -756,7 +756,7 @@ void runSubtreeOperations(const std::string& catalogue, const QString& path,
         c.program = [&] { op.program(state, kSubtree); };
         c.prepareBare = [&] {
             bare.reset();
-            state.CurrentDb.reset();
+            state.CurrentDb.close();
             state.setCurrentDbPath(QString());
             freshCopy();
             bare = std::make_unique<Bare>(scratch);
@@ -764,7 +764,7 @@ void runSubtreeOperations(const std::string& catalogue, const QString& path,
         c.bare = [&] { op.bare(bare->handle(), kSubtree); };
         run(catalogue, c, options);
         bare.reset();
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
     }
     QFile::remove(scratch);
 }
@@ -1010,7 +1010,7 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
     const auto freshCopy = [&] {
         state.closeExplorer();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
         state.setCurrentDbPath(QString());
         QFile::remove(scratch);
         QFile::remove(scratch + QStringLiteral("-journal"));
@@ -1215,7 +1215,7 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         c.prepare = [&] {
             state.closeExplorer();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            state.CurrentDb.reset();
+            state.CurrentDb.close();
             state.setCurrentDbPath(QString());
         };
         c.program = [&] { window->Connect(path); };
@@ -1480,7 +1480,7 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
     runRegisterDialogs(name, state, bare, options);
 
     window.reset();
-    state.CurrentDb.reset();
+    state.CurrentDb.close();
     runSubtreeOperations(name, path, options);
 }
 
