@@ -304,6 +304,7 @@ TEST_F(CataloguePreparationTest, LeavingOrTickingWhileTheFileIsPreparedIsSafe) {
             continue;
         EXPECT_EQ(integrity(large), before);
         AppState next;
+        next.CurrentDb.setLargeCatalogueRows(kRows / 2);
         QString note = "none yet";
         next.hooks.showProgress = [&note](const QString& text) { note = text; };
         engine::Database* db = GetDatabase(next, large);
