@@ -131,7 +131,7 @@ class Catalogue {
             AppState state;
             CatalogueFiles(state).createDB(path_);
             // createDB leaves the file open as the shared connection.
-            state.CurrentDb.reset();
+            state.CurrentDb.close();
         }
         if (!QFileInfo(path_).isFile())
             fail(QStringLiteral("the catalogue file was not made"));

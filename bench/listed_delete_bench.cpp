@@ -59,7 +59,7 @@ struct Template {
             add(QStringLiteral("Memo"), QStringLiteral("item %1").arg(i, 6, 10, QLatin1Char('0')),
                 kFolder);
         transaction.commit();
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
     }
 };
 
@@ -79,7 +79,7 @@ struct Round {
         state.CurrentDbPath = path;
         GetDatabase(state, path);
     }
-    ~Round() { state.CurrentDb.reset(); }
+    ~Round() { state.CurrentDb.close(); }
 };
 
 // The explorer with the folder listed and selected in the tree, and a Search list holding

@@ -88,7 +88,7 @@ void makeTemplate(const QTemporaryDir& dir, const QString& to) {
         add(QStringLiteral("Memo"), QStringLiteral("item %1").arg(i, 6, 10, QLatin1Char('0')),
             kSource);
     transaction.commit();
-    state.CurrentDb.reset();
+    state.CurrentDb.close();
     QFile::copy(path, to);
 }
 

@@ -327,7 +327,7 @@ QString catalogueFile(const CatalogueShape& shape) {
         else
             fillItems(writer, shape.items);
         writer.commit();
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
     }
     QFile::rename(partial, path);
     std::fprintf(stderr, "made in %.1f s\n", double(clock.elapsed()) / 1000);
@@ -777,7 +777,7 @@ void runSubtreeOperations(const std::string& catalogue, const QString& path,
         c.name = op.name;
         c.prepare = [&] {
             // The program's connection goes first: the bare side works on its own copy.
-            state.CurrentDb.reset();
+            state.CurrentDb.close();
             state.setCurrentDbPath(QString());
             freshCopy();
             GetDatabase(state, scratch);
@@ -785,7 +785,7 @@ void runSubtreeOperations(const std::string& catalogue, const QString& path,
         c.program = [&] { op.program(programDb(state), kSubtreeName); };
         c.prepareBare = [&] {
             bare.reset();
-            state.CurrentDb.reset();
+            state.CurrentDb.close();
             state.setCurrentDbPath(QString());
             freshCopy();
             bare = std::make_unique<Bare>(scratch);
@@ -793,7 +793,7 @@ void runSubtreeOperations(const std::string& catalogue, const QString& path,
         c.bare = [&] { op.bare(bare->handle(), kSubtreeName); };
         run(catalogue, c, options);
         bare.reset();
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
     }
     QFile::remove(scratch);
 }
@@ -1039,7 +1039,7 @@ void runFirstOpen(const std::string& name, const QString& path, AppState& state,
     const auto freshCopy = [&] {
         state.closeExplorer();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
         state.setCurrentDbPath(QString());
         QFile::remove(scratch);
         QFile::remove(scratch + QStringLiteral("-journal"));
@@ -1519,7 +1519,7 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         c.prepare = [&] {
             state.closeExplorer();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            state.CurrentDb.reset();
+            state.CurrentDb.close();
             state.setCurrentDbPath(QString());
         };
         c.program = [&] { window->Connect(path); };
@@ -1874,7 +1874,7 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
     runRegisterDialogs(name, state, bare, options);
 
     window.reset();
-    state.CurrentDb.reset();
+    state.CurrentDb.close();
     runSubtreeOperations(name, path, options);
 }
 

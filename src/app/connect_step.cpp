@@ -10,19 +10,17 @@
 #include "session/app_state.h"
 #include "session/guarded.h"
 #include "session/open_with_login.h"
+#include "session/repair_offer.h"
 #include "session/shared_connection.h"
 #include "views/catalogue_file_dialog.h"
 
 #include <QFileInfo>
 
+#include <optional>
 #include <utility>
 
 namespace {
 
-// Set when a step met damage in the catalogue being connected: the connect step then offers
-// its repair and, once repaired, connects again.
-bool damageMet = false;
-bool repairOffered = false;
 // Set when the connect step ended before the catalogue's preparation: the explorer is shown
 // once that has ended.
 bool displayWhenPrepared = false;
@@ -39,10 +37,11 @@ struct ConnectStepRunning {
 };
 
 // Runs one step under the connect step's error handler: a file whose format cannot be read
-// ends the connect step (damage that a read of the open catalogue met is offered the repair
-// after it); any other error is shown in the common error box (with the step's number as its
-// line) and the connect step goes on. False when it ends.
-bool runStep(AppState& state, int line, const std::function<void()>& step) {
+// ends the connect step (damage that a read of the open catalogue met is left in `damage`, for
+// the repair question after it); any other error is shown in the common error box (with the
+// step's number as its line) and the connect step goes on. False when it ends.
+bool runStep(AppState& state, int line, const std::function<void()>& step,
+             std::optional<engine::DbError>& damage) {
     bool unreadable = false;
     RunGuarded(
         [&] {
@@ -52,47 +51,59 @@ bool runStep(AppState& state, int line, const std::function<void()>& step) {
                 if (error.number() != engine::errc::Unreadable)
                     throw;
                 unreadable = true;
-                if (!repairOffered && state.CurrentDb && state.CurrentDb->damageFound())
-                    damageMet = true;
-                else if (state.CurrentDb && state.CurrentDb->damageFound())
-                    ShowDbError(error);
+                if (state.CurrentDb && state.CurrentDb->damageFound())
+                    damage = error;
                 else
-                    platform::MsgBox(QStringLiteral("Invalid Database Version.") +
-                                         QStringLiteral(" - ") + state.CurrentDbPath,
-                                     platform::MsgButtons::OK, platform::MsgIcon::Critical);
+                    platform::MsgBox(
+                        InvalidVersionText() + QStringLiteral(" - ") + state.CurrentDbPath,
+                        platform::MsgButtons::OK, platform::MsgIcon::Critical);
             }
         },
         line);
     return !unreadable;
 }
 
+// A step whose failure, damage included, has been dealt with where it was met.
+bool runStep(AppState& state, int line, const std::function<void()>& step) {
+    std::optional<engine::DbError> damage;
+    return runStep(state, line, step, damage);
+}
+
 // The main window's caption while no catalogue is current: the program's own caption.
 const char* const kNoCatalogueCaption = "Tarvel VYX";
 
-void connectSteps(AppState& state, const CommandTargets& targets, QString path,
-                  bool offerNewDialog) {
-    const auto step = [&state](int line, const std::function<void()>& body) {
-        return runStep(state, line, body);
-    };
-    const auto refresh = [&state] { state.refreshCommandState(); };
-
+// The catalogue file to connect: `path` when it names one, else the one chosen in the
+// database-file dialog. Empty when there is none to connect.
+QString chosenCatalogue(AppState& state, QString path) {
     if (!path.isEmpty() && !QFileInfo(path).isFile())
         path.clear();
+    if (!path.isEmpty())
+        return path;
+    if (!runStep(state, 2, [&] {
+            CatalogueFileDialog dialog(state);
+            dialog.DlgCallType = CatalogueFileCall::OpenDatabase;
+            dialog.showModal();
+            path = dialog.NewDbPath;
+        }))
+        return QString();
+    // Nothing chosen: the catalogue that was current, if any, stays current.
+    if (path.isEmpty())
+        runStep(state, 2, [&state] { state.refreshCommandState(); });
+    return path;
+}
 
-    if (path.isEmpty()) {
-        if (!step(2, [&] {
-                CatalogueFileDialog dialog(state);
-                dialog.DlgCallType = CatalogueFileCall::OpenDatabase;
-                dialog.showModal();
-                path = dialog.NewDbPath;
-            }))
-            return;
-        if (path.isEmpty()) {
-            // Nothing chosen: the catalogue that was current, if any, stays current.
-            step(2, refresh);
-            return;
-        }
-    }
+// The connect step's work on the chosen file, once: damage in the file ends it, for the
+// repair question.
+OpeningPass connectSteps(AppState& state, const CommandTargets& targets, const QString& path,
+                         bool offerNewDialog) {
+    std::optional<engine::DbError> damage;
+    const auto ended = [&damage] {
+        return damage ? OpeningPass::damaged(*damage) : OpeningPass::ended(OpenOutcome::Failed);
+    };
+    const auto step = [&state, &damage](int line, const std::function<void()>& body) {
+        return runStep(state, line, body, damage);
+    };
+    const auto refresh = [&state] { state.refreshCommandState(); };
 
     // A file is chosen: what waited for the preparation of the one before is given up.
     displayWhenPrepared = false;
@@ -101,11 +112,11 @@ void connectSteps(AppState& state, const CommandTargets& targets, QString path,
 
     engine::Database* db = nullptr;
     if (!step(4, [&] { db = OpenWithLogin(state, path, DbConnectString(), targets.loginPrompt); }))
-        return;
+        return ended();
     if (!db) {
         state.setCurrentDbPath(QString());
         step(4, refresh);
-        return;
+        return ended();
     }
 
     state.setPasswordMenuCaption(state.CurrentLoginPassword.isEmpty()
@@ -118,13 +129,13 @@ void connectSteps(AppState& state, const CommandTargets& targets, QString path,
 
     db = GetDatabase(state, state.CurrentDbPath);
     if (!db)
-        return;
+        return ended();
 
     bool hasRows = false;
     if (!step(8, [&] { hasRows = CatalogueHasRows(*db); }))
-        return;
+        return ended();
     if (!step(9, [&] { SetMainCaption(state); }))
-        return;
+        return ended();
     if (!CatalogueReadyToShow(state)) {
         // The tree and the first list would each read the whole table: they are shown once the
         // preparation has read them. Nothing of the catalogue shown before stays.
@@ -133,19 +144,20 @@ void connectSteps(AppState& state, const CommandTargets& targets, QString path,
                 state.closeExplorer();
                 refresh();
             }))
-            return;
+            return ended();
     } else if (!step(10, [&] { targets.initDisplay(); })) {
-        return;
+        return ended();
     }
     const bool newDialog = !hasRows && offerNewDialog;
     if (newDialog && !step(11, [&] { targets.showNewFolder(nullptr); }))
-        return;
+        return ended();
     state.DbConnected = true;
     // The ticks that came while the New dialog was open found the connect step unfinished and
     // stopped the wake-up timer; what was added in the dialog is brought up to date and the
     // timer started again.
     if (newDialog && !state.CurrentDbPath.isEmpty() && state.hooks.refreshReminders)
         state.hooks.refreshReminders();
+    return OpeningPass::ended(OpenOutcome::Opened);
 }
 
 // A connect step that ends without a current catalogue leaves none on screen: the tree of the
@@ -162,19 +174,11 @@ void showNoCatalogue(AppState& state) {
 void connectWithRepair(AppState& state, const CommandTargets& targets, QString path,
                        bool offerNewDialog) {
     const ConnectStepRunning running;
-    damageMet = false;
-    repairOffered = false;
-    connectSteps(state, targets, std::move(path), offerNewDialog);
-    if (damageMet) {
-        // The repair question comes from the shared connection, which holds the damage found.
-        damageMet = false;
-        repairOffered = true;
-        const QString damaged = state.CurrentDbPath;
-        if (GetDatabase(state, damaged))
-            connectSteps(state, targets, damaged, offerNewDialog);
-        else
-            state.setCurrentDbPath(QString());
-        repairOffered = false;
+    const QString chosen = chosenCatalogue(state, std::move(path));
+    if (!chosen.isEmpty()) {
+        // Damage met on the way is offered its repair once, and the repaired file connected.
+        OpenOfferingRepair(state, chosen,
+                           [&] { return connectSteps(state, targets, chosen, offerNewDialog); });
     }
     if (state.CurrentDbPath.isEmpty())
         showNoCatalogue(state);

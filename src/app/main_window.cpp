@@ -502,10 +502,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     RunGuarded([this] { state_.closeExplorer(); });
     for (const char* name : kWindowsClosedAtExit)
         RunGuarded([&] { closeWindowsNamed(QString::fromLatin1(name), this); });
-    RunGuarded([this] {
-        if (state_.CurrentDb)
-            state_.CurrentDb->close();
-    });
-    state_.CurrentDb.reset();
+    state_.CurrentDb.close();
     event->accept();
 }

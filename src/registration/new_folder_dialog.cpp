@@ -17,10 +17,9 @@
 #include "registration/container_rows.h"
 #include "registration/register_page.h"
 #include "session/app_state.h"
-#include "session/catalogue_files.h"
 #include "session/date_formats.h"
 #include "session/guarded.h"
-#include "session/open_with_login.h"
+#include "session/new_catalogue.h"
 #include "session/shared_connection.h"
 #include "views/catalogue_file_dialog.h"
 #include "views/explorer_entry.h"
@@ -48,7 +47,6 @@ namespace {
 const QString kCabinetTab = QStringLiteral("Cabinet");
 const QString kFolderTab = QStringLiteral("Folder");
 const QString kFileTab = QStringLiteral("DB");
-const QString kAddLogin = QStringLiteral("Add Login/Password");
 
 constexpr int kNameLimit = 100;
 constexpr int kTextLimit = 255;
@@ -406,13 +404,7 @@ void NewFolderDialog::createCatalogueFile() {
     const QString previous = state_.CurrentDbPath;
     bool released = false;
     bool created = false;
-    RunGuarded([&] {
-        created = CatalogueFiles(state_).createDBAside(chosen, [&] {
-            // The file in use is about to be replaced by the new one: nothing may keep it.
-            released = true;
-            letGoOfCurrentCatalogue();
-        });
-    });
+    RunGuarded([&] { created = CreateCatalogueAside(state_, chosen, released); });
     platform::ProcessPendingEvents();
     wait.reset();
     if (created && !going_) {
@@ -453,18 +445,6 @@ void NewFolderDialog::createCatalogueFile() {
     cabinetPage_->show();
 }
 
-void NewFolderDialog::letGoOfCurrentCatalogue() {
-    state_.MainWorkspace.reset();
-    if (state_.OpenWindows & open_window::Explorer)
-        state_.clearExplorer();
-    if (state_.CurrentDb) {
-        RunQuietly([this] { state_.CurrentDb->close(); });
-        state_.CurrentDb.reset();
-    }
-    state_.setCurrentDbPath(QString());
-    state_.refreshCommandState();
-}
-
 void NewFolderDialog::connectCatalogue(const QString& path) {
     if (state_.hooks.connectCatalogue) {
         // As File > Open Database connects, the explorer, the reminders and the Security item
@@ -472,20 +452,7 @@ void NewFolderDialog::connectCatalogue(const QString& path) {
         state_.hooks.connectCatalogue(path);
         return;
     }
-    // Without a main window: the file becomes the current catalogue.
-    if (state_.OpenWindows & open_window::Explorer)
-        state_.clearExplorer();
-    state_.CurrentLoginPassword.clear();
-    state_.setCurrentDbPath(path);
-    if (state_.CurrentDb) {
-        RunQuietly([this] { state_.CurrentDb->close(); });
-        state_.CurrentDb.reset();
-    }
-    if (!GetDatabase(state_, state_.CurrentDbPath))
-        return;
-    state_.setPasswordMenuCaption(kAddLogin);
-    state_.refreshCommandState();
-    RunGuarded([this] { SetMainCaption(state_); });
+    ConnectWithoutMainWindow(state_, path);
 }
 
 // Adding cabinets and folders.

@@ -49,7 +49,6 @@ class NewFolderDialog : public QDialog {
     void setUpCabinetPage();
     void setUpFolderPage(bool catalogueHasRows);
     void createCatalogueFile();
-    void letGoOfCurrentCatalogue();
     // Connects to the catalogue file as File > Open Database does, leaving this dialog open.
     void connectCatalogue(const QString& path);
 

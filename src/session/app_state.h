@@ -6,6 +6,7 @@
 #include "session/file_record.h"
 #include "session/notice.h"
 #include "session/selected_object.h"
+#include "session/shared_connection.h"
 
 #include <QObject>
 #include <QPoint>
@@ -71,7 +72,7 @@ struct AppState {
     QString CurrentLoginName;
     QString CurrentLoginPassword;
     std::unique_ptr<engine::Workspace> MainWorkspace;
-    std::unique_ptr<engine::Database> CurrentDb;
+    SharedConnection CurrentDb{*this};
     QString PickedFolderPath;
     std::int16_t OpenWindows = 0;
     bool ClipboardFull = false;

@@ -5,6 +5,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_files.h"
 #include "catalogue/error_box.h"
+#include "catalogue/missing_tables.h"
 #include "platform/pointer.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
@@ -13,8 +14,6 @@
 #include <QFileInfo>
 
 #include <unistd.h>
-
-#include <algorithm>
 
 using platform::ProcessPendingEvents;
 
@@ -97,11 +96,8 @@ bool CatalogueFiles::createDB(const QString& dbpath1) {
         db->close();
 
         // Nothing may go on writing into a file that is about to lose its name.
-        if (state_.CurrentDb && engine::SameFile(dbpath1, state_.CurrentDbPath)) {
-            state_.CurrentDb->close();
-            state_.CurrentDb.reset();
-            SharedConnectionClosed(state_);
-        }
+        if (state_.CurrentDb && engine::SameFile(dbpath1, state_.CurrentDbPath))
+            state_.CurrentDb.close();
         engine::ReplaceFile(building, dbpath1);
     } catch (const engine::DbError& error) {
         removeBuilding(building);
@@ -175,23 +171,10 @@ bool CatalogueFiles::ValidateDbVersion(const QString& dbPath, const QString& dbP
         return false;
 
     bool marked = false;
-    auto tables = db->tableDefs();
-    // A table of the catalogue's schema that the file lacks (lost to damage, or never written
-    // by another tool) is made again, empty, so that no later operation fails for want of it.
-    bool madeMissing = false;
-    for (const engine::TableDef& wanted :
-         {ObjectTableDef(), MigrationTableDef(), UserTabTableDef(), AnnotationTableDef()}) {
-        const bool present =
-            std::any_of(tables.begin(), tables.end(), [&](const engine::TableInfo& table) {
-                return table.name.compare(wanted.name, Qt::CaseInsensitive) == 0;
-            });
-        if (!present) {
-            db->appendTable(wanted);
-            madeMissing = true;
-        }
-    }
-    if (madeMissing)
-        tables = db->tableDefs();
+    // The opening made the tables that the file lacked; this connection may have been open
+    // since before another program dropped one.
+    MakeMissingTables(*db);
+    const auto tables = db->tableDefs();
     for (const engine::TableInfo& table : tables) {
         if (table.name == QLatin1String("Custom")) {
             const engine::RowSet rows =

@@ -14,10 +14,7 @@ void BackupCatalogue(AppState& state, const QString& target) {
     platform::WaitPointer wait;
     // The copy is made from the file itself, so the shared connection lets go of it first;
     // CurrentDbPath stays, and the next use reopens the file.
-    if (state.CurrentDb) {
-        state.CurrentDb->close();
-        state.CurrentDb.reset();
-    }
+    state.CurrentDb.close();
     try {
         engine::Database::compact(state.CurrentDbPath, DatabasePassword(), target,
                                   DatabasePassword());

@@ -8,6 +8,7 @@
 #include "platform/pointer.h"
 #include "session/app_state.h"
 #include "session/catalogue_files.h"
+#include "session/repair_offer.h"
 #include "session/shared_connection.h"
 
 #include <QFileInfo>
@@ -18,8 +19,6 @@ using platform::MsgButtons;
 using platform::MsgIcon;
 
 namespace {
-
-const QString kInvalidVersion = QStringLiteral("Invalid Database Version.");
 
 // An unreadable-format error that reached this procedure from one of its steps.
 struct UnreadableRaised {
@@ -46,29 +45,20 @@ void holdWorkspace(AppState& state, const char* name) {
             engine::Workspace{QString::fromLatin1(name), QStringLiteral("admin"), QString()});
 }
 
-engine::Database* openWithLogin(AppState& state, const QString& path, const QString& connect,
-                                const LoginPrompt& prompt, bool repairOffered);
-
-}  // namespace
-
-engine::Database* OpenWithLogin(AppState& state, const QString& path, const QString& connect,
-                                const LoginPrompt& prompt) {
-    return openWithLogin(state, path, connect, prompt, false);
-}
-
-namespace {
-
-engine::Database* openWithLogin(AppState& state, const QString& path, const QString& connect,
-                                const LoginPrompt& prompt, bool repairOffered) {
-    const QString previous = state.CurrentDbPath;
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return nullptr;
-
-    const auto reopen = [&]() -> engine::Database* {
+// One pass of the opening with its login, on the file as it is: `opened` is the shared
+// database when it lets the user in. Damage that the first reads meet (the version row, the
+// login rows) ends the pass, for the repair that damage found by the opening gets; a damaged
+// file is not told of as a version it cannot read.
+OpeningPass loginSteps(AppState& state, const QString& path, const QString& connect,
+                       const LoginPrompt& prompt, const QString& previous,
+                       engine::Database*& opened) {
+    opened = nullptr;
+    const auto failed = [] { return OpeningPass::ended(OpenOutcome::Failed); };
+    const auto reopen = [&] {
         if (!previous.isEmpty())
             GetDatabase(state, previous);
         platform::RestoreDefaultPointer();
-        return nullptr;
+        return OpeningPass::ended(OpenOutcome::Failed);
     };
     CatalogueFiles checker(state);
     const auto versionAccepted = [&] {
@@ -88,10 +78,10 @@ engine::Database* openWithLogin(AppState& state, const QString& path, const QStr
             db = GetDatabase(state, path);
         }
         if (!db)
-            return nullptr;
+            return failed();
 
         if (!versionAccepted()) {
-            MsgBox(path + QStringLiteral("\r\n") + kInvalidVersion, MsgButtons::OK,
+            MsgBox(path + QStringLiteral("\r\n") + InvalidVersionText(), MsgButtons::OK,
                    MsgIcon::Critical);
             platform::RestoreDefaultPointer();
             return reopen();
@@ -111,11 +101,11 @@ engine::Database* openWithLogin(AppState& state, const QString& path, const QStr
             // to log in to, and opening it again would tell it once more.
             if (!state.CurrentDb && state.CurrentDbPath != path) {
                 platform::RestoreDefaultPointer();
-                return nullptr;
+                return failed();
             }
             holdWorkspace(state, "MainWS");
             if (!versionAccepted()) {
-                MsgBox(kInvalidVersion, MsgButtons::OK, MsgIcon::Critical);
+                MsgBox(InvalidVersionText(), MsgButtons::OK, MsgIcon::Critical);
                 return reopen();
             }
             db = GetDatabase(state, path);
@@ -133,32 +123,37 @@ engine::Database* openWithLogin(AppState& state, const QString& path, const QStr
                            QStringLiteral("Please try again."),
                        MsgButtons::OKCancel, MsgIcon::Information) == MsgAnswer::OK)
                 continue;
-            if (state.CurrentDb) {
-                state.CurrentDb->close();
-                state.CurrentDb.reset();
-                SharedConnectionClosed(state);
-            }
+            state.CurrentDb.close();
             state.setCurrentDbPath(QString());
             return reopen();
         }
-        return db;
+        opened = db;
+        return OpeningPass::ended(OpenOutcome::Opened);
     } catch (const UnreadableRaised& raised) {
-        // Damage that the first reads met (the version row, the login rows) is offered the
-        // repair that damage found by the opening is, once; the steps then run again on the
-        // repaired file. A damaged file is not told of as a version it cannot read.
-        if (!repairOffered && state.CurrentDb && state.CurrentDbPath == path &&
-            state.CurrentDb->damageFound()) {
-            if (GetDatabase(state, path))
-                return openWithLogin(state, path, connect, prompt, true);
-        } else {
-            ShowDbError(raised.error);
-        }
+        if (state.CurrentDb && state.CurrentDbPath == path && state.CurrentDb->damageFound())
+            return OpeningPass::damaged(raised.error);
+        ShowDbError(raised.error);
         platform::RestoreDefaultPointer();
-        return nullptr;
+        return failed();
     }
 }
 
 }  // namespace
+
+engine::Database* OpenWithLogin(AppState& state, const QString& path, const QString& connect,
+                                const LoginPrompt& prompt) {
+    const QString previous = state.CurrentDbPath;
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return nullptr;
+    engine::Database* opened = nullptr;
+    const OpenOutcome outcome = OpenOfferingRepair(
+        state, path, [&] { return loginSteps(state, path, connect, prompt, previous, opened); });
+    if (outcome != OpenOutcome::Opened) {
+        platform::RestoreDefaultPointer();
+        return nullptr;
+    }
+    return opened;
+}
 
 void SetMainCaption(AppState& state) {
     state.setMainCaption(QFileInfo(state.CurrentDbPath).completeBaseName() +

@@ -1,22 +1,63 @@
 #pragma once
 
-#include "catalogue/tree_nodes.h"
+#include "catalogue/engine_database.h"
+#include "session/large_file_preparation.h"
+#include "session/opening_from.h"
 
 #include <QString>
-#include <QtGlobal>
 
+#include <cstddef>
 #include <functional>
-#include <optional>
-#include <vector>
+#include <memory>
 
 struct AppState;
 
 namespace engine {
-class Database;
-class DbError;
 struct RepairReport;
-class DbError;
 }  // namespace engine
+
+// The shared connection: the one open database of the current catalogue, which every window
+// reads and writes through (see GetDatabase), with what goes with it, the background
+// preparation of a large file among them. Held by the program-wide state as its CurrentDb; read
+// like a pointer to the database, nullptr while none is open.
+class SharedConnection {
+  public:
+    explicit SharedConnection(AppState& state);
+    ~SharedConnection();
+    SharedConnection(const SharedConnection&) = delete;
+    SharedConnection& operator=(const SharedConnection&) = delete;
+
+    engine::Database* get() const { return db_.get(); }
+    engine::Database* operator->() const { return db_.get(); }
+    engine::Database& operator*() const { return *db_; }
+    explicit operator bool() const { return db_ != nullptr; }
+    friend bool operator==(const SharedConnection& connection, std::nullptr_t) {
+        return !connection.db_;
+    }
+
+    // Takes `db`, just opened, as the current database.
+    void hold(std::unique_ptr<engine::Database> db);
+    // Closes and drops the database, whatever its closing meets, and ends what went with it:
+    // no note of its preparation, nor a tree that the preparation read, outlives it (see
+    // SharedConnectionClosed). The current path stays as it is.
+    void close();
+
+    // From how many rows of Object on a catalogue counts as large: opening one that lacks speed
+    // indexes builds those that the explorer's first showing needs and leaves the others to a
+    // build in the background. Tests make small catalogues large with the setter.
+    qint64 largeCatalogueRows() const;
+    void setLargeCatalogueRows(qint64 rows);
+
+    // The state of the background build on the database (see large_file_preparation.h); it
+    // lives as long as the program-wide state, so that what a build posted can tell whether
+    // its build is still the running one.
+    const std::shared_ptr<LargeFilePreparation>& preparation() const { return preparation_; }
+
+  private:
+    // Made before the database, and so dropped after it and the build that goes with it.
+    std::shared_ptr<LargeFilePreparation> preparation_;
+    std::unique_ptr<engine::Database> db_;
+};
 
 // The one routine that opens, reuses, switches, repairs and drops the shared connection.
 // Returns the open database of `path`, which is then the current catalogue, or nullptr when
@@ -48,52 +89,6 @@ void ShowReadFailure(AppState& state, const engine::DbError& error);
 // or the repair declined. `read` leaves what it fills whole at every pass.
 bool ReadRepairingDamage(AppState& state, const std::function<void(engine::Database&)>& read);
 
-// From how many rows of Object on a catalogue counts as large: opening one that lacks speed
-// indexes builds those that the explorer's first showing needs and leaves the others to a
-// build in the background. Tests make small catalogues large with the setter.
-qint64 LargeCatalogueRows();
-void SetLargeCatalogueRows(qint64 rows);
-
-// To be called once the shared connection was closed and dropped: the note in the status bar
-// of a background build that ended with it goes.
-void SharedConnectionClosed(AppState& state);
-
-// True while the shared connection's file is being prepared: the first opening of a large file
-// that lacks the indexes of the explorer's listings builds them, and checks the file's
-// identifiers, in the background while the window goes on answering (a note in the status bar
-// counts the indexes). Until then nothing else writes the catalogue, and nothing reads it but
-// the explorer's showing of what the preparation read (see CatalogueReadyToShow): each other
-// read would wait seconds for the whole table, in the window's thread. Its end is told to
-// `hooks.cataloguePrepared`, from the event loop, once the file is ready, found damaged (the
-// repair is offered at its next use) or closed for an identifier the program cannot hold.
-bool CatalogueBeingPrepared(const AppState& state);
-
-// True unless the shared connection's file is being prepared and its reads beside the indexes
-// (the tree, the rows of the cabinets, the identifiers' check) are not done yet. Once they are,
-// which is told to `hooks.catalogueReadyToShow`, the explorer shows the tree and lists the
-// cabinets from what they read, while the indexes of the other listings are still being built.
-bool CatalogueReadyToShow(const AppState& state);
-
-// The tree of cabinets and folders that the preparation of the shared connection's file read
-// beside its indexes, for the explorer's first showing of it; given once, and only for `db`
-// from the end of those reads to the end of the preparation (`hooks.cataloguePrepared`
-// included), while nothing writes. Empty otherwise: the tree is then read as always.
-std::optional<std::vector<TreeNodeRow>> TakePreparedTree(const AppState& state,
-                                                         const engine::Database& db);
-
-// While `db` is being prepared and its reads are done: the row numbers of the rows directly
-// inside the cabinet keyed `key`, from which it is listed (see ReadContainerRows). Empty for
-// any other container, or for a cabinet of more rows than a listing by row number serves:
-// the container is then listed once the preparation has ended.
-std::optional<std::vector<qint64>> PreparedCabinetRows(const AppState& state,
-                                                       const engine::Database& db,
-                                                       const QString& key);
-
-// True while the background build on the shared connection has still to make the indexes that
-// the reminders' and to-dos' queries read. Until then each of those queries would read the
-// whole table, seconds at a million items, in the window's thread: the ticker waits for them.
-bool ReminderIndexesBeingBuilt(const AppState& state);
-
 // The text of the question asked when a file's format cannot be read.
 QString RepairQuestionText(const QString& path);
 
@@ -113,6 +108,3 @@ QString UnreadableFileText(const QString& path);
 // holds the catalogue (the repaired file is built beside it): the file is as it was, and the
 // repair is offered again at its next opening.
 QString RepairDiskFullText(const QString& path);
-
-// The status bar's note when the speed indexes could not all be built at an opening.
-QString IndexesNotBuiltText(const engine::DbError& error);

@@ -43,7 +43,7 @@ class CataloguePreparationTest : public ::testing::Test {
 
     CataloguePreparationTest() {
         platform::CurrentServices().setFileDialog(dialog);
-        SetLargeCatalogueRows(kRows / 2);
+        state.CurrentDb.setLargeCatalogueRows(kRows / 2);
         large = testing_support::MakeForeignCatalogue(folder.path("large.vyx"), kRows);
         window = std::make_unique<MainWindow>(state);
         window->targets().printerCount = [] { return 0; };
@@ -51,7 +51,6 @@ class CataloguePreparationTest : public ::testing::Test {
     }
     ~CataloguePreparationTest() override {
         window.reset();
-        SetLargeCatalogueRows(100000);
         platform::CurrentServices().setFileDialog(nullptr);
     }
 
@@ -287,7 +286,7 @@ TEST_F(CataloguePreparationTest, LeavingOrTickingWhileTheFileIsPreparedIsSafe) {
         QFile::remove(large);
         ASSERT_TRUE(QFile::copy(pristine, large));
         window.reset();
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
         state.setCurrentDbPath(QString());
         window = std::make_unique<MainWindow>(state);
         window->show();
@@ -305,6 +304,7 @@ TEST_F(CataloguePreparationTest, LeavingOrTickingWhileTheFileIsPreparedIsSafe) {
             continue;
         EXPECT_EQ(integrity(large), before);
         AppState next;
+        next.CurrentDb.setLargeCatalogueRows(kRows / 2);
         QString note = "none yet";
         next.hooks.showProgress = [&note](const QString& text) { note = text; };
         engine::Database* db = GetDatabase(next, large);

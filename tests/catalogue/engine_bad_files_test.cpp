@@ -718,7 +718,7 @@ TEST_F(BadFileTest, EveryDamageMetAtOpeningOrFirstReadsIsOfferedARepairThatKeeps
             db->scalar("SELECT ParamValue FROM Custom WHERE ParamName = 'VersionNo'").toString(),
             "1.0");
         EXPECT_EQ(bytesOf(path + ".damaged"), damaged);
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
     }
 }
 
@@ -820,7 +820,7 @@ TEST_F(BadFileTest, ARepairKeepsTheRowsOfATableWhoseRootPageOrEntryWasLost) {
         EXPECT_EQ(tableNames(*db),
                   QStringList({"Annotation", "Custom", "Migration", "Object", "UserTab"}));
         EXPECT_EQ(bytesOf(path + ".damaged"), damaged);
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
     }
 }
 
@@ -945,7 +945,7 @@ TEST_F(BadFileTest, ARepairThatWouldKeepNoItemOfAFileThatHadThemIsRefused) {
             EXPECT_EQ(db->scalar("SELECT count(*) FROM Object").toInt(), 0);
             QFile::remove(path + ".damaged");
         }
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
     }
 }
 

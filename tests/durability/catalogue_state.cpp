@@ -288,7 +288,7 @@ CatalogueState ReadCatalogue(const QString& path) {
         state.faults << QStringLiteral("box: ") + text;
     if (!state.opened)
         state.faults << QStringLiteral("did not open");
-    app.CurrentDb.reset();
+    app.CurrentDb.close();
     return state;
 }
 

@@ -52,7 +52,7 @@ TEST_F(ContainerGone, ADeleteWhoseQuestionIsUpWhileAnotherProgramAddsBeneathDele
         saidByB = b.boxes().join('|');
     });
     DeleteObjects(a, {{cab2, "Cabinet", QString()}}, false);
-    a.CurrentDb.reset();
+    a.CurrentDb.close();
 
     EXPECT_EQ(saidByB, "");
     EXPECT_EQ(fakes.messageBox().texts(),
@@ -92,7 +92,7 @@ TEST_F(ContainerGone, RegistrationBatchesAfterAnotherProgramDeletedTheirFolderWr
         return true;
     });
     EndOperation();
-    a.CurrentDb.reset();
+    a.CurrentDb.close();
 
     EXPECT_EQ(saidByB, QString::number(kFileBatchSize + 1)) << "the folder and its first batch";
     const CatalogueState after = ReadCatalogue(run.catalogue());

@@ -296,7 +296,9 @@ std::vector<WriteOperation> makeTable() {
              for (const auto& row : indexes.rows())
                  db->execute(QStringLiteral("DROP INDEX \"%1\"").arg(row[0].toString()));
          },
-         [](AppState&, const RunFolder&, const QString&) { SetLargeCatalogueRows(1); },
+         [](AppState& state, const RunFolder&, const QString&) {
+             state.CurrentDb.setLargeCatalogueRows(1);
+         },
          [](AppState& state, const RunFolder& run, const QString&) {
              openCatalogue(state, run);
              engine::Database& db = catalogue(state);

@@ -493,11 +493,11 @@ TEST_F(PropertiesDialogTest, DamageMetByItsReadsAsksOnceForTheRepair) {
     testing_support::AddPageFillingNotes(db(), lastId + 1, 60, "Cab\\Sub\\");
     for (int i = 0; i < 60; ++i)
         notes.push_back(++lastId);
-    state.CurrentDb.reset();
+    state.CurrentDb.close();
     const QString intact = folder.path("intact.vyx");
     ASSERT_TRUE(QFile::copy(path, intact));
     const auto damage = [&] {
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
         ASSERT_TRUE(QFile::remove(path));
         ASSERT_TRUE(QFile::copy(intact, path));
         testing_support::OverwriteMiddlePages(path);
@@ -526,7 +526,7 @@ TEST_F(PropertiesDialogTest, DamageMetByItsReadsAsksOnceForTheRepair) {
     }
     {
         SCOPED_TRACE("an entry clicked");
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
         ASSERT_TRUE(QFile::remove(path));
         ASSERT_TRUE(QFile::copy(intact, path));
         open(notes);

@@ -143,7 +143,7 @@ TEST_F(ReminderTickerTest, ATickMeetingAnotherProgramsLockLeavesTheWorkToALaterT
 // keeps running, and a tick after the lock has gone shows what is due.
 TEST_F(ReminderTickerTest, ATickThatMustReopenABusyCatalogueGivesUpQuietlyAndKeepsTicking) {
     addItem("Reminder", "due", now.addDays(-1), now.addDays(1), "Active");
-    state.CurrentDb.reset();
+    state.CurrentDb.close();
     timer.setInterval(kTickIntervalMs);
     std::promise<void> locked;
     std::promise<void> ticked;

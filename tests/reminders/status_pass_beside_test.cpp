@@ -58,8 +58,7 @@ TEST_F(StatusPassBesideTest, AWriteMeanwhileIsKeptAndACloseWaitsForTheWholePass)
         ASSERT_TRUE(StatusPassGoesBeside(state));
         if (c.closeMeanwhile) {
             QTimer::singleShot(20, [this] {
-                state.CurrentDb->close();
-                state.CurrentDb.reset();
+                state.CurrentDb.close();
                 state.setCurrentDbPath("");
             });
         }

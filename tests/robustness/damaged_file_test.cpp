@@ -138,7 +138,7 @@ class DamagedCorpusTest : public ::testing::Test {
         // first "try again" (the boxes after the question only inform).
         for (int i = 0; i < 8; ++i)
             fakes.messageBox().answer(MsgAnswer::Cancel);
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
         state.CurrentDbPath.clear();
         return OpenWithLogin(state, path, DbConnectString(), [](AppState&, const QString&) {});
     }
@@ -176,7 +176,7 @@ class DamagedCorpusTest : public ::testing::Test {
                     EXPECT_FALSE(fakes.messageBox().shown().empty()) << "refused without a word";
                     losses += fakes.messageBox().shown().empty();
                 }
-                state.CurrentDb.reset();
+                state.CurrentDb.close();
                 EXPECT_EQ(bytesOf(file.path), damaged) << "the declined file was changed";
                 EXPECT_EQ(entriesOf(QFileInfo(file.path).path()), entriesBefore);
                 losses += bytesOf(file.path) != damaged;
@@ -194,7 +194,7 @@ class DamagedCorpusTest : public ::testing::Test {
                     ++repaired;
                     EXPECT_EQ(bytesOf(kept), damaged) << "the kept original differs";
                     losses += bytesOf(kept) != damaged;
-                    state.CurrentDb.reset();
+                    state.CurrentDb.close();
                     const QString rows = testing_support::CatalogueRows(file.path);
                     EXPECT_FALSE(rows.isEmpty()) << "the repaired file is not sound";
                     try {
@@ -217,7 +217,7 @@ class DamagedCorpusTest : public ::testing::Test {
                     EXPECT_EQ(entriesOf(QFileInfo(file.path).path()), entriesBefore);
                     losses += bytesOf(file.path) != damaged;
                 }
-                state.CurrentDb.reset();
+                state.CurrentDb.close();
             }
             QFile::remove(file.path);
         }
@@ -297,7 +297,7 @@ TEST_F(DamagedCorpusTest, EveryPageOverwrittenInTurnOpensWholeOrIsRepairedKeepin
             }
             EXPECT_FALSE(fakes.messageBox().texts().contains(
                 QStringLiteral("Invalid Database Version. - ") + path));
-            state.CurrentDb.reset();
+            state.CurrentDb.close();
         }
         EXPECT_EQ(bytesOf(path), damaged) << "the declined file was changed";
         if (!asked) {
@@ -354,7 +354,7 @@ TEST_F(DamagedCorpusTest, EveryPageOverwrittenInTurnOpensWholeOrIsRepairedKeepin
             } else {
                 ++losses;
             }
-            state.CurrentDb.reset();
+            state.CurrentDb.close();
         }
         QFile::remove(path);
         QFile::remove(path + ".damaged");

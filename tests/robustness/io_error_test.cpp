@@ -100,7 +100,7 @@ struct Scene {
         changePassword.reset();
         CloseExplorer(state);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
     }
 
     testing_support::FakeMessageBox& boxes;

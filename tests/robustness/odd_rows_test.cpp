@@ -281,7 +281,7 @@ TEST_F(OddRowsTest, EveryActionOnARowWrittenWithTheChecksOffIsRefusedOrReachesOn
             {
                 AppState state;
                 opened = action.run(state, path, chosen);
-                state.CurrentDb.reset();
+                state.CurrentDb.close();
             }
             const OddRowsState after = oddRowsState(path);
             std::set<std::pair<QString, qint64>> own = chosenRows;

@@ -66,7 +66,7 @@ TEST_F(CreateDbTest, NewFileHasTheFiveTablesAndTheVersionRow) {
 TEST_F(CreateDbTest, NewFileDoesNotOpenWithoutThePassword) {
     const QString path = folder.path("new.vyx");
     CatalogueFiles(state).createDB(path);
-    state.CurrentDb.reset();
+    state.CurrentDb.close();
     for (const QString& password : {QString(), QStringLiteral("not the one")}) {
         try {
             Database::open(path, password);

@@ -7,6 +7,7 @@
 #include "catalogue/engine_statement.h"
 #include "catalogue/login_digest.h"
 #include "session/app_state.h"
+#include "session/new_catalogue.h"
 #include "session/open_with_login.h"
 #include "support/failing_vfs.h"
 #include "support/fake_message_box.h"
@@ -431,7 +432,7 @@ TEST_F(SharedConnectionTest, IndexesThatAFullDiskLeftUnbuiltAreSaidAndBuiltAtThe
                                       "opening."}));
         EXPECT_TRUE(fakes.messageBox().shown().empty());
         EXPECT_EQ(opening.CurrentDb->scalar("PRAGMA integrity_check").toString(), "ok");
-        opening.CurrentDb.reset();
+        opening.CurrentDb.close();
 
         AppState next;
         QStringList nextNotes;
@@ -464,10 +465,9 @@ class LargeFileTest : public SharedConnectionTest {
                                   {"Type", "Notes"},
                                   {"FilePath", QString("shelf %1").arg(id % 3)}});
         transaction.commit();
-        SetLargeCatalogueRows(kRows / 2);
+        state.CurrentDb.setLargeCatalogueRows(kRows / 2);
         state.hooks.showProgress = [this](const QString& text) { notes << text; };
     }
-    ~LargeFileTest() override { SetLargeCatalogueRows(100000); }
 
     static QStringList speedIndexes(engine::Database& db) {
         const engine::RowSet rows = db.openRecordset(
@@ -622,7 +622,7 @@ TEST_F(LargeFileTest, IsPreparedBesideTheEventLoopAndBuildsTheRestWhileItIsUsed)
     EXPECT_EQ(notes.last(), "") << "the count is taken away at the end";
     EXPECT_EQ(prepared, 1);
     EXPECT_TRUE(fakes.messageBox().shown().empty());
-    state.CurrentDb.reset();
+    state.CurrentDb.close();
     EXPECT_EQ(integrity(p), "ok");
 }
 
@@ -752,15 +752,33 @@ TEST_F(LargeFileTest, TheRemindersWaitForTheirIndexesOnlyUntilTheyAreIn) {
     EXPECT_TRUE(built.contains("speed.Object.TypeEnd"));
 
     // A file closed halfway keeps nobody waiting.
-    state.CurrentDb.reset();
-    state.CurrentDb = engine::Database::open(p, DatabasePassword());
+    state.CurrentDb.close();
+    state.CurrentDb.hold(engine::Database::open(p, DatabasePassword()));
     EXPECT_FALSE(ReminderIndexesBeingBuilt(state));
+}
+
+// Letting go of the file while it is being prepared (the New dialog making a file under its
+// name, say) takes the preparation's note from the status bar, and what it read, with it.
+TEST_F(LargeFileTest, LettingGoOfTheFileWhileItIsPreparedLeavesNoNoteBehind) {
+    engine::Database* db = GetDatabase(state, p);
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(CatalogueBeingPrepared(state));
+    ASSERT_FALSE(notes.isEmpty());
+    ASSERT_FALSE(notes.last().isEmpty());
+
+    LetGoOfCurrentCatalogue(state);
+
+    EXPECT_EQ(state.CurrentDb, nullptr);
+    EXPECT_EQ(state.CurrentDbPath, "");
+    EXPECT_TRUE(notes.last().isEmpty()) << notes.join("\n").toStdString();
+    EXPECT_FALSE(CatalogueBeingPrepared(state));
+    EXPECT_TRUE(CatalogueReadyToShow(state));
 }
 
 TEST_F(LargeFileTest, ClosingTheFileStopsTheBuildAndTheNextOpeningGoesOn) {
     ASSERT_NE(GetDatabase(state, p), nullptr);
     ASSERT_GT(MissingSpeedIndexes(*state.CurrentDb), 0);
-    state.CurrentDb.reset();  // as switching to another catalogue does
+    state.CurrentDb.close();  // as switching to another catalogue does
     EXPECT_EQ(integrity(p), "ok");
 
     notes.clear();
@@ -1016,11 +1034,30 @@ TEST_F(SharedConnectionTest, PathInOtherLetterCaseIsAnotherFile) {
 
 TEST_F(SharedConnectionTest, DroppedHandleIsReopenedWithoutAMessage) {
     ASSERT_NE(GetDatabase(state, p), nullptr);
-    state.CurrentDb.reset();  // as the backup does before it compacts the file
+    state.CurrentDb.close();  // as the backup does before it compacts the file
     engine::Database* db = GetDatabase(state, state.CurrentDbPath);
     ASSERT_NE(db, nullptr);
     EXPECT_EQ(db->path(), p);
     EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
+// A table that the file lacks (dropped by another tool while the file was closed) is made
+// again by every opening, the reopening of the current file after its handle was let go
+// included, so that no read fails for want of it.
+TEST_F(SharedConnectionTest, EveryOpeningMakesTheTablesTheFileLacks) {
+    for (const char* table : {"Annotation", "Migration", "UserTab"}) {
+        SCOPED_TRACE(table);
+        ASSERT_NE(GetDatabase(state, p), nullptr);
+        state.CurrentDb.close();  // as the backup does before it compacts the file
+        engine::Database::open(p, DatabasePassword())
+            ->execute(QStringLiteral("DROP TABLE \"%1\"").arg(table));
+
+        engine::Database* db = GetDatabase(state, state.CurrentDbPath);
+        ASSERT_NE(db, nullptr);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toInt(), 0);
+        EXPECT_TRUE(fakes.messageBox().shown().empty())
+            << fakes.messageBox().texts().join("\n").toStdString();
+    }
 }
 
 class DamagedFileTest : public SharedConnectionTest {

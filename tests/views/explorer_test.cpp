@@ -617,7 +617,7 @@ TEST_F(ExplorerTest, DamageMetByAListingAsksOnceForTheRepairAndListsTheFolderAga
     lastId += 60;
     ExplorerWindow& form = explorer();
     const QPointer<ExplorerWindow> guard(&form);
-    state.CurrentDb.reset();  // the damage comes from outside, under an open explorer
+    state.CurrentDb.close();  // the damage comes from outside, under an open explorer
     testing_support::OverwriteMiddlePages(path);
 
     fakes.messageBox().answer(platform::MsgAnswer::OK);
@@ -754,7 +754,7 @@ TEST_F(ExplorerTest, RefreshAndListingShowTheTreeAsAnotherProgramLeftIt) {
         SCOPED_TRACE(c.name);
         CloseExplorer(state);
         flushDeletes();
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
         QFile::remove(path);
         testing_support::MakeCatalogue(path);
         lastId = 0;

@@ -423,7 +423,7 @@ TEST_F(SearchTest, ACatalogueClosedOrSwitchedUnderTheWindowIsSaidSoAndNothingIsS
         ASSERT_EQ(byName(window, "report"), QStringList({"report"}));
         fakes.messageBox().clear();
         state.CurrentDbPath = nowOpen;
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
         for (const auto& [click, refusal] :
              {std::pair<std::function<void()>, QString>{[&] { window.onFindNowClicked(); },
                                                         "The search cannot be made"},
@@ -444,7 +444,7 @@ TEST_F(SearchTest, ACatalogueClosedOrSwitchedUnderTheWindowIsSaidSoAndNothingIsS
 TEST_F(SearchTest, DamageMetByASearchAsksOnceForTheRepair) {
     testing_support::AddPageFillingNotes(*GetDatabase(state, path), lastId + 1, 60, "Cab\\");
     lastId += 60;
-    state.CurrentDb.reset();
+    state.CurrentDb.close();
     const QString intact = folder.path("intact.vyx");
     ASSERT_TRUE(QFile::copy(path, intact));
     SearchWindow window(state);
@@ -467,7 +467,7 @@ TEST_F(SearchTest, DamageMetByASearchAsksOnceForTheRepair) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The damage comes from outside, under the open window.
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
         ASSERT_TRUE(QFile::remove(path));
         ASSERT_TRUE(QFile::copy(intact, path));
         testing_support::OverwriteMiddlePages(path);
@@ -528,7 +528,7 @@ TEST_F(SearchTest, QuickLinksGoOnceAnotherCatalogueOrNoneIsCurrent) {
     const QString other = testing_support::MakeCatalogue(folder.path("other.vyx"));
     for (const QString& next : {other, QString()}) {
         SCOPED_TRACE(next.toStdString());
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
         state.setCurrentDbPath(path);
         QWidget main;
         main.show();
@@ -536,7 +536,7 @@ TEST_F(SearchTest, QuickLinksGoOnceAnotherCatalogueOrNoneIsCurrent) {
         QPointer<QuickLinksWindow> window = main.findChild<QuickLinksWindow*>();
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(window->list()->topLevelItemCount(), 1);
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
         state.setCurrentDbPath(next);
         EXPECT_EQ(window->list()->topLevelItemCount(), 0);
         QCoreApplication::processEvents();
@@ -545,12 +545,12 @@ TEST_F(SearchTest, QuickLinksGoOnceAnotherCatalogueOrNoneIsCurrent) {
     }
 
     // Shown modally from the toolbar, it ends its wait.
-    state.CurrentDb.reset();
+    state.CurrentDb.close();
     state.setCurrentDbPath(path);
     QWidget main;
     QTimer::singleShot(0, [&] {
         QPointer<QuickLinksWindow> shown = main.findChild<QuickLinksWindow*>();
-        state.CurrentDb.reset();
+        state.CurrentDb.close();
         state.setCurrentDbPath(other);
         QCoreApplication::processEvents();
         if (shown && shown->isVisible()) {
@@ -601,7 +601,7 @@ TEST_F(SearchTest, QuickLinksListMarkAndRemove) {
     // With another catalogue open under the window, its rows name nothing there: Remove, Open
     // and Annotate say so and keep the row, until Refresh lists the new catalogue's links.
     CloseExplorer(state);
-    state.CurrentDb.reset();
+    state.CurrentDb.close();
     const QString other = testing_support::MakeCatalogue(folder.path("other.vyx"));
     state.CurrentDbPath = other;
     testing_support::AddObjectRow(*GetDatabase(state, other), 1, "Memo", "other's", "Cab\\",
