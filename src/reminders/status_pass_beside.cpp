@@ -83,7 +83,7 @@ bool StatusPassGoesBeside(AppState& state) {
     try {
         // The last row number: one look at the end of the table, where a count would read it.
         return shared->scalar(QStringLiteral("SELECT max(rowid) FROM Object")).toLongLong() >=
-               LargeCatalogueRows();
+               state.CurrentDb.largeCatalogueRows();
     } catch (const engine::DbError&) {
         return false;
     }

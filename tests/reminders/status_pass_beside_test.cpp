@@ -15,8 +15,7 @@ using testing_support::ReminderTest;
 // Every catalogue counts as large: the pass runs beside the event loop.
 class StatusPassBesideTest : public ReminderTest {
   protected:
-    StatusPassBesideTest() { SetLargeCatalogueRows(1); }
-    ~StatusPassBesideTest() override { SetLargeCatalogueRows(100000); }
+    StatusPassBesideTest() { state.CurrentDb.setLargeCatalogueRows(1); }
 
     // Reminders that have begun and have no status yet: the pass makes them "Active".
     std::vector<int> addBegun(int count) {
