@@ -25,6 +25,14 @@ function(vyx_precompile_widgets target)
   target_precompile_headers(${target} PRIVATE ${VYX_WIDGET_HEADERS})
 endfunction()
 
+# The linker: lld links the test programs, each of which takes in most of the libraries, in a
+# fraction of the time of the default one.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" VYX_HAVE_LLD)
+if(VYX_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # A test program or the tests' support library: one compilation unit for all its files.
 # VYX_UNITY_TESTS=OFF compiles each test file on its own (to find a test file that relies on
 # what another file of its program includes or declares).
@@ -36,4 +44,11 @@ function(vyx_test_program_build target)
     # anonymous namespace is no longer a sign of a header leaking internal types.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
+endfunction()
+
+# A test program's own code is compiled without optimisation and with line tables only: its
+# time goes to the libraries it calls (optimised as the program is), while optimising and
+# describing its large compilation unit took most of the build.
+function(vyx_test_program_unoptimised target)
+  target_compile_options(${target} PRIVATE -O0 -g1)
 endfunction()
