@@ -4,7 +4,6 @@
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "catalogue/stored_path.h"
-#include "catalogue/text_length.h"
 #include "platform/message_box.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
@@ -51,24 +50,8 @@ QString GetObjectStatus(AppState& state, std::int32_t objectId, std::int16_t ope
     if (!db)
         return QString();
     try {
-        const engine::RowSet row = db->openRecordset(
-            QStringLiteral("SELECT ObjectID, ObjectType, %1 AS ObjectName, Status, Published, "
-                           "Restored, %2 AS FilePath, %3 AS Description, Type, ObjDate1 FROM "
-                           "Object WHERE ObjectID = ?")
-                .arg(ShownTextSql(QStringLiteral("ObjectName")),
-                     ShownTextSql(QStringLiteral("FilePath"), kShownPathLength),
-                     ShownTextSql(QStringLiteral("Description"))),
-            {objectId});
-        if (row.recordCount() == 0)
-            return QString();
-        return ShowObjectStatus(
-            state,
-            {row[QStringLiteral("ObjectID")].toInt(), row[QStringLiteral("ObjectType")].toString(),
-             row[QStringLiteral("ObjectName")].toString(), row[QStringLiteral("Status")],
-             row[QStringLiteral("Published")], row[QStringLiteral("Restored")],
-             row[QStringLiteral("FilePath")], row[QStringLiteral("Description")].toString(),
-             row[QStringLiteral("Type")].toString(), row[QStringLiteral("ObjDate1")]},
-            openWindows);
+        const std::optional<ObjectStatusRow> row = ReadObjectStatusRow(*db, objectId);
+        return row ? ShowObjectStatus(state, *row, openWindows) : QString();
     } catch (const engine::DbError& error) {
         if (!RouteDamage(error))
             platform::MsgBox(error.description());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/status_row.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -11,20 +13,6 @@ struct AppState;
 // The status text of one Object row of the current catalogue; refreshes in place the rows
 // that show it in the open explorer list and the open Search list.
 QString GetObjectStatus(AppState& state, std::int32_t objectId, std::int16_t openWindows);
-
-// The fields of an Object row that its status and its refreshed list rows are made from.
-struct ObjectStatusRow {
-    std::int32_t objectId = 0;
-    QString objectType;
-    QString objectName;
-    QVariant status;
-    QVariant published;
-    QVariant restored;
-    QVariant filePath;
-    QString description;
-    QString type;  // Type: a memo item's kind
-    QVariant objDate1;
-};
 
 // What GetObjectStatus does once it has read the row, for callers that read the rows of many
 // items in one query: the status text, and the rows showing the item refreshed in place.
