@@ -144,6 +144,22 @@ QDateTime dateOf(const QVariant& stored) {
     return engine::StoredClockReading(stored);
 }
 
+// A row as the pass read it: its engine row number and its identifier. Every write addresses
+// the row by both: once another program has dropped the unique index it may have written a
+// second row under the identifier (a note in another cabinet, say), and a write by identifier
+// alone would give that row what was decided for this one.
+struct PassRow {
+    qint64 rowNumber = 0;
+    std::int32_t id = 0;
+};
+
+// The row of a copy's master, of the rows bearing its MasterID the first written, so that its
+// status and the writes to it come from one row however many bear the identifier; no row when
+// none bears it. Joined as Master, after "FROM Object".
+const QString kMasterJoin = QStringLiteral(
+    " LEFT JOIN Object AS Master ON Master.rowid = (SELECT MIN(Bearer.rowid) FROM Object AS "
+    "Bearer WHERE Bearer.ObjectID = Object.MasterID)");
+
 // One write of an update, as planned from the rows read.
 struct PlannedWrite {
     enum class Kind {
@@ -153,7 +169,7 @@ struct PlannedWrite {
         End,        // the next occurrence's end; the start is no date and is left
     };
     Kind kind;
-    std::int32_t id;
+    PassRow row;
     QString status;
     QDateTime start;
     QDateTime end;
@@ -162,8 +178,8 @@ struct PlannedWrite {
 // A repeating row that the pass over overdue rows moved on: the pass over current rows finds it
 // at its new dates.
 struct MovedRow {
-    std::int32_t id;
-    std::int32_t master;
+    PassRow row;
+    PassRow master;
     bool masterExists;
     QVariant status;        // the row's own, as read
     QVariant masterStatus;  // as read
@@ -184,57 +200,59 @@ class StatusWriter {
     const std::vector<PlannedWrite>& plannedWrites() const { return planned_; }
     const std::vector<MovedRow>& movedRows() const { return moved_; }
 
-    QVariant statusOf(std::int32_t id, const QVariant& read) const {
-        const auto it = statuses_.find(id);
+    QVariant statusOf(const PassRow& row, const QVariant& read) const {
+        const auto it = statuses_.find(row.rowNumber);
         return it == statuses_.end() ? read : it->second;
     }
     // A row that is not there (`exists` false: a copy's master gone) is written nothing; when
     // writing, the engine tells that.
-    void write(std::int32_t id, const QString& status, bool exists) {
-        if (id == 0)
+    void write(const PassRow& row, const QString& status, bool exists) {
+        if (row.id == 0)
             return;
         if (planning_) {
             if (!exists)
                 return;
-            planned_.push_back({PlannedWrite::Kind::Status, id, status, {}, {}});
+            planned_.push_back({PlannedWrite::Kind::Status, row, status, {}, {}});
         } else if (db_.execute(QStringLiteral("UPDATE Object SET FilePath = ? WHERE "
-                                              "ObjectID = ?"),
-                               {status, id}) == 0) {
+                                              "rowid = ? AND ObjectID = ?"),
+                               {status, row.rowNumber, row.id}) == 0) {
             return;
         } else {
-            written_.push_back(id);
+            written_.push_back(row.id);
         }
-        statuses_[id] = status;
+        statuses_[row.rowNumber] = status;
         ++changes_;
     }
     // The row's own field, without telling the lists: its master's write does that.
-    void writeOwn(std::int32_t id, const QString& status) {
+    void writeOwn(const PassRow& row, const QString& status) {
         if (planning_)
-            planned_.push_back({PlannedWrite::Kind::OwnStatus, id, status, {}, {}});
+            planned_.push_back({PlannedWrite::Kind::OwnStatus, row, status, {}, {}});
         else
-            db_.execute(QStringLiteral("UPDATE Object SET FilePath = ? WHERE ObjectID = ?"),
-                        {status, id});
-        statuses_[id] = status;
+            db_.execute(
+                QStringLiteral("UPDATE Object SET FilePath = ? WHERE rowid = ? AND ObjectID = ?"),
+                {status, row.rowNumber, row.id});
+        statuses_[row.rowNumber] = status;
         ++changes_;
     }
     // A start that is no date is left as it is.
-    void writeDates(std::int32_t id, std::int32_t master, bool masterExists, const QVariant& status,
-                    const QVariant& masterStatus, const Occurrence& next) {
+    void writeDates(const PassRow& row, const PassRow& master, bool masterExists,
+                    const QVariant& status, const QVariant& masterStatus, const Occurrence& next) {
         ++changes_;
         if (planning_) {
             planned_.push_back(
-                {next.start.isValid() ? PlannedWrite::Kind::Dates : PlannedWrite::Kind::End, id,
+                {next.start.isValid() ? PlannedWrite::Kind::Dates : PlannedWrite::Kind::End, row,
                  QString(), next.start, next.end});
-            moved_.push_back({id, master, masterExists, status, masterStatus, next});
+            moved_.push_back({row, master, masterExists, status, masterStatus, next});
             return;
         }
         if (next.start.isValid())
-            db_.execute(
-                QStringLiteral("UPDATE Object SET ObjDate1 = ?, ObjDate2 = ? WHERE ObjectID = ?"),
-                {next.start, next.end, id});
+            db_.execute(QStringLiteral("UPDATE Object SET ObjDate1 = ?, ObjDate2 = ? WHERE rowid "
+                                       "= ? AND ObjectID = ?"),
+                        {next.start, next.end, row.rowNumber, row.id});
         else
-            db_.execute(QStringLiteral("UPDATE Object SET ObjDate2 = ? WHERE ObjectID = ?"),
-                        {next.end, id});
+            db_.execute(
+                QStringLiteral("UPDATE Object SET ObjDate2 = ? WHERE rowid = ? AND ObjectID = ?"),
+                {next.end, row.rowNumber, row.id});
     }
 
   private:
@@ -242,15 +260,15 @@ class StatusWriter {
     std::vector<std::int32_t>& written_;
     bool planning_;
     int changes_ = 0;
-    std::unordered_map<std::int32_t, QVariant> statuses_;
+    std::unordered_map<qint64, QVariant> statuses_;  // by row number
     std::vector<PlannedWrite> planned_;
     std::vector<MovedRow> moved_;
 };
 
 // Makes the planned writes, each row's in one statement: a row's later write of a field takes
-// the place of its earlier one, and rows are written each by its own identifier, so only the
-// last value of each field counts. The identifiers whose status was written go to `written`,
-// once for each write of the status, as a write of each would have told them.
+// the place of its earlier one, and rows are written each by its own row number and identifier, so
+// only the last value of each field counts. The identifiers whose status was written go to
+// `written`, once for each write of the status, as a write of each would have told them.
 void makePlannedWrites(engine::Database& db, const std::vector<PlannedWrite>& writes,
                        std::vector<std::int32_t>& written) {
     struct RowWrites {
@@ -259,13 +277,13 @@ void makePlannedWrites(engine::Database& db, const std::vector<PlannedWrite>& wr
         std::optional<QDateTime> start;
         std::optional<QDateTime> end;
     };
-    std::vector<std::int32_t> order;
-    std::unordered_map<std::int32_t, RowWrites> rows;
+    std::vector<PassRow> order;
+    std::unordered_map<qint64, RowWrites> rows;  // by row number
     rows.reserve(writes.size());
     for (const PlannedWrite& write : writes) {
-        auto [it, added] = rows.try_emplace(write.id);
+        auto [it, added] = rows.try_emplace(write.row.rowNumber);
         if (added)
-            order.push_back(write.id);
+            order.push_back(write.row);
         RowWrites& row = it->second;
         switch (write.kind) {
             case PlannedWrite::Kind::Status:
@@ -284,8 +302,8 @@ void makePlannedWrites(engine::Database& db, const std::vector<PlannedWrite>& wr
                 break;
         }
     }
-    for (std::int32_t id : order) {
-        const RowWrites& row = rows[id];
+    for (const PassRow& at : order) {
+        const RowWrites& row = rows[at.rowNumber];
         QString sql = QStringLiteral("UPDATE Object SET ");
         QVariantList params;
         const auto set = [&](const char* field, const QVariant& value) {
@@ -300,10 +318,10 @@ void makePlannedWrites(engine::Database& db, const std::vector<PlannedWrite>& wr
             set("ObjDate1", *row.start);
         if (row.end)
             set("ObjDate2", *row.end);
-        sql += QStringLiteral(" WHERE ObjectID = ?");
-        params << id;
+        sql += QStringLiteral(" WHERE rowid = ? AND ObjectID = ?");
+        params << at.rowNumber << at.id;
         if (db.execute(sql, params) > 0)
-            written.insert(written.end(), row.statusWrites, id);
+            written.insert(written.end(), row.statusWrites, at.id);
     }
 }
 
@@ -313,12 +331,12 @@ void makePlannedWrites(engine::Database& db, const std::vector<PlannedWrite>& wr
 class PlannedMoves {
   public:
     template <typename Find>
-    std::optional<Occurrence> next(std::int32_t id, const QVariant& start, const QVariant& end,
+    std::optional<Occurrence> next(qint64 rowNumber, const QVariant& start, const QVariant& end,
                                    int code, const Find& find) {
-        auto it = planned_.find(id);
+        auto it = planned_.find(rowNumber);
         if (it == planned_.end() || it->second.start != start || it->second.end != end ||
             it->second.code != code)
-            it = planned_.insert_or_assign(id, Planned{start, end, code, find()}).first;
+            it = planned_.insert_or_assign(rowNumber, Planned{start, end, code, find()}).first;
         return it->second.next;
     }
 
@@ -329,7 +347,7 @@ class PlannedMoves {
         int code;
         std::optional<Occurrence> next;
     };
-    std::unordered_map<std::int32_t, Planned> planned_;
+    std::unordered_map<qint64, Planned> planned_;  // by row number
 };
 
 void overduePass(engine::Database& db, bool reminder, const QString& type, const QDateTime& now,
@@ -344,37 +362,37 @@ void overduePass(engine::Database& db, bool reminder, const QString& type, const
     params << repeating;
     QString changeable;
     if (reminder) {
-        changeable = QStringLiteral("FilePath IN (?, ?)");
+        changeable = QStringLiteral("Object.FilePath IN (?, ?)");
         params << kEmpty << reminder_status::Active;
     } else {
         changeable = QStringLiteral(
-            "FilePath IS NULL OR FilePath IN (?, ?, ?) OR EXISTS (SELECT 1 FROM Object AS Copy "
+            "Object.FilePath IS NULL OR Object.FilePath IN (?, ?, ?) OR EXISTS (SELECT 1 FROM "
+            "Object AS Copy "
             "WHERE Copy.MasterID = Object.ObjectID AND Copy.ObjectID <> Object.ObjectID)");
         params << kEmpty << todo_status::Pending << todo_status::Rescheduled;
     }
     // A copy's master comes along: the copy is decided for by the status its master carries.
     const engine::RowSet rows = db.openRecordset(
-        QStringLiteral("SELECT ObjectID, MasterID, FilePath, Status, CAST(ObjDate1 AS TEXT), "
-                       "CAST(ObjDate2 AS TEXT), (SELECT Master.FilePath FROM Object AS Master "
-                       "WHERE Master.ObjectID = "
-                       "Object.MasterID), EXISTS (SELECT 1 FROM Object AS Master WHERE "
-                       "Master.ObjectID = Object.MasterID) "
-                       "FROM Object WHERE Type = ? AND ObjDate2 < ? AND (Status IN (?, ?, ?, ?, ?) "
-                       "OR (ObjectID = MasterID AND (%1)))")
-            .arg(changeable),
+        QStringLiteral("SELECT Object.rowid, Object.ObjectID, Object.MasterID, Object.FilePath, "
+                       "Object.Status, CAST(Object.ObjDate1 AS TEXT), CAST(Object.ObjDate2 AS "
+                       "TEXT), Master.FilePath, Master.rowid FROM Object%1 WHERE Object.Type = ? "
+                       "AND Object.ObjDate2 < ? AND (Object.Status IN (?, ?, ?, ?, ?) OR "
+                       "(Object.ObjectID = Object.MasterID AND (%2)))")
+            .arg(kMasterJoin, changeable),
         params);
     const platform::ReadingsAgainst readings(now);
     for (const auto& row : rows.rows()) {
         // An end that is no date is not overdue, whatever its text sorts before.
-        const QDateTime end = dateOf(row[5]);
+        const QDateTime end = dateOf(row[6]);
         if (!end.isValid() || !readings.passed(end))
             continue;
-        const std::int32_t id = row[0].toInt();
-        const std::int32_t master = row[1].toInt();
-        const bool masterExists = id == master || row[7].toBool();
-        const QVariant status = writer.statusOf(id, row[2]);
+        const PassRow own{row[0].toLongLong(), row[1].toInt()};
+        const bool ownMaster = own.id == row[2].toInt();
+        const PassRow master = ownMaster ? own : PassRow{row[8].toLongLong(), row[2].toInt()};
+        const bool masterExists = ownMaster || !row[8].isNull();
+        const QVariant status = writer.statusOf(own, row[3]);
 
-        if (id == master) {
+        if (ownMaster) {
             if (reminder && isOneOf(status, {&kEmpty, &reminder_status::Active}))
                 writer.write(master, reminder_status::Expired, true);
             else if (!reminder &&
@@ -387,16 +405,16 @@ void overduePass(engine::Database& db, bool reminder, const QString& type, const
         // carries the status it was copied with, which nobody sees or changes: the item's own
         // status is its master's.
         const QVariant itemStatus =
-            id != master && row[7].toBool() ? writer.statusOf(master, row[6]) : status;
+            !ownMaster && masterExists ? writer.statusOf(master, row[7]) : status;
         if (!reminder && !itemStatus.isNull() && itemStatus.toString() != todo_status::Completed)
             continue;
-        const int code = row[3].isNull() ? repeat_code::Once : row[3].toInt();
-        const std::optional<Occurrence> next = moves.next(id, row[4], row[5], code, [&] {
-            return firstOccurrenceEndingAfter(dateOf(row[4]), end, code, now);
+        const int code = row[4].isNull() ? repeat_code::Once : row[4].toInt();
+        const std::optional<Occurrence> next = moves.next(own.rowNumber, row[5], row[6], code, [&] {
+            return firstOccurrenceEndingAfter(dateOf(row[5]), end, code, now);
         });
         if (!next)
             continue;
-        writer.writeDates(id, master, masterExists, row[2], row[6], *next);
+        writer.writeDates(own, master, masterExists, row[3], row[7], *next);
         writer.write(master, reminder ? reminder_status::Rescheduled : todo_status::Rescheduled,
                      masterExists);
     }
@@ -419,16 +437,16 @@ QString currentStatusFor(bool reminder, const QVariant& status) {
 // A current row: its own status and its master's become current. Each write here gives the
 // one status that is current for the type, which no rule of this pass changes again, so the
 // rows may come in any order.
-void makeCurrent(bool reminder, std::int32_t id, std::int32_t master, bool masterExists,
+void makeCurrent(bool reminder, const PassRow& own, const PassRow& master, bool masterExists,
                  const QVariant& readStatus, const QVariant& readMasterStatus,
                  StatusWriter& writer) {
-    const QString next = currentStatusFor(reminder, writer.statusOf(id, readStatus));
+    const QString next = currentStatusFor(reminder, writer.statusOf(own, readStatus));
     if (next.isNull())
         return;
-    writer.writeOwn(id, next);
+    writer.writeOwn(own, next);
     // A copy decides for itself, not for its master: a master the user stopped (or put in
     // progress, suspended, completed) keeps that, whatever a copy's own stale status says.
-    if (id == master ||
+    if (own.id == master.id ||
         !currentStatusFor(reminder, writer.statusOf(master, readMasterStatus)).isNull())
         writer.write(master, next, masterExists);
 }
@@ -436,22 +454,23 @@ void makeCurrent(bool reminder, std::int32_t id, std::int32_t master, bool maste
 void currentPass(engine::Database& db, bool reminder, const QString& type, const QDateTime& now,
                  StatusWriter& writer) {
     const engine::RowSet rows = db.openRecordset(
-        QStringLiteral("SELECT Object.ObjectID, Object.MasterID, Object.FilePath, "
+        QStringLiteral("SELECT Object.rowid, Object.ObjectID, Object.MasterID, Object.FilePath, "
                        "CAST(Object.ObjDate1 AS TEXT), CAST(Object.ObjDate2 AS TEXT), "
-                       "Master.FilePath, Master.ObjectID IS NOT NULL FROM Object "
-                       "LEFT JOIN Object AS Master ON Master.ObjectID = Object.MasterID "
-                       "WHERE Object.Type = ? AND Object.ObjDate1 < ? AND Object.ObjDate2 > ?"),
+                       "Master.FilePath, Master.rowid FROM Object%1 WHERE Object.Type = ? AND "
+                       "Object.ObjDate1 < ? AND Object.ObjDate2 > ?")
+            .arg(kMasterJoin),
         {type, platform::PassedReadingsBelow(now), platform::ComingReadingsAbove(now)});
     const platform::ReadingsAgainst readings(now);
     for (const auto& row : rows.rows()) {
         // Dates that are no dates make no current item, whatever their texts sort as.
-        const QDateTime start = dateOf(row[3]);
-        const QDateTime end = dateOf(row[4]);
+        const QDateTime start = dateOf(row[4]);
+        const QDateTime end = dateOf(row[5]);
         if (!start.isValid() || !end.isValid() || !readings.passed(start) || !readings.toCome(end))
             continue;
-        const std::int32_t id = row[0].toInt();
-        const std::int32_t master = row[1].toInt();
-        makeCurrent(reminder, id, master, id == master || row[6].toBool(), row[2], row[5], writer);
+        const PassRow own{row[0].toLongLong(), row[1].toInt()};
+        const bool ownMaster = own.id == row[2].toInt();
+        makeCurrent(reminder, own, ownMaster ? own : PassRow{row[7].toLongLong(), row[2].toInt()},
+                    ownMaster || !row[7].isNull(), row[3], row[6], writer);
     }
     if (!writer.planning())
         return;
@@ -463,7 +482,7 @@ void currentPass(engine::Database& db, bool reminder, const QString& type, const
         if (!moved.next.start.isValid() || !readings.passed(moved.next.start) ||
             !readings.toCome(moved.next.end))
             continue;
-        makeCurrent(reminder, moved.id, moved.master, moved.masterExists, moved.status,
+        makeCurrent(reminder, moved.row, moved.master, moved.masterExists, moved.status,
                     moved.masterStatus, writer);
     }
 }

@@ -5,12 +5,15 @@
 #include "platform/local_time.h"
 #include "reminders/reminder_automation.h"
 #include "reminders/reminder_fixture.h"
+#include "reminders/reminders_entry.h"
 #include "session/selected_object.h"
 #include "support/object_rows.h"
 #include "support/scoped_time_zone.h"
 
 #include <QFile>
+#include <QStatusBar>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -266,6 +269,80 @@ TEST_F(ReminderStatusTest, StatusAndDeleteLeaveARowAnotherProgramChangedSinceItW
     EXPECT_TRUE(DeleteItem(
         state, SelectedObject(read.id, read.type, read.container, read.name, read.rowNumber)));
     EXPECT_TRUE(field(chosen, "ObjectName").isNull());
+}
+
+// Another program drops the unique index after the file was opened and writes a second row
+// under the identifier of a reminder that the pass moves on and makes current (and whose copy
+// makes its master current). The pass, wherever it runs, writes the rows it read: the twin is
+// left byte for byte.
+TEST_F(ReminderStatusTest, TheStatusPassWritesTheRowsItReadAndNoTwinWrittenSince) {
+    struct Twin {
+        const char* what;
+        const char* insert;  // bound with the chosen identifier and the twin's dates
+    };
+    const Twin twins[] = {
+        {"a note in another cabinet",
+         "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer, Type, "
+         "ObjDate1, ObjDate2) VALUES (?1, NULL, 'Memo', 'twin', 'Other\\', 'Notes', ?2, ?3)"},
+        {"a reminder with other dates",
+         "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer, Type, "
+         "ObjDate1, ObjDate2, Status, FilePath) VALUES (?1, ?1, 'Memo', 'twin', 'Other\\', "
+         "'Reminder', ?2, ?3, 0, '')"},
+    };
+    enum class Pass { AtStartUp, AtATick, RowByRow };
+    const std::pair<Pass, const char*> passes[] = {{Pass::AtStartUp, "at start-up"},
+                                                   {Pass::AtATick, "at a tick"},
+                                                   {Pass::RowByRow, "row by row"}};
+    const auto rowText = [this](qint64 rowNumber) {
+        return db()
+            .scalar(
+                "SELECT FilePath || '|' || ObjDate1 || '|' || ObjDate2 FROM Object WHERE "
+                "rowid = ?",
+                {rowNumber})
+            .toString();
+    };
+    for (const Twin& twin : twins) {
+        for (const auto& [pass, when] : passes) {
+            SCOPED_TRACE(QString("%1, %2").arg(twin.what, when).toStdString());
+            // Daily, its end 10.5 days past: moved on 11 steps, begun again.
+            const int chosen = addItem("Reminder", "chosen", now.addDays(-11).addSecs(-3600),
+                                       now.addSecs(-10 * 86400 - 43200), "", repeat_code::Daily);
+            const int copy = addItem("Reminder", "copy", now.addDays(-1), now.addDays(1), "", 0,
+                                     {{"MasterID", chosen}});
+            const qint64 chosenRow = ReadRowAsRead(db(), chosen)->rowNumber;
+            const qint64 copyRow = ReadRowAsRead(db(), copy)->rowNumber;
+            {
+                const auto other = engine::Database::open(path, DatabasePassword());
+                other->execute("DROP INDEX IF EXISTS \"Object.ObjectID\"");
+                other->execute("DROP INDEX IF EXISTS \"Object.UniqIndex\"");
+                other->execute(twin.insert, {chosen, now.addDays(3), now.addDays(4)});
+            }
+            const QStringList before = testing_support::AllObjectRowsText(db());
+            ASSERT_EQ(before.size(), 4);
+
+            QTimer timer;
+            QStatusBar statusBar;
+            if (pass == Pass::AtStartUp)
+                RefreshReminders(state, timer);
+            else if (pass == Pass::AtATick)
+                WakeupTick(state, timer, statusBar);
+            else
+                UpdateStatuses(db(), "Reminder", now, StatusPassShape::ReadAgainUnderLock);
+
+            const QStringList after = testing_support::AllObjectRowsText(db());
+            ASSERT_EQ(after.size(), 4);
+            EXPECT_EQ(after.back().toStdString(), before.back().toStdString()) << "the twin";
+            EXPECT_EQ(after.front().toStdString(), before.front().toStdString()) << "the cabinet";
+            const auto stored = [](const QDateTime& reading) {
+                return reading.toString("yyyy-MM-dd HH:mm:ss");
+            };
+            EXPECT_EQ(rowText(chosenRow),
+                      "Active|" + stored(now.addSecs(-3600)) + "|" + stored(now.addSecs(43200)));
+            EXPECT_EQ(rowText(copyRow),
+                      "Active|" + stored(now.addDays(-1)) + "|" + stored(now.addDays(1)));
+            db().execute("DELETE FROM Object WHERE ObjectID > 1");
+        }
+    }
 }
 
 TEST_F(ReminderStatusTest, DueTextsByType) {
