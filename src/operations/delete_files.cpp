@@ -123,7 +123,7 @@ std::optional<QString> ReachRegisteredFile(const AppState& state, const SubtreeR
     return resolved;
 }
 
-DeletePlan WithoutSharedFiles(engine::Database& db, const AppState& state, const DeletePlan& plan,
+DeletePlan WithoutSharedFiles(engine::Database& db, const AppState& state, DeletePlan plan,
                               QStringList& reports) {
     if (plan.files.empty())
         return plan;
@@ -132,15 +132,16 @@ DeletePlan WithoutSharedFiles(engine::Database& db, const AppState& state, const
         deleted.insert(item.id);
     QSet<std::int32_t> kept;
     QSet<QString> taken;
-    DeletePlan result = plan;
+    const std::vector<PlannedFile> files = std::move(plan.files);
+    DeletePlan result = std::move(plan);
     result.files.clear();
     std::set<FileId> reached;
-    for (const PlannedFile& file : plan.files) {
+    for (const PlannedFile& file : files) {
         if (const auto id = fileOf(file.path))
             reached.insert(*id);
     }
     const std::map<FileId, QString> staying = itemsReaching(db, state, reached, deleted);
-    for (const PlannedFile& file : plan.files) {
+    for (const PlannedFile& file : files) {
         const QString entry = entryOf(file.path);
         if (taken.contains(entry))
             continue;  // another deleted item's file, taken away with it

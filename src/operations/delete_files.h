@@ -25,7 +25,7 @@ std::optional<QString> ReachRegisteredFile(const AppState& state, const SubtreeR
 // The plan without the items whose file another item, one that stays, still names (two items
 // on one file, as through a folder link that loops), each reported; a file that several
 // deleted items name is taken away once.
-DeletePlan WithoutSharedFiles(engine::Database& db, const AppState& state, const DeletePlan& plan,
+DeletePlan WithoutSharedFiles(engine::Database& db, const AppState& state, DeletePlan plan,
                               QStringList& reports);
 
 // The files of a delete go to the user's trash, from which the user can still restore them; if

@@ -8,6 +8,7 @@
 #include "operations/delete_item.h"
 #include "operations/delete_plan.h"
 #include "operations/explorer_follow.h"
+#include "platform/freed_memory.h"
 #include "platform/gathered_messages.h"
 #include "platform/message_box.h"
 #include "session/app_state.h"
@@ -80,11 +81,11 @@ void DeleteObjects(AppState& state, const std::vector<SelectedObject>& selection
             // the file a moment before the commit keeps it.
             QStringList sharedReports;
             outcome = CarryOutDelete(
-                *db, plan, [&trash](const QString& path) { return trash.remove(path); },
+                *db, std::move(plan), [&trash](const QString& path) { return trash.remove(path); },
                 [&trash](const QString& path) { trash.putBack(path); },
-                [&](const DeletePlan& checked) {
+                [&](DeletePlan checked) {
                     sharedReports.clear();
-                    return WithoutSharedFiles(*db, state, checked, sharedReports);
+                    return WithoutSharedFiles(*db, state, std::move(checked), sharedReports);
                 });
             reports << sharedReports;
         }
@@ -113,11 +114,17 @@ void DeleteObjects(AppState& state, const std::vector<SelectedObject>& selection
     ForgetDeletedItems(state, gone);
     for (const SubtreeRow& container : outcome.done.containers)
         RemoveExplorerNode(ContainerPathOf(container.type, container.name, container.container));
+    // The rows the delete held, and those the lists showed of them, are freed: a delete of
+    // 100,000 items would otherwise keep its peak for the rest of the run.
+    const bool deletedAny = !outcome.done.empty();
+    outcome.done = DeletePlan();
+    gone = std::vector<std::int32_t>();
+    platform::GiveBackFreedMemory();
     told.add(reports);
     told.show();
 
     if (state.OpenWindows & open_window::Explorer) {
-        if (outcome.done.empty()) {
+        if (!deletedAny) {
             state.refreshCommandState();
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "catalogue/container_reach.h"
 #include "catalogue/engine_database.h"
+#include "catalogue/engine_statement.h"
 #include "catalogue/object_row.h"
 #include "catalogue/rows_as_read.h"
 #include "operations/catalogue_text.h"
@@ -75,6 +76,10 @@ class Planner {
             return;
         }
         const Subtree subtree(db_, path);
+        // Room for the whole subtree at once, rather than the plan's rows doubled as they come.
+        const size_t wanted = plan.items.size() + subtree.rows().size();
+        if (wanted > plan.items.capacity())
+            plan.items.reserve(std::max(wanted, plan.items.capacity() * 2));
         loadFamilies(subtree);
         deleteContainer(row, subtree);
     }
@@ -88,7 +93,7 @@ class Planner {
             questions_.refused(text);
     }
 
-    bool anyLeft(const std::vector<SubtreeRow>& rows) const {
+    bool anyLeft(const SubtreeChildren& rows) const {
         return std::any_of(rows.begin(), rows.end(),
                            [this](const SubtreeRow& row) { return !gone_.contains(row.id); });
     }
@@ -98,16 +103,18 @@ class Planner {
     void loadFamilies(const Subtree& subtree) {
         if (subtree.rows().empty())
             return;
-        const engine::RowSet counts = db_.openRecordset(
+        // Taken as read: a subtree of 100,000 families held once more as the engine's values
+        // would cost more than the counts themselves.
+        db_.forEachRow(
             QStringLiteral("SELECT MasterID, count(*) FROM Object WHERE MasterID IN (SELECT "
                            "MasterID FROM Object WHERE %1) GROUP BY MasterID")
                 .arg(BeneathCondition(QStringLiteral("ObjectContainer"))),
-            BeneathParameters(subtree.key()));
-        for (const auto& values : counts.rows()) {
-            const qint64 master = values[0].toLongLong();
-            if (!values[0].isNull() && !familyLeft_.contains(master))
-                familyLeft_.insert(master, values[1].toInt());
-        }
+            BeneathParameters(subtree.key()), [this](const engine::Statement& row) {
+                const QVariant key = row.column(0);
+                const qint64 master = key.toLongLong();
+                if (!key.isNull() && !familyLeft_.contains(master))
+                    familyLeft_.insert(master, row.column(1).toInt());
+            });
     }
 
     // "Cabinet is not empty..." is asked once per cabinet, however often it is met.
@@ -121,7 +128,7 @@ class Planner {
 
     bool deleteContainer(const SubtreeRow& row, const Subtree& subtree) {
         const QString path = pathOf(row);
-        const std::vector<SubtreeRow>& children = subtree.childrenOf(path);
+        const SubtreeChildren children = subtree.childrenOf(path);
         if (row.type == object_type::Cabinet && anyLeft(children) && !cabinetMayGo(row))
             return false;
         for (const SubtreeRow& child : children) {
@@ -370,10 +377,10 @@ void WriteDelete(engine::Database& db, const DeletePlan& plan) {
     executeChunked(db, QStringLiteral("DELETE FROM Object WHERE ObjectID IN (%1)"), ids);
 }
 
-DeleteOutcome CarryOutDelete(engine::Database& db, const DeletePlan& planned,
+DeleteOutcome CarryOutDelete(engine::Database& db, DeletePlan planned,
                              const std::function<bool(const QString& path)>& removeFile,
                              const std::function<void(const QString& path)>& putBack,
-                             const std::function<DeletePlan(const DeletePlan&)>& settle) {
+                             const std::function<DeletePlan(DeletePlan)>& settle) {
     DeleteOutcome outcome;
     // Begun with the write lock held, so that what is checked now stays so until the commit.
     engine::Transaction whole(db);
@@ -384,7 +391,8 @@ DeleteOutcome CarryOutDelete(engine::Database& db, const DeletePlan& planned,
         outcome.changedRows << row.container + row.name;
     if (!outcome.changedRows.isEmpty())
         return outcome;
-    const DeletePlan plan = settle ? settle(planned) : planned;
+    // The plan is handed on, never copied: a delete of 100,000 rows holds each row once.
+    DeletePlan plan = settle ? settle(std::move(planned)) : std::move(planned);
     QSet<std::int32_t> kept;
     std::vector<QString> removed;
     try {
@@ -403,7 +411,7 @@ DeleteOutcome CarryOutDelete(engine::Database& db, const DeletePlan& planned,
             if (kept.isEmpty())
                 rows.commit();
         }
-        outcome.done = kept.isEmpty() ? plan : WithoutItems(plan, kept);
+        outcome.done = kept.isEmpty() ? std::move(plan) : WithoutItems(plan, kept);
         if (!kept.isEmpty())
             WriteDelete(db, outcome.done);
         whole.commit();

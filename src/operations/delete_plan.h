@@ -97,10 +97,10 @@ struct DeleteOutcome {
 // given, runs next, inside the transaction with the write lock held, and gives the plan to
 // write: a check that must see every row another program committed before the delete's own
 // commit (no other item names a file that goes) belongs there.
-DeleteOutcome CarryOutDelete(engine::Database& db, const DeletePlan& plan,
+DeleteOutcome CarryOutDelete(engine::Database& db, DeletePlan plan,
                              const std::function<bool(const QString& path)>& removeFile,
                              const std::function<void(const QString& path)>& putBack = {},
-                             const std::function<DeletePlan(const DeletePlan&)>& settle = {});
+                             const std::function<DeletePlan(DeletePlan)>& settle = {});
 
 // What deleting one item's rows came to.
 struct ItemDeleteOutcome {

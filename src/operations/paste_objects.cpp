@@ -7,33 +7,16 @@
 #include "operations/move_rows.h"
 #include "operations/paste_rows.h"
 #include "platform/clock.h"
+#include "platform/freed_memory.h"
 #include "platform/gathered_messages.h"
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "session/app_state.h"
 #include "views/explorer_entry.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 using platform::MsgBox;
 using platform::MsgButtons;
 using platform::MsgIcon;
-
-namespace {
-
-// A copied tree's identifiers, names and places are held in memory while it is written (about
-// 60 MB for a folder of 100,000 items), and the engine's page cache takes its pages meanwhile,
-// above them in the heap. The allocator keeps what the tree freed for the process, under those
-// pages, so without this the program would hold a large paste's peak for the rest of its run.
-void GiveBackCopiedRowsMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
-}  // namespace
 
 void PasteCopiedObjects(AppState& state, engine::Database& db,
                         const std::vector<SelectedObject>& pasteList, const QString& destination) {
@@ -43,7 +26,9 @@ void PasteCopiedObjects(AppState& state, engine::Database& db,
         platform::WaitPointer wait;
         outcome = CopyRows(db, pasteList, destination, platform::Now().date());
     }
-    GiveBackCopiedRowsMemory();
+    // A copied tree's identifiers, names and places (about 60 MB for a folder of 100,000
+    // items) were held while it was written.
+    platform::GiveBackFreedMemory();
     if (outcome.destinationGone) {
         MsgBox(DestinationGoneText(destination), MsgButtons::OK, MsgIcon::Information);
         ExplorerContainerGone();

@@ -33,22 +33,36 @@ Subtree::Subtree(engine::Database& db, const QString& containerKey) : key_(conta
     // Each row is taken as it is read: a subtree of 100,000 rows held once more as the
     // engine's values would double what it costs.
     std::vector<QVariant> values;
-    db.forEachRow(
-        QStringLiteral("SELECT %1 FROM Object WHERE %2 ORDER BY ObjectID")
-            .arg(SubtreeColumns(), BeneathCondition(QStringLiteral("ObjectContainer"))),
-        BeneathParameters(containerKey), [&](const engine::Statement& row) {
-            values.resize(size_t(row.columnCount()));
-            for (int i = 0; i < row.columnCount(); ++i)
-                values[size_t(i)] = row.column(i);
-            rows_.push_back(SubtreeRowAt(values));
-            byContainer_[FoldedAsCatalogue(rows_.back().container)].push_back(rows_.back());
-        });
+    std::vector<std::uint32_t>* lastContainer = nullptr;
+    std::uint32_t lastPlace = 0;
+    QHash<QString, QString> kinds;
+    db.forEachRow(QStringLiteral("SELECT %1 FROM Object WHERE %2 ORDER BY ObjectID")
+                      .arg(SubtreeColumns(), BeneathCondition(QStringLiteral("ObjectContainer"))),
+                  BeneathParameters(containerKey), [&](const engine::Statement& row) {
+                      values.resize(size_t(row.columnCount()));
+                      for (int i = 0; i < row.columnCount(); ++i)
+                          values[size_t(i)] = row.column(i);
+                      rows_.push_back(SubtreeRowAt(values));
+                      SubtreeRow& read = rows_.back();
+                      // The few kinds of rows, and the container that rows of one container mostly
+                      // come one after another in, are each held once and their key folded once.
+                      if (const auto kind = kinds.constFind(read.type); kind != kinds.cend())
+                          read.type = *kind;
+                      else
+                          kinds.insert(read.type, read.type);
+                      if (lastContainer && read.container == rows_[lastPlace].container)
+                          read.container = rows_[lastPlace].container;
+                      else
+                          lastContainer = &byContainer_[FoldedAsCatalogue(read.container)];
+                      lastPlace = std::uint32_t(rows_.size() - 1);
+                      lastContainer->push_back(lastPlace);
+                  });
 }
 
-const std::vector<SubtreeRow>& Subtree::childrenOf(const QString& key) const {
-    static const std::vector<SubtreeRow> none;
+SubtreeChildren Subtree::childrenOf(const QString& key) const {
+    static const std::vector<std::uint32_t> none;
     const auto found = byContainer_.constFind(FoldedAsCatalogue(key));
-    return found == byContainer_.cend() ? none : *found;
+    return {rows_, found == byContainer_.cend() ? none : *found};
 }
 
 bool IsAsSelected(const SubtreeRow& row, const SelectedObject& entry) {

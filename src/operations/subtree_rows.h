@@ -7,7 +7,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace engine {
@@ -28,20 +30,66 @@ struct SubtreeRow {
     qint64 rowNumber = 0;  // the engine's rowid, to tell the row from one written in its place
 };
 
+// The rows directly in one container of a Subtree, in the order of their identifiers. Each row
+// is held once, by the subtree: a container's rows are only their places among its rows.
+class SubtreeChildren {
+  public:
+    class iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = SubtreeRow;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const SubtreeRow*;
+        using reference = const SubtreeRow&;
+
+        iterator() = default;
+        iterator(const std::vector<SubtreeRow>* rows, const std::uint32_t* at)
+            : rows_(rows), at_(at) {}
+        reference operator*() const { return (*rows_)[*at_]; }
+        pointer operator->() const { return &(*rows_)[*at_]; }
+        iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator was = *this;
+            ++at_;
+            return was;
+        }
+        bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+      private:
+        const std::vector<SubtreeRow>* rows_ = nullptr;
+        const std::uint32_t* at_ = nullptr;
+    };
+
+    SubtreeChildren(const std::vector<SubtreeRow>& rows, const std::vector<std::uint32_t>& places)
+        : rows_(&rows), places_(&places) {}
+    iterator begin() const { return {rows_, places_->data()}; }
+    iterator end() const { return {rows_, places_->data() + places_->size()}; }
+    bool empty() const { return places_->empty(); }
+    size_t size() const { return places_->size(); }
+
+  private:
+    const std::vector<SubtreeRow>* rows_;
+    const std::vector<std::uint32_t>* places_;
+};
+
 // Everything beneath one container key, read in one query by the literal prefix test, and
 // grouped by the container each row lies in. Rows keep the order of their identifiers.
 class Subtree {
   public:
     Subtree(engine::Database& db, const QString& containerKey);
     // The rows directly in the container `key`, compared as the catalogue compares texts.
-    const std::vector<SubtreeRow>& childrenOf(const QString& key) const;
+    SubtreeChildren childrenOf(const QString& key) const;
     const std::vector<SubtreeRow>& rows() const { return rows_; }
     const QString& key() const { return key_; }
 
   private:
     QString key_;
     std::vector<SubtreeRow> rows_;
-    QHash<QString, std::vector<SubtreeRow>> byContainer_;
+    // Places in rows_, by the folded key of the container the rows lie in.
+    QHash<QString, std::vector<std::uint32_t>> byContainer_;
 };
 
 // True when the row is the one the entry was collected from, or the entry carries no row to

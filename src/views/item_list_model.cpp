@@ -56,6 +56,13 @@ void ListRow::setTexts(std::initializer_list<QAnyStringView> texts) {
                     } else if constexpr (std::is_same_v<Part, QLatin1StringView>) {
                         for (const char c : part)
                             *out++ = QLatin1Char(c);
+                    } else if (std::all_of(part.begin(), part.end(), [](const auto c) {
+                                   return (static_cast<unsigned char>(c) & 0x80) == 0;
+                               })) {
+                        // Most names are plain ASCII, which is its own UTF-16: a decoder
+                        // made for each text of each row would cost more than the copy.
+                        for (const auto c : part)
+                            *out++ = QLatin1Char(static_cast<char>(c));
                     } else {
                         // Invalid bytes become U+FFFD and a leading byte-order mark is kept,
                         // as QString::fromUtf8 reads them.

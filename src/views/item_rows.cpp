@@ -121,6 +121,9 @@ std::optional<ItemRow> itemFrom(const engine::Statement& row, const FilePresentT
     return item;
 }
 
+// Folders read before the count of a container's rows is worth its reading of the index.
+constexpr qint64 kFoldersWorthCounting = 1000;
+
 // " IN (n, ...)" of the row numbers: numbers the program read itself, written out, as a
 // statement binds at most 999 values.
 QString rowNumbersIn(const std::vector<qint64>& rows) {
@@ -152,6 +155,7 @@ void ForEachContainerRow(engine::Database& db, const QString& key, bool descendi
         rank += descending ? -1 : 1;
         take(std::move(item));
     };
+    qint64 foldersRead = 0;
     const auto readFolders = [&] {
         db.forEachRow(
             // Ordered by the stored name, not by the start that is read of it.
@@ -162,6 +166,7 @@ void ForEachContainerRow(engine::Database& db, const QString& key, bool descendi
                 (among ? QStringLiteral(" AND rowid") + numbered : QString()) +
                 QStringLiteral(" ORDER BY ObjectName") + order,
             {key}, [&](const engine::Statement& row) {
+                ++foldersRead;
                 const std::optional<std::int32_t> id = HeldIdentifier(row.column(0));
                 if (!id)
                     return;
@@ -188,10 +193,18 @@ void ForEachContainerRow(engine::Database& db, const QString& key, bool descendi
     if (descending) {
         readItems();
         readFolders();
-    } else {
-        readFolders();
-        readItems();
+        return;
     }
+    readFolders();
+    // The reading of the items goes through every row of the container to find those of an
+    // item's type: in a container of many folders that is a row looked up for each folder. The
+    // count of the container's rows reads its index alone; when the folders are all there is,
+    // no item is there to read.
+    if (!among && foldersRead >= kFoldersWorthCounting &&
+        db.scalar(QStringLiteral("SELECT count(*) FROM Object WHERE ObjectContainer = ?"), {key})
+                .toLongLong() == foldersRead)
+        return;
+    readItems();
 }
 
 std::vector<ItemRow> ReadContainerRows(engine::Database& db, const QString& key, bool descending,

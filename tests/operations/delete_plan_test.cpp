@@ -143,6 +143,31 @@ TEST_F(DeletePlanTest, AFolderGoesDepthFirstAndStaysWithARefusedMasterInIt) {
     EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectContainer LIKE 'Cab\\G%'"), 0);
 }
 
+// Rows of a folder and of its sub-folder written in turns, as identifiers come: each container
+// still gives its own rows, sub-folders first.
+TEST_F(DeletePlanTest, AFolderWhoseRowsWereWrittenInTurnsWithItsSubFoldersGoesDepthFirst) {
+    const int f = folderIn("Cab\\", "F");
+    std::vector<int> inF;
+    std::vector<int> inS;
+    int s = 0;
+    for (int i = 0; i < 3; ++i) {
+        inF.push_back(note("Cab\\F\\", QStringLiteral("f%1").arg(i)));
+        if (i == 0)
+            s = folderIn("Cab\\F\\", "S");
+        inS.push_back(note("Cab\\F\\S\\", QStringLiteral("s%1").arg(i)));
+    }
+    const DeleteOutcome outcome = remove({entry(f, "Folder")});
+    std::vector<int> items;
+    for (const SubtreeRow& item : outcome.done.items)
+        items.push_back(item.id);
+    std::vector<int> expected = inS;
+    expected.insert(expected.end(), inF.begin(), inF.end());
+    EXPECT_EQ(items, expected);
+    ASSERT_EQ(outcome.done.containers.size(), 2u);
+    EXPECT_EQ(outcome.done.containers[0].id, s);
+    EXPECT_EQ(outcome.done.containers[1].id, f);
+}
+
 TEST_F(DeletePlanTest, ANonEmptyCabinetIsDeletedOnlyWhenTheAnswerIsYes) {
     const int cab = cabinet("Full");
     note("Full\\", "n");

@@ -72,6 +72,38 @@ TEST_F(CatalogueRowsTest, FoldersAndItemsInBothOrders) {
     EXPECT_TRUE(ReadContainerRows(*db, "Cab\\", false, {}, &none).empty());
 }
 
+// A container of many folders, alone or with an item or a row no list shows among them: each
+// listed row is there, folders first, whatever else lies beside them.
+TEST_F(CatalogueRowsTest, AContainerOfManyFoldersListsTheItemsBesideThem) {
+    constexpr int kFolders = 1200;
+    const struct {
+        const char* name;
+        const char* otherType;  // a row beside the folders, or none
+        bool listed;
+    } cases[] = {
+        {"folders alone", nullptr, false},
+        {"with a note", "Memo", true},
+        {"with a row of an unknown type", "Scroll", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QStringLiteral("%1\\").arg(QLatin1String(c.name));
+        add("Cabinet", c.name, {});
+        {
+            engine::Transaction transaction(*db);
+            for (int i = 0; i < kFolders; ++i)
+                add("Folder", QStringLiteral("F%1").arg(i, 4, 10, QLatin1Char('0')), key);
+            if (c.otherType)
+                add(c.otherType, "A beside", key, {{"Type", "Notes"}});
+            transaction.commit();
+        }
+        const std::vector<ItemRow> rows = ReadContainerRows(*db, key, false, {});
+        ASSERT_EQ(rows.size(), size_t(kFolders + (c.listed ? 1 : 0)));
+        EXPECT_EQ(rows.front().name(), "F0000");
+        EXPECT_EQ(rows.back().name(), c.listed ? "A beside" : "F1199");
+    }
+}
+
 TEST_F(CatalogueRowsTest, CopiesShowTheirMastersDataUnderTheirOwnKey) {
     const QDateTime modified(QDate(2026, 5, 1), QTime(10, 0));
     const int master = add("Electronic Files", "report.doc", "A\\",
