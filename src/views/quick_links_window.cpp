@@ -124,9 +124,9 @@ QuickLinksWindow::QuickLinksWindow(AppState& state, QWidget* parent)
                    {"Command3", "Refresh", 4680, "Press to refresh Quinklinks list."}};
     QPushButton* made[3];
     for (int i = 0; i < 3; ++i)
-        made[i] = platform::TwipsButton(this, buttons[i].name, QString::fromLatin1(buttons[i].text),
-                                        QString::fromLatin1(buttons[i].tip), buttons[i].x, 3600,
-                                        1095);
+        made[i] =
+            platform::TwipsButton(this, buttons[i].name, QString::fromLatin1(buttons[i].text),
+                                  QString::fromLatin1(buttons[i].tip), buttons[i].x, 3600, 1095);
     openButton_ = made[0];
     removeButton_ = made[1];
     refreshButton_ = made[2];
