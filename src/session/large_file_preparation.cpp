@@ -49,9 +49,6 @@ struct PreparedReads {
 
 namespace {
 
-// How soon a call that came during a wait for another program's lock is tried again.
-constexpr int kAfterLockWaitMs = 20;
-
 // Up to how many rows a cabinet is listed by their row numbers, each named in the statement.
 constexpr size_t kMostRowsListedByNumber = 20000;
 

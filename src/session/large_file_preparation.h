@@ -11,6 +11,9 @@
 #include <optional>
 #include <vector>
 
+// How soon a call that came during a wait for another program's lock is tried again.
+constexpr int kAfterLockWaitMs = 20;
+
 struct AppState;
 class BackgroundIndexBuild;
 

@@ -90,9 +90,6 @@ QString RepairDiskFullText(const QString& path) {
 
 namespace {
 
-// How soon a call that came during a wait for another program's lock is tried again.
-constexpr int kAfterLockWaitMs = 20;
-
 // While the shared connection waits for another program's lock, the windows go on painting
 // under the hourglass and the timers run; the wait counts as an operation in progress, so that
 // the reminder ticker's tick, which writes, skips its turn instead of writing in the middle of
