@@ -638,11 +638,33 @@ ExplorerWindow::Listing ExplorerWindow::listNode(QTreeWidgetItem* item) {
     };
     // The rows go into the list's own records as they are read, each once.
     std::vector<ListRow> rows;
+    const auto takeRow = [&rows](ItemRow&& row) {
+        rows.push_back(MakeExplorerRow(std::move(row)));
+    };
     try {
-        ForEachContainerRow(
-            *db, key, sortDescending_, filePresent,
-            [&rows](ItemRow&& row) { rows.push_back(MakeExplorerRow(std::move(row))); },
-            prepared ? &*prepared : nullptr);
+        if (prepared) {
+            // A cabinet of the file being prepared is read by its rows' numbers, in steps
+            // between which the window goes on answering. Each step ends the reading where the
+            // list no longer waits for it: another listing began, or the catalogue was closed,
+            // changed or prepared (the container is then listed by its index).
+            const auto betweenSteps = [&] {
+                platform::ProcessPendingEvents();
+                return !stopped(self) && listing == listing_ && state_.CurrentDbPath == catalogue &&
+                       state_.CurrentDb.get() == db && CatalogueBeingPrepared(state_);
+            };
+            if (!ForEachContainerRowInSteps(*db, key, sortDescending_, filePresent, *prepared,
+                                            takeRow, betweenSteps)) {
+                if (stopped(self))
+                    return Listing::Gone;
+                if (listing != listing_)
+                    return Listing::Overtaken;
+                // The container is read again as it stands now.
+                QTreeWidgetItem* again = node(key);
+                return again ? listNode(again) : Listing::Failed;
+            }
+        } else {
+            ForEachContainerRow(*db, key, sortDescending_, filePresent, takeRow);
+        }
     } catch (const engine::DbError& error) {
         // Damage met here is the file's: its one question is the repair, and a repair lists
         // the explorer again. Any other failure leaves the list empty and says why: it would

@@ -6,8 +6,12 @@
 #include "catalogue/object_row.h"
 #include "catalogue/rows_as_read.h"
 #include "catalogue/text_length.h"
+#include "catalogue/text_order.h"
 #include "views/item_status.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -137,6 +141,60 @@ QString rowNumbersIn(const std::vector<qint64>& rows) {
     return in + QLatin1Char(')');
 }
 
+// The fields of a folder's row, as readFolder takes them, and how many there are.
+QString folderSql(const QString& where, const QString& afterTable = {}, const QString& extra = {}) {
+    return QStringLiteral("SELECT ObjectID, %1, RegisteredOn, ObjectType, %2")
+               .arg(ShownTextSql(QStringLiteral("ObjectName")),
+                    ShownTextSql(QStringLiteral("Description"))) +
+           extra + QStringLiteral(" FROM Object") + afterTable + QStringLiteral(" WHERE ") + where;
+}
+constexpr int kFolderFields = 5;
+
+std::optional<ItemRow> folderFrom(const engine::Statement& row) {
+    const std::optional<std::int32_t> id = HeldIdentifier(row.column(0));
+    if (!id)
+        return std::nullopt;
+    ItemRow folder;
+    folder.shown.objectId = *id;
+    folder.shown.date = dateOf(row, 2);
+    folder.shown.setTexts({utf8(row, 1), {}, {}, utf8(row, 3), utf8(row, 4)});
+    return folder;
+}
+
+// The fields of an item's row with its master's, as itemFrom takes them, from `from` (the
+// table named "o").
+QString itemSql(const QString& from, const QString& where, const QString& extra = {}) {
+    return QStringLiteral("SELECT ") + kItemFields + extra + QStringLiteral(" FROM ") + from +
+           QStringLiteral(" LEFT JOIN Object m ON m.ObjectID = o.MasterID WHERE ") + where;
+}
+constexpr int kItemFieldCount = Shown + 1 + kShownFields;
+const QString kItemTypes =
+    QStringLiteral("o.ObjectType IN ('Electronic Files', 'Memo', 'Internet Links')");
+
+// How many row numbers one step of a reading in steps reads: a few milliseconds of work.
+constexpr size_t kRowsAStep = 500;
+
+// Hands the rows over with their places in the ascending reading by name: counted up from 0
+// as the ascending order reads them, down from the top as the descending one does.
+class RankedTake {
+  public:
+    RankedTake(bool descending, const std::function<void(ItemRow&&)>& take)
+        : descending_(descending),
+          rank_(descending ? std::numeric_limits<std::int32_t>::max() : 0),
+          take_(take) {}
+
+    void operator()(ItemRow&& item) {
+        item.shown.nameRank = rank_;
+        rank_ += descending_ ? -1 : 1;
+        take_(std::move(item));
+    }
+
+  private:
+    bool descending_;
+    std::int32_t rank_;
+    const std::function<void(ItemRow&&)>& take_;
+};
+
 }  // namespace
 
 void ForEachContainerRow(engine::Database& db, const QString& key, bool descending,
@@ -147,48 +205,29 @@ void ForEachContainerRow(engine::Database& db, const QString& key, bool descendi
         return;
     const QString order = descending ? QStringLiteral(" DESC") : QString();
     const QString numbered = among ? rowNumbersIn(*among) : QString();
-    // Each row's place in the ascending reading by name: counted up from 0 as the ascending
-    // order reads them, down from the top as the descending one does.
-    std::int32_t rank = descending ? std::numeric_limits<std::int32_t>::max() : 0;
-    const auto place = [&](ItemRow&& item) {
-        item.shown.nameRank = rank;
-        rank += descending ? -1 : 1;
-        take(std::move(item));
-    };
+    RankedTake place(descending, take);
     qint64 foldersRead = 0;
     const auto readFolders = [&] {
         db.forEachRow(
             // Ordered by the stored name, not by the start that is read of it.
-            QStringLiteral("SELECT ObjectID, %1, RegisteredOn, ObjectType, %2 FROM Object WHERE "
-                           "ObjectContainer = ? AND ObjectType = 'Folder'")
-                    .arg(ShownTextSql(QStringLiteral("ObjectName")),
-                         ShownTextSql(QStringLiteral("Description"))) +
-                (among ? QStringLiteral(" AND rowid") + numbered : QString()) +
+            folderSql(QStringLiteral("ObjectContainer = ? AND ObjectType = 'Folder'") +
+                      (among ? QStringLiteral(" AND rowid") + numbered : QString())) +
                 QStringLiteral(" ORDER BY ObjectName") + order,
             {key}, [&](const engine::Statement& row) {
                 ++foldersRead;
-                const std::optional<std::int32_t> id = HeldIdentifier(row.column(0));
-                if (!id)
-                    return;
-                ItemRow folder;
-                folder.shown.objectId = *id;
-                folder.shown.date = dateOf(row, 2);
-                folder.shown.setTexts({utf8(row, 1), {}, {}, utf8(row, 3), utf8(row, 4)});
-                place(std::move(folder));
+                if (auto folder = folderFrom(row))
+                    place(std::move(*folder));
             });
     };
     const auto readItems = [&] {
-        db.forEachRow(
-            QStringLiteral("SELECT ") + kItemFields +
-                QStringLiteral(" FROM Object o LEFT JOIN Object m ON m.ObjectID = o.MasterID "
-                               "WHERE o.ObjectContainer = ? AND o.ObjectType IN ('Electronic "
-                               "Files', 'Memo', 'Internet Links')") +
-                (among ? QStringLiteral(" AND o.rowid") + numbered : QString()) +
-                QStringLiteral(" ORDER BY o.ObjectName") + order,
-            {key}, [&](const engine::Statement& row) {
-                if (auto item = itemFrom(row, filePresent))
-                    place(std::move(*item));
-            });
+        db.forEachRow(itemSql(QStringLiteral("Object o"),
+                              QStringLiteral("o.ObjectContainer = ? AND ") + kItemTypes +
+                                  (among ? QStringLiteral(" AND o.rowid") + numbered : QString())) +
+                          QStringLiteral(" ORDER BY o.ObjectName") + order,
+                      {key}, [&](const engine::Statement& row) {
+                          if (auto item = itemFrom(row, filePresent))
+                              place(std::move(*item));
+                      });
     };
     if (descending) {
         readItems();
@@ -196,6 +235,9 @@ void ForEachContainerRow(engine::Database& db, const QString& key, bool descendi
         return;
     }
     readFolders();
+    // The rows read by number are all folders: no item is there to read.
+    if (among && foldersRead == qint64(among->size()))
+        return;
     // The reading of the items goes through every row of the container to find those of an
     // item's type: in a container of many folders that is a row looked up for each folder. The
     // count of the container's rows reads its index alone; when the folders are all there is,
@@ -205,6 +247,78 @@ void ForEachContainerRow(engine::Database& db, const QString& key, bool descendi
                 .toLongLong() == foldersRead)
         return;
     readItems();
+}
+
+bool ForEachContainerRowInSteps(engine::Database& db, const QString& key, bool descending,
+                                const FilePresentTest& filePresent,
+                                const std::vector<qint64>& among,
+                                const std::function<void(ItemRow&&)>& take,
+                                const std::function<bool()>& betweenSteps) {
+    if (among.size() <= kRowsAStep) {
+        ForEachContainerRow(db, key, descending, filePresent, take, &among);
+        return true;
+    }
+    // Each step reads its row numbers by number alone: an index of the container or the type,
+    // should the file have one by now, would be walked whole for each step.
+    std::vector<qint64> numbers = among;
+    std::sort(numbers.begin(), numbers.end());
+    const QString orderKey = QStringLiteral(
+        ", CASE WHEN length(%1ObjectName) <= %2 THEN "
+        "%1ObjectName ELSE substr(%1ObjectName, 1, %2) END");
+    struct Read {
+        bool folder;
+        StoredOrderKey name;
+        ItemRow row;
+    };
+    std::vector<Read> read;
+    read.reserve(numbers.size());
+    for (size_t first = 0; first < numbers.size(); first += kRowsAStep) {
+        if (first > 0 && !betweenSteps())
+            return false;
+        const std::vector<qint64> step(
+            numbers.begin() + qsizetype(first),
+            numbers.begin() + qsizetype(std::min(numbers.size(), first + kRowsAStep)));
+        QSet<qint64> folders;
+        db.forEachRow(
+            folderSql(QStringLiteral("+ObjectContainer = ? AND ObjectType = 'Folder' AND rowid") +
+                          rowNumbersIn(step),
+                      QStringLiteral(" NOT INDEXED"),
+                      orderKey.arg(QString()).arg(kShownTextLength) + QStringLiteral(", rowid")),
+            {key}, [&](const engine::Statement& row) {
+                folders.insert(row.integer(kFolderFields + 1));
+                if (auto folder = folderFrom(row))
+                    read.push_back(
+                        {true, StoredOrderKey::of(row, kFolderFields), std::move(*folder)});
+            });
+        std::vector<qint64> others;
+        for (const qint64 number : step) {
+            if (!folders.contains(number))
+                others.push_back(number);
+        }
+        if (others.empty())
+            continue;
+        db.forEachRow(itemSql(QStringLiteral("Object o NOT INDEXED"),
+                              QStringLiteral("+o.ObjectContainer = ? AND ") + kItemTypes +
+                                  QStringLiteral(" AND o.rowid") + rowNumbersIn(others),
+                              orderKey.arg(QStringLiteral("o.")).arg(kShownTextLength)),
+                      {key}, [&](const engine::Statement& row) {
+                          if (auto item = itemFrom(row, filePresent))
+                              read.push_back({false, StoredOrderKey::of(row, kItemFieldCount),
+                                              std::move(*item)});
+                      });
+    }
+    // The order of one reading: folders, then items, by name (items first, then folders, each
+    // by name backwards, when descending); rows of one name as they were read.
+    std::stable_sort(read.begin(), read.end(), [descending](const Read& a, const Read& b) {
+        if (a.folder != b.folder)
+            return descending ? !a.folder : a.folder;
+        const int byName = compare(a.name, b.name);
+        return descending ? byName > 0 : byName < 0;
+    });
+    RankedTake place(descending, take);
+    for (Read& row : read)
+        place(std::move(row.row));
+    return true;
 }
 
 std::vector<ItemRow> ReadContainerRows(engine::Database& db, const QString& key, bool descending,

@@ -44,6 +44,16 @@ void ForEachContainerRow(engine::Database& db, const QString& key, bool descendi
                          const std::function<void(ItemRow&&)>& take,
                          const std::vector<qint64>* among = nullptr);
 
+// The same of the rows of the numbers `among`, read in steps of a few milliseconds each,
+// between which `betweenSteps` runs (the window's events, say) and may stop the reading
+// (false): then nothing is handed over. The rows come in the order and with the places one
+// reading gives them (of names alike in their first few hundred characters, as read).
+bool ForEachContainerRowInSteps(engine::Database& db, const QString& key, bool descending,
+                                const FilePresentTest& filePresent,
+                                const std::vector<qint64>& among,
+                                const std::function<void(ItemRow&&)>& take,
+                                const std::function<bool()>& betweenSteps);
+
 // The same, gathered.
 std::vector<ItemRow> ReadContainerRows(engine::Database& db, const QString& key, bool descending,
                                        const FilePresentTest& filePresent,

@@ -309,3 +309,73 @@ TEST_F(CatalogueRowsTest, RowsWhoseIdentifierIsNoThirtyTwoBitWholeNumberAreNotLi
         other->execute("DELETE FROM Object WHERE ObjectName IN ('odd', 'VICTIM row')");
     }
 }
+
+// A container read by its rows' numbers in steps: the rows, their order and their places by
+// name are those of one reading, in both directions, whatever the names hold (letter case,
+// accents, digits, signs, a copy ordered by its own name while it shows its master's, a Null
+// name and one stored as bytes by another tool); a stop between steps hands nothing over.
+TEST_F(CatalogueRowsTest, ARowsNumbersReadInStepsListAsOneReadingDoes) {
+    add("Cabinet", "Cab", {});
+    const QStringList pool = {"alpha", "ALPHA-", "ÄPFEL",  "äpfel-", "émile", "Zebra",  "zz",
+                              "10",    "9",      "_under", "~tilde", "ß",     "Straße", "STRASSE-",
+                              "a b",   "a-b",    "[x]",    "x%",     "日本",  "😀",      "Ωmega"};
+    int master = 0;
+    {
+        engine::Transaction transaction(*db);
+        for (int i = 0; i < 2600; ++i) {
+            const QString name = pool[i % pool.size()] + QString::number(i);
+            switch (i % 4) {
+                case 0:
+                    add("Folder", name, "Cab\\");
+                    break;
+                case 1:
+                    master = add("Memo", name, "Cab\\", {{"Type", "Notes"}});
+                    break;
+                case 2:
+                    // A copy: shown with its master's name, ordered by its own.
+                    add("Memo", name, "Cab\\", {{"Type", "Notes"}, {"MasterID", master}});
+                    break;
+                default:
+                    add("Internet Links", name, "Cab\\");
+                    break;
+            }
+        }
+        add("Memo", "elsewhere", "Other\\", {{"Type", "Notes"}});
+        transaction.commit();
+    }
+    auto other = engine::Database::open(db->path(), DatabasePassword());
+    other->execute("PRAGMA ignore_check_constraints = ON");
+    other->execute(
+        "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, "
+        "ObjectContainer, Type) VALUES (9001, 9001, 'Memo', NULL, 'Cab\\', 'Notes'), "
+        "(9002, 9002, 'Folder', CAST('bytes' AS BLOB), 'Cab\\', NULL)");
+    std::vector<qint64> numbers;
+    db->forEachRow("SELECT rowid FROM Object WHERE ObjectContainer = 'Cab\\' ORDER BY random()", {},
+                   [&](const engine::Statement& row) { numbers.push_back(row.integer(0)); });
+    numbers.push_back(99999);  // a row number no row has
+
+    const auto ids = [](const std::vector<ItemRow>& rows) {
+        std::vector<std::pair<std::int32_t, std::int32_t>> result;
+        for (const ItemRow& row : rows)
+            result.emplace_back(row.objectId(), row.shown.nameRank);
+        return result;
+    };
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "descending" : "ascending");
+        const std::vector<ItemRow> once = ReadContainerRows(*db, "Cab\\", descending, {});
+        ASSERT_EQ(once.size(), 2602u);
+        int steps = 0;
+        std::vector<ItemRow> stepped;
+        ASSERT_TRUE(ForEachContainerRowInSteps(
+            *db, "Cab\\", descending, {}, numbers,
+            [&](ItemRow&& row) { stepped.push_back(std::move(row)); },
+            [&] { return ++steps > 0; }));
+        EXPECT_GE(steps, 2) << "the rows are read in steps";
+        EXPECT_EQ(ids(stepped), ids(once));
+        EXPECT_EQ(names(stepped), names(once));
+    }
+    bool handed = false;
+    EXPECT_FALSE(ForEachContainerRowInSteps(
+        *db, "Cab\\", false, {}, numbers, [&](ItemRow&&) { handed = true; }, [] { return false; }));
+    EXPECT_FALSE(handed);
+}
