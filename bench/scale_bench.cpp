@@ -75,6 +75,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -505,6 +506,7 @@ void run(const std::string& catalogue, const Case& c, const Options& options) {
     std::vector<double> bare;
     std::vector<double> like;
     double first = 0;
+    double firstBare = 0;
     // One round of each first, untimed, so that both start from a warm file cache.
     for (int round = -1; round < options.rounds; ++round) {
         // The two take turns at going first.
@@ -530,6 +532,7 @@ void run(const std::string& catalogue, const Case& c, const Options& options) {
                 like.push_back(timed(c.bareLike));
         } else {
             first = p;
+            firstBare = b;
         }
     }
     const std::string wrong = c.check ? c.check() : std::string();
@@ -538,7 +541,8 @@ void run(const std::string& catalogue, const Case& c, const Options& options) {
     std::printf("%-10s %-34s %10.2f ms %10.2f ms %7.2fx%s%s\n", catalogue.c_str(), c.name.c_str(),
                 pm, bm, bm > 0 ? pm / bm : 0.0, wrong.empty() ? "" : "  WRONG: ", wrong.c_str());
     if (c.showFirst)
-        std::printf("%-10s %-34s %10.2f ms\n", "", "  first (cold) run", first);
+        std::printf("%-10s %-34s %10.2f ms %10.2f ms\n", "", "  first (cold) run", first,
+                    firstBare);
     if (c.bareLike)
         std::printf("%-10s %-34s %10s    %10.2f ms\n", "", "  bare with a plain LIKE", "",
                     median(like));
@@ -1714,11 +1718,22 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         utf8(QStringLiteral("%") + kNameWord + QStringLiteral("%")),
         utf8(QStringLiteral("%") + kKeyword + QStringLiteral("%")),
         utf8(QStringLiteral("%") + kDescriptionWord + QStringLiteral("%"))};
+    // About 10,000 names, one in a hundred rows over the whole table: each hit's row on a page of
+    // its own, as the names a user finds are spread.
+    const QByteArray spreadAnywhere = utf8(QStringLiteral("*00.txt*"));
+    const QByteArray spreadLike = utf8(QStringLiteral("%00.txt%"));
+    // The window lists the masters alone: a family once.
+    const int spreadHits = bare.rows(
+        "SELECT rowid FROM Object WHERE ObjectName LIKE ? AND ObjectID = MasterID", {spreadLike});
     const struct {
         const char* title;
         std::function<void()> set;
         std::function<void()> bare;
         std::function<void()> bareLike;
+        int hits = kHits;
+        // The first run of each side starts from an empty page cache of its connection, as the
+        // first search after an opening does, whatever the searches before it read.
+        bool cold = false;
     } searches[] = {
         {"search by name *report*",
          [&] {
@@ -1727,6 +1742,14 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
          },
          [&] { bare.rows(kSearchName, {anywhere[0]}); },
          [&] { bare.rows(kLikeName, {likeAnywhere[0]}); }},
+        {"search by name *00.txt*, spread hits",
+         [&] {
+             tab(0);
+             search.findChild<QLineEdit*>(QStringLiteral("Text1"))
+                 ->setText(QStringLiteral("00.txt"));
+         },
+         [&] { bare.rows(kSearchName, {spreadAnywhere}); },
+         [&] { bare.rows(kLikeName, {spreadLike}); }, spreadHits, true},
         {"search by keywords *budget*",
          [&] {
              tab(2);
@@ -1760,12 +1783,22 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
     for (const auto& s : searches) {
         Case c;
         c.name = s.title;
-        c.prepare = s.set;
+        bool programCold = s.cold;
+        bool bareCold = s.cold;
+        c.prepare = [&] {
+            s.set();
+            if (std::exchange(programCold, false))
+                sqlite3_db_release_memory(GetDatabase(state, path)->handle());
+        };
+        c.prepareBare = [&] {
+            if (std::exchange(bareCold, false))
+                sqlite3_db_release_memory(bare.handle());
+        };
         c.program = [&] { search.onFindNowClicked(); };
         c.bareLike = s.bareLike;
         c.showFirst = true;
         c.bare = s.bare;
-        c.check = [&] { return expectCount("hits", search.list()->rowCount(), kHits); };
+        c.check = [&] { return expectCount("hits", search.list()->rowCount(), s.hits); };
         run(name, c, options);
     }
     // The window as the user has it, shown: a day of items found by date, from the click to the
