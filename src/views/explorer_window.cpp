@@ -86,6 +86,9 @@ class Node : public CompactItem {
     QString text_;
 };
 
+// How many tree nodes are made between two runs of the events: some milliseconds of work.
+constexpr size_t kNodesAStep = 2000;
+
 const platform::ListColumn kColumns[] = {{"Name", 2000}, {"Status", 1000},      {"Date", 1500},
                                          {"Type", 1250}, {"Description", 6000}, {"", 0},
                                          {"ID", 0}};
@@ -379,11 +382,16 @@ bool ExplorerWindow::buildTree(bool letEventsRun) {
         ShowDbError(error);
         return !stopped(self);
     }
-    if (letEventsRun && !rows.empty()) {
+    const int build = ++treeBuilds_;
+    // Where events may run, they run between steps of the nodes' making too, so that a tree of
+    // many folders holds the window no longer than a step; a tree cleared or built again
+    // meanwhile leaves this one unfinished.
+    const auto eventsRan = [&] {
         platform::ProcessPendingEvents();
-        if (stopped(self))
-            return false;
-    }
+        return !stopped(self) && build == treeBuilds_;
+    };
+    if (letEventsRun && !rows.empty() && !eventsRan())
+        return false;
     tree_->setSortingEnabled(false);
     // The nodes are put together apart from the tree and join it at once: a node added to the
     // tree itself is announced to its view one by one, which a tree of many folders feels.
@@ -393,7 +401,12 @@ bool ExplorerWindow::buildTree(bool letEventsRun) {
     // Two pictures serve every node: looked up once, not per node.
     const QIcon cabinetPicture = images_.icon(image_key::Cabinet);
     const QIcon folderPicture = images_.icon(image_key::Folder);
-    for (const TreeNodeRow& row : rows) {
+    for (size_t made = 0; made < rows.size(); ++made) {
+        if (letEventsRun && made > 0 && made % kNodesAStep == 0 && !eventsRan()) {
+            qDeleteAll(cabinets);  // and the folders beneath them
+            return false;
+        }
+        const TreeNodeRow& row = rows[made];
         QTreeWidgetItem* parent = row.cabinet ? nullptr : byKey.value(row.parentKey);
         if (!row.cabinet && !parent)
             continue;
@@ -417,6 +430,7 @@ bool ExplorerWindow::buildTree(bool letEventsRun) {
 
 void ExplorerWindow::clear() {
     ++listing_;
+    ++treeBuilds_;
     list_->clearRows();
     listedKey_.clear();
     tree_->clear();

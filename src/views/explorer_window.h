@@ -133,6 +133,7 @@ class ExplorerWindow : public QWidget {
     bool sorted_ = false;
     int sortKey_ = 0;
     int listing_ = 0;       // counts listings, so that one overtaken by another stops
+    int treeBuilds_ = 0;    // the same of the trees built and cleared
     QString listedKey_;     // the container whose rows the list holds whole, "" for none
     QString treeBuiltFor_;  // the catalogue whose tree the window read when it was loaded
     qint64 treeNodes_ = 0;  // the nodes of the tree as it was last read

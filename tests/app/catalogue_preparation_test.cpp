@@ -23,6 +23,7 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,50 @@ TEST_F(CataloguePreparationTest, TheWindowAnswersWhileTheFileIsPreparedAndShowsI
     EXPECT_TRUE(enabled("mnufile_create"));
     EXPECT_TRUE(enabled("mnufile_register"));
     EXPECT_TRUE(enabled("mnufile_search"));
+    EXPECT_TRUE(fakes.messageBox().shown().empty())
+        << fakes.messageBox().texts().join("\n").toStdString();
+}
+
+// A tree of more folders than are made between two runs of the events: every node is there
+// once, under its own parent, and the first cabinet is listed as before.
+TEST_F(CataloguePreparationTest, ATreeOfManyFoldersIsShownWholeOnceTheFileIsRead) {
+    constexpr int kFolders = 4500;
+    {
+        auto db = engine::Database::open(large, DatabasePassword());
+        engine::Transaction transaction(*db);
+        db->insert("Object", {{"ObjectID", kRows + 1},
+                              {"MasterID", kRows + 1},
+                              {"ObjectType", "Cabinet"},
+                              {"ObjectName", "Other"}});
+        for (int i = 0; i < kFolders; ++i) {
+            // Every tenth folder lies in the folder before it.
+            const QString container =
+                i % 10 == 9 ? QStringLiteral("Other\\F%1\\").arg(i - 1) : QStringLiteral("Other\\");
+            db->insert("Object", {{"ObjectID", kRows + 2 + i},
+                                  {"MasterID", kRows + 2 + i},
+                                  {"ObjectType", "Folder"},
+                                  {"ObjectName", QStringLiteral("F%1").arg(i)},
+                                  {"ObjectContainer", container}});
+        }
+        transaction.commit();
+    }
+    window->Connect(large);
+    ASSERT_TRUE(waitUntil([&] { return explorerListed(); }));
+    ExplorerWindow* explorer = LoadedExplorer();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_EQ(explorer->tree()->topLevelItemCount(), 2);
+    int nodes = 0;
+    for (QTreeWidgetItemIterator it(explorer->tree()); *it; ++it)
+        ++nodes;
+    EXPECT_EQ(nodes, 2 + kFolders);
+    QTreeWidgetItem* other = explorer->node("Other\\");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->childCount(), kFolders - kFolders / 10);
+    QTreeWidgetItem* inner = explorer->node("Other\\F8\\F9\\");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->parent(), explorer->node("Other\\F8\\"));
+    EXPECT_EQ(explorer->currentFolder(), "Cab\\");
+    EXPECT_EQ(explorer->list()->rowCount(), kRows - 1);
     EXPECT_TRUE(fakes.messageBox().shown().empty())
         << fakes.messageBox().texts().join("\n").toStdString();
 }
