@@ -23,7 +23,7 @@ Needs the Debian packages python3-xlib, xvfb, openbox and imagemagick
 Not part of the test suite. Build the program first, then, from the repository (PW: the
 catalogue password, README "The catalogue password"):
 
-  python3 /work/shared/tools/make-fixture.py /tmp/big.vyx --password PW --kind big --rows 1000000
+  python3 ../shared/tools/make-fixture.py /tmp/big.vyx --password PW --kind big --rows 1000000
   bench/window_timing.py /tmp/big.vyx --rounds 5
   bench/window_timing.py CATALOGUE --scenario register --scenario file-selection
 
