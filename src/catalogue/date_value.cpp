@@ -104,9 +104,11 @@ QDateTime StoredClockReading(const QVariant& stored) {
     if (stored.typeId() != QMetaType::QString)
         return {};
     const QString text = stored.toString();
-    const QDateTime when = FromStoredDate(text);
-    if (when.isValid())
-        return platform::ClockReading(when.date(), when.time());
+    // The stored form is the reading itself: no local date-time, which looks up the time zone,
+    // is made of it.
+    const StoredReading reading = ReadStoredDate(QStringView(text));
+    if (reading.isValid())
+        return platform::ClockReading(reading.date, reading.time);
     // Another ISO form (a bare date, a "T" between date and time), read as the reading it is.
     const QDateTime other = QDateTime::fromString(text, Qt::ISODate);
     if (other.isValid())
@@ -116,6 +118,16 @@ QDateTime StoredClockReading(const QVariant& stored) {
     return text.size() > 10 && (text[10] == u'T' || text[10] == u' ')
                ? platform::ClockReading(day, time)
                : QDateTime();
+}
+
+StoredReading StoredClockReadingOf(QByteArrayView utf8) {
+    if (utf8.isNull())
+        return {};
+    const StoredReading reading = ReadStoredDate(utf8);
+    if (reading.isValid())
+        return reading;
+    const QDateTime other = StoredClockReading(QVariant(QString::fromUtf8(utf8)));
+    return other.isValid() ? StoredReading{other.date(), other.time()} : StoredReading{};
 }
 
 QVariant StoredFormOf(const QVariant& value) {

@@ -37,6 +37,11 @@ StoredReading ReadStoredDate(QStringView text);
 // time): such a text is read as a date too.
 QDateTime StoredClockReading(const QVariant& stored);
 
+// What StoredClockReading reads of a stored date's text as the engine hands it over (null for
+// Null), as the date and time of the reading: for readers of many rows, which would otherwise
+// make a string and a date-time of each date they decide.
+StoredReading StoredClockReadingOf(QByteArrayView utf8);
+
 // A date-like QVariant (QDate, QDateTime) as its stored text; anything else unchanged.
 QVariant StoredFormOf(const QVariant& value);
 

@@ -21,31 +21,39 @@ int offsetAt(qint64 msecsSinceEpoch) {
 
 namespace {
 
-qint64 readingMSecs(const QDateTime& reading) {
-    return QDateTime(reading.date(), reading.time(), Qt::UTC).toMSecsSinceEpoch();
+constexpr qint64 kUnixEpochJulianDay = 2440588;
+
+// The reading taken as if it were UTC, counted by hand: a date-time made for it costs more than
+// the deciding of a row it is made for.
+qint64 readingMSecs(const QDate& date, const QTime& time) {
+    return (date.toJulianDay() - kUnixEpochJulianDay) * kDayMSecs + time.msecsSinceStartOfDay();
 }
 
 }  // namespace
 
-ReadingsAgainst::ReadingsAgainst(const QDateTime& now)
-    : now_(now), nowReadingMSecs_(now.isValid() ? readingMSecs(now.toLocalTime()) : 0) {}
+ReadingsAgainst::ReadingsAgainst(const QDateTime& now) : now_(now) {
+    if (now.isValid()) {
+        const QDateTime local = now.toLocalTime();
+        nowReadingMSecs_ = readingMSecs(local.date(), local.time());
+    }
+}
 
-int ReadingsAgainst::sureSide(const QDateTime& reading) const {
-    if (!now_.isValid() || !reading.isValid())
+int ReadingsAgainst::sureSide(const QDate& date, const QTime& time) const {
+    if (!now_.isValid() || !date.isValid() || !time.isValid())
         return 0;
-    const qint64 apart = readingMSecs(reading) - nowReadingMSecs_;
+    const qint64 apart = readingMSecs(date, time) - nowReadingMSecs_;
     constexpr qint64 kShift = qint64(kLongestClockShiftSecs) * 1000;
     return apart < -kShift ? -1 : apart > kShift ? 1 : 0;
 }
 
-bool ReadingsAgainst::passed(const QDateTime& reading) const {
-    const int side = sureSide(reading);
-    return side != 0 ? side < 0 : ReadingPassed(reading, now_);
+bool ReadingsAgainst::passed(const QDate& date, const QTime& time) const {
+    const int side = sureSide(date, time);
+    return side != 0 ? side < 0 : DueMoment(date, time) < now_;
 }
 
-bool ReadingsAgainst::toCome(const QDateTime& reading) const {
-    const int side = sureSide(reading);
-    return side != 0 ? side > 0 : ReadingToCome(reading, now_);
+bool ReadingsAgainst::toCome(const QDate& date, const QTime& time) const {
+    const int side = sureSide(date, time);
+    return side != 0 ? side > 0 : DueMoment(date, time) > now_;
 }
 
 QDateTime LocalDateTime(const QDate& date, const QTime& time) {

@@ -52,12 +52,16 @@ constexpr int kLongestClockShiftSecs = 3 * 3600;
 class ReadingsAgainst {
   public:
     explicit ReadingsAgainst(const QDateTime& now);
-    bool passed(const QDateTime& reading) const;
-    bool toCome(const QDateTime& reading) const;
+    bool passed(const QDateTime& reading) const { return passed(reading.date(), reading.time()); }
+    bool toCome(const QDateTime& reading) const { return toCome(reading.date(), reading.time()); }
+    // The reading of `date` at `time`, as the readings above: no date-time is made of one far
+    // from now.
+    bool passed(const QDate& date, const QTime& time) const;
+    bool toCome(const QDate& date, const QTime& time) const;
 
   private:
     // Which side of now the reading surely lies on: -1 before, 1 after, 0 when too near to say.
-    int sureSide(const QDateTime& reading) const;
+    int sureSide(const QDate& date, const QTime& time) const;
 
     QDateTime now_;
     qint64 nowReadingMSecs_ = 0;  // now's own reading, taken as if it were UTC

@@ -453,13 +453,36 @@ void makeCurrent(bool reminder, const PassRow& own, const PassRow& master, bool 
 
 void currentPass(engine::Database& db, bool reminder, const QString& type, const QDateTime& now,
                  StatusWriter& writer) {
+    QVariantList params{type, platform::ComingReadingsAbove(now)};
+    // A row changes here only by its own status (makeCurrent), and every write of this pass
+    // gives the status that is current, which no rule here changes again. So while no write
+    // before this pass gave a row another status than the one read, the rows whose status
+    // stays are not read: a window opened on thousands of current items would otherwise read
+    // and decide each of them to change nothing. The statuses are compared exactly, as the
+    // rules compare them (Null stays too). The rows are then taken by their ends: the index
+    // that holds the status answers the test without reading the table, and the plus keeps
+    // the engine from taking them by their starts instead.
+    QString staying;
+    QString start = QStringLiteral("Object.ObjDate1 < ?");
+    if (!writer.changesAnything()) {
+        if (reminder) {
+            staying = QStringLiteral(" AND Object.FilePath COLLATE BINARY NOT IN (?, ?)");
+            params << reminder_status::Active << reminder_status::Stopped;
+        } else {
+            staying = QStringLiteral(" AND Object.FilePath COLLATE BINARY NOT IN (?, ?, ?, ?)");
+            params << todo_status::Pending << todo_status::InProgress << todo_status::Suspended
+                   << todo_status::Completed;
+        }
+        start = QStringLiteral("+") + start;
+    }
+    params << platform::PassedReadingsBelow(now);
     const engine::RowSet rows = db.openRecordset(
         QStringLiteral("SELECT Object.rowid, Object.ObjectID, Object.MasterID, Object.FilePath, "
                        "CAST(Object.ObjDate1 AS TEXT), CAST(Object.ObjDate2 AS TEXT), "
                        "Master.FilePath, Master.rowid FROM Object%1 WHERE Object.Type = ? AND "
-                       "Object.ObjDate1 < ? AND Object.ObjDate2 > ?")
-            .arg(kMasterJoin),
-        {type, platform::PassedReadingsBelow(now), platform::ComingReadingsAbove(now)});
+                       "Object.ObjDate2 > ?%2 AND %3")
+            .arg(kMasterJoin, staying, start),
+        params);
     const platform::ReadingsAgainst readings(now);
     for (const auto& row : rows.rows()) {
         // Dates that are no dates make no current item, whatever their texts sort as.

@@ -267,24 +267,28 @@ void ReminderWindow::LoadReminderList() {
         // dates decide, as the status update decides.
         // Each row is read once, straight from the statement, and decided once: a list of
         // thousands of rows would otherwise spend more on converting and deciding than the
-        // engine spends on reading.
+        // engine spends on reading. So the dates are decided and kept as the readings they are
+        // (a date-time made of each looks up the time zone), and the status is compared as the
+        // engine hands it over.
         struct ListedRow {
             std::int32_t id;
             QString name;
-            QDateTime start;
+            ListDate start;
             bool toActivate;
             qint64 rowNumber;
         };
         std::vector<ListedRow> listedRows;
         bool anyCurrent = false;
         const platform::ReadingsAgainst readings(now);
+        const QByteArray active = reminder_status::Active.toUtf8();
+        const QByteArray stopped = reminder_status::Stopped.toUtf8();
         const auto visit = [&](const engine::Statement& row) {
-            const QDateTime start = engine::StoredClockReading(row.column(4));
-            if (!start.isValid() || !readings.passed(start))
+            const engine::StoredReading start = engine::StoredClockReadingOf(row.utf8(4));
+            if (!start.isValid() || !readings.passed(start.date, start.time))
                 return;
             if (reminders) {
-                const QDateTime end = engine::StoredClockReading(row.column(5));
-                if (!end.isValid() || !readings.toCome(end))
+                const engine::StoredReading end = engine::StoredClockReadingOf(row.utf8(5));
+                if (!end.isValid() || !readings.toCome(end.date, end.time))
                     return;
             }
             anyCurrent = true;
@@ -293,12 +297,11 @@ void ReminderWindow::LoadReminderList() {
             const std::optional<std::int32_t> held = HeldIdentifier(row.column(0));
             if (!held || HeldIdentifier(row.column(1)) != held)
                 return;
-            const QString status = row.text(3);
-            listedRows.push_back({*held, row.text(2), start,
-                                  reminders && !status.isNull() &&
-                                      status != reminder_status::Stopped &&
-                                      status != reminder_status::Active,
-                                  row.integer(6)});
+            const QByteArrayView status = row.utf8(3);
+            listedRows.push_back(
+                {*held, row.text(2), ListDateOf(start.date, start.time),
+                 reminders && !status.isNull() && status != stopped && status != active,
+                 row.integer(6)});
         };
         if (reminders)
             ForEachCurrentReminderRow(*db, subType_, now, visit);
@@ -311,9 +314,22 @@ void ReminderWindow::LoadReminderList() {
             std::vector<std::pair<std::int32_t, qint64>> toActivate;  // identifier, row number
             QList<QTreeWidgetItem*> items;
             items.reserve(qsizetype(listedRows.size()));
+            // Rows in the order of their ends often share a start: its text is made once and
+            // shared.
+            ListDate shownStart = kNoListDate;
+            QString startText;
+            // Each item starts as a copy of one that has all three columns, whose texts it shares
+            // until it sets its own: an item filled column by column grows its lists each time.
+            QTreeWidgetItem columns;
+            for (int column = 0; column <= kIdColumn; ++column)
+                columns.setText(column, QString());
             for (const ListedRow& row : listedRows) {
-                auto* item = new QTreeWidgetItem;
-                item->setText(0, DateText(row.start));
+                if (row.start != shownStart || items.isEmpty()) {
+                    shownStart = row.start;
+                    startText = DateText(row.start);
+                }
+                auto* item = new QTreeWidgetItem(columns);
+                item->setText(0, startText);
                 item->setText(1, row.name);
                 item->setText(kIdColumn, QString::number(row.id));
                 items << item;

@@ -164,6 +164,16 @@ TEST_F(ReminderStatusTest, RescheduleAndStatusRules) {
          n.addDays(-3),
          n.addDays(1),
          kNoStatus},
+        {"current reminder whose status is \"Active\" in other letters becomes active",
+         "Reminder",
+         n.addDays(-3),
+         n.addDays(1),
+         "active",
+         0,
+         {},
+         n.addDays(-3),
+         n.addDays(1),
+         "Active"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
