@@ -87,7 +87,7 @@ class Node : public CompactItem {
 };
 
 // How many tree nodes are made between two runs of the events: some milliseconds of work.
-constexpr size_t kNodesAStep = 2000;
+constexpr size_t kNodesAStep = 500;
 
 const platform::ListColumn kColumns[] = {{"Name", 2000}, {"Status", 1000},      {"Date", 1500},
                                          {"Type", 1250}, {"Description", 6000}, {"", 0},

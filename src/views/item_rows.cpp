@@ -172,7 +172,7 @@ const QString kItemTypes =
     QStringLiteral("o.ObjectType IN ('Electronic Files', 'Memo', 'Internet Links')");
 
 // How many row numbers one step of a reading in steps reads: a few milliseconds of work.
-constexpr size_t kRowsAStep = 500;
+constexpr size_t kRowsAStep = 200;
 
 // Hands the rows over with their places in the ascending reading by name: counted up from 0
 // as the ascending order reads them, down from the top as the descending one does.
