@@ -141,7 +141,7 @@ QString rowNumbersIn(const std::vector<qint64>& rows) {
     return in + QLatin1Char(')');
 }
 
-// The fields of a folder's row, as readFolder takes them, and how many there are.
+// The fields of a folder's row, as folderFrom takes them, and how many there are.
 QString folderSql(const QString& where, const QString& afterTable = {}, const QString& extra = {}) {
     return QStringLiteral("SELECT ObjectID, %1, RegisteredOn, ObjectType, %2")
                .arg(ShownTextSql(QStringLiteral("ObjectName")),
