@@ -241,7 +241,9 @@ std::unique_ptr<Database> Database::create(const QString& path) {
 void Database::configure() {
     // A rollback journal works on network shares, where WAL does not.
     exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-    exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    // A commit ends with the journal's removal; only EXTRA flushes the folder after it, so that
+    // a power cut seconds after a commit does not bring the journal back to undo it.
+    exec(QStringLiteral("PRAGMA synchronous = EXTRA"));
     // A page cache that holds a large catalogue's working set (taken only as pages are read):
     // searches then decrypt the file once, and one operation's writes stay in memory until
     // they are committed.
@@ -401,6 +403,7 @@ void Database::changePassword(const QString& newPassword) {
         throw;
     }
     try {
+        exec(QStringLiteral("PRAGMA rekeyed.synchronous = EXTRA"));
         exec(QStringLiteral("SELECT sqlcipher_export('rekeyed')"));
         exec(QStringLiteral("DETACH DATABASE rekeyed"));
     } catch (...) {
@@ -433,6 +436,7 @@ void Database::compact(const QString& sourcePath, const QString& sourcePassword,
                          kEngineSource);
         attach.bind({copy, attachKey(targetPassword)});
         attach.step();
+        source->exec(QStringLiteral("PRAGMA compacted.synchronous = EXTRA"));
         source->exec(QStringLiteral("SELECT sqlcipher_export('compacted')"));
         source->exec(QStringLiteral("DETACH DATABASE compacted"));
     } catch (...) {

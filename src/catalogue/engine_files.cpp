@@ -1,6 +1,7 @@
 #include "catalogue/engine_files.h"
 
 #include "catalogue/engine_error.h"
+#include "platform/durable_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,22 +193,13 @@ int RemoveLeftoverRepairCopies(const QString& target) {
 }
 
 void ReplaceFile(const QString& source, const QString& target) {
-    const QByteArray from = QFile::encodeName(source);
-    const QByteArray to = QFile::encodeName(target);
-    if (std::rename(from.constData(), to.constData()) != 0) {
+    if (!platform::RenameDurably(source, target)) {
         const int error = errno;
         QFile::remove(source);
         throw DbError(errc::General,
                       QStringLiteral("The file '%1' could not be written: %2")
                           .arg(target, QString::fromLocal8Bit(std::strerror(error))),
                       QStringLiteral("Engine.DBEngine"));
-    }
-    // The rename is only durable once the folder that holds both names is on disk.
-    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
     }
 }
 
@@ -228,10 +220,16 @@ QString KeptAsidePath(const QString& path) {
 }
 
 bool KeepAside(const QString& path, const QString& kept) {
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0)
+    // The further name, and a copy's contents, are on disk before the caller goes on to
+    // replace the file under its own name.
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0) {
+        platform::SyncFolderOf(kept);
         return true;
-    if (QFile::copy(path, kept))
+    }
+    if (QFile::copy(path, kept) && platform::SyncFile(kept)) {
+        platform::SyncFolderOf(kept);
         return true;
+    }
     QFile::remove(kept);
     return false;
 }

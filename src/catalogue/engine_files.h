@@ -36,7 +36,8 @@ class RepairCopy {
 int RemoveLeftoverRepairCopies(const QString& target);
 
 // Puts `source` in the place of `target` in one step, replacing any file there, and makes the
-// change durable. Throws DbError when the rename fails; `source` is then removed.
+// change durable (see platform::RenameDurably). Throws DbError when `source` could not be
+// flushed to the disk or the rename fails; `source` is then removed.
 void ReplaceFile(const QString& source, const QString& target);
 
 // True when both names reach one file (symbolic links, "..", doubled separators).
@@ -46,8 +47,8 @@ bool SameFile(const QString& a, const QString& b);
 QString KeptAsidePath(const QString& path);
 
 // Gives the file at `path` the further name `kept` (a hard link, or a complete copy where the
-// file system has no links) and leaves it at `path`. False when neither could be made; no
-// `kept` is then left behind.
+// file system has no links) and leaves it at `path`, the new name flushed to the disk. False
+// when neither could be made; no `kept` is then left behind.
 bool KeepAside(const QString& path, const QString& kept);
 
 }  // namespace engine

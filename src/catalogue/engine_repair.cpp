@@ -6,6 +6,7 @@
 #include "catalogue/engine_files.h"
 #include "catalogue/orphan_pages.h"
 #include "catalogue/page_reader.h"
+#include "platform/durable_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -691,7 +692,7 @@ void salvageInto(RepairState& state, const QString& fresh) {
     if (!state.key.isEmpty())
         sqlite3_key(to.db, state.key.constData(), int(state.key.size()));
     execOrThrow(to.db, "PRAGMA journal_mode = DELETE");
-    execOrThrow(to.db, "PRAGMA synchronous = FULL");
+    execOrThrow(to.db, "PRAGMA synchronous = EXTRA");
     execOrThrow(to.db, "BEGIN");
     state.to = to.db;
     makeFreshSchema(state);
@@ -729,7 +730,7 @@ void swapIntoPlace(const QString& path, const QString& fresh, RepairReport& repo
         ReplaceFile(fresh, path);
     } catch (...) {
         if (journalKept)
-            QFile::rename(kept + QStringLiteral("-journal"), journal);
+            platform::RenameDurably(kept + QStringLiteral("-journal"), journal);
         QFile::remove(kept);
         throw;
     }

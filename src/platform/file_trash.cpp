@@ -1,5 +1,7 @@
 #include "platform/file_trash.h"
 
+#include "platform/durable_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -117,6 +119,13 @@ std::optional<QString> MoveToTrash(const QString& path) {
         return std::nullopt;
     }
     encodeRecordedPath(infoFileOf(inTrash), QFileInfo(path).absoluteFilePath());
+    // The move is on disk only once its folders are: the record first, so that a power cut
+    // never leaves a file in the trash that the trash knows nothing of, then the file's place
+    // in the trash and its leaving its folder.
+    SyncFile(infoFileOf(inTrash));
+    SyncFolderOf(infoFileOf(inTrash));
+    SyncFolderOf(inTrash);
+    SyncFolderOf(QFileInfo(path).absoluteFilePath());
     return inTrash;
 }
 
@@ -127,7 +136,11 @@ bool PutBackFromTrash(const QString& inTrash, const QString& original) {
     // a link.
     if (!renameEntry(inTrash, original))
         return false;
+    // The file is back in its folder on disk before its record goes.
+    SyncFolderOf(original);
+    SyncFolderOf(inTrash);
     QFile::remove(infoFileOf(inTrash));
+    SyncFolderOf(infoFileOf(inTrash));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "views/vol_name_and_label.h"
 
+#include "platform/durable_files.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
 #include "platform/windows1252.h"
@@ -89,8 +90,8 @@ bool VolNameAndLabel::SplitVolumeAndLabel(const QString& text) {
 }
 
 bool VolNameAndLabel::WriteLabelFile(const QString& drivePath) {
-    // Never over an existing file and never through a link; the file is on disk before it
-    // counts as written.
+    // Never over an existing file and never through a link; the file, and its name in the
+    // drive's folder, are on disk before it counts as written.
     const QByteArray path = QFile::encodeName(LabelFilePath(drivePath));
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           S_IRUSR | S_IRGRP | S_IROTH);
@@ -110,6 +111,8 @@ bool VolNameAndLabel::WriteLabelFile(const QString& drivePath) {
     ok = ::close(fd) == 0 && ok;
     if (!ok)
         ::unlink(path.constData());
+    else
+        platform::SyncFolderOf(QFile::decodeName(path));
     return ok;
 }
 

@@ -56,6 +56,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -499,8 +500,9 @@ class IoErrorTest : public ::testing::TestWithParam<size_t> {
     }
 
     // Runs one attempt; returns the folder's snapshot afterwards and the boxes shown by `act`.
+    // `ended` runs once the program has let go of the files, before they are looked at.
     QString attempt(const WriteOperation& op, const std::function<void()>& arm,
-                    QStringList& boxesShown) {
+                    QStringList& boxesShown, const std::function<void()>& ended = {}) {
         Scene scene(fakes.messageBox());
         QFile::copy(start, scene.path);
         op.prepare(scene);
@@ -510,6 +512,8 @@ class IoErrorTest : public ::testing::TestWithParam<size_t> {
         layer.disarm();
         boxesShown = fakes.messageBox().texts();
         scene.closeAll();
+        if (ended)
+            ended();
         return snapshotOf(scene);
     }
 
@@ -601,6 +605,72 @@ TEST_P(IoErrorTest, EveryWriteThatMeetsAFailingDiskSaysSoAndLeavesTheFilesAsThey
         "io errors",
         {QString("operation \"%1\"").arg(op.name), QString("%1 runs").arg(runs),
          QString("%1 errors injected").arg(injected), QString("%1 losses found").arg(losses)});
+}
+
+// The power cut at each write of the operation, and once more just after it ended: what was
+// written but not yet flushed to the disk is lost, names made or removed in the folder since
+// its last flush with them. The next opening finds the files whole, as before or as after; once
+// the operation has ended without a word of a failure, as after, since the user was told it
+// was done (a commit whose journal's removal was not flushed comes back and is undone).
+TEST_P(IoErrorTest, APowerCutAtAnyWriteLeavesTheFilesAsBeforeOrAsAfter) {
+    paths->roots << QDir::tempPath();
+    volumes->drives.push_back(
+        {QDir::tempPath(), "/dev/t", platform::DriveType::Fixed, "TEMP", true});
+    const WriteOperation op = Operations().at(GetParam());
+    QStringList boxes;
+    const QString after = attempt(
+        op, [] {}, boxes);
+    QString untouched;
+    {
+        Scene scene(fakes.messageBox());
+        QFile::copy(start, scene.path);
+        op.prepare(scene);
+        scene.closeAll();
+        untouched = snapshotOf(scene);
+    }
+    // The writes of a run without a power cut: the short run cuts at about fifty of them,
+    // spread over the whole operation, and at each of its last writes (the commit's).
+    attempt(
+        op, [&] { layer.arm(FileFault::Write, std::numeric_limits<int>::max(), false); }, boxes);
+    const int writes = layer.calls();
+    ASSERT_GT(writes, 0);
+    const int step = testing_support::LongRun() ? 1 : std::max(1, writes / 50);
+    const auto cutPower = [&] {
+        layer.cutPower();
+        layer.putMediumBack();
+    };
+    int cuts = 0;
+    int losses = 0;
+    for (int n = 1;; n += n + 4 > writes ? 1 : step) {
+        SCOPED_TRACE(QString("power cut at write %1 of %2").arg(n).arg(writes).toStdString());
+        if (n > 2 * writes + 20) {
+            ADD_FAILURE() << "the operation writes on and on";
+            break;
+        }
+        const QString outcome = attempt(
+            op,
+            [&] {
+                layer.watchWhatIsFlushed();
+                layer.pullMediumAt(FileFault::Write, n);
+            },
+            boxes, cutPower);
+        ++cuts;
+        if (!layer.triggered()) {
+            SCOPED_TRACE("the power cut just after the operation ended");
+            EXPECT_EQ(outcome, after) << difference(outcome, after, after).toStdString();
+            losses += outcome != after;
+            break;
+        }
+        if (outcome != untouched && outcome != after &&
+            !(op.accountedFor && op.accountedFor(outcome, untouched, after, boxes))) {
+            ADD_FAILURE() << "the files are neither as before nor as after:\n"
+                          << difference(outcome, untouched, after).toStdString();
+            ++losses;
+        }
+    }
+    testing_support::PrintFigures(
+        "power cuts", {QString("operation \"%1\"").arg(op.name), QString("%1 power cuts").arg(cuts),
+                       QString("%1 losses found").arg(losses)});
 }
 
 // A disk that fills in the middle of a registration of many files, inside the savepoint of

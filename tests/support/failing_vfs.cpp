@@ -4,7 +4,13 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <map>
 #include <stdexcept>
+#include <string>
 
 namespace testing_support {
 
@@ -66,6 +72,113 @@ struct ShimFile {
     int pullsAtOpen;
 };
 
+// What the disk holds of the engine's files, for power cuts: each name as the last flush of
+// its folder left it, and each file's contents as its last flush left them.
+struct DiskEntry {
+    bool durableExists = false;
+    QByteArray durableContents;
+    // The file under the name now, as the layer made it: 0 when it removed it.
+    ino_t inode = 0;
+    QByteArray flushedContents;  // of the file under the name now
+    bool namePending = false;    // made or removed since the folder's last flush
+};
+
+struct OpenedFile {
+    std::string path;
+    bool flushesFolder = false;  // a journal just made: its first flush flushes the folder
+};
+
+struct Disk {
+    bool watching = false;
+    std::map<std::string, DiskEntry> entries;
+    std::map<const sqlite3_file*, OpenedFile> opened;
+};
+
+Disk& disk() {
+    static Disk state;
+    return state;
+}
+
+ino_t inodeAt(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+QByteArray contentsAt(const std::string& path) {
+    QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Read through the engine's own handle: opening and closing another handle of the file would
+// drop the engine's locks on it.
+QByteArray contentsOf(sqlite3_file* real) {
+    sqlite3_int64 size = 0;
+    if (real->pMethods->xFileSize(real, &size) != SQLITE_OK || size <= 0)
+        return {};
+    QByteArray bytes(qsizetype(size), '\0');
+    real->pMethods->xRead(real, bytes.data(), int(size), 0);
+    return bytes;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// The entry of `path`, taken as the disk holds it when the layer first changes it, or when the
+// name has come to lead to a file that the layer did not put there.
+DiskEntry* entryOf(const std::string& path, sqlite3_file* real = nullptr) {
+    Disk& d = disk();
+    if (!d.watching || path.empty())
+        return nullptr;
+    const ino_t now = inodeAt(path);
+    auto found = d.entries.find(path);
+    if (found != d.entries.end() && found->second.inode == now)
+        return &found->second;
+    DiskEntry entry;
+    entry.inode = now;
+    entry.durableExists = now != 0;
+    entry.durableContents = entry.flushedContents =
+        now == 0 ? QByteArray() : (real ? contentsOf(real) : contentsAt(path));
+    return &(d.entries[path] = entry);
+}
+
+void flushFolder(const std::string& folder) {
+    for (auto& [path, entry] : disk().entries) {
+        if (!entry.namePending || folderOf(path) != folder)
+            continue;
+        entry.durableExists = entry.inode != 0;
+        entry.durableContents = entry.inode != 0 ? entry.flushedContents : QByteArray();
+        entry.namePending = false;
+    }
+}
+
+const std::string& pathOf(sqlite3_file* file) {
+    static const std::string none;
+    const auto found = disk().opened.find(file);
+    return found == disk().opened.end() ? none : found->second.path;
+}
+
+void beforeChange(sqlite3_file* file, sqlite3_file* real) {
+    entryOf(pathOf(file), real);
+}
+
+void afterFlush(sqlite3_file* file, sqlite3_file* real) {
+    const auto opened = disk().opened.find(file);
+    if (opened == disk().opened.end())
+        return;
+    if (DiskEntry* entry = entryOf(opened->second.path, real)) {
+        entry->flushedContents = contentsOf(real);
+        if (!entry->namePending)
+            entry->durableContents = entry->flushedContents;
+    }
+    if (opened->second.flushesFolder) {
+        opened->second.flushesFolder = false;
+        if (disk().watching)
+            flushFolder(folderOf(opened->second.path));
+    }
+}
+
 void pull() {
     ++medium().pulls;
     medium().away = true;
@@ -85,6 +198,7 @@ sqlite3_file* realOf(sqlite3_file* file) {
 }
 
 int shimClose(sqlite3_file* file) {
+    disk().opened.erase(file);
     sqlite3_file* real = realOf(file);
     return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
 }
@@ -102,12 +216,14 @@ int shimWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 
     if (failsNow(true, false, false))
         return arming().fault == FileFault::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE;
     sqlite3_file* real = realOf(file);
+    beforeChange(file, real);
     return real->pMethods->xWrite(real, buffer, amount, offset);
 }
 int shimTruncate(sqlite3_file* file, sqlite3_int64 size) {
     if (lost(file))
         return SQLITE_IOERR_TRUNCATE;
     sqlite3_file* real = realOf(file);
+    beforeChange(file, real);
     return real->pMethods->xTruncate(real, size);
 }
 int shimSync(sqlite3_file* file, int flags) {
@@ -116,7 +232,10 @@ int shimSync(sqlite3_file* file, int flags) {
     if (failsNow(false, true, false))
         return SQLITE_IOERR_FSYNC;
     sqlite3_file* real = realOf(file);
-    return real->pMethods->xSync(real, flags);
+    const int rc = real->pMethods->xSync(real, flags);
+    if (rc == SQLITE_OK)
+        afterFlush(file, real);
+    return rc;
 }
 int shimFileSize(sqlite3_file* file, sqlite3_int64* size) {
     if (lost(file))
@@ -182,13 +301,43 @@ int shimOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int*
     shim->pullsAtOpen = medium().pulls;
     if (medium().away)
         return SQLITE_CANTOPEN;
+    // Temporary files have no name, or go with their handle: no power cut finds them.
+    const std::string path =
+        name && !(flags & SQLITE_OPEN_DELETEONCLOSE) ? std::string(name) : std::string();
+    const bool made = !path.empty() && (flags & SQLITE_OPEN_CREATE) && inodeAt(path) == 0;
+    if (made)
+        entryOf(path);
     const int rc = realLayer()->xOpen(realLayer(), name, shim->real, flags, outFlags);
-    if (shim->real->pMethods)
+    if (shim->real->pMethods) {
         shim->base.pMethods = &kMethods;
+        // As the engine's own file layer does: a journal made afresh has its folder flushed
+        // at its first flush.
+        const bool journal =
+            flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_MASTER_JOURNAL | SQLITE_OPEN_WAL);
+        disk().opened[file] = {path, (flags & SQLITE_OPEN_CREATE) && journal};
+        if (made && disk().watching) {
+            DiskEntry& entry = disk().entries[path];
+            entry.inode = inodeAt(path);
+            entry.flushedContents.clear();
+            entry.namePending = true;
+        }
+    }
     return rc;
 }
 int shimDelete(sqlite3_vfs*, const char* name, int syncDir) {
-    return realLayer()->xDelete(realLayer(), name, syncDir);
+    if (disk().watching && medium().away)
+        return SQLITE_IOERR_DELETE;
+    const std::string path = name ? std::string(name) : std::string();
+    DiskEntry* entry = entryOf(path);
+    const int rc = realLayer()->xDelete(realLayer(), name, syncDir);
+    if (entry && rc == SQLITE_OK) {
+        entry->inode = 0;
+        entry->flushedContents.clear();
+        entry->namePending = true;
+        if (syncDir)
+            flushFolder(folderOf(path));
+    }
+    return rc;
 }
 int shimAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
     return realLayer()->xAccess(realLayer(), name, flags, out);
@@ -257,6 +406,8 @@ FailingFileLayer::FailingFileLayer() {
 FailingFileLayer::~FailingFileLayer() {
     engine::SetFileLayerForNewConnections({});
     arming() = {};
+    disk().entries.clear();
+    disk().watching = false;
 }
 
 void FailingFileLayer::arm(FileFault fault, int nth, bool persistent) {
@@ -269,6 +420,32 @@ void FailingFileLayer::pullMediumAt(FileFault fault, int nth) {
 
 void FailingFileLayer::putMediumBack() {
     medium().away = false;
+}
+
+void FailingFileLayer::watchWhatIsFlushed() {
+    disk().entries.clear();
+    disk().watching = true;
+}
+
+void FailingFileLayer::cutPower() {
+    Disk& d = disk();
+    for (const auto& [path, entry] : d.entries) {
+        // A name that leads elsewhere than the layer left it was changed by the program
+        // itself, which the layer knows nothing of.
+        if (inodeAt(path) != entry.inode)
+            continue;
+        const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+        if (!entry.durableExists) {
+            QFile::remove(name);
+            continue;
+        }
+        QFile file(name);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(entry.durableContents) != entry.durableContents.size())
+            throw std::runtime_error("cannot put back what the disk holds after a power cut");
+    }
+    d.entries.clear();
+    d.watching = false;
 }
 
 void FailingFileLayer::disarm() {

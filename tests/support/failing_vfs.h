@@ -34,6 +34,18 @@ class FailingFileLayer {
     // open before it was pulled stay lost.
     void pullMediumAt(FileFault fault, int nth);
     void putMediumBack();
+    // Power cuts. From watchWhatIsFlushed() on, the layer keeps, for each file it writes, the
+    // contents it had at its last flush (xSync), and for each name made or removed in a
+    // folder whether a flush of that folder followed: the engine flushes the folder after it
+    // makes a journal (at the journal's first flush) and, when asked, after it removes one.
+    // cutPower() then puts every such file back as the disk holds it after a power cut: what
+    // was written since the file's last flush is lost, and a name made or removed since its
+    // folder's last flush is not there or is back. A power cut at the Nth write is
+    // pullMediumAt(FileFault::Write, N) followed by cutPower() once the program let go.
+    // Only the engine's files are known to the layer: a file the program renames or removes
+    // by itself is left as it is.
+    void watchWhatIsFlushed();
+    void cutPower();
     // Whether an armed fault has been given since arm().
     bool triggered() const;
     // Calls of the armed kind seen since arm().
