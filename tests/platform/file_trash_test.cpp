@@ -1,5 +1,6 @@
 // Files moved into the desktop's trash with the record a file manager restores them from.
 #include "platform/file_trash.h"
+#include "platform/observed_flushes.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
@@ -87,6 +88,37 @@ TEST(FileTrashTest, TheRecordHoldsTheOriginalPathPercentEncoded) {
         EXPECT_TRUE(QFile::exists(original));
         EXPECT_FALSE(QFile::exists(info));
     }
+}
+
+// A move to the trash, and a move back, reach the disk before they count as done: the record
+// first, so that a power cut leaves no file in the trash that the trash has no record of; then
+// the file's new place and its old folder. Putting back flushes the file's return before its
+// record goes.
+TEST(FileTrashTest, AMoveToTheTrashAndBackIsFlushedRecordFirst) {
+    TempFolder folder;
+    const ScopedDataHome data(folder.path("data"));
+    const QString documents = folder.path("documents");
+    QDir().mkpath(documents);
+    const QString original = testing_support::WriteFile(documents + "/report.txt", "x");
+    std::optional<QString> inTrash;
+    QStringList flushes;
+    {
+        const testing_support::ObservedFlushes observed;
+        inTrash = platform::MoveToTrash(original);
+        flushes = observed.callsBeneath(folder.root()).filter(QStringLiteral("flush "));
+    }
+    ASSERT_TRUE(inTrash.has_value());
+    EXPECT_EQ(flushes.join('\n').toStdString(),
+              "flush <>/data/Trash/info/report.txt.trashinfo\nflush <>/data/Trash/info\n"
+              "flush <>/data/Trash/files\nflush <>/documents");
+    {
+        const testing_support::ObservedFlushes observed;
+        ASSERT_TRUE(platform::PutBackFromTrash(*inTrash, original));
+        EXPECT_EQ(observed.callsBeneath(folder.root()).join('\n').toStdString(),
+                  "rename <>/data/Trash/files/report.txt <>/documents/report.txt\n"
+                  "flush <>/documents\nflush <>/data/Trash/files\nflush <>/data/Trash/info");
+    }
+    EXPECT_FALSE(QFile::exists(folder.path("data/Trash/info/report.txt.trashinfo")));
 }
 
 }  // namespace
