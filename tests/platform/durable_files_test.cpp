@@ -1,7 +1,7 @@
 // Renames that outlive a power cut: the file's contents reach the disk before it takes the new
 // name, and the folders' entries after.
 #include "platform/durable_files.h"
-#include "platform/observed_flushes.h"
+#include "support/observed_flushes.h"
 #include "support/temp_folder.h"
 
 #include <QDir>

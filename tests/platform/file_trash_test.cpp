@@ -1,6 +1,6 @@
 // Files moved into the desktop's trash with the record a file manager restores them from.
 #include "platform/file_trash.h"
-#include "platform/observed_flushes.h"
+#include "support/observed_flushes.h"
 #include "support/temp_folder.h"
 
 #include <QDir>

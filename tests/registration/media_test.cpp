@@ -4,6 +4,7 @@
 #include "session/app_state.h"
 #include "support/fake_message_box.h"
 #include "support/fake_platform.h"
+#include "support/observed_flushes.h"
 #include "support/temp_folder.h"
 #include "views/media_checks.h"
 #include "views/vol_name_and_label.h"
@@ -245,6 +246,16 @@ TEST_F(LabelFileTest, UnnamedRemovableDiskIsNamedAndLabelled) {
     VolNameAndLabel again;
     EXPECT_TRUE(again.SetVyxVolAndlabel(e, "disk1", "LETTERS")) << "a second call only compares";
     EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
+// A label file counts as written only once it is on the disk, its name in the drive's folder
+// with it: a medium pulled just after would otherwise come back without it.
+TEST_F(LabelFileTest, TheLabelFileIsOnTheDiskWithItsNameBeforeItCountsAsWritten) {
+    const QString e = addDrive("e", DriveType::Removable, "");
+    VolNameAndLabel label;
+    const testing_support::ObservedFlushes flushes;
+    ASSERT_TRUE(label.SetVyxVolAndlabel(e, "DISK1", "Letters"));
+    EXPECT_EQ(flushes.callsBeneath(e).join('\n').toStdString(), "flush <>/vyx.lbl\nflush <>");
 }
 
 TEST_F(LabelFileTest, DecisionByTheDrivesNameAndType) {

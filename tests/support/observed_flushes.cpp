@@ -1,4 +1,4 @@
-#include "platform/observed_flushes.h"
+#include "support/observed_flushes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +22,11 @@ struct Noted {
 Noted& noted() {
     static Noted state;
     return state;
+}
+
+bool watching() {
+    const std::lock_guard<std::mutex> hold(noted().lock);
+    return noted().watching;
 }
 
 void note(const QString& call) {
@@ -83,19 +88,22 @@ QStringList ObservedFlushes::callsBeneath(const QString& folder) const {
 // The C library's own calls, each noted first.
 extern "C" int fsync(int fd) {
     static const auto real = testing_support::next<int (*)(int)>("fsync");
-    testing_support::note(QStringLiteral("flush ") + testing_support::pathOfDescriptor(fd));
+    if (testing_support::watching())
+        testing_support::note(QStringLiteral("flush ") + testing_support::pathOfDescriptor(fd));
     return real(fd);
 }
 
 extern "C" int fdatasync(int fd) {
     static const auto real = testing_support::next<int (*)(int)>("fdatasync");
-    testing_support::note(QStringLiteral("flush ") + testing_support::pathOfDescriptor(fd));
+    if (testing_support::watching())
+        testing_support::note(QStringLiteral("flush ") + testing_support::pathOfDescriptor(fd));
     return real(fd);
 }
 
 extern "C" int rename(const char* from, const char* to) noexcept {
     static const auto real = testing_support::next<int (*)(const char*, const char*)>("rename");
-    testing_support::note(QStringLiteral("rename ") + testing_support::absolute(from) +
-                          QLatin1Char(' ') + testing_support::absolute(to));
+    if (testing_support::watching())
+        testing_support::note(QStringLiteral("rename ") + testing_support::absolute(from) +
+                              QLatin1Char(' ') + testing_support::absolute(to));
     return real(from, to);
 }
