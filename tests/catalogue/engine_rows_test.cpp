@@ -206,6 +206,22 @@ TEST_F(RowsTest, TransactionKeepsItsWritesOnlyWhenCommitted) {
     EXPECT_EQ(countSeenByAnother(), 2);
 }
 
+// Every way to a connection that writes flushes the folder after a commit's journal is
+// removed (EXTRA, 3), which the linked engine must know: without it a power cut soon after
+// the commit brings the journal back and the next opening undoes what the user was told was
+// written.
+TEST_F(RowsTest, EveryConnectionThatWritesKeepsItsCommitsThroughAPowerCut) {
+    const auto synchronous = [](Database& connection) {
+        return connection.scalar("PRAGMA synchronous").toInt();
+    };
+    EXPECT_EQ(synchronous(*db), 3) << "opened";
+    std::unique_ptr<Database> made = Database::create(folder.path("new.vyx"));
+    EXPECT_EQ(synchronous(*made), 3) << "created";
+    // Encryption switched on: a copy under the key takes the file's name and is opened anew.
+    made->changePassword(DatabasePassword());
+    EXPECT_EQ(synchronous(*made), 3) << "encrypted";
+}
+
 TEST_F(RowsTest, NestedTransactionsUndoTheirOwnPartOrAllOfIt) {
     {
         Transaction outer(*db);
