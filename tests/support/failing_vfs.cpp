@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -99,6 +100,14 @@ Disk& disk() {
     return state;
 }
 
+// The engine opens and writes files from other threads too (the index build beside the
+// window): what the layer keeps of them is kept under one lock.
+std::recursive_mutex& diskLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+using DiskHold = std::lock_guard<std::recursive_mutex>;
+
 ino_t inodeAt(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
@@ -160,10 +169,12 @@ const std::string& pathOf(sqlite3_file* file) {
 }
 
 void beforeChange(sqlite3_file* file, sqlite3_file* real) {
+    const DiskHold hold(diskLock());
     entryOf(pathOf(file), real);
 }
 
 void afterFlush(sqlite3_file* file, sqlite3_file* real) {
+    const DiskHold hold(diskLock());
     const auto opened = disk().opened.find(file);
     if (opened == disk().opened.end())
         return;
@@ -198,7 +209,10 @@ sqlite3_file* realOf(sqlite3_file* file) {
 }
 
 int shimClose(sqlite3_file* file) {
-    disk().opened.erase(file);
+    {
+        const DiskHold hold(diskLock());
+        disk().opened.erase(file);
+    }
     sqlite3_file* real = realOf(file);
     return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
 }
@@ -304,6 +318,7 @@ int shimOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int*
     // Temporary files have no name, or go with their handle: no power cut finds them.
     const std::string path =
         name && !(flags & SQLITE_OPEN_DELETEONCLOSE) ? std::string(name) : std::string();
+    const DiskHold hold(diskLock());
     const bool made = !path.empty() && (flags & SQLITE_OPEN_CREATE) && inodeAt(path) == 0;
     if (made)
         entryOf(path);
@@ -325,6 +340,7 @@ int shimOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int*
     return rc;
 }
 int shimDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    const DiskHold hold(diskLock());
     if (disk().watching && medium().away)
         return SQLITE_IOERR_DELETE;
     const std::string path = name ? std::string(name) : std::string();
@@ -406,6 +422,7 @@ FailingFileLayer::FailingFileLayer() {
 FailingFileLayer::~FailingFileLayer() {
     engine::SetFileLayerForNewConnections({});
     arming() = {};
+    const DiskHold hold(diskLock());
     disk().entries.clear();
     disk().watching = false;
 }
@@ -423,11 +440,13 @@ void FailingFileLayer::putMediumBack() {
 }
 
 void FailingFileLayer::watchWhatIsFlushed() {
+    const DiskHold hold(diskLock());
     disk().entries.clear();
     disk().watching = true;
 }
 
 void FailingFileLayer::cutPower() {
+    const DiskHold hold(diskLock());
     Disk& d = disk();
     for (const auto& [path, entry] : d.entries) {
         // A name that leads elsewhere than the layer left it was changed by the program
