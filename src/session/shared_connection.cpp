@@ -109,11 +109,11 @@ QString RepairDiskFullText(const QString& path) {
 QString OpeningDiskFullText(const QString& path) {
     const bool journal = QFileInfo::exists(path + QStringLiteral("-journal"));
     return engine::CatalogueDiskFullText() + QStringLiteral(", so the database ") + path +
-           QStringLiteral(" could not be opened. ") +
+           QStringLiteral(" could not be opened.\r\n") +
            (journal ? QStringLiteral("A write to it that was cut off left its journal beside "
                                      "it, and there is no room to check the file with the "
-                                     "journal played back before it is used. The file and its "
-                                     "journal have been left as they were")
+                                     "journal played back. The file and its journal have been "
+                                     "left as they were")
                     : QStringLiteral("The file has been left as it was")) +
            QStringLiteral("; it opens once there is room on that disk.");
 }

@@ -1018,10 +1018,10 @@ TEST_F(BadFileTest, AHotJournalOnAFullDiskIsLeftAsItLiesAndTheDiskIsSaidToBeFull
         EXPECT_EQ(fakes.messageBox().texts(), QStringList({OpeningDiskFullText(path)}));
         EXPECT_EQ(OpeningDiskFullText(path),
                   "The disk that holds the catalogue is full, so the database " + path +
-                      " could not be opened. A write to it that was cut off left its journal "
-                      "beside it, and there is no room to check the file with the journal "
-                      "played back before it is used. The file and its journal have been left "
-                      "as they were; it opens once there is room on that disk.");
+                      " could not be opened.\r\nA write to it that was cut off left its "
+                      "journal beside it, and there is no room to check the file with the "
+                      "journal played back. The file and its journal have been left as they "
+                      "were; it opens once there is room on that disk.");
         EXPECT_TRUE(bytesOf(path) == before) << "the file was changed";
         EXPECT_TRUE(bytesOf(journal) == journalBefore) << "the journal was changed";
         EXPECT_EQ(entriesOf(folder.root()), entries);
