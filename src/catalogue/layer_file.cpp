@@ -16,7 +16,9 @@ LayerFile::LayerFile(sqlite3_vfs* layer, const QString& path, int kind, int flag
         rc_ = SQLITE_ERROR;
         return;
     }
-    space_.fill('\0', layer_->szOsFile);
+    const size_t units = (size_t(layer_->szOsFile) + sizeof(std::max_align_t) - 1) /
+                         sizeof(std::max_align_t);
+    space_ = std::make_unique<std::max_align_t[]>(units);
     int opened = 0;
     rc_ = layer_->xOpen(layer_, name_.constData(), file(), kind | flags, &opened);
     // A failed open may still leave methods to close with.
@@ -33,7 +35,7 @@ LayerFile::~LayerFile() {
 }
 
 sqlite3_file* LayerFile::file() {
-    return reinterpret_cast<sqlite3_file*>(space_.data());
+    return reinterpret_cast<sqlite3_file*>(space_.get());
 }
 
 qint64 LayerFile::size() {

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+#include <memory>
+
 struct sqlite3_file;
 struct sqlite3_vfs;
 
@@ -34,7 +37,8 @@ class LayerFile {
     // The layer may look past a name's end for parameters, so the name lives as long as the
     // file and ends with an empty parameter.
     QByteArray name_;
-    QByteArray space_;
+    // The layer's own file object, of its size, aligned as any object of it.
+    std::unique_ptr<std::max_align_t[]> space_;
     bool open_ = false;
     int rc_ = 0;
 };
