@@ -93,9 +93,8 @@ OpenOutcome repairAndOpenAgain(AppState& state, const QString& path,
     // What the connection met is not damage of the file under the name: another catalogue
     // was written over it. That one is opened afresh, and offered a repair only where its own
     // opening meets damage.
-    if (state.CurrentDb && state.CurrentDbPath == path && !state.CurrentDb->inTransaction() &&
-        state.CurrentDb->fileReplaced()) {
-        GetDatabase(state, path);
+    if (state.CurrentDb && state.CurrentDbPath == path && state.CurrentDb->fileReplaced()) {
+        LetGoOfReplacedCatalogue(state);
         return OpenOutcome::Failed;
     }
     // The connection that met the damage holds the file that the repair replaces.

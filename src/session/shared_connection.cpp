@@ -91,6 +91,22 @@ void OpenAgainAsAnOpeningDoes(AppState& state, const QString& path) {
     });
 }
 
+void LetGoOfReplacedCatalogue(AppState& state) {
+    // The connection still holds the old file, which the windows show, and what it reads of
+    // a catalogue written over it would look like damage. It is let go as a vanished file is,
+    // and the file under the name now is opened afresh as an opening opens one, with its own
+    // version check and login.
+    const QString replaced = state.CurrentDbPath;
+    state.CurrentDb.close();
+    state.setCurrentDbPath(QString());
+    MsgBox(ReplacedFileText(replaced, bool(state.hooks.connectCatalogue)), MsgButtons::OK,
+           MsgIcon::Critical);
+    if (state.OpenWindows != 0)
+        state.closeExplorer();
+    state.refreshCommandState();
+    OpenAgainAsAnOpeningDoes(state, replaced);
+}
+
 QString UnreadableFileText(const QString& path) {
     return QStringLiteral("The file ") + path +
            QStringLiteral(
@@ -324,20 +340,7 @@ engine::Database* GetDatabase(AppState& state, const QString& path) {
 
     if (state.CurrentDb && path == state.CurrentDbPath && !state.CurrentDb->inTransaction() &&
         state.CurrentDb->fileReplaced()) {
-        // Another program put another file under the catalogue's name, or another catalogue
-        // over its contents: the connection still holds the old one, which the windows show,
-        // and what it reads of the new one would look like damage. It is let go as a vanished
-        // file is, and the file under the name now is opened afresh as an opening opens one,
-        // with its own version check and login.
-        const QString replaced = state.CurrentDbPath;
-        state.CurrentDb.close();
-        state.setCurrentDbPath(QString());
-        MsgBox(ReplacedFileText(replaced, bool(state.hooks.connectCatalogue)), MsgButtons::OK,
-               MsgIcon::Critical);
-        if (state.OpenWindows != 0)
-            state.closeExplorer();
-        state.refreshCommandState();
-        OpenAgainAsAnOpeningDoes(state, replaced);
+        LetGoOfReplacedCatalogue(state);
         return nullptr;
     }
 

@@ -101,6 +101,11 @@ QString RepairReportText(const engine::RepairReport& report, int containersMade 
 // is `openedAgain` or left for the user to open.
 QString ReplacedFileText(const QString& path, bool openedAgain = false);
 
+// Lets go of the shared connection, whose file was found replaced (Database::fileReplaced),
+// and says so: the windows close as for a vanished file, and the file now under the name is
+// opened again (OpenAgainAsAnOpeningDoes).
+void LetGoOfReplacedCatalogue(AppState& state);
+
 // Hands `path`, closed, to the connect step (`hooks.connectCatalogue`), from the event loop:
 // it is opened as an opening opens a catalogue, its version checked and its login asked. The
 // windows of what was open have been closed by the caller. Nothing where no connect step is
