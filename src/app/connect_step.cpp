@@ -176,7 +176,9 @@ void connectWithRepair(AppState& state, const CommandTargets& targets, QString p
     const ConnectStepRunning running;
     const QString chosen = chosenCatalogue(state, std::move(path));
     if (!chosen.isEmpty()) {
-        // Damage met on the way is offered its repair once, and the repaired file connected.
+        // Damage met on the way is offered its repair once, and the repaired file connected,
+        // its login asked again.
+        const LoginStepsRunning loginAsked(chosen);
         OpenOfferingRepair(state, chosen,
                            [&] { return connectSteps(state, targets, chosen, offerNewDialog); });
     }

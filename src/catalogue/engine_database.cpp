@@ -5,6 +5,7 @@
 #include "catalogue/engine_files.h"
 #include "catalogue/engine_pattern.h"
 #include "catalogue/engine_statement.h"
+#include "catalogue/layer_file.h"
 
 #include <QFileInfo>
 
@@ -100,6 +101,18 @@ void readFirstRows(sqlite3* db) {
     }
 }
 
+// The salt at the start of the file at `path`, read through the engine's default file layer
+// (the connections' locks on the file stay as they are): shorter where the file is shorter
+// than a salt, none where it cannot be read.
+std::optional<QByteArray> saltAsItLies(const QString& path) {
+    constexpr int kSaltSize = 16;
+    LayerFile file(sqlite3_vfs_find(nullptr), path, SQLITE_OPEN_MAIN_DB, SQLITE_OPEN_READONLY);
+    QByteArray salt = file.read(0, kSaltSize);
+    if (file.result() != SQLITE_OK)
+        return std::nullopt;
+    return salt;
+}
+
 // The KEY of an ATTACH as a text: a Null key would make SQLCipher take the main file's key, so
 // the empty password (no encryption) is bound as the empty text.
 QString attachKey(const QString& password) {
@@ -140,6 +153,11 @@ class LockWaitScope {
 
 void SetFileLayerForNewConnections(const QByteArray& vfsName) {
     fileLayerName() = vfsName;
+}
+
+sqlite3_vfs* Database::fileLayer() {
+    const QByteArray& layer = fileLayerName();
+    return sqlite3_vfs_find(layer.isEmpty() ? nullptr : layer.constData());
 }
 
 Database::Database(sqlite3* db, QString path, QString password)
@@ -297,13 +315,23 @@ void Database::noteFileIdentity() {
         fileDevice_ = quint64(st.st_dev);
         fileInode_ = quint64(st.st_ino);
     }
+    fileSalt_ = password_.isEmpty() ? QByteArray() : saltAsItLies(path_).value_or(QByteArray());
 }
 
 bool Database::fileReplaced() const {
     struct stat st {};
     if (fileInode_ == 0 || ::stat(QFile::encodeName(path_).constData(), &st) != 0)
         return false;
-    return quint64(st.st_dev) != fileDevice_ || quint64(st.st_ino) != fileInode_;
+    if (quint64(st.st_dev) != fileDevice_ || quint64(st.st_ino) != fileInode_)
+        return true;
+    // Another catalogue written over this one in place (a copy onto it, a restore) keeps the
+    // inode but brings its own salt, which no write through the engine changes: the key this
+    // connection holds no longer reads it. A file cut shorter than a salt is no longer this
+    // one either.
+    if (fileSalt_.isEmpty())
+        return false;
+    const std::optional<QByteArray> salt = saltAsItLies(path_);
+    return salt && *salt != fileSalt_;
 }
 
 void Database::noteFailure(const DbError& error) {
@@ -387,6 +415,7 @@ void Database::changePassword(const QString& newPassword) {
         if (rc != SQLITE_OK)
             throw ErrorFromSqlite(db_, rc, kDatabaseSource);
         password_ = newPassword;
+        noteFileIdentity();
         return;
     }
     // SQLCipher cannot switch encryption on or off in place: write an exported copy under

@@ -17,6 +17,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_vfs;
 
 namespace engine {
 
@@ -61,7 +62,8 @@ class Database {
     // (empty, plain, damaged, other key, truncated) is 3343; so is a file beside which a write
     // that was cut off left its journal when the file with the journal played back would not
     // read whole: the file and its journal are then left byte for byte as they are, for the
-    // repair to keep. Without `waitForLocks` a file that
+    // repair to keep. Where there is no room to try that on a copy, the opening fails with
+    // 3026 and leaves them so too. Without `waitForLocks` a file that
     // another program holds locked fails at once with 3260 instead of being waited for, and the
     // connection goes on failing so until setWaitForLocks(true).
     static std::unique_ptr<Database> open(const QString& path, const QString& password,
@@ -110,7 +112,10 @@ class Database {
     // the file is to be opened afresh before it is used again.
     bool fileLost() const { return fileLost_; }
     // True when the name the file was opened under now names another file (another program
-    // moved or copied one over it): this connection still reads and writes the old one.
+    // moved one over it: this connection still reads and writes the old one), or another
+    // catalogue was written over the file in place (a copy onto it: what the connection holds
+    // of it is that of the old one, and its key does not read the new one). A write of another
+    // program to the same catalogue is neither.
     bool fileReplaced() const;
     // True while a Transaction is open on this connection.
     bool inTransaction() const { return savepointDepth_ > 0; }
@@ -182,12 +187,16 @@ class Database {
     // file and removes it.
     static bool hotJournalBeside(const QString& path, const QString& password);
     // A copy of the file beside it with its hot journal played back into it: the file as its
-    // last committed write left it. "" when the copy cannot be made; the caller removes it.
+    // last committed write left it; the caller removes it. Where the copy cannot be made or
+    // played back (the disk full above all), throws why, the file and its journal untouched.
     static QString playedBackCopy(const QString& path, const QString& password);
     // Whether the file, once its hot journal were played back into it, would read whole: tried
-    // on a played-back copy, the file and its journal left as they lie. True when no copy can
-    // be made (the opening then plays the journal back as the engine always does).
+    // on a played-back copy, the file and its journal left as they lie. Throws as
+    // playedBackCopy does when no copy can be made: the file is then neither sound nor damaged
+    // as far as anyone can tell, and the journal stays for an opening that has room.
     static bool soundOncePlayedBack(const QString& path, const QString& password);
+    // The file layer that connections opened now go through (see SetFileLayerForNewConnections).
+    static sqlite3_vfs* fileLayer();
     void configure();
     void checkOpen() const;
     void checkUsable() const;
@@ -220,6 +229,9 @@ class Database {
     // The device and inode of the file the connection opened, 0 and 0 when unknown.
     quint64 fileDevice_ = 0;
     quint64 fileInode_ = 0;
+    // The salt at the start of the file the connection opened (empty for a file without a
+    // password): the mark of which catalogue it is.
+    QByteArray fileSalt_;
     bool outerTransaction_ = false;  // the outermost level is a BEGIN, not a savepoint
     // Set when SQLite rolled the whole transaction back by itself (it does so on some I/O
     // errors and a full disk) while Transactions were still open: until the outermost one

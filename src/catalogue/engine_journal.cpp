@@ -4,6 +4,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/engine_files.h"
+#include "catalogue/layer_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +39,23 @@ int firstRead(sqlite3* db, const QString& password, const QString& path) {
     return rc == SQLITE_OK ? rc : sqlite3_extended_errcode(db);
 }
 
+// Why the played-back copy of `path` could not be made, from the failing call's code.
+DbError notCopied(const QString& path, int rc) {
+    if ((rc & 0xff) == SQLITE_FULL)
+        return DbError(errc::DiskFull,
+                       QStringLiteral("There is no room beside '%1' to play back the journal "
+                                      "that a cut-off write left, so the file and its journal "
+                                      "were left as they lie.")
+                           .arg(path),
+                       QStringLiteral("Engine.DBEngine"));
+    return DbError(errc::General,
+                   QStringLiteral("The journal that a cut-off write left beside '%1' could not "
+                                  "be played back into a copy (%2), so the file and its journal "
+                                  "were left as they lie.")
+                       .arg(path, QString::fromUtf8(sqlite3_errstr(rc))),
+                   QStringLiteral("Engine.DBEngine"));
+}
+
 }  // namespace
 
 bool Database::hotJournalBeside(const QString& path, const QString& password) {
@@ -63,33 +81,35 @@ bool Database::hotJournalBeside(const QString& path, const QString& password) {
 
 QString Database::playedBackCopy(const QString& path, const QString& password) {
     const QString copy = TemporaryPathBeside(path);
-    if (!QFile::copy(path, copy) || !QFile::copy(journalOf(path), journalOf(copy))) {
+    int rc = CopyThroughLayer(fileLayer(), path, copy, SQLITE_OPEN_MAIN_DB);
+    if (rc == SQLITE_OK)
+        rc = CopyThroughLayer(fileLayer(), journalOf(path), journalOf(copy),
+                              SQLITE_OPEN_MAIN_JOURNAL);
+    if (rc != SQLITE_OK) {
         removeWithJournal(copy);
-        return QString();
+        throw notCopied(path, rc);
     }
     sqlite3* db = nullptr;
     try {
         db = openHandle(copy, SQLITE_OPEN_READWRITE);
     } catch (const DbError&) {
         removeWithJournal(copy);
-        return QString();
+        throw;
     }
     // The journal goes back into the copy before anything of it is read, whatever the read
     // then finds.
-    firstRead(db, password, copy);
+    rc = firstRead(db, password, copy);
     sqlite3_close_v2(db);
     if (QFileInfo::exists(journalOf(copy))) {
         // Not played back (the copy could not be written): it is not the committed file.
         removeWithJournal(copy);
-        return QString();
+        throw notCopied(path, rc == SQLITE_OK || rc == SQLITE_ROW ? SQLITE_IOERR : rc);
     }
     return copy;
 }
 
 bool Database::soundOncePlayedBack(const QString& path, const QString& password) {
     const QString copy = playedBackCopy(path, password);
-    if (copy.isEmpty())
-        return true;
     bool sound = true;
     try {
         // The opening's own checks, and every page: the opening of the file itself could meet

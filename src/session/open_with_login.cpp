@@ -146,6 +146,7 @@ engine::Database* OpenWithLogin(AppState& state, const QString& path, const QStr
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return nullptr;
     engine::Database* opened = nullptr;
+    const LoginStepsRunning loginAsked(path);
     const OpenOutcome outcome = OpenOfferingRepair(
         state, path, [&] { return loginSteps(state, path, connect, prompt, previous, opened); });
     if (outcome != OpenOutcome::Opened) {

@@ -4,6 +4,7 @@
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/error_box.h"
+#include "catalogue/login_rows.h"
 #include "platform/clock.h"
 #include "platform/error_text.h"
 #include "platform/message_box.h"
@@ -11,6 +12,7 @@
 #include "session/app_state.h"
 #include "session/shared_connection.h"
 
+#include <memory>
 #include <utility>
 
 using platform::MsgAnswer;
@@ -25,6 +27,8 @@ QString repairAskedOf;
 // The file whose repaired copy is being opened again: damage met there now is told of, not
 // asked about, however deep in the opening it comes.
 QString reopeningRepaired;
+// The file being opened with its login (see LoginStepsRunning).
+QString loginStepsOf;
 
 // Asks about the repair of `path` and makes it; Opened when the file was repaired.
 OpenOutcome askAndRepair(const QString& path) {
@@ -67,6 +71,18 @@ void tellStillDamaged(const engine::DbError& error) {
         platform::ErrorText{error.number(), 0, error.description(), error.source()});
 }
 
+// Whether the repaired file asks for a login; an error while looking counts as one being
+// asked, so that a damaged table never lets the file be shown without it.
+bool loginAskedBy(const QString& path) {
+    try {
+        const std::unique_ptr<engine::Database> db =
+            engine::Database::open(path, DatabasePassword());
+        return LoginNeeded(*db);
+    } catch (const engine::DbError&) {
+        return true;
+    }
+}
+
 OpenOutcome repairAndOpenAgain(AppState& state, const QString& path,
                                const std::function<OpeningPass()>& steps,
                                const engine::DbError& damage) {
@@ -74,10 +90,29 @@ OpenOutcome repairAndOpenAgain(AppState& state, const QString& path,
         tellStillDamaged(damage);
         return OpenOutcome::Failed;
     }
+    // What the connection met is not damage of the file under the name: another catalogue
+    // was written over it. That one is opened afresh, and offered a repair only where its own
+    // opening meets damage.
+    if (state.CurrentDb && state.CurrentDbPath == path && state.CurrentDb->fileReplaced()) {
+        LetGoOfReplacedCatalogue(state);
+        return OpenOutcome::Failed;
+    }
     // The connection that met the damage holds the file that the repair replaces.
     const bool shown = state.CurrentDb && state.CurrentDbPath == path;
     state.CurrentDb.close();
     OpenOutcome outcome = askAndRepair(path);
+    if (outcome == OpenOutcome::Opened && loginStepsOf != path && loginAskedBy(path)) {
+        // The steps would open the repaired file without its login: it is opened as an
+        // opening opens one instead, once the windows of the damaged one have closed.
+        outcome = OpenOutcome::Failed;
+        if (shown || state.CurrentDbPath == path)
+            state.setCurrentDbPath(QString());
+        if (state.OpenWindows != 0)
+            state.closeExplorer();
+        state.refreshCommandState();
+        OpenAgainAsAnOpeningDoes(state, path);
+        return outcome;
+    }
     if (outcome == OpenOutcome::Opened) {
         const QString before = std::exchange(reopeningRepaired, path);
         const OpeningPass pass = steps();
@@ -102,6 +137,13 @@ OpenOutcome repairAndOpenAgain(AppState& state, const QString& path,
 }
 
 }  // namespace
+
+LoginStepsRunning::LoginStepsRunning(const QString& path)
+    : before_(std::exchange(loginStepsOf, path)) {}
+
+LoginStepsRunning::~LoginStepsRunning() {
+    loginStepsOf = before_;
+}
 
 QString InvalidVersionText() {
     return QStringLiteral("Invalid Database Version.");

@@ -37,7 +37,12 @@ QString InvalidVersionText();
 // so; made, `steps` run again on the repaired file, and damage they meet then is shown as the
 // error it is rather than asked about a second time. A connection that met the damage on
 // `path` is closed before the file is repaired, and when no repaired file comes of it, the
-// windows that showed what was read of the damaged file close as for a vanished file.
+// windows that showed what was read of the damaged file close as for a vanished file. Outside
+// an opening with its login (LoginStepsRunning), a repaired file that has a login is not opened
+// by `steps`: it is opened as an opening opens one (OpenAgainAsAnOpeningDoes), so that no
+// repair shows a catalogue whose login was not given. Damage met by a connection whose
+// file another catalogue was written over is no damage of the file now under the name: that
+// file is opened afresh (see GetDatabase), and no repair is asked about.
 OpenOutcome OpenOfferingRepair(AppState& state, const QString& path,
                                const std::function<OpeningPass()>& steps);
 
@@ -45,6 +50,19 @@ OpenOutcome OpenOfferingRepair(AppState& state, const QString& path,
 // after its opening. The repair is asked about first, and `steps` run only on a repaired file.
 OpenOutcome RepairThenOpen(AppState& state, const QString& path,
                            const std::function<OpeningPass()>& steps);
+
+// Marks, while it lives, the opening of `path` whose steps ask for its login after whatever
+// repair the file gets on the way (the connect step, the opening with its login).
+class LoginStepsRunning {
+  public:
+    explicit LoginStepsRunning(const QString& path);
+    ~LoginStepsRunning();
+    LoginStepsRunning(const LoginStepsRunning&) = delete;
+    LoginStepsRunning& operator=(const LoginStepsRunning&) = delete;
+
+  private:
+    QString before_;
+};
 
 // True while the repair of `path` is being asked about: the box lets events run, and what they
 // ask of that file meanwhile gets nothing, rather than the question a second time.

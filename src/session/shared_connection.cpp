@@ -67,10 +67,44 @@ QString RepairReportText(const engine::RepairReport& report, int containersMade)
            QStringLiteral(".");
 }
 
-QString ReplacedFileText(const QString& path) {
-    return path + QStringLiteral(
-                      " was replaced or changed by another program while it was open. It has "
-                      "been closed: open it again to see what it holds now.");
+QString ReplacedFileText(const QString& path, bool openedAgain) {
+    return path + (openedAgain
+                       ? QStringLiteral(" was replaced or changed by another program while it was "
+                                        "open. It has been closed, and is opened again as the "
+                                        "file it is now.")
+                       : QStringLiteral(" was replaced or changed by another program while it was "
+                                        "open. It has been closed: open it again to see what it "
+                                        "holds now."));
+}
+
+void OpenAgainAsAnOpeningDoes(AppState& state, const QString& path) {
+    if (!state.hooks.connectCatalogue)
+        return;
+    // From the event loop: whatever asked for the database has ended on getting none, and its
+    // windows are not rebuilt under it.
+    QTimer::singleShot(0, QCoreApplication::instance(), [&state, path] {
+        // The state is gone (its connection's damage route went with it), or a catalogue was
+        // opened meanwhile.
+        if (DamageRouteOwner() != &state || state.CurrentDb || !state.CurrentDbPath.isEmpty())
+            return;
+        state.hooks.connectCatalogue(path);
+    });
+}
+
+void LetGoOfReplacedCatalogue(AppState& state) {
+    // The connection still holds the old file, which the windows show, and what it reads of
+    // a catalogue written over it would look like damage. It is let go as a vanished file is,
+    // and the file under the name now is opened afresh as an opening opens one, with its own
+    // version check and login.
+    const QString replaced = state.CurrentDbPath;
+    state.CurrentDb.close();
+    state.setCurrentDbPath(QString());
+    MsgBox(ReplacedFileText(replaced, bool(state.hooks.connectCatalogue)), MsgButtons::OK,
+           MsgIcon::Critical);
+    if (state.OpenWindows != 0)
+        state.closeExplorer();
+    state.refreshCommandState();
+    OpenAgainAsAnOpeningDoes(state, replaced);
 }
 
 QString UnreadableFileText(const QString& path) {
@@ -86,6 +120,18 @@ QString RepairDiskFullText(const QString& path) {
            QStringLiteral(
                " could not be repaired. The file has been left as it was; the repair is "
                "offered again the next time it is opened, once there is room on that disk.");
+}
+
+QString OpeningDiskFullText(const QString& path) {
+    const bool journal = QFileInfo::exists(path + QStringLiteral("-journal"));
+    return engine::CatalogueDiskFullText() + QStringLiteral(", so the database ") + path +
+           QStringLiteral(" could not be opened.\r\n") +
+           (journal ? QStringLiteral("A write to it that was cut off left its journal beside "
+                                     "it, and there is no room to check the file with the "
+                                     "journal played back. The file and its journal have been "
+                                     "left as they were")
+                    : QStringLiteral("The file has been left as it was")) +
+           QStringLiteral("; it opens once there is room on that disk.");
 }
 
 namespace {
@@ -189,6 +235,11 @@ OpeningPass openOnce(AppState& state, const QString& path, OpeningFrom from) {
             return OpeningPass::ended(OpenOutcome::Busy);
         if (error.number() == engine::errc::Unreadable)
             return OpeningPass::damaged(error);
+        // Said in plain words: nothing of the file was changed, and room is all it needs.
+        if (error.number() == engine::errc::DiskFull) {
+            MsgBox(OpeningDiskFullText(path), MsgButtons::OK, MsgIcon::Critical);
+            return OpeningPass::ended(OpenOutcome::Failed);
+        }
         ShowDbError(error);
         return OpeningPass::ended(OpenOutcome::Failed);
     }
@@ -289,16 +340,7 @@ engine::Database* GetDatabase(AppState& state, const QString& path) {
 
     if (state.CurrentDb && path == state.CurrentDbPath && !state.CurrentDb->inTransaction() &&
         state.CurrentDb->fileReplaced()) {
-        // Another program put another file under the catalogue's name: the connection still
-        // holds the old one, which the windows show. It is let go as a vanished file is; the
-        // file under the name now is opened afresh, with its own login, when the user opens it.
-        const QString replaced = state.CurrentDbPath;
-        state.CurrentDb.close();
-        state.setCurrentDbPath(QString());
-        MsgBox(ReplacedFileText(replaced), MsgButtons::OK, MsgIcon::Critical);
-        if (state.OpenWindows != 0)
-            state.closeExplorer();
-        state.refreshCommandState();
+        LetGoOfReplacedCatalogue(state);
         return nullptr;
     }
 

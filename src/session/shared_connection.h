@@ -97,8 +97,20 @@ QString RepairQuestionText(const QString& path);
 QString RepairReportText(const engine::RepairReport& report, int containersMade = 0);
 
 // The text of the box shown when the open catalogue's name was found to name another file
-// than the one the connection holds (another program moved or copied a file over it).
-QString ReplacedFileText(const QString& path);
+// than the one the connection holds (another program moved or copied a file over it), which
+// is `openedAgain` or left for the user to open.
+QString ReplacedFileText(const QString& path, bool openedAgain = false);
+
+// Lets go of the shared connection, whose file was found replaced (Database::fileReplaced),
+// and says so: the windows close as for a vanished file, and the file now under the name is
+// opened again (OpenAgainAsAnOpeningDoes).
+void LetGoOfReplacedCatalogue(AppState& state);
+
+// Hands `path`, closed, to the connect step (`hooks.connectCatalogue`), from the event loop:
+// it is opened as an opening opens a catalogue, its version checked and its login asked. The
+// windows of what was open have been closed by the caller. Nothing where no connect step is
+// set, or where a catalogue is current by then.
+void OpenAgainAsAnOpeningDoes(AppState& state, const QString& path);
 
 // The text of the box shown for a file that nothing of can be read with the database password,
 // so that no repair could salvage anything.
@@ -108,3 +120,8 @@ QString UnreadableFileText(const QString& path);
 // holds the catalogue (the repaired file is built beside it): the file is as it was, and the
 // repair is offered again at its next opening.
 QString RepairDiskFullText(const QString& path);
+
+// What the user is told when a catalogue could not be opened for lack of space on its disk
+// (a journal that a cut-off write left beside it is played back only once a copy has shown
+// what it gives): the file, and any such journal, are as they were.
+QString OpeningDiskFullText(const QString& path);

@@ -11,6 +11,7 @@
 #include "session/open_with_login.h"
 #include "session/shared_connection.h"
 #include "support/damaged_files.h"
+#include "support/failing_vfs.h"
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
@@ -974,6 +975,71 @@ TEST_F(BadFileTest, RepairKeepsTheOriginalByteForByteWithoutPlayingItsJournalInt
     EXPECT_EQ(bytesOf(report.kept.keptPath), before);
     EXPECT_EQ(bytesOf(report.kept.keptPath + "-journal"), journal);
     EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+}
+
+// A write cut off half way left its journal beside the file, on a disk with no room for the
+// copy that the journal is first played back into: nothing tells whether the file is sound,
+// so the opening leaves the file and its journal byte for byte as they lie and says that the
+// disk is full. With room again, the opening goes on as it would have: the journal is played
+// back into a sound file, and a damaged one is asked about its repair.
+TEST_F(BadFileTest, AHotJournalOnAFullDiskIsLeftAsItLiesAndTheDiskIsSaidToBeFull) {
+    const QString base = openedCatalogue(folder.path("base.vyx"), 200);
+    const QList<qint64> schema = schemaPages(base);
+    int n = 0;
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged besides" : "sound");
+        const QString path = folder.path(QStringLiteral("full%1.vyx").arg(++n));
+        const QString journal = path + "-journal";
+        {
+            const QString work = folder.path(QStringLiteral("fullwork%1.vyx").arg(n));
+            ASSERT_TRUE(QFile::copy(base, work));
+            auto db = Database::open(work, DatabasePassword());
+            db->execute("PRAGMA cache_size = 1");
+            db->execute("BEGIN");
+            db->execute("UPDATE Object SET Description = ?", {QString(900, QChar(u'z'))});
+            ASSERT_TRUE(QFile::copy(work, path));
+            ASSERT_TRUE(QFile::copy(work + "-journal", journal));
+            db->execute("ROLLBACK");
+        }
+        if (damaged)
+            testing_support::OverwritePages(path, schema.last() - 1, 1);
+        const QByteArray before = bytesOf(path);
+        const QByteArray journalBefore = bytesOf(journal);
+        const QStringList entries = entriesOf(folder.root());
+        fakes.messageBox().clear();
+        AppState state;
+        {
+            testing_support::FailingFileLayer layer;
+            layer.arm(testing_support::FileFault::DiskFull, 1, true);
+
+            EXPECT_EQ(GetDatabase(state, path), nullptr);
+        }
+
+        EXPECT_EQ(fakes.messageBox().texts(), QStringList({OpeningDiskFullText(path)}));
+        EXPECT_EQ(OpeningDiskFullText(path),
+                  "The disk that holds the catalogue is full, so the database " + path +
+                      " could not be opened.\r\nA write to it that was cut off left its "
+                      "journal beside it, and there is no room to check the file with the "
+                      "journal played back. The file and its journal have been left as they "
+                      "were; it opens once there is room on that disk.");
+        EXPECT_TRUE(bytesOf(path) == before) << "the file was changed";
+        EXPECT_TRUE(bytesOf(journal) == journalBefore) << "the journal was changed";
+        EXPECT_EQ(entriesOf(folder.root()), entries);
+
+        fakes.messageBox().clear();
+        fakes.messageBox().clearAnswers();
+        fakes.messageBox().answer(platform::MsgAnswer::Cancel);
+        Database* db = GetDatabase(state, path);
+        if (damaged) {
+            EXPECT_EQ(db, nullptr);
+            EXPECT_EQ(fakes.messageBox().texts(), QStringList({RepairQuestionText(path)}));
+            EXPECT_TRUE(bytesOf(journal) == journalBefore) << "the journal was changed";
+        } else {
+            ASSERT_NE(db, nullptr) << fakes.messageBox().texts().join(" | ").toStdString();
+            EXPECT_FALSE(QFileInfo::exists(journal)) << "the journal was not played back";
+        }
+        state.CurrentDb.close();
+    }
 }
 
 // The opening's version check makes a table of the catalogue's schema that the file lacks

@@ -230,6 +230,31 @@ TEST_F(SharedConnectionTest, ACatalogueReplacedWhileOpenIsSaidSoAndClosed) {
     }
 }
 
+// Another program's writes to the open catalogue, a rewrite of the whole file by its vacuum
+// among them, change its size, its time and its pages in place: they are no replacement, and
+// the connection goes on reading what they wrote.
+TEST_F(SharedConnectionTest, WritesOfAnotherProgramToTheOpenCatalogueAreNoReplacement) {
+    engine::Database* db = GetDatabase(state, p);
+    ASSERT_NE(db, nullptr);
+    const qint64 sizeBefore = QFileInfo(p).size();
+    {
+        auto other = engine::Database::open(p, DatabasePassword());
+        engine::Transaction write(*other);
+        for (int i = 0; i < 200; ++i)
+            other->insert("Custom", {{"ParamName", QStringLiteral("other%1").arg(i)},
+                                     {"ParamValue", QString(200, QChar(u'x'))}});
+        write.commit();
+        other->execute("DELETE FROM Custom WHERE ParamName LIKE 'other1%'");
+        other->execute("VACUUM");
+    }
+    ASSERT_NE(QFileInfo(p).size(), sizeBefore);
+
+    EXPECT_EQ(GetDatabase(state, p), db);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Custom WHERE ParamName LIKE 'other%'").toInt(), 89);
+    EXPECT_TRUE(fakes.messageBox().texts().isEmpty());
+    EXPECT_FALSE(db->fileReplaced());
+}
+
 TEST_F(SharedConnectionTest, OpeningSwitchingVanishingAndDroppingAreNoticed) {
     QStringList seen;
     state.catalogueChanged.listen([&] { seen << state.CurrentDbPath; });
