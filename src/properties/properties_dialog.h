@@ -1,8 +1,8 @@
 #pragma once
 
+#include "catalogue/own_row_writes.h"
 #include "platform/file_icons.h"
 #include "platform/fixed_form.h"
-#include "catalogue/own_row_writes.h"
 #include "properties/item_record.h"
 #include "properties/property_save.h"
 #include "views/opened_catalogue.h"

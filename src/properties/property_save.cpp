@@ -117,9 +117,9 @@ ShownRow ShownRowOf(const ItemRecord& record, const PropertyEdits& boxes) {
     shown.objectType = record.objectType();
     shown.memoType = record.memoType();
     shown.untouched = fieldsWritten(shown.objectType, shown.memoType, boxes);
-    for (const char* field : {"ObjectName", "Description", "Keywords", "Favourite", "Label",
-                              "FilePath", "ObjDate1", "ObjDate2", "Status", "AddressedBy",
-                              "AddressTo"})
+    for (const char* field :
+         {"ObjectName", "Description", "Keywords", "Favourite", "Label", "FilePath", "ObjDate1",
+          "ObjDate2", "Status", "AddressedBy", "AddressTo"})
         shown.stored[QLatin1String(field)] = record.value(QLatin1String(field));
     return shown;
 }
@@ -146,8 +146,7 @@ bool SaveVersionText(engine::Database& db, std::int32_t masterId, const VersionE
 }
 
 SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t masterId,
-                          const PropertyEdits& edits, const QDateTime& now,
-                          const ShownRow* shown) {
+                          const PropertyEdits& edits, const QDateTime& now, const ShownRow* shown) {
     SaveResult result;
     // Begun with the write lock held: what is compared now stays so until the commit.
     engine::Transaction transaction(db);

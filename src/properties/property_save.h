@@ -12,7 +12,6 @@
 #include <map>
 #include <optional>
 
-
 // The label and description of the version shown on the Status page.
 struct VersionEdit {
     QString version;

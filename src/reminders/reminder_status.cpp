@@ -229,9 +229,10 @@ class StatusWriter {
     void writeOwn(const PassRow& row, const QString& status) {
         if (planning_) {
             planned_.push_back({PlannedWrite::Kind::OwnStatus, row, status, {}, {}});
-        } else if (db_.execute(QStringLiteral(
-                                   "UPDATE Object SET FilePath = ? WHERE rowid = ? AND ObjectID = ?"),
-                               {status, row.rowNumber, row.id}) > 0) {
+        } else if (db_.execute(
+                       QStringLiteral(
+                           "UPDATE Object SET FilePath = ? WHERE rowid = ? AND ObjectID = ?"),
+                       {status, row.rowNumber, row.id}) > 0) {
             NoteOwnRowWrite(db_.path(), row.id, {{QStringLiteral("FilePath"), status}});
         }
         statuses_[row.rowNumber] = status;
@@ -255,9 +256,10 @@ class StatusWriter {
                 NoteOwnRowWrite(db_.path(), row.id,
                                 {{QStringLiteral("ObjDate1"), next.start},
                                  {QStringLiteral("ObjDate2"), next.end}});
-        } else if (db_.execute(QStringLiteral(
-                                   "UPDATE Object SET ObjDate2 = ? WHERE rowid = ? AND ObjectID = ?"),
-                               {next.end, row.rowNumber, row.id}) > 0) {
+        } else if (db_.execute(
+                       QStringLiteral(
+                           "UPDATE Object SET ObjDate2 = ? WHERE rowid = ? AND ObjectID = ?"),
+                       {next.end, row.rowNumber, row.id}) > 0) {
             NoteOwnRowWrite(db_.path(), row.id, {{QStringLiteral("ObjDate2"), next.end}});
         }
     }

@@ -77,8 +77,8 @@ TEST_F(ChangesMeanwhileTest, TheProgramsOwnWriteIsKeptAndTheEditSaved) {
         ASSERT_EQ(field(reminder, "FilePath").toString(), c.status);
 
         pressApply();
-        EXPECT_TRUE(fakes.messageBox().texts().isEmpty()) << fakes.messageBox().texts().join('|')
-                                                          .toStdString();
+        EXPECT_TRUE(fakes.messageBox().texts().isEmpty())
+            << fakes.messageBox().texts().join('|').toStdString();
         EXPECT_EQ(field(reminder, "Description").toString(), "mine");
         EXPECT_EQ(field(reminder, "FilePath").toString(), c.status);
         EXPECT_EQ(statusBox()->currentText(), c.status);
