@@ -114,6 +114,7 @@ QString valueText(const QString& field, const QVariant& value) {
 ShownRow ShownRowOf(const ItemRecord& record, const PropertyEdits& boxes) {
     ShownRow shown;
     shown.rowNumber = record.rowNumber();
+    shown.rowsBearingId = record.rowsBearingId();
     shown.objectType = record.objectType();
     shown.memoType = record.memoType();
     shown.untouched = fieldsWritten(shown.objectType, shown.memoType, boxes);
@@ -126,6 +127,7 @@ ShownRow ShownRowOf(const ItemRecord& record, const PropertyEdits& boxes) {
 
 void TakeAsShown(ShownRow& shown, const ItemRecord& current, const QStringList& fields) {
     shown.rowNumber = current.rowNumber();
+    shown.rowsBearingId = current.rowsBearingId();
     for (const QString& field : fields)
         shown.stored[field] = current.value(field);
 }
@@ -176,6 +178,10 @@ SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t
             result.refusal = ChangedByAnotherProgramText(shownName);
             return changed();
         }
+        // Another row in its place is another item, whatever it holds: the user's edits go to
+        // it only after being told.
+        const bool replaced =
+            row->rowNumber() != shown->rowNumber || row->rowsBearingId() != shown->rowsBearingId;
         // The row is taken field by field: what changed since the boxes showed it stays as it
         // is now, unless the user edited that field too.
         engine::FieldValues kept;
@@ -183,22 +189,19 @@ SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t
             const auto stored = shown->stored.find(field);
             const QVariant before = stored == shown->stored.end() ? QVariant() : stored->second;
             const QVariant current = row->value(field);
-            if (current == before) {
-                kept.push_back({field, value});
-                continue;
-            }
             const QVariant* untouched = valueOf(shown->untouched, field);
-            if (untouched && *untouched == value)
-                continue;
-            if (SameStoredValue(current, value))
+            const bool edited = !untouched || *untouched != value;
+            if (replaced && edited)
+                result.clashes << field;
+            else if (current == before || (edited && SameStoredValue(current, value)))
                 kept.push_back({field, value});
-            else
+            else if (edited)
                 result.clashes << field;
         }
-        if (!result.clashes.isEmpty()) {
+        if (replaced || !result.clashes.isEmpty()) {
             // The program's own writes are told as what they wrote; a row written again under
             // its identifier, or any change not of this program's, is another program's.
-            bool own = shown->ownWrites && row->rowNumber() == shown->rowNumber;
+            bool own = shown->ownWrites && !replaced;
             QStringList told;
             for (const QString& field : result.clashes) {
                 own = own && shown->ownWrites->lastWrote(field, row->value(field));
@@ -260,6 +263,7 @@ SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t
     if (shown && result.written) {
         ShownRow after = *shown;
         after.rowNumber = result.written->rowNumber();
+        after.rowsBearingId = result.written->rowsBearingId();
         for (const auto& [field, value] : values) {
             if (after.stored.count(field))
                 after.stored[field] = result.written->value(field);

@@ -47,6 +47,7 @@ class OwnRowWatch;
 // while the user leaves them as they were then.
 struct ShownRow {
     qint64 rowNumber = 0;
+    int rowsBearingId = 1;
     QString objectType;
     QString memoType;
     std::map<QString, QVariant> stored;
@@ -61,7 +62,8 @@ struct ShownRow {
 ShownRow ShownRowOf(const ItemRecord& record, const PropertyEdits& boxes);
 
 // The boxes, after the dialog was told of the change a refused save met, now stand on the row
-// as it is for the fields named: a second save writes the user's values over it.
+// as it is for the fields named (and on the row itself, when it was written again under its
+// identifier): a second save writes the user's values over it.
 void TakeAsShown(ShownRow& shown, const ItemRecord& current, const QStringList& fields);
 
 // The boxes of the fields named were filled again from `record`, and `boxes` is what they all
@@ -71,9 +73,9 @@ void RefilledAsShown(ShownRow& shown, const ItemRecord& record, const QStringLis
 
 struct SaveResult {
     // Changed: the user edited a field that changed in the row since the dialog showed it
-    // (another program or this one wrote it, or another program replaced the row under its
-    // identifier); nothing was written. A field the user did not edit is taken as it is now,
-    // and does not stand in the way.
+    // (another program or this one wrote it), or another program replaced or twinned the row
+    // under its identifier; nothing was written. A field the user did not edit is taken as it
+    // is now, and does not stand in the way.
     enum Outcome { Saved, NoRow, Refused, Changed };
     Outcome outcome = Saved;
     QString refusal;     // the words of a refusal

@@ -6,6 +6,7 @@
 #include "catalogue/rows_as_read.h"
 #include "properties_fixture.h"
 #include "reminders/reminder_automation.h"
+#include "reminders/reminder_status.h"
 #include "reminders/status_pass_beside.h"
 
 #include <QComboBox>
@@ -87,38 +88,51 @@ TEST_F(ChangesMeanwhileTest, TheProgramsOwnWriteIsKeptAndTheEditSaved) {
     }
 }
 
-// The user stopped the reminder in the dialog while the pass expired it: Apply says what the
-// program wrote and writes nothing; the edits stay, and a second Apply saves them whole.
+// The user stopped the reminder in the dialog while the pass expired it, each way the pass can
+// make its writes: Apply says what the program wrote and writes nothing; the edits stay, and a
+// second Apply saves them whole.
 TEST_F(ChangesMeanwhileTest, AnEditOfWhatTheProgramChangedIsToldPlainlyAndSavedBySecondApply) {
-    const int reminder = addReminder();
-    open({reminder});
-    editDescription("mine");
-    statusBox()->setEditText("Stopped");
-    stopTimePasses();
-    ASSERT_EQ(field(reminder, "FilePath").toString(), "Expired");
+    enum class Pass { Planned, ReadAgainUnderLock, Beside };
+    for (const Pass pass : {Pass::Planned, Pass::ReadAgainUnderLock, Pass::Beside}) {
+        SCOPED_TRACE(int(pass));
+        state.CurrentDb.setLargeCatalogueRows(pass == Pass::Beside ? 1 : 1'000'000'000);
+        fakes.messageBox().clear();
+        const int reminder = addReminder();
+        open({reminder});
+        editDescription("mine");
+        statusBox()->setEditText("Stopped");
+        if (pass == Pass::ReadAgainUnderLock) {
+            now = now.addSecs(2 * 3600);
+            UpdateStatuses(db(), "Reminder", now, StatusPassShape::ReadAgainUnderLock);
+        } else {
+            stopTimePasses();
+        }
+        ASSERT_EQ(field(reminder, "FilePath").toString(), "Expired");
 
-    pressApply();
-    EXPECT_EQ(fakes.messageBox().texts(),
-              QStringList({"While \"r\" was shown here, this program changed its Status to "
-                           "\"Expired\". Nothing was written: press Apply again to save your "
-                           "changes over it."}));
-    EXPECT_EQ(field(reminder, "Description").toString(), "as registered");
-    EXPECT_EQ(field(reminder, "FilePath").toString(), "Expired");
-    EXPECT_TRUE(applyEnabled());
-    EXPECT_EQ(statusBox()->currentText(), "Stopped");
+        pressApply();
+        EXPECT_EQ(fakes.messageBox().texts(),
+                  QStringList({"While \"r\" was shown here, this program changed its Status to "
+                               "\"Expired\". Nothing was written: press Apply again to save your "
+                               "changes over it."}));
+        EXPECT_EQ(field(reminder, "Description").toString(), "as registered");
+        EXPECT_EQ(field(reminder, "FilePath").toString(), "Expired");
+        EXPECT_TRUE(applyEnabled());
+        EXPECT_EQ(statusBox()->currentText(), "Stopped");
 
-    fakes.messageBox().clear();
-    pressApply();
-    EXPECT_TRUE(fakes.messageBox().texts().isEmpty());
-    EXPECT_EQ(field(reminder, "Description").toString(), "mine");
-    EXPECT_EQ(field(reminder, "FilePath").toString(), "Stopped");
-    EXPECT_FALSE(applyEnabled());
+        fakes.messageBox().clear();
+        pressApply();
+        EXPECT_TRUE(fakes.messageBox().texts().isEmpty());
+        EXPECT_EQ(field(reminder, "Description").toString(), "mine");
+        EXPECT_EQ(field(reminder, "FilePath").toString(), "Stopped");
+        EXPECT_FALSE(applyEnabled());
+        dialog.reset();
+    }
 }
 
 // Another program writes the shown note while the user edits its description. Its change to
 // a field the user left is kept, and stays kept by later saves although the dialog still shows
-// the old value; its change to the description itself is told as another program's, and a
-// second Apply saves the user's text over it.
+// the old value; its change to the description itself, or a row written in the note's place,
+// is told as another program's, and a second Apply saves the user's text over it.
 TEST_F(ChangesMeanwhileTest, AnotherProgramsChangeIsKeptWhereTheUserLeftItAndToldWhereNot) {
     const std::unique_ptr<engine::Database> other =
         engine::Database::open(path, DatabasePassword());
@@ -130,6 +144,9 @@ TEST_F(ChangesMeanwhileTest, AnotherProgramsChangeIsKeptWhereTheUserLeftItAndTol
         {"its keywords", "UPDATE Object SET Keywords = 'theirs' WHERE ObjectID = ?", {}},
         {"its description",
          "UPDATE Object SET Description = 'theirs', Keywords = 'theirs' WHERE ObjectID = ?",
+         {"n was changed by another program. Nothing was written."}},
+        {"the row written again under its identifier",
+         "UPDATE Object SET rowid = rowid + 1000, Keywords = 'theirs' WHERE ObjectID = ?",
          {"n was changed by another program. Nothing was written."}},
     };
     for (const auto& c : cases) {
@@ -144,7 +161,7 @@ TEST_F(ChangesMeanwhileTest, AnotherProgramsChangeIsKeptWhereTheUserLeftItAndTol
         pressApply();
         EXPECT_EQ(fakes.messageBox().texts(), c.told);
         if (!c.told.isEmpty()) {
-            EXPECT_EQ(field(note, "Description").toString(), "theirs");
+            EXPECT_NE(field(note, "Description").toString(), "mine");
             EXPECT_TRUE(applyEnabled());
             fakes.messageBox().clear();
             pressApply();
