@@ -33,9 +33,6 @@ class ItemRecord {
     // How many rows bear the identifier: more than one only in damaged or foreign data.
     int rowsBearingId() const { return row_.recordCount(); }
     bool isContainer() const;
-    // True when `other` holds exactly what this record holds: the same engine row number and
-    // every field the same (a second row bearing the identifier counts as a change too).
-    bool sameAs(const ItemRecord& other) const;
     // The container path the row stands for (cabinets and folders).
     QString containerPath() const;
 
