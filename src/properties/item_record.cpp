@@ -22,10 +22,6 @@ QString ItemRecord::containerPath() const {
                            container());
 }
 
-bool ItemRecord::sameAs(const ItemRecord& other) const {
-    return row_.fieldNames() == other.row_.fieldNames() && row_.rows() == other.row_.rows();
-}
-
 std::optional<ItemRecord> ReadItemRecord(engine::Database& db, std::int32_t objectId) {
     engine::RowSet row = db.openRecordset(
         QStringLiteral("SELECT *, rowid AS vyx_row_number FROM Object WHERE ObjectID = ?"),

@@ -28,10 +28,11 @@ class ItemRecord {
     QString name() const { return text(QStringLiteral("ObjectName")); }
     QString container() const { return text(QStringLiteral("ObjectContainer")); }
     QString memoType() const { return text(QStringLiteral("Type")); }
+    // The engine's number of the row, which a row written in its place does not share.
+    qint64 rowNumber() const { return row_.value(QStringLiteral("vyx_row_number")).toLongLong(); }
+    // How many rows bear the identifier: more than one only in damaged or foreign data.
+    int rowsBearingId() const { return row_.recordCount(); }
     bool isContainer() const;
-    // True when `other` holds exactly what this record holds: the same engine row number and
-    // every field the same (a second row bearing the identifier counts as a change too).
-    bool sameAs(const ItemRecord& other) const;
     // The container path the row stands for (cabinets and folders).
     QString containerPath() const;
 

@@ -294,7 +294,8 @@ void PropertiesDialog::DisplayProperties() {
 void PropertiesDialog::showEntry(QTreeWidgetItem* entry) {
     shownMasterId_ = 0;
     shownRowId_ = 0;
-    shownRecord_.reset();
+    shownRow_.reset();
+    ownWrites_.reset();
     shownType_.clear();
     shownEntry_ = nullptr;
     if (entry) {
@@ -308,6 +309,10 @@ void PropertiesDialog::showEntry(QTreeWidgetItem* entry) {
         }
         std::optional<ItemRecord> record;
         std::vector<FamilyPlace> places;
+        // Watched from before the reading, so that no write of this program's after it is taken
+        // for another program's.
+        const std::int32_t masterId = entry->text(kMasterColumn).toInt();
+        ownWrites_ = std::make_unique<OwnRowWatch>(db->path(), masterId);
         const bool read = ReadRepairingDamage(state_, [&](engine::Database& from) {
             record = ReadShownRecord(
                 from, ObjectIdOfRowKey(entry->data(0, KeyedList::KeyRole).toString()),
@@ -321,11 +326,12 @@ void PropertiesDialog::showEntry(QTreeWidgetItem* entry) {
             record.reset();
         if (read && !record)
             platform::MsgBox(GoneItemText(entry->text(0)), MsgButtons::OK, MsgIcon::Information);
+        if (record && record->objectId() != masterId)
+            ownWrites_ = std::make_unique<OwnRowWatch>(db->path(), record->objectId());
         if (record) {
             filling_ = true;
             shownEntry_ = entry;
             shownRowId_ = record->objectId();
-            shownRecord_ = record;
             shownMasterId_ = record->masterId();
             shownType_ = record->objectType();
             QString caption = record->objectType();
@@ -355,6 +361,8 @@ void PropertiesDialog::showEntry(QTreeWidgetItem* entry) {
             versionPage_->fill(shownMasterId_,
                                details_->migratedTicked() || details_->archivedTicked());
             filling_ = false;
+            shownRow_ = ShownRowOf(*record, boxEdits());
+            shownRow_->ownWrites = ownWrites_.get();
         }
     }
     dirty_ = false;
@@ -425,21 +433,7 @@ bool PropertiesDialog::ApplyProperties(bool silent) {
         return false;
     }
 
-    PropertyEdits edits;
-    edits.name = details_->nameBox()->text();
-    edits.description = details_->description();
-    edits.keywords = details_->keywords();
-    edits.quickLink = details_->quickLink();
-    edits.label = filePage_->label();
-    edits.url = linkPage_->url();
-    edits.place = memoPage_->place();
-    edits.start = memoPage_->changedStart();
-    edits.end = memoPage_->changedEnd();
-    edits.repeatCode = memoPage_->repeatCode();
-    edits.addressedBy = memoPage_->addressedBy();
-    edits.addressTo = memoPage_->addressTo();
-    if (sameType(shownType_, object_type::ElectronicFiles))
-        edits.version = versionPage_->edit();
+    const PropertyEdits edits = boxEdits();
 
     SaveResult result;
     {
@@ -449,7 +443,7 @@ bool PropertiesDialog::ApplyProperties(bool silent) {
         const platform::WaitPointer wait;
         try {
             result = SaveProperties(*db, shownRowId_, shownMasterId_, edits, platform::Now(),
-                                    shownRecord_ ? &*shownRecord_ : nullptr);
+                                    shownRow_ ? &*shownRow_ : nullptr);
         } catch (const engine::DbError& error) {
             ShowDbError(error);
             return false;
@@ -477,16 +471,19 @@ bool PropertiesDialog::ApplyProperties(bool silent) {
             }
             return false;
         case SaveResult::Changed:
-            // The pages stay on what was read, with the edits, and nothing was written.
+            // Nothing was written, and the pages keep the edits. Told of the change, the user
+            // may save them over it with a second Apply; a row now of another kind stays refused.
             platform::MsgBox(result.refusal, MsgButtons::OK, MsgIcon::Information);
+            if (self && shownRow_ && result.current && result.sameKind)
+                TakeAsShown(*shownRow_, *result.current, result.clashes);
             return false;
         case SaveResult::Saved:
             break;
     }
-    if (self)
-        shownRecord_ = result.written;
     if (!self)
         return true;
+    if (result.shownAfter)
+        shownRow_ = std::move(result.shownAfter);
     versionPage_->setSaved();
     afterSave(result.objectType, result.memoType, result.oldPath, result.newPath, edits.name);
     if (!self)
@@ -535,12 +532,15 @@ void PropertiesDialog::afterSave(const QString& objectType, const QString& memoT
     if (engine::Database* db = GetDatabase(state_, state_.CurrentDbPath)) {
         try {
             if (const std::optional<ItemRecord> record = ReadItemRecord(*db, shownRowId_)) {
-                // What the automation wrote is the program's own: the next save compares with
-                // it.
-                shownRecord_ = record;
+                // What the automation wrote is shown: the next save stands on it.
                 filling_ = true;
                 memoPage_->showSaved(*record);
                 filling_ = false;
+                if (shownRow_)
+                    RefilledAsShown(*shownRow_, *record,
+                                    {QStringLiteral("ObjDate1"), QStringLiteral("ObjDate2"),
+                                     QStringLiteral("Status"), QStringLiteral("FilePath")},
+                                    boxEdits());
             }
         } catch (const engine::DbError& error) {
             ShowDbError(error);
@@ -549,6 +549,25 @@ void PropertiesDialog::afterSave(const QString& objectType, const QString& memoT
     if (!self)
         return;
     state_.reminderSaved.raise(memoType, shownMasterId_);
+}
+
+PropertyEdits PropertiesDialog::boxEdits() const {
+    PropertyEdits edits;
+    edits.name = details_->nameBox()->text();
+    edits.description = details_->description();
+    edits.keywords = details_->keywords();
+    edits.quickLink = details_->quickLink();
+    edits.label = filePage_->label();
+    edits.url = linkPage_->url();
+    edits.place = memoPage_->place();
+    edits.start = memoPage_->changedStart();
+    edits.end = memoPage_->changedEnd();
+    edits.repeatCode = memoPage_->repeatCode();
+    edits.addressedBy = memoPage_->addressedBy();
+    edits.addressTo = memoPage_->addressTo();
+    if (sameType(shownType_, object_type::ElectronicFiles))
+        edits.version = versionPage_->edit();
+    return edits;
 }
 
 void PropertiesDialog::closeForGood() {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "catalogue/own_row_writes.h"
 #include "platform/file_icons.h"
 #include "platform/fixed_form.h"
 #include "properties/item_record.h"
+#include "properties/property_save.h"
 #include "views/opened_catalogue.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class AnnotationPage;
@@ -69,6 +72,8 @@ class PropertiesDialog : public platform::FixedForm {
     void afterSave(const QString& objectType, const QString& memoType, const QString& oldPath,
                    const QString& newPath, const QString& newName);
     void closeForGood();
+    // What the boxes hold, as a save writes them.
+    PropertyEdits boxEdits() const;
 
     AppState& state_;
     OpenedCatalogue catalogue_;
@@ -87,9 +92,12 @@ class PropertiesDialog : public platform::FixedForm {
     bool annotateOnly_ = false;
     std::int32_t shownMasterId_ = 0;  // the family's master, whose annotations and versions show
     std::int32_t shownRowId_ = 0;     // the row the pages show and the save writes
-    // That row as the pages were filled from it (or as the last save left it): a save writes
-    // only while the row still holds this.
-    std::optional<ItemRecord> shownRecord_;
+    // What the pages stand on: the row as they were filled from it, or as the last save left
+    // it, field by field. A save takes what changed in the row since unless the user edited it.
+    std::optional<ShownRow> shownRow_;
+    // This program's own writes to that row since it was read, which a save does not take for
+    // another program's.
+    std::unique_ptr<OwnRowWatch> ownWrites_;
     QString shownType_;
     QTreeWidgetItem* shownEntry_ = nullptr;
     // Edits waiting for a save, kept apart from whether the memo dates may be saved.

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "catalogue/engine_database.h"
 #include "properties/item_record.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <cstdint>
+#include <map>
 #include <optional>
-
-namespace engine {
-class Database;
-}
 
 // The label and description of the version shown on the Status page.
 struct VersionEdit {
@@ -39,9 +39,43 @@ struct PropertyEdits {
     std::optional<VersionEdit> version;
 };
 
+class OwnRowWatch;
+
+// What the dialog's boxes stand on, so that a save can tell the user's edits from what changed
+// in the row since the boxes showed it: the row's engine number and kind, the stored value that
+// each field a save writes had when its box was filled (or last saved), and what the boxes write
+// while the user leaves them as they were then.
+struct ShownRow {
+    qint64 rowNumber = 0;
+    int rowsBearingId = 1;
+    QString objectType;
+    QString memoType;
+    std::map<QString, QVariant> stored;
+    engine::FieldValues untouched;
+    // Tells this program's own writes to the row since it was read; none counts every change
+    // as another program's.
+    const OwnRowWatch* ownWrites = nullptr;
+};
+
+// The boxes as just filled from `record`, or as a save left them: every field stands on the
+// record's value.
+ShownRow ShownRowOf(const ItemRecord& record, const PropertyEdits& boxes);
+
+// The boxes, after the dialog was told of the change a refused save met, now stand on the row
+// as it is for the fields named (and on the row itself, when it was written again under its
+// identifier): a second save writes the user's values over it.
+void TakeAsShown(ShownRow& shown, const ItemRecord& current, const QStringList& fields);
+
+// The boxes of the fields named were filled again from `record`, and `boxes` is what they all
+// hold now, none edited.
+void RefilledAsShown(ShownRow& shown, const ItemRecord& record, const QStringList& fields,
+                     const PropertyEdits& boxes);
+
 struct SaveResult {
-    // Changed: the row is no longer what the dialog read (another program changed it, or
-    // deleted it and wrote another under its identifier); nothing was written.
+    // Changed: the user edited a field that changed in the row since the dialog showed it
+    // (another program or this one wrote it), or another program replaced or twinned the row
+    // under its identifier; nothing was written. A field the user did not edit is taken as it
+    // is now, and does not stand in the way.
     enum Outcome { Saved, NoRow, Refused, Changed };
     Outcome outcome = Saved;
     QString refusal;     // the words of a refusal
@@ -55,16 +89,28 @@ struct SaveResult {
     // The row as the save left it, read inside its transaction: what the dialog holds as read
     // from now on.
     std::optional<ItemRecord> written;
+    // Changed: the row as it is now, and the edited fields that changed in it. `sameKind` is
+    // false when the row is now of another type, which the dialog's pages cannot save to.
+    std::optional<ItemRecord> current;
+    QStringList clashes;
+    bool sameKind = true;
+    // Saved with a ShownRow: what the boxes stand on from now on (the fields written stand on
+    // what was written, those taken as they were found keep what their boxes show).
+    std::optional<ShownRow> shownAfter;
 };
 
 // Writes the edits into the Object row `rowId` and the shown version's Migration row of
-// `masterId`, in one transaction, when the row still holds exactly what `read` holds (checked
-// inside that transaction; without `read` nothing is compared): a refused name, changed dates out
-// of order, a text too long for its field or a failing write leave the catalogue as it was. A
-// container's new name is carried into every path beneath it in the same transaction.
+// `masterId`, in one transaction: a refused name, changed dates out of order, a text too long
+// for its field or a failing write leave the catalogue as it was. A container's new name is
+// carried into every path beneath it in the same transaction. With `shown`, the row is compared
+// field by field, inside that transaction, with what the boxes stand on: a field that changed
+// since is left as it is now unless the user edited it, and an edited one refuses the save
+// (Changed) unless the row now holds the user's value; the refusal says that another program
+// changed the item, or, when each such change is this program's own, what the item holds now.
+// Without `shown` nothing is compared.
 SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t masterId,
                           const PropertyEdits& edits, const QDateTime& now,
-                          const ItemRecord* read = nullptr);
+                          const ShownRow* shown = nullptr);
 
 // Writes only the shown version's label and description; false when there is no such version.
 bool SaveVersionText(engine::Database& db, std::int32_t masterId, const VersionEdit& edit);

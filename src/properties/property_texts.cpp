@@ -51,3 +51,10 @@ QString AnnotationListText(const QString& text) {
         return text;
     return text.left(47) + QStringLiteral("...");
 }
+
+QString OwnChangeText(const QString& name, const QStringList& changes) {
+    return QStringLiteral(
+               "While \"%1\" was shown here, this program changed its %2. Nothing was "
+               "written: press Apply again to save your changes over it.")
+        .arg(name, changes.join(QStringLiteral(" and its ")));
+}

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -33,3 +34,8 @@ inline bool MemoDatesInOrder(const QDateTime& start, const QDateTime& end) {
 
 // An annotation as its list shows it: whole up to 50 characters, else its first 47 and "...".
 QString AnnotationListText(const QString& text);
+
+// Said when the user's edits meet what this program itself wrote into the item while the dialog
+// showed it: `changes` are the fields with what they hold now ("Status to \"Expired\""). Nothing
+// was written, and Apply again writes the user's values over them.
+QString OwnChangeText(const QString& name, const QStringList& changes);

@@ -4,6 +4,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/object_row.h"
+#include "catalogue/own_row_writes.h"
 #include "catalogue/text_length.h"
 #include "platform/local_time.h"
 
@@ -219,18 +220,21 @@ class StatusWriter {
             return;
         } else {
             written_.push_back(row.id);
+            NoteOwnRowWrite(db_.path(), row.id, {{QStringLiteral("FilePath"), status}});
         }
         statuses_[row.rowNumber] = status;
         ++changes_;
     }
     // The row's own field, without telling the lists: its master's write does that.
     void writeOwn(const PassRow& row, const QString& status) {
-        if (planning_)
+        if (planning_) {
             planned_.push_back({PlannedWrite::Kind::OwnStatus, row, status, {}, {}});
-        else
-            db_.execute(
-                QStringLiteral("UPDATE Object SET FilePath = ? WHERE rowid = ? AND ObjectID = ?"),
-                {status, row.rowNumber, row.id});
+        } else if (db_.execute(
+                       QStringLiteral(
+                           "UPDATE Object SET FilePath = ? WHERE rowid = ? AND ObjectID = ?"),
+                       {status, row.rowNumber, row.id}) > 0) {
+            NoteOwnRowWrite(db_.path(), row.id, {{QStringLiteral("FilePath"), status}});
+        }
         statuses_[row.rowNumber] = status;
         ++changes_;
     }
@@ -245,14 +249,19 @@ class StatusWriter {
             moved_.push_back({row, master, masterExists, status, masterStatus, next});
             return;
         }
-        if (next.start.isValid())
-            db_.execute(QStringLiteral("UPDATE Object SET ObjDate1 = ?, ObjDate2 = ? WHERE rowid "
-                                       "= ? AND ObjectID = ?"),
-                        {next.start, next.end, row.rowNumber, row.id});
-        else
-            db_.execute(
-                QStringLiteral("UPDATE Object SET ObjDate2 = ? WHERE rowid = ? AND ObjectID = ?"),
-                {next.end, row.rowNumber, row.id});
+        if (next.start.isValid()) {
+            if (db_.execute(QStringLiteral("UPDATE Object SET ObjDate1 = ?, ObjDate2 = ? WHERE "
+                                           "rowid = ? AND ObjectID = ?"),
+                            {next.start, next.end, row.rowNumber, row.id}) > 0)
+                NoteOwnRowWrite(db_.path(), row.id,
+                                {{QStringLiteral("ObjDate1"), next.start},
+                                 {QStringLiteral("ObjDate2"), next.end}});
+        } else if (db_.execute(
+                       QStringLiteral(
+                           "UPDATE Object SET ObjDate2 = ? WHERE rowid = ? AND ObjectID = ?"),
+                       {next.end, row.rowNumber, row.id}) > 0) {
+            NoteOwnRowWrite(db_.path(), row.id, {{QStringLiteral("ObjDate2"), next.end}});
+        }
     }
 
   private:
@@ -306,11 +315,13 @@ void makePlannedWrites(engine::Database& db, const std::vector<PlannedWrite>& wr
         const RowWrites& row = rows[at.rowNumber];
         QString sql = QStringLiteral("UPDATE Object SET ");
         QVariantList params;
+        engine::FieldValues fields;
         const auto set = [&](const char* field, const QVariant& value) {
             if (!params.isEmpty())
                 sql += QStringLiteral(", ");
             sql += QLatin1String(field) + QStringLiteral(" = ?");
             params << value;
+            fields.push_back({QLatin1String(field), value});
         };
         if (row.status)
             set("FilePath", *row.status);
@@ -320,8 +331,10 @@ void makePlannedWrites(engine::Database& db, const std::vector<PlannedWrite>& wr
             set("ObjDate2", *row.end);
         sql += QStringLiteral(" WHERE rowid = ? AND ObjectID = ?");
         params << at.rowNumber << at.id;
-        if (db.execute(sql, params) > 0)
+        if (db.execute(sql, params) > 0) {
             written.insert(written.end(), row.statusWrites, at.id);
+            NoteOwnRowWrite(db.path(), at.id, fields);
+        }
     }
 }
 
@@ -567,13 +580,16 @@ StatusWrite WriteObjectStatus(engine::Database& db, const RowAsRead& row, const 
         return StatusWrite::Changed;
     QString sql = QStringLiteral("UPDATE Object SET FilePath = ?");
     QVariantList params{status.isNull() ? kEmpty : status};
+    engine::FieldValues fields{{QStringLiteral("FilePath"), params.front()}};
     if (stampModified) {
         sql += QStringLiteral(", Modified = ?");
         params << now;
+        fields.push_back({QStringLiteral("Modified"), now});
     }
     if (stampLastAccessed) {
         sql += QStringLiteral(", LastAccessed = ?");
         params << now;
+        fields.push_back({QStringLiteral("LastAccessed"), now});
     }
     // Checked and written under one write lock, so that nothing can come between; the row
     // found the same is addressed by its row number, which no twin of its identifier shares.
@@ -584,6 +600,8 @@ StatusWrite WriteObjectStatus(engine::Database& db, const RowAsRead& row, const 
         return StatusWrite::Changed;
     const bool written = db.execute(sql, params) > 0;
     write.commit();
+    if (written)
+        NoteOwnRowWrite(db.path(), row.id, fields);
     return written ? StatusWrite::Written : StatusWrite::Changed;
 }
 
