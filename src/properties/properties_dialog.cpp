@@ -451,7 +451,7 @@ bool PropertiesDialog::ApplyProperties(bool silent) {
             result = SaveProperties(*db, shownRowId_, shownMasterId_, edits, platform::Now(),
                                     shownRecord_ ? &*shownRecord_ : nullptr);
         } catch (const engine::DbError& error) {
-            ShowDbError(error);
+            ShowWriteError(error, QStringLiteral("the properties were not saved"));
             return false;
         }
     }
