@@ -29,15 +29,19 @@ void ShowDbError(const engine::DbError& error, std::optional<int> line) {
                 platform::ErrorText{error.number(), line, error.description(), error.source()});
 }
 
-QString DiskFullText(const QString& notDone) {
-    return engine::CatalogueDiskFullText() + QStringLiteral(", so ") + notDone +
+QString DiskFullText(const QString& notDone, const QString& folder) {
+    const QString full =
+        folder.isEmpty() ? engine::CatalogueDiskFullText()
+                         : QStringLiteral("The disk that holds the folder %1 is full").arg(folder);
+    return full + QStringLiteral(", so ") + notDone +
            QStringLiteral(" and nothing was written; make room on that disk and try again.");
 }
 
-bool ShowDiskFull(const engine::DbError& error, const QString& notDone) {
+bool ShowDiskFull(const engine::DbError& error, const QString& notDone, const QString& folder) {
     if (error.number() != engine::errc::DiskFull)
         return false;
-    platform::MsgBox(DiskFullText(notDone), platform::MsgButtons::OK, platform::MsgIcon::Critical);
+    platform::MsgBox(DiskFullText(notDone, folder), platform::MsgButtons::OK,
+                     platform::MsgIcon::Critical);
     return true;
 }
 

@@ -540,6 +540,9 @@ class IoErrorTest : public ::testing::TestWithParam<size_t> {
         op.act(scene);
         layer.disarm();
         boxesShown = fakes.messageBox().texts();
+        // Paths in the boxes name the scene's folder as the snapshot does.
+        for (QString& text : boxesShown)
+            text.replace(scene.root.root(), "<scene>");
         scene.closeAll();
         return snapshotOf(scene);
     }
@@ -729,6 +732,13 @@ TEST_F(FullDiskWordsTest, EveryWriteOnAFullDiskSaysWhatWasNotDoneInPlainWords) {
         {"paste copied folder", plain("the items were not pasted")},
         {"paste cut folder", plain("the items were not moved")},
         {"apply in the properties dialog", plain("the properties were not saved")},
+        {"backup",
+         "The disk that holds the folder <scene>/catalogue is full, so the backup was not made "
+         "and nothing was written; make room on that disk and try again."},
+        {"create catalogue file",
+         "The disk that holds the folder <scene>/catalogue is full, so the catalogue file "
+         "<scene>/catalogue/new.vyx was not created and nothing was written; make room on that "
+         "disk and try again."},
     };
     const std::vector<WriteOperation> ops = Operations();
     for (const auto& [name, told] : cases) {
@@ -745,8 +755,8 @@ TEST_F(FullDiskWordsTest, EveryWriteOnAFullDiskSaysWhatWasNotDoneInPlainWords) {
             untouched = snapshotOf(scene);
         }
         int untouchedRuns = 0;
-        // Every write up to the 12th, then every 4th, as the failing-disk test steps.
-        for (int n = 1;; n += n < 12 ? 1 : 4) {
+        // Every write up to the 12th, then at steps that grow with n: across the whole write.
+        for (int n = 1;; n += n < 12 ? 1 : n / 2) {
             SCOPED_TRACE(QString("full from write %1 on").arg(n).toStdString());
             QStringList boxes;
             const QString outcome = attempt(
