@@ -119,15 +119,18 @@ void ReminderTicker::tick(QStatusBar& statusBar) {
     const int generation = catalogueGeneration_;
     const QString path = state_.CurrentDbPath;
     if (pendingReminders_.isEmpty()) {
-        notePassEnd(statusBar, remindersDiskFull_,
-                    UpdateReminderStatus(state_, memo_type::Reminder, WhenBusy::GiveUp));
+        const StatusPassEnd end =
+            UpdateReminderStatus(state_, memo_type::Reminder, WhenBusy::GiveUp);
+        if (generation == catalogueGeneration_)
+            notePassEnd(statusBar, remindersDiskFull_, end);
         QStringList due = GetDueReminders(state_, path, memo_type::Reminder, WhenBusy::GiveUp);
         if (generation == catalogueGeneration_)
             pendingReminders_ = std::move(due);
     }
     if (pendingToDos_.isEmpty()) {
-        notePassEnd(statusBar, toDosDiskFull_,
-                    UpdateReminderStatus(state_, memo_type::ToDo, WhenBusy::GiveUp));
+        const StatusPassEnd end = UpdateReminderStatus(state_, memo_type::ToDo, WhenBusy::GiveUp);
+        if (generation == catalogueGeneration_)
+            notePassEnd(statusBar, toDosDiskFull_, end);
         QStringList due = GetDueReminders(state_, path, memo_type::ToDo, WhenBusy::GiveUp);
         if (generation == catalogueGeneration_)
             pendingToDos_ = std::move(due);
