@@ -99,7 +99,7 @@ void ChangePasswordDialog::onOkClicked() {
         matched =
             ChangeLoginPassword(*db, state_.CurrentLoginName, oldPasswordBox_->text(), newPassword);
     } catch (const engine::DbError& error) {
-        ShowDbError(error);
+        ShowWriteError(error, QStringLiteral("the password was not changed"));
         return;
     }
     if (!matched) {

@@ -86,7 +86,8 @@ void CreateLoginDialog::onOkClicked() {
     try {
         StoreOnlyLogin(*db, state_.CurrentLoginName, passwordBox_->text());
     } catch (const engine::DbError& error) {
-        ShowDbError(error);  // nothing was stored: the window stays open
+        // Nothing was stored: the window stays open.
+        ShowWriteError(error, QStringLiteral("the login was not made"));
         return;
     }
     engine::SetDefaultUser(state_.CurrentLoginName);

@@ -179,6 +179,10 @@ DbError translated(sqlite3* db, int rc, const QString& source, const QString& pa
     // error code, with no words of its own; every SQL error the engine finds has its own.
     if (rc == SQLITE_ERROR && message == QString::fromUtf8(sqlite3_errstr(SQLITE_ERROR)))
         return DbError(errc::Unreadable, QStringLiteral("Unrecognized database format."), source);
+    // A copy made by the cipher's export (a backup, a new key) hands over the failure of its
+    // own writes in their words only, under the bare error code.
+    if (rc == SQLITE_ERROR && message == QString::fromUtf8(sqlite3_errstr(SQLITE_FULL)))
+        return DbError(errc::DiskFull, message, source);
     // A schema entry that does not parse is damage to the file, whatever code SQLite gives it.
     if (message.startsWith(QLatin1String("malformed database schema")))
         return DbError(errc::Unreadable, QStringLiteral("Unrecognized database format."), source);

@@ -1,5 +1,7 @@
 #include "catalogue/error_box.h"
 
+#include "platform/message_box.h"
+
 #include <utility>
 
 namespace {
@@ -25,6 +27,33 @@ void ShowDbError(const engine::DbError& error, const platform::ErrorText& box) {
 void ShowDbError(const engine::DbError& error, std::optional<int> line) {
     ShowDbError(error,
                 platform::ErrorText{error.number(), line, error.description(), error.source()});
+}
+
+QString DiskFullText(const QString& notDone, const QString& folder) {
+    const QString full =
+        folder.isEmpty() ? engine::CatalogueDiskFullText()
+                         : QStringLiteral("The disk that holds the folder %1 is full").arg(folder);
+    return full + QStringLiteral(", so ") + notDone +
+           QStringLiteral(" and nothing was written; make room on that disk and try again.");
+}
+
+bool ShowDiskFull(const engine::DbError& error, const QString& notDone, const QString& folder) {
+    if (error.number() != engine::errc::DiskFull)
+        return false;
+    platform::MsgBox(DiskFullText(notDone, folder), platform::MsgButtons::OK,
+                     platform::MsgIcon::Critical);
+    return true;
+}
+
+void ShowWriteError(const engine::DbError& error, const QString& notDone, std::optional<int> line) {
+    if (!ShowDiskFull(error, notDone))
+        ShowDbError(error, line);
+}
+
+void ShowWriteError(const engine::DbError& error, const QString& notDone,
+                    const platform::ErrorText& box) {
+    if (!ShowDiskFull(error, notDone))
+        ShowDbError(error, box);
 }
 
 void SetDamageRoute(const void* owner, DamageRoute route) {

@@ -19,7 +19,7 @@ bool DeleteItem(AppState& state, const SelectedObject& item) {
     try {
         outcome = DeleteItemRows(*db, item);
     } catch (const engine::DbError& error) {
-        ShowDbError(error);
+        ShowWriteError(error, QStringLiteral("the item was not deleted"));
         return false;
     }
     switch (outcome.result) {

@@ -90,7 +90,7 @@ void DeleteObjects(AppState& state, const std::vector<SelectedObject>& selection
             reports << sharedReports;
         }
     } catch (const engine::DbError& error) {
-        ShowDbError(error);
+        ShowWriteError(error, QStringLiteral("the items were not deleted"));
         if (!trash.leftInTrash().isEmpty())
             MsgBox(QStringLiteral("Nothing was deleted, but these files could not be put back "
                                   "from the trash, where they remain:\r\n") +

@@ -99,7 +99,8 @@ void PasteClipboard(AppState& state) {
         }
     } catch (const engine::DbError& error) {
         emptyClipboard(state);
-        ShowDbError(error);
+        ShowWriteError(error, moving ? QStringLiteral("the items were not moved")
+                                     : QStringLiteral("the items were not pasted"));
     }
 }
 

@@ -243,7 +243,7 @@ bool AnnotationPage::SaveAnnotation(bool silent) {
         written = SaveAnnotationRow(*db, masterId_, read, editorCreated_, text, platform::Now());
     } catch (const engine::DbError& error) {
         // Nothing was written; the edit stays pending for another try.
-        ShowDbError(error);
+        ShowWriteError(error, QStringLiteral("the annotation was not saved"));
         return false;
     }
     if (written.outcome == AnnotationNow::Changed) {
@@ -344,7 +344,7 @@ void AnnotationPage::onDeleteClicked() {
             return;
         }
     } catch (const engine::DbError& error) {
-        ShowDbError(error);
+        ShowWriteError(error, QStringLiteral("the annotation was not deleted"));
         return;
     }
     read_.erase(annoId);

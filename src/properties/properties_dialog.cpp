@@ -445,7 +445,7 @@ bool PropertiesDialog::ApplyProperties(bool silent) {
             result = SaveProperties(*db, shownRowId_, shownMasterId_, edits, platform::Now(),
                                     shownRow_ ? &*shownRow_ : nullptr);
         } catch (const engine::DbError& error) {
-            ShowDbError(error);
+            ShowWriteError(error, QStringLiteral("the properties were not saved"));
             return false;
         }
     }

@@ -201,7 +201,7 @@ void VersionPage::settlePending() {
     try {
         SaveVersionText(*db, masterId_, *shown);
     } catch (const engine::DbError& error) {
-        ShowDbError(error);
+        ShowWriteError(error, QStringLiteral("the version's label and description were not saved"));
     }
 }
 

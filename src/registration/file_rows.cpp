@@ -47,7 +47,8 @@ QString refusalOf(const FileToRegister& entry, const engine::DbError& fault) {
 }
 
 bool endsTheBatch(const engine::Database& db, const engine::DbError& error) {
-    return error.number() == engine::errc::DiskFull || db.transactionUndone();
+    return error.number() == engine::errc::DiskFull || error.number() == engine::errc::Locked ||
+           db.transactionUndone();
 }
 
 }  // namespace

@@ -60,8 +60,9 @@ struct FileBatchResult {
     int alreadyRegistered = 0;
     QStringList refused;         // "name: reason" for every file that was not written
     bool containerGone = false;  // the container is no longer there: nothing was written
-    // A full disk, or a failure after which the engine undid the transaction, ended the batch:
-    // nothing of it was written, and the files after it cannot be written either.
+    // A full disk, another program's lock that was not let go in time, or a failure after
+    // which the engine undid the transaction, ended the batch: nothing of it was written, and
+    // the files after it cannot be written either.
     std::optional<engine::DbError> stopped;
 };
 
@@ -70,7 +71,7 @@ struct FileBatchResult {
 // container (a mirrored folder) is no longer there, as seen in that transaction, is left out and
 // named in `refused` with the folder; so is a file whose row breaks a field's rule or whose
 // insert fails; the others are written. When the transaction itself cannot be committed nothing
-// of the batch is kept and every file that was to be written is named, but for a full disk or
-// a transaction the engine undid, which end the batch with `stopped`.
+// of the batch is kept and every file that was to be written is named, but for a full disk,
+// another program's lock or a transaction the engine undid, which end the batch with `stopped`.
 FileBatchResult AddFileRows(engine::Database& db, const std::vector<FileToRegister>& batch,
                             const FileRowShared& shared);

@@ -215,6 +215,7 @@ void FilesPage::registerFiles() {
     what.favourite = quickLinkBox_->isChecked();
 
     QPointer<FilesPage> self(this);
+    std::vector<FileRecord> stillChosen;
     {
         platform::WaitPointer wait;
         setRegistering(true);
@@ -227,7 +228,7 @@ void FilesPage::registerFiles() {
                     page->setRegistering(false);
             }
         } done{self};
-        RegisterElectronicFiles(state_, what, [self](int count, int) {
+        stillChosen = RegisterElectronicFiles(state_, what, [self](int count, int) {
             if (!self || self->stopAsked_)
                 return false;
             self->progress_->setValue(count);
@@ -236,6 +237,18 @@ void FilesPage::registerFiles() {
     }
     if (!self)
         return;
+    if (!stillChosen.empty()) {
+        // The files another program's lock kept out stay chosen, with everything typed for
+        // them, so that Add registers them once the catalogue is free.
+        QStringList names;
+        for (const FileRecord& record : stillChosen)
+            names << record.Name;
+        state_.SelectedFiles = std::move(stillChosen);
+        nameBox_->setText(names.join(QStringLiteral(", ")));
+        UpdateFileAddButton();
+        addButton_->setFocus();
+        return;
+    }
     state_.SelectedFiles.clear();
     clearEntry();
     addButton_->setEnabled(false);

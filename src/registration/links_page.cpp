@@ -102,7 +102,7 @@ void LinksPage::addEntry() {
             addLink();
         } catch (const engine::DbError& error) {
             // Nothing was written; the page keeps the entry for another try.
-            ShowDbError(error);
+            ShowWriteError(error, QStringLiteral("the link was not registered"));
         }
     });
 }

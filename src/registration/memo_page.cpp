@@ -351,7 +351,7 @@ void MemoPage::addEntry() {
         addMemo();
     } catch (const engine::DbError& error) {
         // Nothing was written; the page keeps the entry for another try.
-        ShowDbError(error);
+        ShowWriteError(error, QStringLiteral("the item was not registered"));
     }
 }
 

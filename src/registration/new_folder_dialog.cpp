@@ -479,7 +479,8 @@ void NewFolderDialog::onCabinetAddClicked() {
             addCabinet();
         } catch (const engine::DbError& error) {
             // The cabinet add's own box: without number and line, and the add ends.
-            if (!RouteDamage(error))
+            if (!RouteDamage(error) &&
+                !ShowDiskFull(error, QStringLiteral("the cabinet was not added")))
                 MsgBox(platform::ErrorText{std::nullopt, std::nullopt, error.description(),
                                            error.source()}
                            .text(),
@@ -576,8 +577,12 @@ void NewFolderDialog::addFolder() {
         [&] {
             // Another program may delete the location until the row is written: it is looked
             // at again inside the write.
-            locationGone = AddFolderRow(*db, location, entry) == 0;
-            added = !locationGone;
+            try {
+                locationGone = AddFolderRow(*db, location, entry) == 0;
+                added = !locationGone;
+            } catch (const engine::DbError& error) {
+                ShowWriteError(error, QStringLiteral("the folder was not added"), 2);
+            }
         },
         2);
     if (locationGone)

@@ -206,7 +206,7 @@ void RegisterDialog::MarkFavourite(std::int32_t objectId) {
     try {
         SetFavourite(*db, objectId);
     } catch (const engine::DbError& error) {
-        ShowDbError(error);
+        ShowWriteError(error, QStringLiteral("the item was not added to QuickLinks"));
     }
 }
 

@@ -77,14 +77,18 @@ void tellRefused(const QStringList& refused) {
            MsgButtons::OK, MsgIcon::Exclamation);
 }
 
-// One reason for every file that a full disk (or a failure that undid the transaction) left
-// out, with what was registered before it.
+// One reason for every file that a full disk, another program's lock (or a failure that undid
+// the transaction) left out, with what was registered before it.
 QString stoppedText(const engine::DbError& error, int left, int total, const QString& first,
                     int registered) {
-    const QString reason = error.number() == engine::errc::DiskFull
-                               ? engine::CatalogueDiskFullText()
-                               : QStringLiteral("The registration was stopped by an error (%1)")
-                                     .arg(error.description());
+    QString reason;
+    if (error.number() == engine::errc::DiskFull)
+        reason = engine::CatalogueDiskFullText();
+    else if (error.number() == engine::errc::Locked)
+        reason = QStringLiteral("The catalogue is in use by another program");
+    else
+        reason = QStringLiteral("The registration was stopped by an error (%1)")
+                     .arg(error.description());
     QString text = reason + QStringLiteral(
                                 ": %1 of the %2 chosen files, from %3 on, were not "
                                 "registered.")
@@ -98,36 +102,40 @@ QString stoppedText(const engine::DbError& error, int left, int total, const QSt
                     .arg(registered);
     if (error.number() == engine::errc::DiskFull)
         text += QStringLiteral("\r\nMake room on that disk, then register the others again.");
+    else if (error.number() == engine::errc::Locked)
+        text += QStringLiteral(
+            "\r\nThey stay chosen: press Add again once the other program has let go of the "
+            "catalogue.");
     return text;
 }
 
 }  // namespace
 
-void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
-                             const RegistrationProgress& progress) {
+std::vector<FileRecord> RegisterElectronicFiles(AppState& state, const FileRegistration& what,
+                                                const RegistrationProgress& progress) {
     state.RefreshNeeded = false;
     // The chosen list is read once: choosing again while events run changes nothing here.
     const std::vector<FileRecord> files = state.SelectedFiles;
     if (files.empty()) {
         MsgBox(QStringLiteral("No file is chosen to register."), MsgButtons::OK,
                MsgIcon::Information);
-        return;
+        return {};
     }
 
     const QString catalogue = state.CurrentDbPath;
     engine::Database* db = GetDatabase(state, catalogue);
     if (!db)
-        return;
+        return {};
     // No label goes onto a medium for files that cannot be registered.
     try {
         if (!ContainerRowExists(*db, what.container)) {
             MsgBox(ContainerGoneText(what.container), MsgButtons::OK, MsgIcon::Information);
             ExplorerContainerGone();
-            return;
+            return {};
         }
     } catch (const engine::DbError& error) {
         ShowDbError(error);
-        return;
+        return {};
     }
 
     VolNameAndLabel label;
@@ -135,7 +143,7 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
     // The label's message box let events run.
     db = state.CurrentDbPath == catalogue ? GetDatabase(state, catalogue) : nullptr;
     if (!db)
-        return;
+        return {};
 
     FileRowShared shared;
     shared.container = what.container;
@@ -155,7 +163,7 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
         probe.storedPath = probe.storeType = QStringLiteral("x");
         if (const auto fault = ObjectRowFault(FileRowValues(0, probe, shared))) {
             ShowDbError(*fault);
-            return;
+            return {};
         }
     }
 
@@ -174,6 +182,19 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
     int registered = 0;
     std::optional<engine::DbError> stoppedBy;  // the failure that ended the registration
     int stoppedAt = 0;                         // the first file it left out
+    std::vector<FileRecord> stillChosen;       // what another program's lock kept out
+    // Another program holding the catalogue would hold every batch after this one as well:
+    // each would wait its full time for the lock and be refused on its own. The first refused
+    // ends the registration, and its files and those after it stay chosen.
+    const auto lockedOut = [&](const std::vector<FileToRegister>& batch, int batchStart,
+                               const engine::DbError& error) {
+        stoppedBy = error;
+        stoppedAt = batchStart;
+        for (const FileToRegister& entry : batch)
+            stillChosen.push_back(entry.file);
+        stillChosen.insert(stillChosen.end(), files.begin() + done, files.end());
+        done = total;
+    };
     while (done < total) {
         const int batchStart = done;
         std::vector<FileToRegister> batch;
@@ -213,6 +234,10 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
                 done = total;
                 break;
             }
+            if (result.stopped && result.stopped->number() == engine::errc::Locked) {
+                lockedOut(batch, batchStart, *result.stopped);
+                break;
+            }
             if (result.stopped) {
                 // The batch was undone whole; the files before it stay registered.
                 stoppedBy = result.stopped;
@@ -227,6 +252,10 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
                 lastContainer = own.isEmpty() ? shared.container : own;
             }
         } catch (const engine::DbError& error) {
+            if (error.number() == engine::errc::Locked) {
+                lockedOut(batch, batchStart, error);
+                break;
+            }
             // The batch could not even be started: nothing of it is kept.
             for (const FileToRegister& entry : batch)
                 refused << entry.file.Name + QStringLiteral(": ") + error.description();
@@ -274,4 +303,5 @@ void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
     if (notRegistered > 0)
         ExplorerContainerGone();
     tellRefused(refused);
+    return stillChosen;
 }

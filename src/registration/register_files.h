@@ -1,8 +1,11 @@
 #pragma once
 
+#include "session/file_record.h"
+
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 struct AppState;
 
@@ -29,6 +32,9 @@ constexpr int kFileBatchSize = 200;
 
 // Registers every chosen file (AppState::SelectedFiles) not registered yet into the container,
 // after making sure the medium carries its label file. Files that cannot be registered are
-// named in one message at the end; the others are registered.
-void RegisterElectronicFiles(AppState& state, const FileRegistration& what,
-                             const RegistrationProgress& progress = {});
+// named in one message at the end; the others are registered. A batch that another program's
+// lock on the catalogue keeps out stops the registration there, said in one message: the files
+// of that batch and those after it are returned, to stay chosen for another Add; otherwise
+// nothing is returned.
+std::vector<FileRecord> RegisterElectronicFiles(AppState& state, const FileRegistration& what,
+                                                const RegistrationProgress& progress = {});

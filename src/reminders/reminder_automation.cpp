@@ -52,10 +52,10 @@ class BusyRule {
 
 }  // namespace
 
-void UpdateReminderStatus(AppState& state, const QString& type, WhenBusy whenBusy) {
+StatusPassEnd UpdateReminderStatus(AppState& state, const QString& type, WhenBusy whenBusy) {
     engine::Database* db = GetDatabase(state, state.CurrentDbPath);
     if (!db)
-        return;
+        return StatusPassEnd::NotDone;
     const QString path = state.CurrentDbPath;
     std::vector<std::int32_t> written;
     try {
@@ -68,13 +68,22 @@ void UpdateReminderStatus(AppState& state, const QString& type, WhenBusy whenBus
             const BusyRule rule(*db, whenBusy);
             written = UpdateStatuses(*db, type, platform::Now());
         }
-    } catch (const engine::DbError&) {
-        return;
+    } catch (const engine::DbError& error) {
+        return error.number() == engine::errc::DiskFull ? StatusPassEnd::DiskFull
+                                                        : StatusPassEnd::NotDone;
     }
     // The file may have been closed while the pass ran beside the window.
     if (state.CurrentDbPath != path || !state.CurrentDb)
-        return;
+        return StatusPassEnd::Done;
     refreshListedRows(state, std::move(written));
+    return StatusPassEnd::Done;
+}
+
+QString StatusPassDiskFullText() {
+    return engine::CatalogueDiskFullText() +
+           QStringLiteral(
+               ", so the statuses of reminders and to-dos are not brought up to date; they "
+               "are once there is room on that disk.");
 }
 
 void SetObjectStatus(AppState& state, const RowAsRead& row, const QString& status,
@@ -104,7 +113,7 @@ bool ChooseObjectStatus(AppState& state, const RowAsRead& row, const QString& st
             return false;
         }
     } catch (const engine::DbError& error) {
-        ShowDbError(error);
+        ShowWriteError(error, QStringLiteral("the status was not changed"));
         return false;
     }
     refreshListedRows(state, {row.id});

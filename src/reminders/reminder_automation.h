@@ -16,10 +16,20 @@ struct RowAsRead;
 // status-bar ticker, which must never hold up the window).
 enum class WhenBusy { Wait, GiveUp };
 
+// How a status pass ended: run through (whether or not it had anything to write), kept from
+// writing by a full disk, or not done for any other reason (no connection, a busy catalogue
+// given up on, another failure).
+enum class StatusPassEnd { Done, DiskFull, NotDone };
+
 // Marks overdue reminders ("Reminder") or to-dos ("ToDo"), reschedules repeating ones and marks
 // current ones, at one moment taken from the clock. A failure, or a busy catalogue that it
-// gives up on, ends it silently, keeping what was written.
-void UpdateReminderStatus(AppState& state, const QString& type, WhenBusy whenBusy = WhenBusy::Wait);
+// gives up on, ends it without a word, keeping what was written; the result tells the caller
+// how it ended.
+StatusPassEnd UpdateReminderStatus(AppState& state, const QString& type,
+                                   WhenBusy whenBusy = WhenBusy::Wait);
+
+// What the status-bar ticker says, once, when a full disk keeps the status pass from writing.
+QString StatusPassDiskFullText();
 
 // Writes the status of the item `row` read, stamping Modified and LastAccessed with now when
 // asked. A row gone, or changed or replaced by another program since it was read, is left as it

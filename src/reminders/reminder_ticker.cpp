@@ -47,6 +47,10 @@ void ReminderTicker::onCatalogueChanged() {
     ++catalogueGeneration_;
     pendingReminders_.clear();
     pendingToDos_.clear();
+    // The next catalogue may lie on another disk.
+    if (statusBar_ && statusBar_->currentMessage() == StatusPassDiskFullText())
+        statusBar_->clearMessage();
+    remindersDiskFull_ = toDosDiskFull_ = false;
     if (statusBar_) {
         for (const char* key : {"Reminder", "ToDo"}) {
             if (QLabel* label = panel(*statusBar_, QString::fromLatin1(key))) {
@@ -70,6 +74,21 @@ void ReminderTicker::showNext(QStatusBar& statusBar, const QString& key, QString
     if (label) {
         label->setText(key + QStringLiteral(": ") + text);
         label->setToolTip(text);
+    }
+}
+
+void ReminderTicker::notePassEnd(QStatusBar& statusBar, bool& diskFull, StatusPassEnd end) {
+    // Every tick tries the writes again; a full disk is said once, not at every tick.
+    const bool told = remindersDiskFull_ || toDosDiskFull_;
+    if (end == StatusPassEnd::DiskFull) {
+        diskFull = true;
+        if (!told)
+            statusBar.showMessage(StatusPassDiskFullText(), kDiskFullNoteMs);
+    } else if (end == StatusPassEnd::Done) {
+        diskFull = false;
+        if (told && !remindersDiskFull_ && !toDosDiskFull_ &&
+            statusBar.currentMessage() == StatusPassDiskFullText())
+            statusBar.clearMessage();
     }
 }
 
@@ -100,13 +119,18 @@ void ReminderTicker::tick(QStatusBar& statusBar) {
     const int generation = catalogueGeneration_;
     const QString path = state_.CurrentDbPath;
     if (pendingReminders_.isEmpty()) {
-        UpdateReminderStatus(state_, memo_type::Reminder, WhenBusy::GiveUp);
+        const StatusPassEnd end =
+            UpdateReminderStatus(state_, memo_type::Reminder, WhenBusy::GiveUp);
+        if (generation == catalogueGeneration_)
+            notePassEnd(statusBar, remindersDiskFull_, end);
         QStringList due = GetDueReminders(state_, path, memo_type::Reminder, WhenBusy::GiveUp);
         if (generation == catalogueGeneration_)
             pendingReminders_ = std::move(due);
     }
     if (pendingToDos_.isEmpty()) {
-        UpdateReminderStatus(state_, memo_type::ToDo, WhenBusy::GiveUp);
+        const StatusPassEnd end = UpdateReminderStatus(state_, memo_type::ToDo, WhenBusy::GiveUp);
+        if (generation == catalogueGeneration_)
+            notePassEnd(statusBar, toDosDiskFull_, end);
         QStringList due = GetDueReminders(state_, path, memo_type::ToDo, WhenBusy::GiveUp);
         if (generation == catalogueGeneration_)
             pendingToDos_ = std::move(due);

@@ -84,6 +84,14 @@ engine::DbError whyNotCreated(const QString& target, const engine::DbError& erro
     return notCreated(target, reason, error.number(), error.source());
 }
 
+// The file is built under another name and removed when it fails, so a full disk leaves
+// nothing written.
+void showNotCreated(const QString& target, const engine::DbError& error) {
+    if (!ShowDiskFull(error, QStringLiteral("the catalogue file %1 was not created").arg(target),
+                      QFileInfo(target).absolutePath()))
+        ShowDbError(whyNotCreated(target, error), std::nullopt);
+}
+
 }  // namespace
 
 bool CatalogueFiles::createDB(const QString& dbpath1) {
@@ -101,7 +109,7 @@ bool CatalogueFiles::createDB(const QString& dbpath1) {
         engine::ReplaceFile(building, dbpath1);
     } catch (const engine::DbError& error) {
         removeBuilding(building);
-        ShowDbError(whyNotCreated(dbpath1, error), std::nullopt);
+        showNotCreated(dbpath1, error);
         return false;
     }
 
@@ -156,7 +164,7 @@ bool CatalogueFiles::createDBAside(const QString& dbpath1,
         engine::ReplaceFile(building, dbpath1);
     } catch (const engine::DbError& error) {
         removeBuilding(building);
-        ShowDbError(whyNotCreated(dbpath1, error), std::nullopt);
+        showNotCreated(dbpath1, error);
         return false;
     }
     ProcessPendingEvents();

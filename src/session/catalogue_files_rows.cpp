@@ -79,7 +79,8 @@ std::int32_t CatalogueFiles::CreateContainer(const QString& dbPath, std::int32_t
         transaction.commit();
         return id;
     } catch (const engine::DbError& error) {
-        ShowDbError(error, {std::nullopt, std::nullopt, error.description(), error.source()});
+        ShowWriteError(error, QStringLiteral("the folder was not made"),
+                       {std::nullopt, std::nullopt, error.description(), error.source()});
         return 0;
     }
 }

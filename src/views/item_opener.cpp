@@ -52,7 +52,7 @@ void stamp(engine::Database& db, const RowAsRead& read, int shellResult,
                   {read.rowNumber, read.id});
         write.commit();
     } catch (const engine::DbError& error) {
-        ShowDbError(error);
+        ShowWriteError(error, QStringLiteral("the time the item was opened was not noted"));
     }
 }
 

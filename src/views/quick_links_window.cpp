@@ -80,7 +80,7 @@ void markSelected(AppState& state, Read read) {
         }
         changed = WriteFavourite(*db, rows, kFlagYes);
     } catch (const engine::DbError& error) {
-        ShowDbError(error);
+        ShowWriteError(error, QStringLiteral("the items were not added to QuickLinks"));
         return;
     }
     tellChanged(changed);
@@ -266,7 +266,7 @@ void QuickLinksWindow::removeSelected() {
             (kept ? changed : written).push_back(row);
         }
     } catch (const engine::DbError& error) {
-        ShowDbError(error);
+        ShowWriteError(error, QStringLiteral("the items were not removed from QuickLinks"));
         return;
     }
     for (const RowAsRead& row : written)

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -523,6 +525,68 @@ TEST_F(FileRegistrationTest, CancelStopsARegistrationAfterTheBatchInHand) {
                            .arg(2 * kFileBatchSize + 5)
                            .arg(kFileBatchSize + 5)
                            .arg(kFileBatchSize, 4, 10, QChar('0')));
+}
+
+// Another program takes the catalogue's write lock once the first batch is in and keeps it: the
+// registration waits for it once, then stops with one box that says how many files were
+// registered and why the others were not. Those others stay chosen, with what was typed for
+// them, and the next Add registers them once the lock is let go.
+TEST_F(FileRegistrationTest, AnotherProgramsLockStopsTheRegistrationAndKeepsTheRestChosen) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    QStringList files;
+    for (int i = 0; i < 2 * kFileBatchSize + 5; ++i)
+        files << file(e + QString("/f%1.txt").arg(i, 4, 10, QChar('0')));
+    choose(files);
+    open();
+    selectTab(kFilesTab);
+    FilesPage* page = dialog->filesPage();
+    page->setLocation("Cab\\");
+    page->showChosenFiles({"f0000.txt, ...", e, int(files.size()), "DATA", "L"});
+    child<QPlainTextEdit>("txtEKeyword")->setPlainText("kept");
+
+    std::unique_ptr<engine::Database> other;
+    std::function<void()> lockAfterFirstBatch = [&] {
+        if (rowsOf("Electronic Files").recordCount() < kFileBatchSize) {
+            QTimer::singleShot(0, dialog.get(), lockAfterFirstBatch);
+            return;
+        }
+        other = engine::Database::open(path, DatabasePassword());
+        other->execute("BEGIN IMMEDIATE");
+    };
+    QTimer::singleShot(0, dialog.get(), lockAfterFirstBatch);
+    child<QPushButton>("cmdEAdd")->click();
+    ASSERT_NE(other, nullptr);
+
+    EXPECT_EQ(rowsOf("Electronic Files").recordCount(), kFileBatchSize);
+    EXPECT_EQ(fakes.messageBox().texts(),
+              QStringList{QString("The catalogue is in use by another program: %1 of the %2 "
+                                  "chosen files, from f%3.txt on, were not registered.\r\nThe %4 "
+                                  "files registered before that stay registered.\r\nThey stay "
+                                  "chosen: press Add again once the other program has let go "
+                                  "of the catalogue.")
+                              .arg(kFileBatchSize + 5)
+                              .arg(2 * kFileBatchSize + 5)
+                              .arg(kFileBatchSize, 4, 10, QChar('0'))
+                              .arg(kFileBatchSize)})
+        << fakes.messageBox().texts().join(" | ").toStdString();
+    ASSERT_EQ(state.SelectedFiles.size(), size_t(kFileBatchSize + 5));
+    EXPECT_EQ(state.SelectedFiles.front().Path, files[kFileBatchSize]);
+    EXPECT_EQ(state.SelectedFiles.back().Path, files.back());
+    EXPECT_TRUE(child<QLineEdit>("txtEName")
+                    ->text()
+                    .startsWith(QString("f%1.txt, ").arg(kFileBatchSize, 4, 10, QChar('0'))));
+    EXPECT_EQ(child<QPlainTextEdit>("txtEKeyword")->toPlainText(), "kept");
+    ASSERT_TRUE(child<QPushButton>("cmdEAdd")->isEnabled());
+
+    other->execute("ROLLBACK");
+    fakes.messageBox().clear();
+    child<QPushButton>("cmdEAdd")->click();
+    EXPECT_TRUE(fakes.messageBox().texts().isEmpty())
+        << fakes.messageBox().texts().join(" | ").toStdString();
+    EXPECT_EQ(rowsOf("Electronic Files").recordCount(), 2 * kFileBatchSize + 5);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM Object WHERE Keywords = 'kept'").toInt(),
+              2 * kFileBatchSize + 5);
+    EXPECT_TRUE(state.SelectedFiles.empty());
 }
 
 // The file-selection dialog through its widgets, over the folder e/docs.

@@ -2,6 +2,7 @@
 #include "catalogue/db_password.h"
 #include "reminders/reminder_fixture.h"
 #include "reminders/reminders_entry.h"
+#include "support/failing_vfs.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -173,6 +174,45 @@ TEST_F(ReminderTickerTest, ATickThatMustReopenABusyCatalogueGivesUpQuietlyAndKee
     EXPECT_EQ(panelText("Reminder"), "Reminder: due");
     EXPECT_TRUE(timer.isActive());
     EXPECT_TRUE(fakes.messageBox().texts().isEmpty());
+}
+
+// A disk that stays full keeps the statuses from being written. The status bar says so once,
+// not at each tick that tries again; once a pass gets through, the note goes, and a disk that
+// fills again is said again.
+TEST_F(ReminderTickerTest, AFullDiskIsSaidOnceInTheStatusBarUntilTheStatusesAreWritten) {
+    const QString note =
+        "The disk that holds the catalogue is full, so the statuses of reminders and to-dos are "
+        "not brought up to date; they are once there is room on that disk.";
+    const int overdue = addItem("Reminder", "over", now.addDays(-2), now.addSecs(-60), "Active");
+    testing_support::FailingFileLayer layer;
+    // The connection is opened again, through the failing layer.
+    state.CurrentDb.close();
+    ASSERT_NE(GetDatabase(state, path), nullptr);
+
+    layer.arm(testing_support::FileFault::DiskFull, 1, true);
+    tick();
+    ASSERT_TRUE(layer.triggered());
+    EXPECT_EQ(statusBar.currentMessage(), note);
+    // A status tip of a menu takes the message's place meanwhile.
+    statusBar.clearMessage();
+    tick();
+    tick();
+    EXPECT_EQ(statusBar.currentMessage(), "") << "said again at a later tick";
+    EXPECT_EQ(status(overdue), "Active");
+    EXPECT_TRUE(fakes.messageBox().texts().isEmpty())
+        << fakes.messageBox().texts().join("|").toStdString();
+
+    layer.disarm();
+    statusBar.showMessage(note);
+    tick();
+    EXPECT_EQ(status(overdue), "Expired");
+    EXPECT_EQ(statusBar.currentMessage(), "");
+
+    const int later = addItem("ToDo", "late", now.addDays(-2), now.addSecs(-60), "Pending");
+    layer.arm(testing_support::FileFault::DiskFull, 1, true);
+    tick();
+    EXPECT_EQ(statusBar.currentMessage(), note);
+    EXPECT_EQ(status(later), "Pending");
 }
 
 }  // namespace

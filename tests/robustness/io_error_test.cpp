@@ -14,8 +14,10 @@
 #include "operations/delete_item.h"
 #include "operations/delete_objects.h"
 #include "operations/move_rows.h"
+#include "operations/operations_entry.h"
 #include "platform/clock.h"
 #include "properties/item_record.h"
+#include "properties/properties_dialog.h"
 #include "properties/property_save.h"
 #include "registration/file_rows.h"
 #include "registration/links_page.h"
@@ -46,6 +48,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -95,6 +98,7 @@ struct Scene {
     }
     // Lets go of every window and of the connection, so that the files can be looked at.
     void closeAll() {
+        properties.reset();
         newFolder.reset();
         registerDialog.reset();
         reminders.reset();
@@ -114,6 +118,7 @@ struct Scene {
     std::unique_ptr<RegisterDialog> registerDialog;
     std::unique_ptr<ReminderWindow> reminders;
     std::unique_ptr<ChangePasswordDialog> changePassword;
+    std::unique_ptr<PropertiesDialog> properties;
 };
 
 // A write operation as the user starts it. `prepare` runs on the fresh copy without faults
@@ -295,6 +300,17 @@ void inErrorBox(const std::function<void()>& write) {
 // The folder Cab\Sub\ with the reminder in it, as collected for copy, cut or delete.
 const SelectedObject kSub{2, object_type::Folder, "Cab\\"};
 
+// The clipboard holding Cab\Sub\, cut or copied, and the explorer listing Cab2\, where it is
+// pasted.
+void clipboardForPaste(Scene& s, std::int16_t operation) {
+    InitDisplay(s.state);
+    ListExplorerContainer("Cab2\\");
+    s.state.TreeHasFocus = false;
+    s.state.SelectionList = {kSub};
+    s.state.PendingOperation = operation;
+    s.state.ClipboardFull = true;
+}
+
 // The Properties dialog's OK on row `id`, with the boxes as shown but for `edit`.
 void saveProperties(Scene& s, std::int32_t id, const std::function<void(PropertyEdits&)>& edit) {
     inErrorBox([&] {
@@ -459,6 +475,21 @@ std::vector<WriteOperation> Operations() {
                    [](Scene& s) {
                        saveProperties(s, 6, [](PropertyEdits& e) { e.description = "edited"; });
                    }});
+    ops.push_back({"paste copied folder", [](Scene& s) { clipboardForPaste(s, 1); },
+                   [](Scene& s) { PasteClipboard(s.state); }});
+    ops.push_back({"paste cut folder", [](Scene& s) { clipboardForPaste(s, 2); },
+                   [](Scene& s) { PasteClipboard(s.state); }});
+    ops.push_back(
+        {"apply in the properties dialog",
+         [](Scene& s) {
+             s.state.SelectedObjectIDs = {6};
+             s.properties = std::make_unique<PropertiesDialog>(s.state);
+             if (!s.properties->load())
+                 throw std::logic_error("the properties dialog did not load");
+             s.properties->show();
+             s.child<QPlainTextEdit>(s.properties.get(), "Description")->setPlainText("edited");
+         },
+         [](Scene& s) { s.child<QPushButton>(s.properties.get(), "Apply")->click(); }});
     return ops;
 }
 
@@ -511,6 +542,9 @@ class IoErrorTest : public ::testing::TestWithParam<size_t> {
         op.act(scene);
         layer.disarm();
         boxesShown = fakes.messageBox().texts();
+        // Paths in the boxes name the scene's folder as the snapshot does.
+        for (QString& text : boxesShown)
+            text.replace(scene.root.root(), "<scene>");
         scene.closeAll();
         if (ended)
             ended();
@@ -736,6 +770,80 @@ TEST(IoErrorFullDiskTest, ARegistrationThatFillsTheDiskStopsWithOneReasonAndKeep
               kFileBatchSize);
     EXPECT_EQ(db->scalar("SELECT count(*) FROM Object WHERE ObjectName = 'After'").toInt(), 1);
     platform::SetClock({});
+}
+
+// The user's writes on a disk that fills at any of their pages and stays full: each that wrote
+// nothing says, in one plain sentence, what was not done, that nothing was written and that room
+// lets it through, never the engine's number and words.
+class FullDiskWordsTest : public IoErrorTest {};
+
+TEST_F(FullDiskWordsTest, EveryWriteOnAFullDiskSaysWhatWasNotDoneInPlainWords) {
+    paths->roots << QDir::tempPath();
+    volumes->drives.push_back(
+        {QDir::tempPath(), "/dev/t", platform::DriveType::Fixed, "TEMP", true});
+    const auto plain = [](const char* notDone) {
+        return QString(
+                   "The disk that holds the catalogue is full, so %1 and nothing was "
+                   "written; make room on that disk and try again.")
+            .arg(notDone);
+    };
+    const std::vector<std::pair<const char*, QString>> cases = {
+        {"add cabinet", plain("the cabinet was not added")},
+        {"add folder", plain("the folder was not added")},
+        {"register link", plain("the link was not registered")},
+        {"register memo", plain("the item was not registered")},
+        {"register files",
+         "The disk that holds the catalogue is full: 3 of the 3 chosen files, from a.txt on, "
+         "were not registered.\r\nMake room on that disk, then register the others again."},
+        {"reminder status chosen", plain("the status was not changed")},
+        {"delete in the reminders window", plain("the item was not deleted")},
+        {"change login", plain("the password was not changed")},
+        {"delete subtree", plain("the items were not deleted")},
+        {"paste copied folder", plain("the items were not pasted")},
+        {"paste cut folder", plain("the items were not moved")},
+        {"apply in the properties dialog", plain("the properties were not saved")},
+        {"backup",
+         "The disk that holds the folder <scene>/catalogue is full, so the backup was not made "
+         "and nothing was written; make room on that disk and try again."},
+        {"create catalogue file",
+         "The disk that holds the folder <scene>/catalogue is full, so the catalogue file "
+         "<scene>/catalogue/new.vyx was not created and nothing was written; make room on that "
+         "disk and try again."},
+    };
+    const std::vector<WriteOperation> ops = Operations();
+    for (const auto& [name, told] : cases) {
+        SCOPED_TRACE(name);
+        const auto op = std::find_if(ops.begin(), ops.end(),
+                                     [&](const WriteOperation& o) { return o.name == name; });
+        ASSERT_NE(op, ops.end());
+        QString untouched;
+        {
+            Scene scene(fakes.messageBox());
+            QFile::copy(start, scene.path);
+            op->prepare(scene);
+            scene.closeAll();
+            untouched = snapshotOf(scene);
+        }
+        int untouchedRuns = 0;
+        // Every write up to the 12th, then at steps that grow with n: across the whole write.
+        for (int n = 1;; n += n < 12 ? 1 : n / 2) {
+            SCOPED_TRACE(QString("full from write %1 on").arg(n).toStdString());
+            QStringList boxes;
+            const QString outcome = attempt(
+                *op, [&] { layer.arm(FileFault::DiskFull, n, true); }, boxes);
+            if (!layer.triggered())
+                break;
+            if (outcome != untouched)
+                continue;  // written whole before the disk filled, as the failing-disk test checks
+            ++untouchedRuns;
+            // (A question may come first: the delete's.)
+            ASSERT_FALSE(boxes.isEmpty());
+            EXPECT_EQ(boxes.back(), told) << boxes.join(" | ").toStdString();
+            EXPECT_FALSE(boxes.join(" | ").contains("disk is full"))
+                << boxes.join(" | ").toStdString();
+        }
+        EXPECT_GT(untouchedRuns, 0);
+    }
 }
 
 // A medium pulled in the middle of a write and put back: the write says so and the file and
