@@ -46,7 +46,7 @@ class DeletePlanTest : public OperationsTest {
         const DeletePlan plan = PlanDelete(db(), selection, files, questions);
         return CarryOutDelete(
             db(), plan, [this](const QString& file) { return trash.remove(file); },
-            [this](const QString& file) { trash.putBack(file); },
+            [this](const QString& file) { return trash.mayRemove(file); },
             [this](const DeletePlan& checked) {
                 return WithoutSharedFiles(db(), state, checked, reports);
             });
@@ -313,15 +313,57 @@ TEST_F(DeletePlanTest, AFileThatCannotBeDeletedKeepsItsItemAndTheFoldersAboveIt)
     const int n = note("Cab\\F\\", "n");
     const DeletePlan plan = PlanDelete(db(), {entry(f, "Folder")}, true, questions);
     EXPECT_EQ(plan.containers.size(), 3u);
-    const DeleteOutcome outcome = CarryOutDelete(db(), plan, [this](const QString& path) {
-        return path.endsWith("goes.txt") && trash.remove(path);
-    });
+    const DeleteOutcome outcome = CarryOutDelete(
+        db(), plan, [this](const QString& path) { return trash.remove(path); },
+        [](const QString& path) { return path.endsWith("goes.txt"); });
     ASSERT_EQ(outcome.fileKept.size(), 1u);
     EXPECT_EQ(outcome.fileKept[0].item.id, stuck);
+    EXPECT_TRUE(outcome.fileLeft.empty());
     EXPECT_TRUE(exists(f) && exists(s) && exists(stuck));
+    EXPECT_TRUE(QFile::exists(folder.path("stuck.txt")));
     EXPECT_FALSE(exists(sibling) || exists(gone) || exists(n));
     EXPECT_FALSE(QFile::exists(goes));
     EXPECT_EQ(outcome.done.containers.size(), 1u);
+}
+
+// The files go only once the rows are committed. One that the trash then refuses, though it
+// looked as if it could go (here the trash's folder of files is a plain file), is left where
+// it is and its item is gone: the user is told both, and no row is left whose file went.
+TEST_F(DeletePlanTest, AFileTheTrashRefusesAfterTheCommitStaysWhereItIsAndItsItemIsGone) {
+    const int f = folderIn("Cab\\", "F");
+    const QString left = diskFile("left.txt");
+    const int item = file("Cab\\F\\", "left.txt", left);
+    QDir().mkpath(folder.path("home/.local/share/Trash/info"));
+    testing_support::WriteFile(folder.path("home/.local/share/Trash/files"), "not a folder");
+    ASSERT_TRUE(trash.mayRemove(left));
+
+    const DeletePlan plan = PlanDelete(db(), {entry(f, "Folder")}, true, questions);
+    int filesAskedWhileRowsStayed = 0;
+    const DeleteOutcome outcome = CarryOutDelete(
+        db(), plan,
+        [&](const QString& path) {
+            filesAskedWhileRowsStayed += exists(item);
+            return trash.remove(path);
+        },
+        [this](const QString& path) { return trash.mayRemove(path); });
+    EXPECT_EQ(filesAskedWhileRowsStayed, 0) << "the rows were committed first";
+    EXPECT_TRUE(outcome.fileKept.empty());
+    ASSERT_EQ(outcome.fileLeft.size(), 1u);
+    EXPECT_EQ(outcome.fileLeft[0].path, left);
+    EXPECT_FALSE(exists(item) || exists(f));
+    EXPECT_TRUE(QFile::exists(left));
+
+    // Through the Delete command the user reads it, after the question that named the file.
+    const int again = file("Cab\\", "left.txt", left);
+    fakes.messageBox().clear();
+    DeleteObjects(state, {entry(again, "Electronic Files")}, true);
+    EXPECT_FALSE(exists(again));
+    EXPECT_TRUE(QFile::exists(left));
+    ASSERT_EQ(fakes.messageBox().shown().size(), 2u)
+        << fakes.messageBox().texts().join('\n').toStdString();
+    EXPECT_EQ(fakes.messageBox().shown()[1].text,
+              "Cab\\left.txt was deleted, but its file " + left +
+                  " could not be moved to the trash and stays where it is.");
 }
 
 TEST_F(DeletePlanTest, AFailurePartWayThroughADeleteLeavesEveryRowAndEveryFile) {
@@ -540,7 +582,7 @@ TEST_F(DeletePlanTest, AFileThatAnItemLeftBehindStillNamesStaysAndGoesWithTheLas
     EXPECT_TRUE(reports.isEmpty());
 }
 
-TEST_F(DeletePlanTest, FilesGoToTheTrashOnlyWithTheirRowsAndComeBackWhenTheCommitFails) {
+TEST_F(DeletePlanTest, FilesGoToTheTrashOnlyWithTheirRowsAndStayWhenTheCommitFails) {
     const QString kept = diskFile("kept.txt");
     const int item = file("Cab\\", "kept.txt", kept);
     const QStringList before = snapshot();
@@ -557,7 +599,6 @@ TEST_F(DeletePlanTest, FilesGoToTheTrashOnlyWithTheirRowsAndComeBackWhenTheCommi
     EXPECT_TRUE(QFile::exists(kept)) << "no file goes whose row stays";
     EXPECT_TRUE(trashed().isEmpty());
     EXPECT_TRUE(QDir(folder.path("home/.local/share/Trash/info")).isEmpty());
-    EXPECT_TRUE(trash.leftInTrash().isEmpty());
 
     // Once the catalogue is free the same delete goes through, the file into the trash.
     remove({entry(item, "Electronic Files")}, true);
