@@ -169,9 +169,18 @@ platform::MessageBoxRequest FilesToTrashQuestion(const std::vector<PlannedFile>&
                 entry.startsWith(home.endsWith(QLatin1Char('/')) ? home : home + QLatin1Char('/')));
     };
     platform::Services& services = platform::CurrentServices();
-    const auto onRemovableMedium = [&services](const QString& entry) {
-        const auto drive = services.volumes().volume(services.paths().driveName(entry));
-        return drive && drive->type == platform::DriveType::Removable;
+    // Asked once a folder: finding a drive reads the mount table, and a delete may take
+    // thousands of files from one folder.
+    QHash<QString, bool> removableFolders;
+    const auto onRemovableMedium = [&](const QString& entry) {
+        const QString folder = QFileInfo(entry).path();
+        auto known = removableFolders.constFind(folder);
+        if (known == removableFolders.cend()) {
+            const auto drive = services.volumes().volume(services.paths().driveName(folder));
+            known = removableFolders.insert(folder,
+                                            drive && drive->type == platform::DriveType::Removable);
+        }
+        return *known;
     };
     // The entries that go, as the trash takes them: every folder link resolved, so that a path
     // through a link into /etc is named as the file in /etc that it is.
