@@ -7,6 +7,7 @@
 #include "catalogue/stored_path.h"
 #include "platform/file_trash.h"
 #include "platform/services.h"
+#include "platform/trash_check.h"
 #include "session/app_state.h"
 #include "views/media_checks.h"
 
@@ -160,20 +161,71 @@ DeletePlan WithoutSharedFiles(engine::Database& db, const AppState& state, Delet
     return kept.isEmpty() ? result : WithoutItems(result, kept);
 }
 
-bool FilesToTrash::remove(const QString& path) {
-    const std::optional<QString> trashed = platform::MoveToTrash(path);
-    if (trashed)
-        inTrash_.insert(path, *trashed);
-    return trashed.has_value();
+platform::MessageBoxRequest FilesToTrashQuestion(const std::vector<PlannedFile>& files) {
+    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+    const auto inHome = [&home](const QString& entry) {
+        return !home.isEmpty() &&
+               (entry == home ||
+                entry.startsWith(home.endsWith(QLatin1Char('/')) ? home : home + QLatin1Char('/')));
+    };
+    platform::Services& services = platform::CurrentServices();
+    // Asked once a folder: finding a drive reads the mount table, and a delete may take
+    // thousands of files from one folder.
+    QHash<QString, bool> removableFolders;
+    const auto onRemovableMedium = [&](const QString& entry) {
+        const QString folder = QFileInfo(entry).path();
+        auto known = removableFolders.constFind(folder);
+        if (known == removableFolders.cend()) {
+            const auto drive = services.volumes().volume(services.paths().driveName(folder));
+            known = removableFolders.insert(folder,
+                                            drive && drive->type == platform::DriveType::Removable);
+        }
+        return *known;
+    };
+    // The entries that go, as the trash takes them: every folder link resolved, so that a path
+    // through a link into /etc is named as the file in /etc that it is.
+    QStringList entries;
+    QStringList outside;
+    entries.reserve(qsizetype(files.size()));
+    for (const PlannedFile& file : files) {
+        const QString entry = entryOf(file.path);
+        entries << entry;
+        if (!inHome(entry) && !onRemovableMedium(entry))
+            outside << entry;
+    }
+    const qsizetype count = entries.size();
+    QString text = count == 1 ? QStringLiteral(
+                                    "1 file goes to the trash with its item; its path "
+                                    "is listed under Show Details.")
+                              : QStringLiteral(
+                                    "%1 files go to the trash with their items; their "
+                                    "paths are listed under Show Details.")
+                                    .arg(count);
+    if (!outside.isEmpty()) {
+        text += QStringLiteral("\r\n");
+        if (outside.size() == 1)
+            text += count == 1 ? QStringLiteral("It lies") : QStringLiteral("1 of them lies");
+        else
+            text += QStringLiteral("%1 of them lie").arg(outside.size());
+        text += QStringLiteral(" outside your home folder and the removable media:\r\n") +
+                outside.join(QStringLiteral("\r\n"));
+    }
+    text += count == 1 ? QStringLiteral("\r\nDo you wish to delete it?")
+                       : QStringLiteral("\r\nDo you wish to delete them?");
+    platform::MessageBoxRequest request;
+    request.text = text;
+    request.details = entries.join(QLatin1Char('\n'));
+    request.buttons = platform::MsgButtons::YesNo;
+    request.icon = outside.isEmpty() ? platform::MsgIcon::Question : platform::MsgIcon::Exclamation;
+    return request;
 }
 
-void FilesToTrash::putBack(const QString& path) {
-    const auto trashed = inTrash_.constFind(path);
-    if (trashed == inTrash_.cend())
-        return;
-    if (!platform::PutBackFromTrash(*trashed, path))
-        leftInTrash_ << path;
-    inTrash_.remove(path);
+bool FilesToTrash::mayRemove(const QString& path) const {
+    return platform::CanMoveToTrash(path);
+}
+
+bool FilesToTrash::remove(const QString& path) {
+    return platform::MoveToTrash(path).has_value();
 }
 
 QString FileMissingReport(const SubtreeRow& item, const QString& path) {
@@ -187,4 +239,9 @@ QString ChangedBeneathReport(const QString& containerKey) {
 
 QString FileNotDeletedReport(const SubtreeRow& item, const QString& path) {
     return keptReport(item, path, QStringLiteral(" could not be moved to the trash."));
+}
+
+QString FileLeftReport(const SubtreeRow& item, const QString& path) {
+    return item.container + item.name + QStringLiteral(" was deleted, but its file ") + path +
+           QStringLiteral(" could not be moved to the trash and stays where it is.");
 }

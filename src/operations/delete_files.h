@@ -2,12 +2,13 @@
 
 #include "operations/delete_plan.h"
 #include "operations/subtree_rows.h"
+#include "platform/message_box.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 struct AppState;
 
@@ -28,23 +29,25 @@ std::optional<QString> ReachRegisteredFile(const AppState& state, const SubtreeR
 DeletePlan WithoutSharedFiles(engine::Database& db, const AppState& state, DeletePlan plan,
                               QStringList& reports);
 
-// The files of a delete go to the user's trash, from which the user can still restore them; if
-// the delete is not committed they are put back where they were.
+// The question a delete that takes files asks once they are known, before anything is written:
+// how many files go to the trash, with every path in the box's details, and naming in the
+// question itself those that lie neither in the user's home folder nor on a removable medium
+// (what a catalogue from someone else may name: /etc/passwd).
+platform::MessageBoxRequest FilesToTrashQuestion(const std::vector<PlannedFile>& files);
+
+// The files of a delete go to the user's trash, from which the user can still restore them.
 class FilesToTrash {
   public:
+    // Whether the file can go, asked before the rows are written.
+    bool mayRemove(const QString& path) const;
     bool remove(const QString& path);
-    void putBack(const QString& path);
-    // The files that could not be put back, and so are left in the trash.
-    const QStringList& leftInTrash() const { return leftInTrash_; }
-
-  private:
-    QHash<QString, QString> inTrash_;
-    QStringList leftInTrash_;
 };
 
 // The reports of an item kept because its file could not be found, or not taken away.
 QString FileMissingReport(const SubtreeRow& item, const QString& path);
 QString FileNotDeletedReport(const SubtreeRow& item, const QString& path);
+// The report of an item deleted whose file then could not be taken away.
+QString FileLeftReport(const SubtreeRow& item, const QString& path);
 
 // The report of a delete given up because a container's contents changed under it.
 QString ChangedBeneathReport(const QString& containerKey);

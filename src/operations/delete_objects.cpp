@@ -11,6 +11,7 @@
 #include "platform/freed_memory.h"
 #include "platform/gathered_messages.h"
 #include "platform/message_box.h"
+#include "platform/services.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
 #include "views/explorer_entry.h"
@@ -71,6 +72,10 @@ void DeleteObjects(AppState& state, const std::vector<SelectedObject>& selection
         if (!unseen.isEmpty() && MsgBox(ItemsShownInNoListQuestion(unseen.size()),
                                         MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes)
             plan = WithoutItems(plan, unseen);
+        // Files go only once the user, shown which they are, says so; No deletes nothing.
+        if (!plan.files.empty() && platform::CurrentServices().messageBox().show(
+                                       FilesToTrashQuestion(plan.files)) != MsgAnswer::Yes)
+            return;
         if (!plan.empty()) {
             // A prompt lets events run: the connection is asked for again.
             db = GetDatabase(state, state.CurrentDbPath);
@@ -82,7 +87,7 @@ void DeleteObjects(AppState& state, const std::vector<SelectedObject>& selection
             QStringList sharedReports;
             outcome = CarryOutDelete(
                 *db, std::move(plan), [&trash](const QString& path) { return trash.remove(path); },
-                [&trash](const QString& path) { trash.putBack(path); },
+                [&trash](const QString& path) { return trash.mayRemove(path); },
                 [&](DeletePlan checked) {
                     sharedReports.clear();
                     return WithoutSharedFiles(*db, state, std::move(checked), sharedReports);
@@ -91,11 +96,6 @@ void DeleteObjects(AppState& state, const std::vector<SelectedObject>& selection
         }
     } catch (const engine::DbError& error) {
         ShowWriteError(error, QStringLiteral("the items were not deleted"));
-        if (!trash.leftInTrash().isEmpty())
-            MsgBox(QStringLiteral("Nothing was deleted, but these files could not be put back "
-                                  "from the trash, where they remain:\r\n") +
-                       trash.leftInTrash().join(QStringLiteral("\r\n")),
-                   MsgButtons::OK, MsgIcon::Exclamation);
         return;
     }
     for (const QString& row : outcome.changedRows)
@@ -104,6 +104,8 @@ void DeleteObjects(AppState& state, const std::vector<SelectedObject>& selection
         reports << ChangedBeneathReport(key);
     for (const PlannedFile& file : outcome.fileKept)
         reports << FileNotDeletedReport(file.item, file.path);
+    for (const PlannedFile& file : outcome.fileLeft)
+        reports << FileLeftReport(file.item, file.path);
 
     std::vector<std::int32_t> gone;
     gone.reserve(outcome.done.items.size() + outcome.done.containers.size());

@@ -379,49 +379,37 @@ void WriteDelete(engine::Database& db, const DeletePlan& plan) {
 
 DeleteOutcome CarryOutDelete(engine::Database& db, DeletePlan planned,
                              const std::function<bool(const QString& path)>& removeFile,
-                             const std::function<void(const QString& path)>& putBack,
+                             const std::function<bool(const QString& path)>& mayRemove,
                              const std::function<DeletePlan(DeletePlan)>& settle) {
     DeleteOutcome outcome;
-    // Begun with the write lock held, so that what is checked now stays so until the commit.
-    engine::Transaction whole(db);
-    outcome.changedBeneath = containersChangedBeneath(db, planned);
-    if (!outcome.changedBeneath.isEmpty())
-        return outcome;
-    for (const RowAsRead& row : PlannedRowsChanged(db, planned))
-        outcome.changedRows << row.container + row.name;
-    if (!outcome.changedRows.isEmpty())
-        return outcome;
-    // The plan is handed on, never copied: a delete of 100,000 rows holds each row once.
-    DeletePlan plan = settle ? settle(std::move(planned)) : std::move(planned);
-    QSet<std::int32_t> kept;
-    std::vector<QString> removed;
-    try {
-        {
-            engine::Transaction rows(db);
-            WriteDelete(db, plan);
-            // Every row is written; only the commit is left, so the files may go now.
-            for (const PlannedFile& file : plan.files) {
-                if (removeFile && removeFile(file.path)) {
-                    removed.push_back(file.path);
-                } else {
-                    kept.insert(file.item.id);
-                    outcome.fileKept.push_back(file);
-                }
+    {
+        // Begun with the write lock held, so that what is checked now stays so until the commit.
+        engine::Transaction whole(db);
+        outcome.changedBeneath = containersChangedBeneath(db, planned);
+        if (!outcome.changedBeneath.isEmpty())
+            return outcome;
+        for (const RowAsRead& row : PlannedRowsChanged(db, planned))
+            outcome.changedRows << row.container + row.name;
+        if (!outcome.changedRows.isEmpty())
+            return outcome;
+        // The plan is handed on, never copied: a delete of 100,000 rows holds each row once.
+        DeletePlan plan = settle ? settle(std::move(planned)) : std::move(planned);
+        QSet<std::int32_t> kept;
+        for (const PlannedFile& file : plan.files) {
+            if (!removeFile || (mayRemove && !mayRemove(file.path))) {
+                kept.insert(file.item.id);
+                outcome.fileKept.push_back(file);
             }
-            if (kept.isEmpty())
-                rows.commit();
         }
         outcome.done = kept.isEmpty() ? std::move(plan) : WithoutItems(plan, kept);
-        if (!kept.isEmpty())
-            WriteDelete(db, outcome.done);
+        WriteDelete(db, outcome.done);
         whole.commit();
-    } catch (...) {
-        // The rows stay: so do their files.
-        if (putBack) {
-            for (auto file = removed.rbegin(); file != removed.rend(); ++file)
-                putBack(*file);
-        }
-        throw;
+    }
+    // The files go only now: until the commit a file whose row stays must stay too, and a file
+    // whose row is gone harms nothing where it is.
+    for (const PlannedFile& file : outcome.done.files) {
+        if (!removeFile(file.path))
+            outcome.fileLeft.push_back(file);
     }
     return outcome;
 }

@@ -72,8 +72,13 @@ void WriteDelete(engine::Database& db, const DeletePlan& plan);
 
 // What carrying a delete out came to.
 struct DeleteOutcome {
-    DeletePlan done;                    // what was deleted
-    std::vector<PlannedFile> fileKept;  // a file that could not be taken away, and so its item
+    DeletePlan done;  // what was deleted
+    // Files found, before anything was written, to be ones that cannot be taken away: their
+    // items stay, with the containers they lie in.
+    std::vector<PlannedFile> fileKept;
+    // Files whose items were deleted but which then could not be taken away: they stay where
+    // they are.
+    std::vector<PlannedFile> fileLeft;
     // Keys of planned containers in which, once the delete came to write, other rows lay than
     // those planned (another program added, moved or removed rows there since the plan was
     // made): then nothing was deleted and no file touched.
@@ -84,22 +89,24 @@ struct DeleteOutcome {
     QStringList changedRows;
 };
 
-// Deletes the plan's rows in one transaction; once they are written and only the commit is
-// left, takes the planned files away (removeFile answers whether the file is gone). An item
-// whose file stays is kept, with the containers it lies in: the rows are written again without
-// them before the commit. A failure before the files were touched leaves the catalogue as it
-// was and touches no file; a failure after it (the commit itself refused: another program
-// reading, a disk that cannot be written) puts every file taken back (putBack) before it is
-// thrown on, so that no file goes whose row stays. What lies beneath the planned containers is
-// read again inside that transaction first: the delete takes all of it or, when it is no longer
-// what was planned, nothing (see DeleteOutcome::changedBeneath); so is every planned row, by its
+// Deletes the plan's rows in one transaction, and only once it is committed takes the planned
+// files away (removeFile answers whether the file is gone), so that a program ended at any
+// moment leaves either every row with its file, or the rows gone and each file gone or still
+// in place. Before anything is written each planned file is asked whether it can be taken away
+// (mayRemove; without it every file can): an item whose file cannot stays, with the containers
+// it lies in (see DeleteOutcome::fileKept); one whose file fails to go after the commit is
+// deleted all the same, its file left where it is (see DeleteOutcome::fileLeft). Without
+// removeFile no item whose file is planned goes. A failure leaves the catalogue as it was and
+// touches no file, and is thrown on. What lies beneath the planned containers is read again
+// inside the transaction first: the delete takes all of it or, when it is no longer what was
+// planned, nothing (see DeleteOutcome::changedBeneath); so is every planned row, by its
 // identifier and engine row number, set-based (see DeleteOutcome::changedRows). `settle`, when
 // given, runs next, inside the transaction with the write lock held, and gives the plan to
 // write: a check that must see every row another program committed before the delete's own
 // commit (no other item names a file that goes) belongs there.
 DeleteOutcome CarryOutDelete(engine::Database& db, DeletePlan plan,
                              const std::function<bool(const QString& path)>& removeFile,
-                             const std::function<void(const QString& path)>& putBack = {},
+                             const std::function<bool(const QString& path)>& mayRemove = {},
                              const std::function<DeletePlan(DeletePlan)>& settle = {});
 
 // What deleting one item's rows came to.

@@ -18,6 +18,9 @@ struct MessageBoxRequest {
     MsgButtons buttons = MsgButtons::OK;
     MsgIcon icon = MsgIcon::None;
     QString title;
+    // What the user may open under the box's Show Details, after any of the text that the box
+    // has no room for.
+    QString details = {};
 };
 
 class MessageBoxService {

@@ -72,7 +72,7 @@ int wrappedLines(const QString& text, const QFontMetrics& metrics, int width) {
 // Gives the box its text so that the box fits the screen it is shown on: a long report goes
 // into the box's details, which scroll. Lines are counted as the box wraps them, so that a few
 // long lines make no box taller than the screen either.
-void setFittingText(QMessageBox& box, const QString& text) {
+void setFittingText(QMessageBox& box, const QString& text, const QString& details) {
     const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const int lineHeight = std::max(1, box.fontMetrics().lineSpacing());
@@ -87,8 +87,13 @@ void setFittingText(QMessageBox& box, const QString& text) {
         fitted = FitBoxText(text, maxLines);
     }
     box.setText(fitted.shown);
-    if (!fitted.details.isEmpty())
-        box.setDetailedText(fitted.details);
+    QStringList detailed;
+    for (const QString& part : {fitted.details, details}) {
+        if (!part.isEmpty())
+            detailed << part;
+    }
+    if (!detailed.isEmpty())
+        box.setDetailedText(detailed.join(QStringLiteral("\n\n")));
 }
 
 // The busy pointer is for work the program does: a box waits for the user, so it has none.
@@ -123,7 +128,7 @@ MsgAnswer QtMessageBoxService::show(const MessageBoxRequest& request) {
         parent = QApplication::activeWindow();
     const QPointer<QMessageBox> box = new QMessageBox(parent);
     box->setIcon(toQt(request.icon));
-    setFittingText(*box, request.text);
+    setFittingText(*box, request.text, request.details);
     box->setWindowTitle(request.title.isEmpty() ? kProgramTitle : request.title);
     const auto buttons = buttonsOf(request.buttons);
     QMessageBox::StandardButtons standard;

@@ -1,6 +1,7 @@
 // Each write operation, killed with SIGKILL at a random moment while it runs: the catalogue it
 // leaves opens without a repair, passes integrity_check and is wholly as before or wholly as
-// after the operation; a copy it makes is the old file or the complete new one.
+// after the operation; a copy it makes is the old file or the complete new one; no row is left
+// whose file a delete took away.
 #include "durability/harness.h"
 #include "registration/register_files.h"
 
@@ -92,6 +93,8 @@ class KillAtAnyPoint : public ::testing::TestWithParam<WriteOperation> {
                           .arg(expected.before.objectRows)
                           .arg(expected.after.objectRows);
         }
+        if (faults.isEmpty() && operation.checkFiles)
+            faults << operation.checkFiles(run, kind);
         return faults;
     }
 

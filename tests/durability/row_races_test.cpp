@@ -80,8 +80,10 @@ TEST_F(RowRaces, FilesAnotherProgramRegistersWhileTheDeleteWaitsForTheLockStayWi
             << i;
     EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectContainer = 'Y\\'"), kFiles);
     EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectContainer = 'Z\\Work\\'"), kFiles);
-    ASSERT_EQ(fakes.messageBox().texts().size(), 1);
-    const QString told = fakes.messageBox().texts()[0];
+    // The question that names the files, answered Yes, and what came of it.
+    ASSERT_EQ(fakes.messageBox().texts().size(), 2);
+    EXPECT_TRUE(fakes.messageBox().texts()[0].startsWith("20 files go to the trash"));
+    const QString told = fakes.messageBox().texts()[1];
     EXPECT_EQ(told.count(" is also registered as Y\\d"), kFiles) << told.toStdString();
     EXPECT_TRUE(told.contains("Z\\Work\\d07.txt was not deleted: its file " +
                               folder.path("files/d07.txt") + " is also registered as Y\\d07.txt."))

@@ -9,6 +9,7 @@
 #include "catalogue/object_row.h"
 #include "durability/catalogue_state.h"
 #include "operations/copy_rows.h"
+#include "operations/delete_files.h"
 #include "operations/delete_plan.h"
 #include "operations/move_rows.h"
 #include "platform/services.h"
@@ -25,6 +26,7 @@
 #include "session/shared_connection.h"
 #include "support/fake_file_dialog.h"
 #include "support/fake_platform.h"
+#include "support/object_rows.h"
 #include "support/temp_folder.h"
 #include "views/catalogue_file_dialog.h"
 
@@ -33,6 +35,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -114,6 +117,62 @@ std::vector<SelectedObject> bigFolders(AppState& state, const QString& tag) {
         selection.push_back({id.toInt(), object_type::Folder, QStringLiteral("Cab1\\Big\\")});
     }
     return selection;
+}
+
+// The folder of the files that the delete with files takes away, the home whose trash they go
+// to, and the trash's folder of files. The files lie at one path for every run of a test
+// program (the runs come one after another), so that every run's rows are the same; each run
+// makes them afresh.
+QString trashableOf(const RunFolder& run) {
+    return QFileInfo(run.filesRoot).absolutePath() + QStringLiteral("/trashable");
+}
+QString homeOf(const RunFolder& run) {
+    return run.root + QStringLiteral("/home");
+}
+QString trashOf(const RunFolder& run) {
+    return homeOf(run) + QStringLiteral("/.local/share/Trash/files");
+}
+
+// Cab3\Trashable\ with an item for each of the run's files.
+void registerFilesToTrash(const RunFolder& run) {
+    QDir(trashableOf(run)).removeRecursively();
+    QDir().mkpath(trashableOf(run));
+    QDir().mkpath(homeOf(run) + QStringLiteral("/.local/share"));
+    auto db = engine::Database::open(run.catalogue(), DatabasePassword());
+    engine::Transaction transaction(*db);
+    int id = NextObjectID(*db);
+    testing_support::AddObjectRow(*db, id, object_type::Folder, QStringLiteral("Trashable"),
+                                  QStringLiteral("Cab3\\"));
+    for (int i = 0; i < kFilesToTrash; ++i) {
+        const QString name = QStringLiteral("t%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+        const QString path =
+            testing_support::WriteFile(trashableOf(run) + QLatin1Char('/') + name, "to trash");
+        testing_support::AddObjectRow(*db, ++id, object_type::ElectronicFiles, name,
+                                      QStringLiteral("Cab3\\Trashable\\"),
+                                      {{"FilePath", path}, {"Status", 1}});
+    }
+    transaction.commit();
+}
+
+// Every row of the delete left in the catalogue keeps its file where it was; once the rows are
+// gone, each file is in the trash or, when the move did not come to it, still where it was.
+QStringList filesLeftToTrash(const RunFolder& run, QString& kind) {
+    const qsizetype inPlace = QDir(trashableOf(run)).entryList(QDir::Files).size();
+    const qsizetype inTrash = QDir(trashOf(run)).entryList(QDir::Files).size();
+    QStringList faults;
+    if (kind == QLatin1String("before") && inPlace != kFilesToTrash)
+        faults << QStringLiteral(
+                      "every row remains, but %1 of their %2 files are in the trash "
+                      "and %3 are gone")
+                      .arg(inTrash)
+                      .arg(kFilesToTrash)
+                      .arg(kFilesToTrash - inPlace - inTrash);
+    if (kind == QLatin1String("after") && inPlace + inTrash != kFilesToTrash)
+        faults << QStringLiteral("%1 of the files are neither in the trash nor where they were")
+                      .arg(kFilesToTrash - inPlace - inTrash);
+    if (faults.isEmpty() && kind == QLatin1String("after") && inPlace > 0)
+        kind += QStringLiteral(", files left in place");
+    return faults;
 }
 
 // The Properties save of the row that `sql` names, its boxes as the dialog shows them but for
@@ -413,6 +472,44 @@ std::vector<WriteOperation> makeTable() {
                  CarryOutDelete(catalogue(state), plan, [](const QString&) { return true; });
              });
          }});
+
+    // A folder of 1,000 items deleted with their files, each file into the trash of the run's
+    // own home.
+    table.push_back(
+        {"delete-with-files", Outcome::Catalogue, WhenLocked::ReportsInUse, false,
+         registerFilesToTrash,
+         [](AppState& state, const RunFolder& run, const QString&) {
+             qputenv("HOME", QFile::encodeName(homeOf(run)));
+             qputenv("XDG_DATA_HOME", QFile::encodeName(homeOf(run) + "/.local/share"));
+             openCatalogue(state, run);
+         },
+         [](AppState& state, const RunFolder&, const QString&) {
+             return inErrorBox([&] {
+                 QStringList reports;
+                 DeleteQuestions questions;
+                 questions.reachFile = [&](const SubtreeRow& item) {
+                     return ReachRegisteredFile(state, item, reports);
+                 };
+                 const QVariant folder = catalogue(state).scalar(
+                     "SELECT ObjectID FROM Object WHERE ObjectName = 'Trashable' AND "
+                     "ObjectContainer = 'Cab3\\'");
+                 DeletePlan plan =
+                     PlanDelete(catalogue(state), {{folder.toInt(), object_type::Folder, "Cab3\\"}},
+                                true, questions);
+                 FilesToTrash trash;
+                 CarryOutDelete(
+                     catalogue(state), std::move(plan),
+                     [&trash](const QString& path) { return trash.remove(path); },
+                     [&trash](const QString& path) { return trash.mayRemove(path); },
+                     [&](DeletePlan checked) {
+                         return WithoutSharedFiles(catalogue(state), state, std::move(checked),
+                                                   reports);
+                     });
+                 if (!reports.isEmpty())
+                     throw std::runtime_error(reports.join(QLatin1Char('\n')).toStdString());
+             });
+         },
+         filesLeftToTrash});
 
     // Through the Properties save: the new name goes into the 2,000 paths beneath the folder.
     table.push_back({"rename-folder",

@@ -56,6 +56,10 @@ struct WriteOperation {
     // ... and the write itself. `tag` ("A" or "B") tells two programs apart: each writes its
     // own names and files.
     std::function<Fields(AppState&, const RunFolder&, const QString& tag)> write;
+    // For an operation that takes files away beside its rows (a delete with its files): the
+    // faults in what a run left of the files, told against the state of the catalogue, "before"
+    // or "after", to which it adds how many files went when not all of them did.
+    std::function<QStringList(const RunFolder&, QString& kind)> checkFiles = {};
 };
 
 inline void PrintTo(const WriteOperation& operation, std::ostream* out) {
@@ -72,5 +76,8 @@ const WriteOperation* FindWriteOperation(const QString& name);
 // The files the registration of `tag` registers: kFilesPerRegistration beneath filesRoot.
 constexpr int kFilesPerRegistration = 1000;
 void MakeFilesToRegister(const QString& filesRoot);
+
+// The files that the delete with files takes away: a run's own, registered in its catalogue.
+constexpr int kFilesToTrash = 1000;
 
 }  // namespace durability

@@ -9,11 +9,17 @@
 #include "operations_fixture.h"
 #include "platform/linux_path_platform.h"
 #include "platform/linux_volumes.h"
+#include "platform/qt_message_box.h"
 #include "support/fake_platform.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -46,7 +52,7 @@ class DeletePlanTest : public OperationsTest {
         const DeletePlan plan = PlanDelete(db(), selection, files, questions);
         return CarryOutDelete(
             db(), plan, [this](const QString& file) { return trash.remove(file); },
-            [this](const QString& file) { trash.putBack(file); },
+            [this](const QString& file) { return trash.mayRemove(file); },
             [this](const DeletePlan& checked) {
                 return WithoutSharedFiles(db(), state, checked, reports);
             });
@@ -313,15 +319,57 @@ TEST_F(DeletePlanTest, AFileThatCannotBeDeletedKeepsItsItemAndTheFoldersAboveIt)
     const int n = note("Cab\\F\\", "n");
     const DeletePlan plan = PlanDelete(db(), {entry(f, "Folder")}, true, questions);
     EXPECT_EQ(plan.containers.size(), 3u);
-    const DeleteOutcome outcome = CarryOutDelete(db(), plan, [this](const QString& path) {
-        return path.endsWith("goes.txt") && trash.remove(path);
-    });
+    const DeleteOutcome outcome = CarryOutDelete(
+        db(), plan, [this](const QString& path) { return trash.remove(path); },
+        [](const QString& path) { return path.endsWith("goes.txt"); });
     ASSERT_EQ(outcome.fileKept.size(), 1u);
     EXPECT_EQ(outcome.fileKept[0].item.id, stuck);
+    EXPECT_TRUE(outcome.fileLeft.empty());
     EXPECT_TRUE(exists(f) && exists(s) && exists(stuck));
+    EXPECT_TRUE(QFile::exists(folder.path("stuck.txt")));
     EXPECT_FALSE(exists(sibling) || exists(gone) || exists(n));
     EXPECT_FALSE(QFile::exists(goes));
     EXPECT_EQ(outcome.done.containers.size(), 1u);
+}
+
+// The files go only once the rows are committed. One that the trash then refuses, though it
+// looked as if it could go (here the trash's folder of files is a plain file), is left where
+// it is and its item is gone: the user is told both, and no row is left whose file went.
+TEST_F(DeletePlanTest, AFileTheTrashRefusesAfterTheCommitStaysWhereItIsAndItsItemIsGone) {
+    const int f = folderIn("Cab\\", "F");
+    const QString left = diskFile("left.txt");
+    const int item = file("Cab\\F\\", "left.txt", left);
+    QDir().mkpath(folder.path("home/.local/share/Trash/info"));
+    testing_support::WriteFile(folder.path("home/.local/share/Trash/files"), "not a folder");
+    ASSERT_TRUE(trash.mayRemove(left));
+
+    const DeletePlan plan = PlanDelete(db(), {entry(f, "Folder")}, true, questions);
+    int filesAskedWhileRowsStayed = 0;
+    const DeleteOutcome outcome = CarryOutDelete(
+        db(), plan,
+        [&](const QString& path) {
+            filesAskedWhileRowsStayed += exists(item);
+            return trash.remove(path);
+        },
+        [this](const QString& path) { return trash.mayRemove(path); });
+    EXPECT_EQ(filesAskedWhileRowsStayed, 0) << "the rows were committed first";
+    EXPECT_TRUE(outcome.fileKept.empty());
+    ASSERT_EQ(outcome.fileLeft.size(), 1u);
+    EXPECT_EQ(outcome.fileLeft[0].path, left);
+    EXPECT_FALSE(exists(item) || exists(f));
+    EXPECT_TRUE(QFile::exists(left));
+
+    // Through the Delete command the user reads it, after the question that named the file.
+    const int again = file("Cab\\", "left.txt", left);
+    fakes.messageBox().clear();
+    DeleteObjects(state, {entry(again, "Electronic Files")}, true);
+    EXPECT_FALSE(exists(again));
+    EXPECT_TRUE(QFile::exists(left));
+    ASSERT_EQ(fakes.messageBox().shown().size(), 2u)
+        << fakes.messageBox().texts().join('\n').toStdString();
+    EXPECT_EQ(fakes.messageBox().shown()[1].text,
+              "Cab\\left.txt was deleted, but its file " + left +
+                  " could not be moved to the trash and stays where it is.");
 }
 
 TEST_F(DeletePlanTest, AFailurePartWayThroughADeleteLeavesEveryRowAndEveryFile) {
@@ -540,7 +588,7 @@ TEST_F(DeletePlanTest, AFileThatAnItemLeftBehindStillNamesStaysAndGoesWithTheLas
     EXPECT_TRUE(reports.isEmpty());
 }
 
-TEST_F(DeletePlanTest, FilesGoToTheTrashOnlyWithTheirRowsAndComeBackWhenTheCommitFails) {
+TEST_F(DeletePlanTest, FilesGoToTheTrashOnlyWithTheirRowsAndStayWhenTheCommitFails) {
     const QString kept = diskFile("kept.txt");
     const int item = file("Cab\\", "kept.txt", kept);
     const QStringList before = snapshot();
@@ -557,7 +605,6 @@ TEST_F(DeletePlanTest, FilesGoToTheTrashOnlyWithTheirRowsAndComeBackWhenTheCommi
     EXPECT_TRUE(QFile::exists(kept)) << "no file goes whose row stays";
     EXPECT_TRUE(trashed().isEmpty());
     EXPECT_TRUE(QDir(folder.path("home/.local/share/Trash/info")).isEmpty());
-    EXPECT_TRUE(trash.leftInTrash().isEmpty());
 
     // Once the catalogue is free the same delete goes through, the file into the trash.
     remove({entry(item, "Electronic Files")}, true);
@@ -660,6 +707,131 @@ TEST_F(DeletePlanTest, AFileOnAnUnmountedMediumIsAskedForAtItsMountPoint) {
               QStringList({"Please mount media on Drive: " + folder.path("media/me/DISK1") +
                            "\r\nLabel Name: Letters and Volume Name: DISK1"}));
     EXPECT_TRUE(reports.isEmpty()) << "the user gave up on the medium";
+}
+
+// A catalogue from someone else may name any file: a delete that takes files says how many go
+// and lists every path under the box's details before anything is written, and names in the
+// question itself those that lie neither in the home folder nor on a removable medium, however
+// the stored path leads there (climbing out of the home, through a link, relative to the
+// catalogue's drive). No deletes nothing and touches no file.
+TEST_F(DeletePlanTest, ADeleteWithFilesNamesThemBeforeAndThoseOutsideTheHomeInTheQuestion) {
+    auto paths = std::make_shared<testing_support::FolderDrivesPlatform>();
+    auto volumes = std::make_shared<testing_support::FakeVolumes>();
+    paths->roots << folder.root() << folder.path("usb");
+    volumes->drives.push_back({folder.root(), "/dev/sda", DriveType::Fixed, "DISK"});
+    volumes->drives.push_back({folder.path("usb"), "/dev/sdb", DriveType::Removable, "STICK"});
+    testing_support::ScopedPlatform scoped(paths, volumes);
+    const QString elsewhere = folder.path("elsewhere");
+    for (const QString& each : {elsewhere, folder.path("home/docs"), folder.path("usb")})
+        QDir().mkpath(each);
+    ASSERT_TRUE(QFile::link(elsewhere, folder.path("home/link")));
+    const QString home = folder.path("home");
+    const struct {
+        QString stored;
+        QString entry;  // the file that goes
+    } files[] = {
+        {testing_support::WriteFile(home + "/docs/a.txt", "a"), home + "/docs/a.txt"},
+        {testing_support::WriteFile(folder.path("usb/b.txt"), "b"), folder.path("usb/b.txt")},
+        {home + "/../elsewhere/passwd", testing_support::WriteFile(elsewhere + "/passwd", "p")},
+        {home + "/link/shadow", testing_support::WriteFile(elsewhere + "/shadow", "s")},
+        {"home/../elsewhere/relative", testing_support::WriteFile(elsewhere + "/relative", "r")},
+    };
+    const int f = folderIn("Cab\\", "F");
+    QStringList entries;
+    for (const auto& each : files) {
+        file("Cab\\F\\", QFileInfo(each.entry).fileName(), each.stored);
+        entries << each.entry;
+    }
+    const QStringList before = snapshot();
+
+    fakes.messageBox().answer(MsgAnswer::No);
+    DeleteObjects(state, {entry(f, "Folder")}, true);
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u) << "the question alone";
+    const platform::MessageBoxRequest question = fakes.messageBox().shown()[0];
+    EXPECT_EQ(question.text.toStdString(),
+              ("5 files go to the trash with their items; their paths are listed under Show "
+               "Details.\r\n3 of them lie outside your home folder and the removable media:\r\n" +
+               elsewhere + "/passwd\r\n" + elsewhere + "/shadow\r\n" + elsewhere +
+               "/relative\r\nDo you wish to delete them?")
+                  .toStdString());
+    EXPECT_EQ(question.details.split('\n'), entries);
+    EXPECT_EQ(question.buttons, platform::MsgButtons::YesNo);
+    EXPECT_EQ(question.icon, platform::MsgIcon::Exclamation);
+    EXPECT_EQ(snapshot(), before);
+    for (const QString& each : entries)
+        EXPECT_TRUE(QFile::exists(each)) << each.toStdString();
+    EXPECT_TRUE(trashed().isEmpty());
+
+    // Yes takes them; one file in the home alone is asked about as plainly.
+    fakes.messageBox().clear();
+    DeleteObjects(state, {entry(f, "Folder")}, true);
+    EXPECT_FALSE(exists(f));
+    EXPECT_EQ(trashed().size(), 5);
+    const int letter = file("Cab\\", "letter.txt", diskFile("home/letter.txt"));
+    fakes.messageBox().clear();
+    DeleteObjects(state, {entry(letter, "Electronic Files")}, true);
+    ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+    EXPECT_EQ(fakes.messageBox().shown()[0].text,
+              "1 file goes to the trash with its item; its path is listed under Show "
+              "Details.\r\nDo you wish to delete it?");
+    EXPECT_EQ(fakes.messageBox().shown()[0].details, home + "/letter.txt");
+    EXPECT_EQ(fakes.messageBox().shown()[0].icon, platform::MsgIcon::Question);
+    EXPECT_FALSE(exists(letter));
+}
+
+// The same question in the real box, for a catalogue naming hundreds of files outside the home,
+// one of them with a path longer than a box's line: the box fits the screen with Yes and No on
+// it, cut to what it can show, and the whole list is there under Show Details. No deletes
+// nothing.
+TEST_F(DeletePlanTest, TheQuestionAboutHundredsOfFilesFitsTheRealBoxWithEveryPathInItsDetails) {
+    // A folder whose path is long, reached from the home through a link: the stored path is
+    // short, the file it names is not.
+    const QString elsewhere = folder.path(QString(200, QLatin1Char('d')));
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(QFile::link(elsewhere, folder.path("home/deep")));
+    const int f = folderIn("Cab\\", "F");
+    const QString longName = QString(200, QLatin1Char('n'));
+    QStringList paths{testing_support::WriteFile(elsewhere + "/" + longName, "x")};
+    {
+        engine::Transaction transaction(db());
+        file("Cab\\F\\", longName, folder.path("home/deep/") + longName);
+        for (int i = 0; i < 300; ++i) {
+            paths << testing_support::WriteFile(elsewhere + QString("/f%1").arg(i), "x");
+            file("Cab\\F\\", QString("f%1").arg(i), paths.back());
+        }
+        transaction.commit();
+    }
+    const QStringList before = snapshot();
+    platform::CurrentServices().setMessageBox(std::make_shared<platform::QtMessageBoxService>());
+    struct Seen {
+        QRect frame, yes, no;
+        QString text, details;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        const auto place = [](const QAbstractButton* button) {
+            return button ? QRect(button->mapToGlobal(QPoint(0, 0)), button->size()) : QRect();
+        };
+        seen = {box->frameGeometry(), place(box->button(QMessageBox::Yes)),
+                place(box->button(QMessageBox::No)), box->text(), box->detailedText()};
+        box->button(QMessageBox::No)->click();
+    });
+    DeleteObjects(state, {entry(f, "Folder")}, true);
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(seen.frame.height(), screen.height());
+    EXPECT_TRUE(screen.contains(seen.yes) && screen.contains(seen.no)) << "Yes or No is off it";
+    EXPECT_TRUE(seen.text.startsWith("301 files go to the trash with their items;"));
+    EXPECT_TRUE(seen.text.contains(paths[0].left(200))) << "named, if cut";
+    EXPECT_FALSE(seen.text.contains(paths[0]));
+    EXPECT_TRUE(seen.text.endsWith("Do you wish to delete them?"));
+    for (const QString& each : paths)
+        EXPECT_TRUE(seen.details.contains(each + "\n") || seen.details.endsWith(each))
+            << each.toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(QFile::exists(paths[0]));
+    EXPECT_TRUE(trashed().isEmpty());
 }
 
 // Deleting one item by its identifier, as the reminder windows do.
