@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -113,28 +114,52 @@ bool runBeside(AppState& state, bool waitForLocks,
         const OperationInProgress underWay(state);
         platform::PaintingWait wait;
         kept.passing = true;
-        std::thread pass([&] {
-            try {
-                work(*db);
-            } catch (const engine::DbError& error) {
-                failure = error;
-            } catch (...) {
-                fault = std::current_exception();
-            }
-            const std::lock_guard<std::mutex> lock(mutex);
-            done = true;
-            ended.notify_one();
-        });
+        std::thread pass;
+        try {
+            pass = std::thread([&] {
+                try {
+                    work(*db);
+                } catch (const engine::DbError& error) {
+                    failure = error;
+                } catch (...) {
+                    fault = std::current_exception();
+                }
+                const std::lock_guard<std::mutex> lock(mutex);
+                done = true;
+                ended.notify_one();
+            });
+        } catch (const std::system_error&) {
+            // The system gives no thread: the pass is run on the program's own.
+            kept.passing = false;
+            db->setWaitForLocks(true);
+            return false;
+        }
+        // The pass's thread is always waited for, whatever a step of the window's events
+        // throws: a thread left running past its scope would end the program, and the pass
+        // uses this frame's variables.
+        std::exception_ptr stepFault;
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 if (ended.wait_for(lock, std::chrono::milliseconds(5), [&] { return done; }))
                     break;
             }
-            wait.step();
+            if (stepFault)
+                continue;
+            try {
+                wait.step();
+            } catch (...) {
+                stepFault = std::current_exception();
+            }
         }
         pass.join();
         kept.passing = false;
+        if (stepFault) {
+            db->setWaitForLocks(true);
+            if (kept.letGoAfterPass)
+                letGo();
+            std::rethrow_exception(stepFault);
+        }
     }
     db->setWaitForLocks(true);
     const bool damaged = failure && db->damageFound();
