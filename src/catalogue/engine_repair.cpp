@@ -534,6 +534,12 @@ std::optional<qint64> countedRows(sqlite3* db, const QString& table) {
     return rows;
 }
 
+// True when the file's first page fails its check while its salt keys the pages after it: the
+// file is a catalogue of this password that lost its first page, and with it its schema.
+bool onlyFirstPageLost(const QString& path, const QByteArray& key) {
+    return !key.isEmpty() && PageReader(path, key).firstPageLost();
+}
+
 void execOrThrow(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw ErrorFromSqlite(db, sqlite3_errcode(db), kSource);
@@ -801,7 +807,7 @@ bool Database::canSalvage(const QString& path, const QString& password) {
         if (object.type == QLatin1String("table"))
             return true;
     }
-    return false;
+    return onlyFirstPageLost(path, password.toUtf8());
 }
 
 RepairReport Database::repair(const QString& path, const QString& password,
@@ -835,9 +841,12 @@ RepairReport Database::repair(const QString& path, const QString& password,
     from.db = openUntouched(state.source, state.key, state.open);
     state.from = from.db;
     state.objects = readSchema(from.db, &state.namedRoots);
-    if (std::none_of(state.objects.begin(), state.objects.end(), [](const SchemaObject& object) {
-            return object.type == QLatin1String("table");
-        }))
+    // Without its first page the file has no schema to read, but its tables' trees are found
+    // as any others that nothing leads to, under the known schema.
+    if (std::none_of(
+            state.objects.begin(), state.objects.end(),
+            [](const SchemaObject& object) { return object.type == QLatin1String("table"); }) &&
+        (schema.empty() || !onlyFirstPageLost(state.source, state.key)))
         throw nothingSalvaged(path);
 
     // Copies that earlier repairs of the file left when they were stopped go first.
