@@ -534,10 +534,11 @@ std::optional<qint64> countedRows(sqlite3* db, const QString& table) {
     return rows;
 }
 
-// True when the file's first page fails its check while its salt keys the pages after it: the
-// file is a catalogue of this password that lost its first page, and with it its schema.
-bool onlyFirstPageLost(const QString& path, const QByteArray& key) {
-    return !key.isEmpty() && PageReader(path, key).firstPageLost();
+// True when pages of the file read under this password, though the engine could read nothing
+// of its schema: the file is a catalogue of this password whose schema was damaged, its first
+// page perhaps with it (whose salt, in the clear, still keys the others).
+bool pagesReadable(const QString& path, const QByteArray& key) {
+    return !key.isEmpty() && PageReader(path, key).isOpen();
 }
 
 void execOrThrow(sqlite3* db, const char* sql) {
@@ -807,7 +808,7 @@ bool Database::canSalvage(const QString& path, const QString& password) {
         if (object.type == QLatin1String("table"))
             return true;
     }
-    return onlyFirstPageLost(path, password.toUtf8());
+    return pagesReadable(path, password.toUtf8());
 }
 
 RepairReport Database::repair(const QString& path, const QString& password,
@@ -841,12 +842,13 @@ RepairReport Database::repair(const QString& path, const QString& password,
     from.db = openUntouched(state.source, state.key, state.open);
     state.from = from.db;
     state.objects = readSchema(from.db, &state.namedRoots);
-    // Without its first page the file has no schema to read, but its tables' trees are found
-    // as any others that nothing leads to, under the known schema.
+    // Where no entry of the schema can be read (its first page lost, or the pages of its
+    // entries), the tables' trees are found as any others that nothing leads to, under the
+    // known schema.
     if (std::none_of(
             state.objects.begin(), state.objects.end(),
             [](const SchemaObject& object) { return object.type == QLatin1String("table"); }) &&
-        (schema.empty() || !onlyFirstPageLost(state.source, state.key)))
+        (schema.empty() || !pagesReadable(state.source, state.key)))
         throw nothingSalvaged(path);
 
     // Copies that earlier repairs of the file left when they were stopped go first.

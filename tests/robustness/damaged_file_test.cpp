@@ -587,8 +587,11 @@ TEST_F(DamagedCorpusTest, EachKindOfDamageKeepsOnlyWholeRowsAndCountsThemAgainst
                 try {
                     report =
                         RepairCatalogue(path, DatabasePassword(), QDateTime::currentDateTime());
-                } catch (const engine::DbError&) {
+                } catch (const engine::DbError& error) {
                     ++refused;
+                    if (qEnvironmentVariableIsSet("VYX_PAGE_REPORT"))
+                        std::fprintf(stderr, "%s: refused: %s\n", how.toUtf8().constData(),
+                                     error.what());
                 }
                 const auto after =
                     report ? rowsOfTables(path) : std::map<QString, std::map<qint64, QString>>();
@@ -608,6 +611,10 @@ TEST_F(DamagedCorpusTest, EachKindOfDamageKeepsOnlyWholeRowsAndCountsThemAgainst
                                           repaired->second.at(rowid) == row;
                         (sound ? onSound : onDamaged) += 1;
                         keptSound += sound && kept;
+                        if (sound && !kept && qEnvironmentVariableIsSet("VYX_PAGE_REPORT"))
+                            std::fprintf(stderr, "%s: lost from a sound page: %s %lld\n",
+                                         how.toUtf8().constData(), table.toUtf8().constData(),
+                                         static_cast<long long>(rowid));
                         loginLost = loginLost || (table == "UserTab" && !kept);
                     }
                     if (repaired == after.end())
