@@ -37,8 +37,11 @@ int PageCheck::begin(sqlite3_stmt* stmt) {
         return SQLITE_OK;
     missesSeen_ = missesNow();
     // A statement that writes is left to take its locks as it always does: it cannot end
-    // without the engine's own commit, which fails in the error state.
-    if (!sqlite3_get_autocommit(db_) || !sqlite3_stmt_readonly(stmt) || !prepare(hold_))
+    // without the engine's own commit, which fails in the error state. Nor is one held that
+    // gives no rows: a BEGIN among them, which would otherwise open its transaction holding a
+    // read lock, and then be refused a write lock at once instead of waiting for it.
+    if (!sqlite3_get_autocommit(db_) || !sqlite3_stmt_readonly(stmt) ||
+        sqlite3_column_count(stmt) == 0 || !prepare(hold_))
         return SQLITE_OK;
     const int rc = sqlite3_step(hold_);
     if (rc != SQLITE_ROW) {
