@@ -4,6 +4,7 @@
 #include "catalogue/engine_error.h"
 #include "catalogue/engine_pattern.h"
 #include "catalogue/engine_schema.h"
+#include "catalogue/login_rows.h"
 #include "catalogue/object_row.h"
 #include "catalogue/text_length.h"
 
@@ -15,6 +16,33 @@
 namespace {
 
 const QString kObjectTable = QStringLiteral("Object");
+const QString kLoginTable = QStringLiteral("UserTab");
+
+bool names(const std::vector<QString>& tables, const QString& table) {
+    return std::find(tables.begin(), tables.end(), table) != tables.end();
+}
+
+// True when rows of `table` may have been lost to the damage: the table was lost, its reading
+// met damage or left rows out as read only in part, or the damaged file counted more rows of it
+// than were kept. The damaged file cannot tell what a lost row held.
+bool rowsMayBeLost(const engine::RepairReport& kept, const QString& table) {
+    if (names(kept.lost, table) || names(kept.damaged, table))
+        return true;
+    for (const auto& [cut, rows] : kept.rowsCut) {
+        if (cut == table && rows > 0)
+            return true;
+    }
+    int rowsKept = 0;
+    for (const auto& [keptTable, rows] : kept.rowsKept) {
+        if (keptTable == table)
+            rowsKept = rows;
+    }
+    for (const auto& [counted, rows] : kept.rowsBefore) {
+        if (counted == table && rows > rowsKept)
+            return true;
+    }
+    return false;
+}
 
 // A container path as the catalogue compares paths: the letters A to Z without regard to case.
 QString folded(const QString& path) {
@@ -91,13 +119,11 @@ CatalogueRepairReport RepairCatalogue(const QString& path, const QString& passwo
                 if (table == kObjectTable)
                     objects = rows;
             }
-            const auto named = [&](const std::vector<QString>& tables) {
-                return std::find(tables.begin(), tables.end(), kObjectTable) != tables.end();
-            };
             // Without its items' table a file is no catalogue: the original, kept whole, is
             // worth more than a file that opens to nothing. A table that was read to its end
             // and held no row is an empty catalogue, which stays one.
-            if (objects == 0 && (named(kept.lost) || named(kept.damaged)))
+            if (objects == 0 &&
+                (names(kept.lost, kObjectTable) || names(kept.damaged, kObjectTable)))
                 throw engine::DbError(
                     engine::errc::RepairFailed,
                     QStringLiteral("The database '%1' could not be repaired: its table Object, "
@@ -118,6 +144,8 @@ CatalogueRepairReport RepairCatalogue(const QString& path, const QString& passwo
                     {{QStringLiteral("ParamName"), QString::fromLatin1(kVersionParam)},
                      {QStringLiteral("ParamValue"), QString::fromLatin1(kCatalogueVersion)}});
             transaction.commit();
+            // A damage never takes the login away unsaid.
+            report.loginLost = rowsMayBeLost(kept, kLoginTable) && !LoginNeeded(repaired);
         },
         schema);
     return report;

@@ -9,6 +9,9 @@
 struct CatalogueRepairReport {
     engine::RepairReport kept;
     int containersMade = 0;
+    // Rows of UserTab, which holds the login, could not all be read, and the repaired file
+    // asks for no login: the catalogue now opens without the login it may have had.
+    bool loginLost = false;
 };
 
 // Repairs a damaged catalogue file in place (the engine's salvage, the original kept beside

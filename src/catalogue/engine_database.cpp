@@ -3,6 +3,7 @@
 #include "catalogue/derived_key.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/engine_files.h"
+#include "catalogue/engine_page_check.h"
 #include "catalogue/engine_pattern.h"
 #include "catalogue/engine_statement.h"
 #include "catalogue/layer_file.h"
@@ -275,6 +276,7 @@ void Database::close() {
     companion_.reset();
     statements_.clear();
     insertStatements_.clear();
+    pageCheck_.reset();
     undone_.reset();
     if (db_) {
         sqlite3_close_v2(db_);
@@ -390,11 +392,26 @@ std::unique_ptr<Statement> Database::compiled(const QString& sql) {
 
 void Database::stepThrough(Statement& stmt, const std::function<bool(const Statement& row)>& row) {
     const LockWaitScope waited(*this);
+    if (!pageCheck_)
+        pageCheck_ = std::make_unique<PageCheck>(db_);
+    struct Ended {
+        PageCheck& check;
+        ~Ended() { check.end(); }
+    } ended{*pageCheck_};
+    const auto checked = [&](int rc) {
+        if (rc != SQLITE_OK)
+            throw ErrorFromSqlite(db_, rc, kDatabaseSource);
+    };
     try {
+        checked(pageCheck_->begin(stmt.handle()));
         while (stmt.step()) {
+            checked(pageCheck_->look());
             if (row && !row(stmt))
                 break;
         }
+        // A row left out by the read's own test (a search's pattern) may have been tested on
+        // a damaged page as well.
+        checked(pageCheck_->look());
     } catch (const DbError& error) {
         stmt.reset();
         noteFailure(error);

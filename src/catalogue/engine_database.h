@@ -21,6 +21,7 @@ struct sqlite3_vfs;
 
 namespace engine {
 
+class PageCheck;
 class Statement;
 
 // How long a statement waits for a lock that another program holds on the file before it is
@@ -39,6 +40,9 @@ struct RepairReport {
     std::vector<QString> lost;
     // Tables whose reading met damage, so that rows past it may be missing.
     std::vector<QString> damaged;
+    // Rows read that lay in part on a page that failed its check, so that what was read of
+    // them is not what they held: they were left out, by table (only tables with such rows).
+    std::vector<std::pair<QString, int>> rowsCut;
     // The rows each table held before the repair, for the tables whose rows the damaged file
     // could still count (through an index of them that the damage spared, or their own tree).
     std::vector<std::pair<QString, qint64>> rowsBefore;
@@ -214,6 +218,9 @@ class Database {
     // undid by itself, which then refuses every statement until the outermost Transaction
     // ends) and thrown on, so that a statement of any kind that fails inside a savepoint
     // leaves the connection in the same state. Waits for another program's lock are told.
+    // Each row is handed on only once every page read for it passed its check, and a read
+    // ends only once every page it read did (see PageCheck): a row from a damaged page is
+    // damage met (3343), never a row.
     void stepThrough(Statement& stmt, const std::function<bool(const Statement& row)>& row);
     void exec(const QString& sql);
     void runExec(const QString& sql);
@@ -221,6 +228,7 @@ class Database {
     sqlite3* db_ = nullptr;
     QString path_;
     QString password_;
+    std::unique_ptr<PageCheck> pageCheck_;  // made at the first statement, for `db_`
     std::map<QString, std::unique_ptr<Statement>> statements_;
     std::map<QString, std::unique_ptr<Statement>> insertStatements_;  // by table and field names
     int savepointDepth_ = 0;

@@ -4,6 +4,7 @@
 #include "catalogue/derived_key.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/engine_files.h"
+#include "catalogue/engine_page_check.h"
 #include "catalogue/orphan_pages.h"
 #include "catalogue/page_reader.h"
 #include "platform/durable_files.h"
@@ -83,14 +84,18 @@ QString columnText(sqlite3_stmt* stmt, int i) {
 // Reads the rows of one table that can still be read, in rowid order, handing each to a sink
 // (column 0 is the rowid, then the table's own columns). Where reading breaks off, the rowids
 // after the last good one are looked up one by one, and past a wide damaged stretch the read
-// jumps ever further and then looks back for the rows it jumped over.
+// jumps ever further and then looks back for the rows it jumped over. A row read from a page
+// that failed its check (a text whose last overflow page was damaged reads at its full length,
+// its tail turned to zeros) is no row read: it is left out, and counted as cut.
 class RowSalvage {
   public:
     using Sink = std::function<void(sqlite3_stmt*)>;
 
+    // `lostRows`, when given, names rows known to run onto pages that cannot be read whole
+    // (see RowsRunningOntoLostPages), which the engine may hand over without a word.
     RowSalvage(sqlite3* from, const QString& table, Sink sink,
-               const QString& columns = QStringLiteral("*"))
-        : sink_(std::move(sink)) {
+               const QString& columns = QStringLiteral("*"), const QSet<qint64>* lostRows = nullptr)
+        : sink_(std::move(sink)), check_(from), lostRows_(lostRows) {
         const QString quoted = quotedName(table);
         prepare(from,
                 QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ? ORDER BY rowid")
@@ -110,6 +115,9 @@ class RowSalvage {
             names << QString::fromUtf8(sqlite3_column_name(stream_.stmt, i));
         return names;
     }
+
+    // The rows left out because part of them lay on a page that failed its check.
+    int cut() const { return int(cut_.size()); }
 
     // True when the reading met damage (some rows may lie past it unread), false when the
     // table was read to its end.
@@ -148,19 +156,33 @@ class RowSalvage {
         int rc;
         while ((rc = sqlite3_step(stream_.stmt)) == SQLITE_ROW) {
             last = sqlite3_column_int64(stream_.stmt, 0);
-            sink_(stream_.stmt);
             if (progressed)
                 *progressed = true;
+            // The reading goes on past the cut row, as past any other damage.
+            if (!sound(stream_.stmt)) {
+                rc = SQLITE_CORRUPT;
+                break;
+            }
+            sink_(stream_.stmt);
         }
         sqlite3_reset(stream_.stmt);
         return rc != SQLITE_DONE;
+    }
+
+    // True when the row just stepped to lay on pages that all passed their check.
+    bool sound(sqlite3_stmt* row) {
+        const sqlite3_int64 rowid = sqlite3_column_int64(row, 0);
+        if (check_.look() == SQLITE_OK && !(lostRows_ && lostRows_->contains(rowid)))
+            return true;
+        cut_.insert(rowid);
+        return false;
     }
 
     // True when the row `rowid` could be read (and was handed on).
     bool probe(sqlite3_int64 rowid) {
         sqlite3_reset(point_.stmt);
         sqlite3_bind_int64(point_.stmt, 1, rowid);
-        const bool row = sqlite3_step(point_.stmt) == SQLITE_ROW;
+        const bool row = sqlite3_step(point_.stmt) == SQLITE_ROW && sound(point_.stmt);
         if (row)
             sink_(point_.stmt);
         sqlite3_reset(point_.stmt);
@@ -201,6 +223,9 @@ class RowSalvage {
     Sink sink_;
     StmtGuard stream_;
     StmtGuard point_;
+    PageCheck check_;
+    const QSet<qint64>* lostRows_;
+    QSet<sqlite3_int64> cut_;
 };
 
 // The tables and indexes of the damaged file, from every entry of its schema table that can be
@@ -238,10 +263,11 @@ std::vector<SchemaObject> readSchema(sqlite3* db, std::vector<qint64>* roots = n
     StmtGuard text;
     sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE rowid = ?", -1, &text.stmt,
                        nullptr);
+    PageCheck check(db);
     for (auto& [rowid, object] : entries) {
         sqlite3_reset(text.stmt);
         sqlite3_bind_int64(text.stmt, 1, rowid);
-        const bool read = sqlite3_step(text.stmt) == SQLITE_ROW;
+        const bool read = sqlite3_step(text.stmt) == SQLITE_ROW && check.look() == SQLITE_OK;
         if (read && sqlite3_column_type(text.stmt, 0) == SQLITE_TEXT)
             object.sql = columnText(text.stmt, 0).toUtf8();
         // An index of the engine's own has no text; a table whose text was lost is still
@@ -288,30 +314,35 @@ QStringList columnsOf(sqlite3* db, const QString& table) {
 struct Salvaged {
     int rows = 0;
     bool damaged = false;  // the reading met damage: rows past it may be missing
+    int cut = 0;           // rows left out, part of them having lain on a damaged page
 };
 
 // Copies the readable rows of table `source` of the damaged file into table `table` of the
-// fresh file, keeping their rowids.
-Salvaged salvageTable(sqlite3* from, const QString& source, sqlite3* to, const QString& table) {
+// fresh file, keeping their rowids; the rows of `lostRows` are left out as cut.
+Salvaged salvageTable(sqlite3* from, const QString& source, sqlite3* to, const QString& table,
+                      const QSet<qint64>& lostRows) {
     StmtGuard write;
     int copied = 0;
     // The first write that failed, in its own words: a full disk or a failing write may take
     // the fresh file's whole transaction with it, its tables too, so that every row after it
     // would fail for a table that is no longer there.
     std::optional<DbError> failure;
-    RowSalvage salvage(from, source, [&](sqlite3_stmt* read) {
-        if (!write.stmt || failure)
-            return;
-        sqlite3_reset(write.stmt);
-        for (int i = 0; i < sqlite3_column_count(read); ++i)
-            sqlite3_bind_value(write.stmt, i + 1, sqlite3_column_value(read, i));
-        const int rc = sqlite3_step(write.stmt);
-        if (rc == SQLITE_DONE)
-            ++copied;
-        else if ((rc & 0xff) != SQLITE_CONSTRAINT)
-            failure = ErrorFromSqlite(to, rc, kSource);  // the repair stops
-        // A row refused here (a repeat) is left out.
-    });
+    RowSalvage salvage(
+        from, source,
+        [&](sqlite3_stmt* read) {
+            if (!write.stmt || failure)
+                return;
+            sqlite3_reset(write.stmt);
+            for (int i = 0; i < sqlite3_column_count(read); ++i)
+                sqlite3_bind_value(write.stmt, i + 1, sqlite3_column_value(read, i));
+            const int rc = sqlite3_step(write.stmt);
+            if (rc == SQLITE_DONE)
+                ++copied;
+            else if ((rc & 0xff) != SQLITE_CONSTRAINT)
+                failure = ErrorFromSqlite(to, rc, kSource);  // the repair stops
+            // A row refused here (a repeat) is left out.
+        },
+        QStringLiteral("*"), &lostRows);
     if (!salvage.ready())
         return {0, true};
     // The damaged file's columns are written by position into the fresh table, which may have
@@ -336,7 +367,7 @@ Salvaged salvageTable(sqlite3* from, const QString& source, sqlite3* to, const Q
     // Rows that were read but could not be written would be counted as lost to the damage.
     if (failure)
         throw *failure;
-    return {copied, damaged};
+    return {copied, damaged, salvage.cut()};
 }
 
 // The damaged file opened for reading only, as it lies: no lock taken, no journal beside it
@@ -504,6 +535,13 @@ std::optional<qint64> countedRows(sqlite3* db, const QString& table) {
     return rows;
 }
 
+// True when pages of the file read under this password, though the engine could read nothing
+// of its schema: the file is a catalogue of this password whose schema was damaged, its first
+// page perhaps with it (whose salt, in the clear, still keys the others).
+bool pagesReadable(const QString& path, const QByteArray& key) {
+    return !key.isEmpty() && PageReader(path, key).isOpen();
+}
+
 void execOrThrow(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw ErrorFromSqlite(db, sqlite3_errcode(db), kSource);
@@ -541,6 +579,15 @@ struct RepairState {
     Trees lostEntries;
 
     RepairReport report;
+
+    // The source's pages as they lie, read apart from the engine.
+    std::unique_ptr<PageReader> pages;
+    // The rows of the table tree at `rootPage` that run onto pages that cannot be read whole.
+    QSet<qint64> lostRowsOf(qint64 rootPage) {
+        if (!pages)
+            pages = std::make_unique<PageReader>(source, key);
+        return rootPage >= 2 ? RowsRunningOntoLostPages(*pages, rootPage) : QSet<qint64>();
+    }
 };
 
 // Stage: the fresh schema. Makes in the fresh file every table and index of the damaged file's
@@ -603,7 +650,13 @@ void salvageKnownTables(RepairState& state) {
         RepairState::Reading reading{table};
         if (RowSalvage(state.from, table, {}).ready()) {
             reading.known = true;
-            reading.kept = salvageTable(state.from, table, state.to, table);
+            qint64 root = 0;
+            for (const SchemaObject& object : state.objects) {
+                if (object.type == QLatin1String("table") &&
+                    object.name.compare(table, Qt::CaseInsensitive) == 0)
+                    root = object.rootPage;
+            }
+            reading.kept = salvageTable(state.from, table, state.to, table, state.lostRowsOf(root));
         } else {
             for (const SchemaObject& object : state.objects) {
                 if (object.type != QLatin1String("table") ||
@@ -627,11 +680,13 @@ void readTreesFromCopy(RepairState& state, PatchedCopy& patched, const RepairSta
         aliases.push_back(patched.add(root, columnsOf(state.to, state.readings[reading].table)));
     for (size_t i = 0; i < trees.size(); ++i) {
         RepairState::Reading& reading = state.readings[trees[i].first];
-        const Salvaged kept = aliases[i].isEmpty() ? Salvaged{0, true}
-                                                   : salvageTable(patched.reader(), aliases[i],
-                                                                  state.to, reading.table);
+        const Salvaged kept = aliases[i].isEmpty()
+                                  ? Salvaged{0, true}
+                                  : salvageTable(patched.reader(), aliases[i], state.to,
+                                                 reading.table, state.lostRowsOf(trees[i].second));
         reading.kept.rows += kept.rows;
         reading.kept.damaged = reading.kept.damaged || kept.damaged;
+        reading.kept.cut += kept.cut;
     }
 }
 
@@ -676,6 +731,8 @@ void salvageOrphanedTrees(RepairState& state, PatchedCopy& patched) {
 void reportReadings(RepairState& state) {
     for (const RepairState::Reading& reading : state.readings) {
         state.report.rowsKept.emplace_back(reading.table, reading.kept.rows);
+        if (reading.kept.cut > 0)
+            state.report.rowsCut.emplace_back(reading.table, reading.kept.cut);
         if (!reading.known)
             state.report.lost.push_back(reading.table);
         else if (reading.kept.damaged)
@@ -752,7 +809,7 @@ bool Database::canSalvage(const QString& path, const QString& password) {
         if (object.type == QLatin1String("table"))
             return true;
     }
-    return false;
+    return pagesReadable(path, password.toUtf8());
 }
 
 RepairReport Database::repair(const QString& path, const QString& password,
@@ -786,9 +843,13 @@ RepairReport Database::repair(const QString& path, const QString& password,
     from.db = openUntouched(state.source, state.key, state.open);
     state.from = from.db;
     state.objects = readSchema(from.db, &state.namedRoots);
-    if (std::none_of(state.objects.begin(), state.objects.end(), [](const SchemaObject& object) {
-            return object.type == QLatin1String("table");
-        }))
+    // Where no entry of the schema can be read (its first page lost, or the pages of its
+    // entries), the tables' trees are found as any others that nothing leads to, under the
+    // known schema.
+    if (std::none_of(
+            state.objects.begin(), state.objects.end(),
+            [](const SchemaObject& object) { return object.type == QLatin1String("table"); }) &&
+        (schema.empty() || !pagesReadable(state.source, state.key)))
         throw nothingSalvaged(path);
 
     // Copies that earlier repairs of the file left when they were stopped go first.

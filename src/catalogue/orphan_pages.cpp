@@ -165,6 +165,66 @@ struct Orphan {
 
 }  // namespace
 
+QSet<qint64> RowsRunningOntoLostPages(PageReader& reader, qint64 rootPage) {
+    QSet<qint64> lost;
+    if (!reader.isOpen())
+        return lost;
+    const int usable = reader.usableSize();
+    const qint64 count = reader.pageCount();
+    std::unordered_set<qint64> seen;
+    std::vector<qint64> stack{rootPage};
+    std::vector<qint64> children;
+    std::vector<int> cells;
+    while (!stack.empty()) {
+        const qint64 number = stack.back();
+        stack.pop_back();
+        if (number < 1 || number > count || !seen.insert(number).second)
+            continue;
+        const QByteArray page = reader.page(number);
+        if (page.isEmpty())
+            continue;
+        const quint8 type = typeOf(page, number);
+        if (type == kTableInterior) {
+            if (childPages(page, number, children))
+                stack.insert(stack.end(), children.begin(), children.end());
+            continue;
+        }
+        if (type != kTableLeaf || !cellOffsets(page, number, cells))
+            continue;
+        const int end = int(page.size());
+        for (int at : cells) {
+            quint64 payload = 0, rowid = 0;
+            if (!readVarint(page, at, end, payload) || !readVarint(page, at, end, rowid))
+                continue;
+            const quint64 most = quint64(usable - 35);
+            if (payload <= most)
+                continue;
+            const quint64 least = quint64((usable - 12) * 32 / 255 - 23);
+            const quint64 spread = least + (payload - least) % quint64(usable - 4);
+            const quint64 local = spread <= most ? spread : least;
+            if (at + qint64(local) + 4 > end)
+                continue;
+            // The chain is followed for as many pages as the payload needs: each holds the
+            // number of the next before its share.
+            qint64 next = be32(page, at + int(local));
+            quint64 left = payload - local;
+            std::unordered_set<qint64> chain;
+            while (left > 0) {
+                const QByteArray overflow = next >= 1 && next <= count && chain.insert(next).second
+                                                ? reader.page(next)
+                                                : QByteArray();
+                if (overflow.size() < 4) {
+                    lost.insert(qint64(rowid));
+                    break;
+                }
+                left -= std::min(left, quint64(usable - 4));
+                next = be32(overflow, 0);
+            }
+        }
+    }
+    return lost;
+}
+
 ColumnKind ColumnKindOf(const QString& declaredType) {
     const QString type = declaredType.toUpper();
     if (type.contains(QLatin1String("INT")))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -35,5 +36,11 @@ struct OrphanedTree {
 std::vector<OrphanedTree> FindOrphanedTrees(PageReader& reader,
                                             const std::vector<qint64>& namedRoots,
                                             const std::vector<TableShape>& shapes);
+
+// The rows of the table b-tree at `rootPage` whose payload runs on into an overflow page that
+// cannot be read whole: it fails its check, its bytes are all zeros (which the engine hands
+// over as a page of zeros, with nothing said) or it lies past the end of the file. By rowid.
+// What lies beneath a page that cannot be read is not reached, by the engine either.
+QSet<qint64> RowsRunningOntoLostPages(PageReader& reader, qint64 rootPage);
 
 }  // namespace engine

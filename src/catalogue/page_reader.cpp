@@ -51,8 +51,11 @@ PageReader::PageReader(const QString& path, const QByteArray& passphrase) : file
         usable_ = kKeyedPageSize - kReserve;
     }
     const QByteArray header = encrypted_ ? decrypt(first, 1) : first;
-    if (header.size() < 100)
+    if (header.size() < 100) {
+        if (encrypted_)
+            openWithoutFirstPage();
         return;
+    }
     // The page size is stored big-endian, 1 standing for 65536.
     const int size = int(quint8(header[16])) << 8 | int(quint8(header[17]));
     const int pageSize = size == 1 ? 65536 : size;
@@ -69,6 +72,25 @@ PageReader::PageReader(const QString& path, const QByteArray& passphrase) : file
     freelistTrunk_ = bigEndian32(header.constData() + 32);
     freelistCount_ = bigEndian32(header.constData() + 36);
     open_ = pageCount_ > 0;
+}
+
+void PageReader::openWithoutFirstPage() {
+    // Another passphrase, or another program's file, fails every page's check; a page after the
+    // first that passes its own tells that only the first page was damaged. A damaged stretch
+    // at the start is looked past, up to a limit, so that a file of another key is given up
+    // soon.
+    constexpr qint64 kPagesTried = 4096;
+    pageSize_ = kKeyedPageSize;
+    usable_ = kKeyedPageSize - kReserve;
+    const qint64 available = file_.size() / pageSize_;
+    for (qint64 number = 2; number <= available && number <= kPagesTried; ++number) {
+        if (!decrypt(readRaw(number), number).isEmpty()) {
+            pageCount_ = available;
+            firstPageLost_ = true;
+            open_ = true;
+            return;
+        }
+    }
 }
 
 QByteArray PageReader::readRaw(qint64 number) {
@@ -175,13 +197,40 @@ QByteArray PageReader::decrypt(const QByteArray& raw, qint64 number) const {
     return plain;
 }
 
+namespace {
+
+// The header of a keyed catalogue of the reader's pages, as the engine writes one: 1024-byte
+// pages with their reserve, the rollback journal, UTF-8 texts, the fourth schema format.
+QByteArray firstPageHeader(const PageReader& reader) {
+    QByteArray header(100, '\0');
+    memcpy(header.data(), "SQLite format 3", 16);
+    header[16] = char(kKeyedPageSize >> 8);
+    header[17] = char(kKeyedPageSize & 0xff);
+    header[18] = 1;
+    header[19] = 1;
+    header[20] = char(kReserve);
+    header[21] = 64;
+    header[22] = 32;
+    header[23] = 32;
+    putBigEndian32(header, 24, 1);  // the change counter
+    putBigEndian32(header, 28, quint32(reader.pageCount()));
+    putBigEndian32(header, 40, 1);  // the schema cookie
+    putBigEndian32(header, 44, 4);
+    putBigEndian32(header, 56, 1);  // UTF-8
+    putBigEndian32(header, 92, 1);  // the page count above is valid for change 1
+    putBigEndian32(header, 96, 3015002);
+    return header;
+}
+
+}  // namespace
+
 bool ClearSchemaOfCopy(const QString& path, const QByteArray& passphrase) {
     QByteArray raw;
     {
         PageReader reader(path, passphrase);
-        const QByteArray page = reader.page(1);
+        const QByteArray page = reader.firstPageLost() ? firstPageHeader(reader) : reader.page(1);
         const int usable = reader.usableSize();
-        if (page.size() != usable || usable < 108)
+        if (page.size() < 100 || usable < 108)
             return false;
         QByteArray first = page.left(100);
         putBigEndian32(first, 32, 0);  // no freelist trunk

@@ -17,8 +17,14 @@ class PageReader {
   public:
     PageReader(const QString& path, const QByteArray& passphrase);
 
-    // True when the first page reads as a catalogue's first page with this passphrase.
+    // True when the first page reads as a catalogue's first page with this passphrase, or
+    // when it fails its check but its salt, stored in the clear, keys pages after it that pass
+    // theirs (firstPageLost()).
     bool isOpen() const { return open_; }
+    // True when the file is open without its first page: its header is lost, so the page size
+    // and reserve are taken as the passphrase's files have them, the pages as many as the file
+    // holds, and the freelist as empty.
+    bool firstPageLost() const { return firstPageLost_; }
     // The pages the file holds: the number its header gives, or fewer when the file is short.
     qint64 pageCount() const { return pageCount_; }
     // The bytes of a page that hold its content (the page less its reserve).
@@ -38,11 +44,13 @@ class PageReader {
     qint64 freelistCount() const { return freelistCount_; }
 
   private:
+    void openWithoutFirstPage();
     QByteArray readRaw(qint64 number);
     QByteArray decrypt(const QByteArray& raw, qint64 number) const;
 
     QFile file_;
     bool open_ = false;
+    bool firstPageLost_ = false;
     bool encrypted_ = false;
     int pageSize_ = 1024;
     int usable_ = 0;
@@ -57,7 +65,8 @@ class PageReader {
 // Makes the scratch copy of a catalogue at `path` a file whose schema is empty and whose
 // freelist is cleared, every other page left as it was: entries written into it afterwards
 // name only the trees they are given, whatever page of the old schema was damaged, and pages
-// it needs are taken from the end of the file. False when its first page cannot be read.
+// it needs are taken from the end of the file. A first page that fails its check is written
+// anew, with the header such a file has. False when the file cannot be read at all.
 bool ClearSchemaOfCopy(const QString& path, const QByteArray& passphrase);
 
 }  // namespace engine

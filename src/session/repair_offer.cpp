@@ -52,8 +52,8 @@ OpenOutcome askAndRepair(const QString& path) {
             RepairCatalogue(path, DatabasePassword(), platform::Now());
         // Rows of a damaged page are lost: the user is told what was kept and where the
         // original is.
-        MsgBox(RepairReportText(report.kept, report.containersMade), MsgButtons::OK,
-               MsgIcon::Information);
+        MsgBox(RepairReportText(report.kept, report.containersMade, report.loginLost),
+               MsgButtons::OK, MsgIcon::Information);
     } catch (const engine::DbError& error) {
         if (error.number() == engine::errc::DiskFull)
             MsgBox(RepairDiskFullText(path), MsgButtons::OK, MsgIcon::Critical);

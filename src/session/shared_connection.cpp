@@ -31,7 +31,7 @@ QString RepairQuestionText(const QString& path) {
            QStringLiteral("The database may be damaged. Press \"OK\" to repair the database.");
 }
 
-QString RepairReportText(const engine::RepairReport& report, int containersMade) {
+QString RepairReportText(const engine::RepairReport& report, int containersMade, bool loginLost) {
     QStringList tables;
     for (const auto& [table, rows] : report.rowsKept)
         tables << table + QLatin1Char(' ') + QString::number(rows);
@@ -44,25 +44,47 @@ QString RepairReportText(const engine::RepairReport& report, int containersMade)
     QStringList lost;
     for (const QString& table : report.lost)
         lost << table;
+    // Rows read only in part are named apart from those not read at all.
+    QStringList cut;
+    const auto cutOf = [&](const QString& table) {
+        for (const auto& [cutTable, rows] : report.rowsCut) {
+            if (cutTable == table)
+                return rows;
+        }
+        return 0;
+    };
+    for (const auto& [table, rows] : report.rowsCut)
+        cut << table + QLatin1Char(' ') + QString::number(rows);
     // Where the damaged file could still count a table's rows, the rows it held and could not
     // give up are said too.
     QStringList unread;
     for (const auto& [table, before] : report.rowsBefore) {
         for (const auto& [keptTable, rows] : report.rowsKept) {
-            if (keptTable == table && before > rows)
-                unread << table + QLatin1Char(' ') + QString::number(before - rows);
+            if (keptTable == table && before > rows + cutOf(table))
+                unread << table + QLatin1Char(' ') + QString::number(before - rows - cutOf(table));
         }
     }
     const QString notRead = unread.isEmpty()
                                 ? QString()
                                 : QStringLiteral(".\r\nRows that could not be read: ") +
                                       unread.join(QStringLiteral(", "));
+    const QString readInPart =
+        cut.isEmpty()
+            ? QString()
+            : QStringLiteral(".\r\nRows left out because only part of them could be read: ") +
+                  cut.join(QStringLiteral(", "));
     const QString emptied = lost.isEmpty()
                                 ? QString()
                                 : QStringLiteral(".\r\nTables lost and made again empty: ") +
                                       lost.join(QStringLiteral(", "));
+    const QString login =
+        loginLost ? QStringLiteral(
+                        ".\r\nThe login could not be read from the damaged file, so the "
+                        "catalogue now opens without asking for one: if it had a "
+                        "login, set it again")
+                  : QString();
     return QStringLiteral("The database was repaired.\r\nRows kept: ") +
-           tables.join(QStringLiteral(", ")) + notRead + emptied + made +
+           tables.join(QStringLiteral(", ")) + notRead + readInPart + emptied + made + login +
            QStringLiteral(".\r\nThe damaged original was kept as ") + report.keptPath +
            QStringLiteral(".");
 }

@@ -93,8 +93,10 @@ bool ReadRepairingDamage(AppState& state, const std::function<void(engine::Datab
 QString RepairQuestionText(const QString& path);
 
 // The text of the box shown after a repair: the rows kept in each table, the cabinets and
-// folders made again for rows whose own were lost, and where the damaged original was kept.
-QString RepairReportText(const engine::RepairReport& report, int containersMade = 0);
+// folders made again for rows whose own were lost, whether the login could not be kept (see
+// CatalogueRepairReport::loginLost), and where the damaged original was kept.
+QString RepairReportText(const engine::RepairReport& report, int containersMade = 0,
+                         bool loginLost = false);
 
 // The text of the box shown when the open catalogue's name was found to name another file
 // than the one the connection holds (another program moved or copied a file over it), which

@@ -6,6 +6,7 @@
 #include "catalogue/engine_database.h"
 #include "catalogue/error_box.h"
 #include "operations/delete_item.h"
+#include "properties/annotation_page.h"
 #include "properties/container_rename.h"
 #include "session/app_state.h"
 #include "session/catalogue_files.h"
@@ -15,11 +16,13 @@
 #include "support/damaged_files.h"
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"
+#include "support/row_pages.h"
 #include "support/temp_folder.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +146,35 @@ TEST_F(DamageMetTest, ADeclinedRepairOfDamageMetByACommandSaysNothingMore) {
     EXPECT_EQ(fakes.messageBox().texts(), QStringList({RepairQuestionText(path)}));
     EXPECT_EQ(state.CurrentDb, nullptr);
     EXPECT_EQ(explorerClosed, 1);
+}
+
+// A long annotation whose last overflow page was damaged while the file lay closed: the engine
+// hands that page over as zeros and says so only at a later read, so the text would show with
+// its tail as empty boxes. Properties > Annotation meets it as damage instead, and asks only
+// for the repair; nothing of the cut text is shown.
+TEST_F(DamageMetTest, AnAnnotationCutByADamagedPageIsNeverShownAsIfWhole) {
+    const QString path = testing_support::MakeCatalogue(folder.path("annotation.vyx"));
+    QString text;
+    for (int i = 0; i < 5000; ++i)
+        text += QChar(u'a' + i % 26);
+    {
+        auto db = engine::Database::open(path, DatabasePassword());
+        testing_support::AddObjectRow(*db, 1, "Cabinet", "Cab", QVariant());
+        testing_support::AddObjectRow(*db, 2, "Memo", "Note", "Cab\\");
+        db->insert("Annotation", {{"ObjectID", 2}, {"AnnoID", 1}, {"Annotation", text}});
+    }
+    const auto pages = testing_support::RowPagesOfTables(path, DatabasePassword());
+    testing_support::FlipByte(
+        path,
+        (pages.at("Annotation").at(1).back() - 1) * testing_support::kCataloguePageSize + 100);
+    state.setCurrentDbPath(path);
+    ASSERT_NE(GetDatabase(state, path), nullptr) << "the damage lies where no opening reads";
+    fakes.messageBox().clear();
+    fakes.messageBox().answer(MsgAnswer::Cancel);
+    AnnotationPage page(state);
+    page.LoadAnnotationList(2);
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({RepairQuestionText(path)}));
+    EXPECT_TRUE(page.editor()->toPlainText().isEmpty());
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // A corpus of damaged catalogues run through opening and repair as the program does them: no
 // crash, no hang, the damaged file left alone unless the user lets it be repaired (and then kept
 // beside the repaired one), and a file that opens shows every row it had, never fewer.
+#include "catalogue/catalogue_repair.h"
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
+#include "catalogue/login_rows.h"
 #include "robustness/harness.h"
 #include "session/app_state.h"
 #include "session/open_with_login.h"
@@ -11,11 +13,13 @@
 #include "support/damaged_files.h"
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"
+#include "support/row_pages.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -406,6 +410,244 @@ TEST_F(DamagedCorpusTest, EveryDamagedFileOpensWholeOrLeadsToARepairThatKeepsThe
         "damaged files",
         {QString("%1 files tried").arg(tried), QString("%1 opened whole").arg(opened),
          QString("%1 repaired").arg(repaired), QString("%1 losses found").arg(losses)});
+}
+
+// Every row of every table of a catalogue, by table and engine row number, as one text.
+std::map<QString, std::map<qint64, QString>> rowsOfTables(const QString& path) {
+    std::map<QString, std::map<qint64, QString>> result;
+    auto db = engine::Database::open(path, DatabasePassword());
+    for (const engine::TableInfo& table : db->tableDefs()) {
+        std::map<qint64, QString>& rows = result[table.name];
+        const engine::RowSet all =
+            db->openRecordset(QStringLiteral("SELECT rowid, * FROM \"%1\"").arg(table.name));
+        for (const auto& row : all.rows()) {
+            QStringList fields;
+            for (size_t i = 1; i < row.size(); ++i)
+                fields << (row[i].isNull() ? QStringLiteral("<null>") : row[i].toString());
+            rows[row[0].toLongLong()] = fields.join(QLatin1Char('|'));
+        }
+    }
+    return result;
+}
+
+// A row the repair makes itself: a cabinet or folder for items whose own row was lost, and the
+// catalogue's version row.
+bool madeByTheRepair(const QString& table, const QString& row) {
+    return (table == "Object" && (row.contains("|Cabinet|") || row.contains("|Folder|"))) ||
+           (table == "Custom" && row.startsWith(QString::fromLatin1(kVersionParam) + "|"));
+}
+
+// A catalogue the program has opened once, with `items` items in one cabinet, an annotation on
+// every `annotationEvery`th of them (every tenth of those long enough to run on over several
+// overflow pages) and a login.
+QString annotatedCatalogue(const QString& path, int items, int annotationEvery) {
+    testing_support::MakeCatalogue(path);
+    {
+        auto db = engine::Database::open(path, DatabasePassword());
+        engine::Transaction transaction(*db);
+        testing_support::AddObjectRow(*db, 1, "Cabinet", "Cab", {});
+        int annotations = 0;
+        for (int id = 2; id <= items; ++id) {
+            testing_support::AddObjectRow(
+                *db, id, "Memo", QStringLiteral("Note %1").arg(id), "Cab\\",
+                {{"Type", "Notes"},
+                 {"Description", QString(60 + id % 200, QChar(u'a' + id % 26))}});
+            if (id % annotationEvery != 0)
+                continue;
+            ++annotations;
+            const int length = annotations % 10 == 0 ? 3000 + 97 * (annotations % 31) : 200;
+            db->insert("Annotation", {{"ObjectID", id},
+                                      {"AnnoID", annotations},
+                                      {"Annotation", QString(length, QChar(u'A' + id % 26))}});
+        }
+        StoreOnlyLogin(*db, "keeper", "secret");
+        transaction.commit();
+    }
+    AppState state;
+    GetDatabase(state, path);
+    return path;
+}
+
+// One kind of damage, made on a copy of the file with a seed: the pages whose bytes it changed
+// or took away are the damaged ones.
+struct DamageKind {
+    QString name;
+    std::function<void(const QString& path, qint64 pages, QRandomGenerator& random)> make;
+};
+
+std::vector<DamageKind> damageKinds() {
+    const auto noise = [](int count) {
+        return [count](const QString& path, qint64 pages, QRandomGenerator& random) {
+            for (int i = 0; i < count; ++i)
+                testing_support::OverwritePages(path, random.bounded(pages), 1, random.generate());
+        };
+    };
+    const auto zeroed = [](int count) {
+        return [count](const QString& path, qint64 pages, QRandomGenerator& random) {
+            QFile file(path);
+            const qint64 first = random.bounded(std::max<qint64>(1, pages - count));
+            if (file.open(QIODevice::ReadWrite) &&
+                file.seek(first * testing_support::kCataloguePageSize))
+                file.write(QByteArray(int(std::min<qint64>(count, pages - first) *
+                                          testing_support::kCataloguePageSize),
+                                      '\0'));
+        };
+    };
+    const auto flipped = [](int count) {
+        return [count](const QString& path, qint64 pages, QRandomGenerator& random) {
+            for (int i = 0; i < count; ++i)
+                testing_support::FlipByte(
+                    path, random.bounded(pages * testing_support::kCataloguePageSize));
+        };
+    };
+    return {
+        {"2 pages of noise", noise(2)},
+        {"5 pages of noise", noise(5)},
+        {"20 pages of noise", noise(20)},
+        {"8 pages zeroed", zeroed(8)},
+        {"64 pages zeroed", zeroed(64)},
+        {"512 pages zeroed", zeroed(512)},
+        {"1 byte flipped", flipped(1)},
+        {"10 bytes flipped", flipped(10)},
+        {"100 bytes flipped", flipped(100)},
+        {"cut short",
+         [](const QString& path, qint64 pages, QRandomGenerator& random) {
+             QFile(path).resize((pages / 2 + random.bounded(pages / 2)) *
+                                testing_support::kCataloguePageSize);
+         }},
+        {"zeros appended",
+         [](const QString& path, qint64, QRandomGenerator& random) {
+             QFile file(path);
+             if (file.open(QIODevice::Append))
+                 file.write(QByteArray(
+                     int((1 + random.bounded(8)) * testing_support::kCataloguePageSize), '\0'));
+         }},
+    };
+}
+
+// The pages of `damaged` that differ from those of `original` or that it lacks (counted from
+// 1); every page when the salt of the key, in the first bytes, was changed.
+QSet<qint64> damagedPages(const QByteArray& original, const QByteArray& damaged) {
+    const qint64 size = testing_support::kCataloguePageSize;
+    const qint64 pages = original.size() / size;
+    QSet<qint64> result;
+    const bool saltLost = damaged.left(16) != original.left(16);
+    for (qint64 page = 0; page < pages; ++page) {
+        if (saltLost || damaged.mid(page * size, size) != original.mid(page * size, size))
+            result.insert(page + 1);
+    }
+    return result;
+}
+
+// Damaged copies of annotated catalogues, each kind of damage made with several seeds and each
+// copy repaired as the program repairs it: every row the repaired file holds is a row of the
+// original (or one the repair makes itself), so that no row that lay in part on a damaged page
+// comes back as if whole; the figures count, for each kind, the rows kept against the rows that
+// lay on undamaged pages alone; and where the login row was lost, the report says so.
+TEST_F(DamagedCorpusTest, EachKindOfDamageKeepsOnlyWholeRowsAndCountsThemAgainstTheSoundPages) {
+    const bool longRun = testing_support::LongRun();
+    struct Catalogue {
+        QString path;
+        int items;
+    };
+    std::vector<Catalogue> catalogues{
+        {annotatedCatalogue(folder.path("thousand.vyx"), 1000, 3), 1000}};
+    if (longRun)
+        catalogues.push_back(
+            {annotatedCatalogue(folder.path("hundred-thousand.vyx"), 100000, 333), 100000});
+    const int seeds = longRun ? 6 : 4;
+    HangGuard guard(std::chrono::seconds(longRun ? 600 : 60));
+    QStringList figures;
+    int wrongTotal = 0;
+    for (const DamageKind& kind : damageKinds()) {
+        qint64 onSound = 0, keptSound = 0, onDamaged = 0, wrong = 0;
+        int files = 0, refused = 0;
+        for (const Catalogue& catalogue : catalogues) {
+            const QByteArray original = bytesOf(catalogue.path);
+            const auto before = rowsOfTables(catalogue.path);
+            const auto pagesOf =
+                testing_support::RowPagesOfTables(catalogue.path, DatabasePassword());
+            const qint64 pages = original.size() / testing_support::kCataloguePageSize;
+            for (int seed = 1; seed <= seeds; ++seed) {
+                const QString how = QStringLiteral("%1, %2 items, seed %3")
+                                        .arg(kind.name)
+                                        .arg(catalogue.items)
+                                        .arg(seed);
+                SCOPED_TRACE(how.toStdString());
+                guard.begin(how);
+                const QString path = folder.path("damaged.vyx");
+                QFile::remove(path);
+                QFile::remove(path + ".damaged");
+                ASSERT_TRUE(QFile::copy(catalogue.path, path));
+                QRandomGenerator random(quint32(seed * 7919 + catalogue.items));
+                kind.make(path, pages, random);
+                const QSet<qint64> damaged = damagedPages(original, bytesOf(path));
+                ++files;
+                std::optional<CatalogueRepairReport> report;
+                try {
+                    report =
+                        RepairCatalogue(path, DatabasePassword(), QDateTime::currentDateTime());
+                } catch (const engine::DbError& error) {
+                    ++refused;
+                    if (qEnvironmentVariableIsSet("VYX_PAGE_REPORT"))
+                        std::fprintf(stderr, "%s: refused: %s\n", how.toUtf8().constData(),
+                                     error.what());
+                }
+                const auto after =
+                    report ? rowsOfTables(path) : std::map<QString, std::map<qint64, QString>>();
+                bool loginLost = false;
+                for (const auto& [table, rows] : before) {
+                    const auto repaired = after.find(table);
+                    const auto pagesOfTable = pagesOf.find(table);
+                    for (const auto& [rowid, row] : rows) {
+                        bool sound =
+                            pagesOfTable != pagesOf.end() && pagesOfTable->second.count(rowid) > 0;
+                        if (sound) {
+                            for (const qint64 page : pagesOfTable->second.at(rowid))
+                                sound = sound && !damaged.contains(page);
+                        }
+                        const bool kept = repaired != after.end() &&
+                                          repaired->second.count(rowid) > 0 &&
+                                          repaired->second.at(rowid) == row;
+                        (sound ? onSound : onDamaged) += 1;
+                        keptSound += sound && kept;
+                        if (sound && !kept && qEnvironmentVariableIsSet("VYX_PAGE_REPORT"))
+                            std::fprintf(stderr, "%s: lost from a sound page: %s %lld\n",
+                                         how.toUtf8().constData(), table.toUtf8().constData(),
+                                         static_cast<long long>(rowid));
+                        loginLost = loginLost || (table == "UserTab" && !kept);
+                    }
+                    if (repaired == after.end())
+                        continue;
+                    for (const auto& [rowid, row] : repaired->second) {
+                        const auto was = rows.find(rowid);
+                        if ((was == rows.end() || was->second != row) &&
+                            !madeByTheRepair(table, row)) {
+                            ++wrong;
+                            ADD_FAILURE() << "a row the original never had: " << table.toStdString()
+                                          << " " << rowid << ": " << row.left(80).toStdString();
+                        }
+                    }
+                }
+                if (report && loginLost) {
+                    EXPECT_TRUE(report->loginLost) << "the login was lost without a word";
+                }
+            }
+        }
+        wrongTotal += int(wrong);
+        figures << QStringLiteral(
+                       "%1: %2 files, %3 refused, %4 of %5 rows on sound pages kept, "
+                       "%6 rows on damaged pages, %7 wrong rows kept")
+                       .arg(kind.name)
+                       .arg(files)
+                       .arg(refused)
+                       .arg(keptSound)
+                       .arg(onSound)
+                       .arg(onDamaged)
+                       .arg(wrong);
+    }
+    figures << QStringLiteral("%1 wrong rows kept in all").arg(wrongTotal);
+    testing_support::PrintFigures("damage kinds", figures);
 }
 
 }  // namespace
