@@ -12,15 +12,22 @@ namespace {
 // About a few lines of a box's width; a longer line, wrapped, would fill the box on its own.
 constexpr int kLongestShownLine = 300;
 
-QString shortened(const QString& line) {
-    return line.size() <= kLongestShownLine ? line : line.left(kLongestShownLine) + QChar(0x2026);
+// The longest path the system takes; a longer line of a box's details is cut there.
+constexpr int kLongestDetailsLine = 4096;
+
+QString shortened(const QString& line, int longest = kLongestShownLine) {
+    return line.size() <= longest ? line : line.left(longest) + QChar(0x2026);
+}
+
+QStringList linesOf(const QString& text) {
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    return text.split(lineBreak);
 }
 
 }  // namespace
 
 BoxText FitBoxText(const QString& text, int maxLines) {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    const QStringList lines = text.split(lineBreak);
+    const QStringList lines = linesOf(text);
     const bool longLine = std::any_of(lines.begin(), lines.end(), [](const QString& line) {
         return line.size() > kLongestShownLine;
     });
@@ -42,7 +49,14 @@ BoxText FitBoxText(const QString& text, int maxLines) {
                      .arg(left);
         shown << shortened(lines.back());
     }
-    return {shown.join(QStringLiteral("\r\n")), lines.join(QLatin1Char('\n'))};
+    return {shown.join(QStringLiteral("\r\n")), FitDetailsText(text)};
+}
+
+QString FitDetailsText(const QString& details) {
+    QStringList lines = linesOf(details);
+    for (QString& line : lines)
+        line = shortened(line, kLongestDetailsLine);
+    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace platform

@@ -17,4 +17,8 @@ struct BoxText {
 // show is shortened in the shown part.
 BoxText FitBoxText(const QString& text, int maxLines);
 
+// A box's details with every line cut to what a path can be at most: the details scroll, but a
+// name of megabytes that another program wrote into a catalogue would still stall the box.
+QString FitDetailsText(const QString& details);
+
 }  // namespace platform

@@ -88,7 +88,7 @@ void setFittingText(QMessageBox& box, const QString& text, const QString& detail
     }
     box.setText(fitted.shown);
     QStringList detailed;
-    for (const QString& part : {fitted.details, details}) {
+    for (const QString& part : {fitted.details, FitDetailsText(details)}) {
         if (!part.isEmpty())
             detailed << part;
     }

@@ -238,8 +238,9 @@ void FilesPage::registerFiles() {
     if (!self)
         return;
     if (!stillChosen.empty()) {
-        // The files another program's lock kept out stay chosen, with everything typed for
-        // them, so that Add registers them once the catalogue is free.
+        // The files another program's lock or a full disk kept out stay chosen, with everything
+        // typed for them, so that Add registers them once the catalogue is free or the disk has
+        // room.
         QStringList names;
         for (const FileRecord& record : stillChosen)
             names << record.Name;

@@ -101,7 +101,8 @@ QString stoppedText(const engine::DbError& error, int left, int total, const QSt
         text += QStringLiteral("\r\nThe %1 files registered before that stay registered.")
                     .arg(registered);
     if (error.number() == engine::errc::DiskFull)
-        text += QStringLiteral("\r\nMake room on that disk, then register the others again.");
+        text +=
+            QStringLiteral("\r\nThey stay chosen: make room on that disk, then press Add again.");
     else if (error.number() == engine::errc::Locked)
         text += QStringLiteral(
             "\r\nThey stay chosen: press Add again once the other program has let go of the "
@@ -182,12 +183,13 @@ std::vector<FileRecord> RegisterElectronicFiles(AppState& state, const FileRegis
     int registered = 0;
     std::optional<engine::DbError> stoppedBy;  // the failure that ended the registration
     int stoppedAt = 0;                         // the first file it left out
-    std::vector<FileRecord> stillChosen;       // what another program's lock kept out
+    std::vector<FileRecord> stillChosen;       // what a lock or a full disk kept out
     // Another program holding the catalogue would hold every batch after this one as well:
     // each would wait its full time for the lock and be refused on its own. The first refused
-    // ends the registration, and its files and those after it stay chosen.
-    const auto lockedOut = [&](const std::vector<FileToRegister>& batch, int batchStart,
-                               const engine::DbError& error) {
+    // ends the registration, and its files and those after it stay chosen; so do they when the
+    // disk is full, so that none has to be looked for again once there is room.
+    const auto keptOut = [&](const std::vector<FileToRegister>& batch, int batchStart,
+                             const engine::DbError& error) {
         stoppedBy = error;
         stoppedAt = batchStart;
         for (const FileToRegister& entry : batch)
@@ -234,8 +236,9 @@ std::vector<FileRecord> RegisterElectronicFiles(AppState& state, const FileRegis
                 done = total;
                 break;
             }
-            if (result.stopped && result.stopped->number() == engine::errc::Locked) {
-                lockedOut(batch, batchStart, *result.stopped);
+            if (result.stopped && (result.stopped->number() == engine::errc::Locked ||
+                                   result.stopped->number() == engine::errc::DiskFull)) {
+                keptOut(batch, batchStart, *result.stopped);
                 break;
             }
             if (result.stopped) {
@@ -252,8 +255,9 @@ std::vector<FileRecord> RegisterElectronicFiles(AppState& state, const FileRegis
                 lastContainer = own.isEmpty() ? shared.container : own;
             }
         } catch (const engine::DbError& error) {
-            if (error.number() == engine::errc::Locked) {
-                lockedOut(batch, batchStart, error);
+            if (error.number() == engine::errc::Locked ||
+                error.number() == engine::errc::DiskFull) {
+                keptOut(batch, batchStart, error);
                 break;
             }
             // The batch could not even be started: nothing of it is kept.

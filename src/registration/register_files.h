@@ -34,7 +34,7 @@ constexpr int kFileBatchSize = 200;
 // after making sure the medium carries its label file. Files that cannot be registered are
 // named in one message at the end; the others are registered. A batch that another program's
 // lock on the catalogue keeps out stops the registration there, said in one message: the files
-// of that batch and those after it are returned, to stay chosen for another Add; otherwise
-// nothing is returned.
+// of that batch and those after it are returned, to stay chosen for another Add (so are they
+// when the disk is full); otherwise nothing is returned.
 std::vector<FileRecord> RegisterElectronicFiles(AppState& state, const FileRegistration& what,
                                                 const RegistrationProgress& progress = {});

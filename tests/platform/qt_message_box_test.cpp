@@ -69,7 +69,9 @@ TEST(QtMessageBoxTest, ALongReportFitsTheScreenAndKeepsEveryLineInTheDetails) {
 
     const SeenBox single = showAndLook(QString(20000, QLatin1Char('x')));
     EXPECT_LE(single.frame.height(), screen.height()) << "one line of 20000 characters";
-    EXPECT_EQ(single.details, QString(20000, QLatin1Char('x')));
+    // A line longer than any path (a name another program wrote without the field's limit) is
+    // cut in the details too.
+    EXPECT_EQ(single.details, QString(4096, QLatin1Char('x')) + QChar(0x2026));
 
     const SeenBox shortBox = showAndLook("Two lines.\r\nThe second.");
     EXPECT_EQ(shortBox.text, "Two lines.\r\nThe second.");

@@ -736,22 +736,26 @@ TEST(IoErrorFullDiskTest, ARegistrationThatFillsTheDiskStopsWithOneReasonAndKeep
     what.container = "Cab2\\";
     what.folderPath = scene.filesFolder;
     bool armed = false;
-    RegisterElectronicFiles(scene.state, what, [&](int, int) {
-        // The first batch is committed: from now on every write finds the disk full.
-        if (!armed)
-            layer.arm(FileFault::DiskFull, 1, true);
-        armed = true;
-        return true;
-    });
+    const std::vector<FileRecord> stillChosen =
+        RegisterElectronicFiles(scene.state, what, [&](int, int) {
+            // The first batch is committed: from now on every write finds the disk full.
+            if (!armed)
+                layer.arm(FileFault::DiskFull, 1, true);
+            armed = true;
+            return true;
+        });
     ASSERT_TRUE(layer.triggered());
     layer.disarm();
+    // The files the full disk kept out stay chosen, from the first of them on.
+    ASSERT_EQ(stillChosen.size(), size_t(total - kFileBatchSize));
+    EXPECT_EQ(stillChosen.front().Name, "doc0201.txt");
     const QStringList boxes = fakes.messageBox().texts();
     ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
     EXPECT_EQ(boxes[0].toStdString(),
               QString("The disk that holds the catalogue is full: 30 of the %1 chosen files, "
                       "from doc0201.txt on, were not registered.\r\nThe %2 files registered "
-                      "before that stay registered.\r\nMake room on that disk, then register "
-                      "the others again.")
+                      "before that stay registered.\r\nThey stay chosen: make room on that "
+                      "disk, then press Add again.")
                   .arg(total)
                   .arg(kFileBatchSize)
                   .toStdString());
@@ -794,7 +798,8 @@ TEST_F(FullDiskWordsTest, EveryWriteOnAFullDiskSaysWhatWasNotDoneInPlainWords) {
         {"register memo", plain("the item was not registered")},
         {"register files",
          "The disk that holds the catalogue is full: 3 of the 3 chosen files, from a.txt on, "
-         "were not registered.\r\nMake room on that disk, then register the others again."},
+         "were not registered.\r\nThey stay chosen: make room on that disk, then press Add "
+         "again."},
         {"reminder status chosen", plain("the status was not changed")},
         {"delete in the reminders window", plain("the item was not deleted")},
         {"change login", plain("the password was not changed")},
