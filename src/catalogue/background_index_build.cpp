@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -49,10 +50,11 @@ BackgroundIndexBuild::BackgroundIndexBuild(engine::Database& shared, const QStri
       finished_(std::move(finished)),
       opening_(std::move(opening)),
       receiver_(std::make_unique<QObject>()) {
-    // From now on the shared connection, when it has to wait for the file, tells the build to
-    // give way, and waits as the engine waits.
-    sharedDb_.setBusyNotice(&BackgroundIndexBuild::onSharedBusy, this);
     thread_ = std::thread([this] { run(); });
+    // From now on the shared connection, when it has to wait for the file, tells the build to
+    // give way, and waits as the engine waits. Told only once the thread runs: a build whose
+    // thread the system refuses is no build, and nothing may be left pointing at it.
+    sharedDb_.setBusyNotice(&BackgroundIndexBuild::onSharedBusy, this);
 }
 
 BackgroundIndexBuild::~BackgroundIndexBuild() {
@@ -165,8 +167,17 @@ void BackgroundIndexBuild::run() {
     readsLeft_ = int(opening_.reads.size());
     if (opening_.reads.empty())
         postReadsDone();
-    for (const auto& read : opening_.reads)
-        reads.emplace_back([this, &read] { runOpeningRead(read); });
+    for (const auto& read : opening_.reads) {
+        try {
+            reads.emplace_back([this, &read] { runOpeningRead(read); });
+        } catch (const std::system_error&) {
+            // The system gives the process no more threads now: the read is left unmade, as a
+            // read that fails is, and the program makes it itself. Thrown on, it would end the
+            // program, with the reads already started still running.
+            if (--readsLeft_ == 0)
+                postReadsDone();
+        }
+    }
     bool goOn = own != nullptr;
     int built = 0;
     const auto buildFrom = [&](qsizetype first, qsizetype end) {

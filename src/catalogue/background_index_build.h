@@ -42,7 +42,8 @@ struct IndexBuildOpening {
 // for before it shows the file, and each of `opening.reads` is work that reads the whole table,
 // which the program's thread must not wait for: each read runs at once, beside the building, in
 // a thread and over a connection of its own (the engine lets them read while the index is
-// being written; its commit waits for them). `opening.readsDone` tells that the reads are done,
+// being written; its commit waits for them); a read that fails, or that the system gives no
+// thread, is left unmade, and made otherwise. `opening.readsDone` tells that the reads are done,
 // the indexes perhaps still being built; `opening.ready` tells that all are done. A damaged
 // page met by the indexes on the way there is told to `ready` (the file is then to be
 // repaired, and the build ends); any other failure of those indexes leaves the file without
