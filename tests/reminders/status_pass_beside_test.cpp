@@ -6,7 +6,10 @@
 
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
+#include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -80,3 +83,23 @@ TEST_F(StatusPassBesideTest, AWriteMeanwhileIsKeptAndACloseWaitsForTheWholePass)
 }
 
 }  // namespace
+
+// Work run from the event loop while the pass runs beside it may fail with an exception: the
+// pass's thread is still waited for, its writes committed whole, and the failure is handed on
+// to the caller instead of ending the program with a thread left running.
+TEST_F(StatusPassBesideTest, AFailureOfTheEventsRunMeanwhileWaitsForThePassAndIsHandedOn) {
+    const std::vector<int> begun = addBegun(40);
+    std::unique_ptr<engine::Database> other = stopUncommitted(begun[3]);
+    ASSERT_TRUE(StatusPassGoesBeside(state));
+    QTimer::singleShot(20, [] { throw std::runtime_error("failed meanwhile"); });
+    // The lock goes from a thread of its own: the event loop is not stepped after the failure.
+    std::thread letGo([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        other->execute("COMMIT");
+    });
+    EXPECT_THROW(UpdateReminderStatus(state, "Reminder"), std::runtime_error);
+    letGo.join();
+    const auto reopened = engine::Database::open(path, DatabasePassword());
+    EXPECT_EQ(reopened->scalar("SELECT count(*) FROM Object WHERE FilePath = 'Active'").toInt(),
+              39);
+}
