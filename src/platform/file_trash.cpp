@@ -119,9 +119,11 @@ std::optional<QString> MoveToTrash(const QString& path) {
         return std::nullopt;
     }
     encodeRecordedPath(infoFileOf(inTrash), QFileInfo(path).absoluteFilePath());
-    // The move is on disk only once its folders are: the record first, so that a power cut
-    // never leaves a file in the trash that the trash knows nothing of, then the file's place
-    // in the trash and its leaving its folder.
+    // The move is on disk only once its folders are: the record first, then the file's place
+    // in the trash and its leaving its folder. Qt writes the record and moves the file in one
+    // call, so a power cut within it may still leave the file in the trash without its record
+    // (the file manager then shows it under "files" alone); once these calls return, both are
+    // there.
     SyncFile(infoFileOf(inTrash));
     SyncFolderOf(infoFileOf(inTrash));
     SyncFolderOf(inTrash);
