@@ -122,7 +122,7 @@ std::optional<QString> MoveToTrash(const QString& path) {
     // The move is on disk only once its folders are: the record first, then the file's place
     // in the trash and its leaving its folder. Qt writes the record and moves the file in one
     // call, so a power cut within it may still leave the file in the trash without its record
-    // (the file manager then shows it under "files" alone); once these calls return, both are
+    // (it then lies in the trash's "files" folder, unlisted); once these calls return, both are
     // there.
     SyncFile(infoFileOf(inTrash));
     SyncFolderOf(infoFileOf(inTrash));
