@@ -107,6 +107,7 @@ void ChangePasswordDialog::onOkClicked() {
         refused();
         return;
     }
+    state_.CurrentDb.noteLoginRows();
     if (newPassword.isEmpty())
         state_.setPasswordMenuCaption(QStringLiteral("Add Login/Password"));
     platform::RestoreDefaultPointer();

@@ -90,6 +90,8 @@ void CreateLoginDialog::onOkClicked() {
         ShowWriteError(error, QStringLiteral("the login was not made"));
         return;
     }
+    // The login is this program's own: the next look at the login rows takes it as given.
+    state_.CurrentDb.noteLoginRows();
     engine::SetDefaultUser(state_.CurrentLoginName);
     state_.setPasswordMenuCaption(QStringLiteral("Change Password"));
     accept();

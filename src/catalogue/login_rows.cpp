@@ -32,6 +32,16 @@ bool LoginNeeded(engine::Database& db) {
     return !first.isNull() && !first.toString().isEmpty();
 }
 
+QString LoginRowsAsRead(engine::Database& db) {
+    const engine::RowSet rows = db.openRecordset(
+        QStringLiteral("SELECT LoginName, LoginPassword FROM UserTab WHERE LoginPassword <> '' "
+                       "ORDER BY rowid"));
+    QString read;
+    for (const std::vector<QVariant>& row : rows.rows())
+        read += row[0].toString() + QChar(0x1f) + row[1].toString() + QChar(0x1e);
+    return read;
+}
+
 bool LoginMatches(engine::Database& db, const QString& loginName, const QString& password) {
     return db.openRecordset(QStringLiteral("SELECT LoginName FROM UserTab WHERE LoginName = ? "
                                            "AND LoginPassword = ?"),

@@ -21,6 +21,10 @@ std::optional<QString> FirstLoginName(engine::Database& db);
 // Whether the first row that carries a password digest asks for a login at all.
 bool LoginNeeded(engine::Database& db);
 
+// The rows that ask for a login, each as its name and its digest, in the table's order; empty
+// when none does. Two readings are the same login only when they give the same text.
+QString LoginRowsAsRead(engine::Database& db);
+
 // Whether a row holds this login name with this password (given as typed).
 bool LoginMatches(engine::Database& db, const QString& loginName, const QString& password);
 

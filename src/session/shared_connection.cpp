@@ -1,5 +1,7 @@
 #include "session/shared_connection.h"
 
+#include "catalogue/login_rows.h"
+
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_files.h"
@@ -288,6 +290,45 @@ SharedConnection::~SharedConnection() = default;
 
 void SharedConnection::hold(std::unique_ptr<engine::Database> db) {
     db_ = std::move(db);
+    noteLoginRows();
+}
+
+namespace {
+
+qint64 commitsOfOthers(engine::Database& db) {
+    return db.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+}
+
+}  // namespace
+
+void SharedConnection::noteLoginRows() {
+    loginLookedAt_ = -1;
+    loginRows_.reset();
+    if (!db_)
+        return;
+    try {
+        loginLookedAt_ = commitsOfOthers(*db_);
+        loginRows_ = LoginRowsAsRead(*db_);
+    } catch (const engine::DbError&) {
+    }
+}
+
+bool SharedConnection::loginChangedMeanwhile() {
+    if (!db_)
+        return false;
+    try {
+        const qint64 commits = commitsOfOthers(*db_);
+        if (commits == loginLookedAt_)
+            return false;
+        const QString rows = LoginRowsAsRead(*db_);
+        loginLookedAt_ = commits;
+        // Rows that ask for no login any more let nobody in who was kept out.
+        const bool changed = loginRows_ && !rows.isEmpty() && rows != *loginRows_;
+        loginRows_ = rows;
+        return changed;
+    } catch (const engine::DbError&) {
+        return false;
+    }
 }
 
 void SharedConnection::close() {
@@ -361,7 +402,7 @@ engine::Database* GetDatabase(AppState& state, const QString& path) {
     }
 
     if (state.CurrentDb && path == state.CurrentDbPath && !state.CurrentDb->inTransaction() &&
-        state.CurrentDb->fileReplaced()) {
+        (state.CurrentDb->fileReplaced() || state.CurrentDb.loginChangedMeanwhile())) {
         LetGoOfReplacedCatalogue(state);
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct AppState;
 
@@ -48,6 +49,15 @@ class SharedConnection {
     qint64 largeCatalogueRows() const;
     void setLargeCatalogueRows(qint64 rows);
 
+    // Whether the rows that ask for a login are others than when the connection was taken or
+    // last noted, as another program (or a copy of this catalogue with the same key written
+    // over it) leaves them: such a catalogue is shown only once its login is given again. Read
+    // only when another connection has written since the last look; a failure to read is no
+    // change (the read that meets it tells it).
+    bool loginChangedMeanwhile();
+    // Notes the login rows as they are now: after this program wrote them itself.
+    void noteLoginRows();
+
     // The state of the background build on the database (see large_file_preparation.h); it
     // lives as long as the program-wide state, so that what a build posted can tell whether
     // its build is still the running one.
@@ -57,6 +67,10 @@ class SharedConnection {
     // Made before the database, and so dropped after it and the build that goes with it.
     std::shared_ptr<LargeFilePreparation> preparation_;
     std::unique_ptr<engine::Database> db_;
+    // The engine's count of other connections' commits at the last look at the login rows,
+    // and the rows then (none when they could not be read).
+    qint64 loginLookedAt_ = -1;
+    std::optional<QString> loginRows_;
 };
 
 // The one routine that opens, reuses, switches, repairs and drops the shared connection.

@@ -44,6 +44,18 @@ class LoginWindowTest : public ::testing::Test {
                     {{"LoginName", name}, {"LoginPassword", DigestLoginPassword(password)}});
     }
 
+    // Another program writes to the catalogue after this program's own change of its login:
+    // the login is not taken for one that changed under the program, and nothing is asked.
+    void expectOwnLoginAfterAnotherProgramsWrite() {
+        const size_t boxes = fakes.messageBox().shown().size();
+        {
+            auto other = engine::Database::open(path, DatabasePassword());
+            other->execute("UPDATE UserTab SET LoginName = LoginName");
+        }
+        EXPECT_NE(GetDatabase(state, path), nullptr);
+        EXPECT_EQ(fakes.messageBox().shown().size(), boxes);
+    }
+
     engine::RowSet logins() {
         return db().openRecordset("SELECT LoginName, LoginPassword FROM UserTab");
     }
@@ -142,6 +154,7 @@ TEST_F(LoginWindowTest, CreateLoginChangesTheAdminRowAndTheMenuCaption) {
     EXPECT_EQ(state.CurrentLoginName, "Owner");
     EXPECT_EQ(menuCaption, "Change Password");
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    expectOwnLoginAfterAnotherProgramsWrite();
 }
 
 TEST_F(LoginWindowTest, CreateLoginRefusesADifferentConfirmation) {
@@ -232,6 +245,7 @@ TEST_F(ChangePasswordTest, ShowsTheLoginAndChangesThePassword) {
     ASSERT_EQ(rows.recordCount(), 1);
     EXPECT_EQ(rows["LoginPassword"].toString(), DigestLoginPassword("new"));
     EXPECT_FALSE(menuCaption.has_value());
+    expectOwnLoginAfterAnotherProgramsWrite();
 }
 
 TEST_F(ChangePasswordTest, EmptyNewPasswordRemovesTheLogin) {

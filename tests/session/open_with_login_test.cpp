@@ -281,6 +281,81 @@ TEST_F(OpenWithLoginTest, ACatalogueCopiedOverTheOpenOneIsOpenedAgainWithItsOwnL
     }
 }
 
+// A copy of the open catalogue itself (the same key, so the same salt), written over it with a
+// login the opening never asked for, or another program adding one: the next request for the
+// database finds the login rows changed and the file is opened again with its login, as any
+// opening is. Other programs' writes that leave the login as it was change nothing.
+TEST_F(OpenWithLoginTest, ALoginThatAppearsUnderTheOpenCatalogueIsAskedForBeforeItIsShownAgain) {
+    const struct {
+        const char* label;
+        bool copyOver;  // a copy of the file with a login written over it, else another
+                        // connection adding the login
+        bool given;
+    } cases[] = {
+        {"a copy with a login written over it, the login given", true, true},
+        {"another program adding a login, the login window closed", false, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ++n;
+        const QString open = makeWithLogin(QStringLiteral("same%1.vyx").arg(n), "admin", nullptr);
+        const QString copy = folder.path(QStringLiteral("same%1-copy.vyx").arg(n));
+        ASSERT_TRUE(QFile::copy(open, copy));
+        ASSERT_NE(this->open(open), nullptr);
+        int connects = 0;
+        state.hooks.connectCatalogue = [&](const QString& path) {
+            ++connects;
+            this->open(path);
+        };
+        fakes.messageBox().clear();
+        fakes.messageBox().clearAnswers();
+        captions.clear();
+        {
+            // Another program writes what leaves the login as it was: no change.
+            auto other = engine::Database::open(open, DatabasePassword());
+            other->execute("UPDATE UserTab SET LoginName = 'admin'");
+        }
+        ASSERT_NE(GetDatabase(state, open), nullptr);
+        EXPECT_TRUE(fakes.messageBox().shown().empty());
+
+        if (c.copyOver) {
+            {
+                auto db = engine::Database::open(copy, DatabasePassword());
+                StoreOnlyLogin(*db, "boss", "secret");
+            }
+            QFile from(copy);
+            QFile onto(open);
+            ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(onto.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(onto.write(from.readAll()), from.size());
+        } else {
+            auto other = engine::Database::open(open, DatabasePassword());
+            StoreOnlyLogin(*other, "boss", "secret");
+        }
+        typed.clear();
+        if (c.given) {
+            typed = {{"boss", "secret"}};
+        } else {
+            fakes.messageBox().answer(MsgAnswer::OK);
+            fakes.messageBox().answer(MsgAnswer::Cancel);  // at the failed login
+        }
+        EXPECT_EQ(GetDatabase(state, open), nullptr) << "shown without its login";
+        EXPECT_EQ(state.CurrentDb, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(connects, 1);
+        EXPECT_EQ(captions.size(), 1) << "the login was asked for";
+        QStringList expected = {ReplacedFileText(open, true)};
+        if (!c.given)
+            expected << "Invalid Login Name or Password. Please try again.";
+        EXPECT_EQ(fakes.messageBox().texts(), expected);
+        EXPECT_EQ(state.CurrentDb != nullptr, c.given);
+        state.CurrentDb.close();
+        state.setCurrentDbPath(QString());
+        state.hooks = {};
+    }
+}
+
 // Damage that a read of an open catalogue with a login meets: once repaired, the file is not
 // opened by that read without the login but by the connect step, which asks for it as it asks
 // any opening; a login not given leaves nothing shown.
