@@ -1,19 +1,20 @@
 #include "session/shared_connection.h"
 
-#include "catalogue/login_rows.h"
-
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_files.h"
 #include "catalogue/error_box.h"
 #include "catalogue/identifier_range.h"
+#include "catalogue/login_rows.h"
 #include "catalogue/missing_tables.h"
 #include "platform/message_box.h"
 #include "platform/painting_wait.h"
+#include "platform/pointer.h"
 #include "session/app_state.h"
 #include "session/repair_offer.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTimer>
@@ -22,6 +23,8 @@
 #include <memory>
 #include <optional>
 #include <utility>
+
+#include <sys/stat.h>
 
 using platform::MsgBox;
 using platform::MsgButtons;
@@ -299,14 +302,26 @@ qint64 commitsOfOthers(engine::Database& db) {
     return db.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
 }
 
+// When the file at `path` last changed, to the nanosecond, and its size: no write reaches the
+// file without changing them, so that the file needs no read while they stay.
+std::optional<std::pair<qint64, qint64>> lastChangeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::pair<qint64, qint64>{qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec,
+                                     qint64(st.st_size)};
+}
+
 }  // namespace
 
 void SharedConnection::noteLoginRows() {
     loginLookedAt_ = -1;
     loginRows_.reset();
+    fileChangeSeen_.reset();
     if (!db_)
         return;
     try {
+        fileChangeSeen_ = lastChangeOf(db_->path());
         loginLookedAt_ = commitsOfOthers(*db_);
         loginRows_ = LoginRowsAsRead(*db_);
     } catch (const engine::DbError&) {
@@ -314,18 +329,24 @@ void SharedConnection::noteLoginRows() {
 }
 
 bool SharedConnection::loginChangedMeanwhile() {
-    if (!db_)
+    // Only a login where none was asked keeps out a user who was let in: a login that another
+    // program changed or removed was given once here, under the name it still bears, or asks
+    // for nothing.
+    if (!db_ || !loginRows_ || !loginRows_->isEmpty())
         return false;
+    const auto change = lastChangeOf(db_->path());
+    if (!change || change == fileChangeSeen_)
+        return false;
+    fileChangeSeen_ = change;
     try {
+        // A read of the file, as any other, under the busy pointer.
+        const platform::WaitPointer reading;
         const qint64 commits = commitsOfOthers(*db_);
         if (commits == loginLookedAt_)
             return false;
-        const QString rows = LoginRowsAsRead(*db_);
         loginLookedAt_ = commits;
-        // Rows that ask for no login any more let nobody in who was kept out.
-        const bool changed = loginRows_ && !rows.isEmpty() && rows != *loginRows_;
-        loginRows_ = rows;
-        return changed;
+        loginRows_ = LoginRowsAsRead(*db_);
+        return !loginRows_->isEmpty();
     } catch (const engine::DbError&) {
         return false;
     }
@@ -402,7 +423,7 @@ engine::Database* GetDatabase(AppState& state, const QString& path) {
     }
 
     if (state.CurrentDb && path == state.CurrentDbPath && !state.CurrentDb->inTransaction() &&
-        (state.CurrentDb->fileReplaced() || state.CurrentDb.loginChangedMeanwhile())) {
+        state.CurrentDb->fileReplaced()) {
         LetGoOfReplacedCatalogue(state);
         return nullptr;
     }
@@ -430,6 +451,14 @@ engine::Database* GetDatabase(AppState& state, const QString& path) {
             return nullptr;
     }
 
+    // Looked at last, on a connection that is sound as far as it knows: the login rows are read
+    // like any rows, and what such a read meets is left to the command's own reads.
+    if (state.CurrentDb && path == state.CurrentDbPath && !state.CurrentDb->inTransaction() &&
+        !state.CurrentDb->fileLost() && !state.CurrentDb->damageFound() &&
+        state.CurrentDb.loginChangedMeanwhile()) {
+        LetGoOfReplacedCatalogue(state);
+        return nullptr;
+    }
     if (state.CurrentDb)
         state.setCurrentDbPath(path);
     return state.CurrentDb.get();

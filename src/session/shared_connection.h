@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 struct AppState;
 
@@ -49,11 +50,11 @@ class SharedConnection {
     qint64 largeCatalogueRows() const;
     void setLargeCatalogueRows(qint64 rows);
 
-    // Whether the rows that ask for a login are others than when the connection was taken or
-    // last noted, as another program (or a copy of this catalogue with the same key written
-    // over it) leaves them: such a catalogue is shown only once its login is given again. Read
-    // only when another connection has written since the last look; a failure to read is no
-    // change (the read that meets it tells it).
+    // Whether a login is asked for now where none was when the connection was taken or its
+    // rows last noted, as another program (or a copy of this catalogue with the same key
+    // written over it) leaves them: such a catalogue is shown only once its login is given.
+    // Read only when another connection has written since the last look; a failure to read is
+    // no change (the read that meets it tells it).
     bool loginChangedMeanwhile();
     // Notes the login rows as they are now: after this program wrote them itself.
     void noteLoginRows();
@@ -71,6 +72,8 @@ class SharedConnection {
     // and the rows then (none when they could not be read).
     qint64 loginLookedAt_ = -1;
     std::optional<QString> loginRows_;
+    // The file's last change and size at that look.
+    std::optional<std::pair<qint64, qint64>> fileChangeSeen_;
 };
 
 // The one routine that opens, reuses, switches, repairs and drops the shared connection.
