@@ -1,10 +1,12 @@
 #include "catalogue/derived_key.h"
 
+#include "catalogue/layer_file.h"
+
 #include <QCryptographicHash>
-#include <QFile>
 #include <QHash>
 
 #include <openssl/evp.h>
+#include <sqlcipher/sqlite3.h>
 
 #include <mutex>
 
@@ -68,12 +70,17 @@ QByteArray DerivedKey(const QByteArray& passphrase, const QByteArray& salt) {
     return key;
 }
 
+std::optional<QByteArray> SaltAsItLies(const QString& path) {
+    LayerFile file(sqlite3_vfs_find(nullptr), path, SQLITE_OPEN_MAIN_DB, SQLITE_OPEN_READONLY);
+    QByteArray salt = file.read(0, kSaltSize);
+    if (file.result() != SQLITE_OK)
+        return std::nullopt;
+    return salt;
+}
+
 QByteArray FileSalt(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray salt = file.read(kSaltSize);
-    return salt.size() == kSaltSize ? salt : QByteArray();
+    const std::optional<QByteArray> salt = SaltAsItLies(path);
+    return salt && salt->size() == kSaltSize ? *salt : QByteArray();
 }
 
 QByteArray RawKeyText(const QByteArray& key) {

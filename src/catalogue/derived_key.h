@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace engine {
 
 // The key that the engine derives from a passphrase and a file's salt (PBKDF2-HMAC-SHA1 with
@@ -15,6 +17,11 @@ QByteArray DerivedKey(const QByteArray& passphrase, const QByteArray& salt);
 // PBKDF2-HMAC-SHA1 of `secret` and `salt` over `iterations` rounds, 32 bytes; empty when it
 // cannot be made.
 QByteArray Pbkdf2Sha1(const QByteArray& secret, const QByteArray& salt, int iterations);
+
+// The first bytes of the file at `path` where its salt lies, read through the engine's file
+// layer so that this process's locks on the file stay as they are: fewer where the file is
+// shorter than a salt, none where it cannot be read.
+std::optional<QByteArray> SaltAsItLies(const QString& path);
 
 // The salt at the start of the file at `path`; empty when the file is shorter than a salt.
 QByteArray FileSalt(const QString& path);

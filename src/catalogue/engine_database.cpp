@@ -6,7 +6,6 @@
 #include "catalogue/engine_page_check.h"
 #include "catalogue/engine_pattern.h"
 #include "catalogue/engine_statement.h"
-#include "catalogue/layer_file.h"
 
 #include <QFileInfo>
 
@@ -100,18 +99,6 @@ void readFirstRows(sqlite3* db) {
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             throw ErrorFromSqlite(db, rc, kEngineSource);
     }
-}
-
-// The salt at the start of the file at `path`, read through the engine's default file layer
-// (the connections' locks on the file stay as they are): shorter where the file is shorter
-// than a salt, none where it cannot be read.
-std::optional<QByteArray> saltAsItLies(const QString& path) {
-    constexpr int kSaltSize = 16;
-    LayerFile file(sqlite3_vfs_find(nullptr), path, SQLITE_OPEN_MAIN_DB, SQLITE_OPEN_READONLY);
-    QByteArray salt = file.read(0, kSaltSize);
-    if (file.result() != SQLITE_OK)
-        return std::nullopt;
-    return salt;
 }
 
 // The KEY of an ATTACH as a text: a Null key would make SQLCipher take the main file's key, so
@@ -317,7 +304,7 @@ void Database::noteFileIdentity() {
         fileDevice_ = quint64(st.st_dev);
         fileInode_ = quint64(st.st_ino);
     }
-    fileSalt_ = password_.isEmpty() ? QByteArray() : saltAsItLies(path_).value_or(QByteArray());
+    fileSalt_ = password_.isEmpty() ? QByteArray() : SaltAsItLies(path_).value_or(QByteArray());
 }
 
 bool Database::fileReplaced() const {
@@ -332,7 +319,7 @@ bool Database::fileReplaced() const {
     // one either.
     if (fileSalt_.isEmpty())
         return false;
-    const std::optional<QByteArray> salt = saltAsItLies(path_);
+    const std::optional<QByteArray> salt = SaltAsItLies(path_);
     return salt && *salt != fileSalt_;
 }
 
