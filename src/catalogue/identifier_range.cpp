@@ -3,6 +3,7 @@
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_schema.h"
+#include "catalogue/stored_value_text.h"
 
 #include <QSet>
 #include <QStringList>
@@ -30,16 +31,6 @@ const IdentifierTable* identifierTable(const QString& table) {
     return nullptr;
 }
 
-// What the user is shown of a value: a text of any length or a blob must not make the box
-// itself unreadable.
-constexpr int kShownCharacters = 40;
-
-QString shownValue(const QString& type, const QString& text, qint64 length) {
-    if (type == QLatin1String("blob"))
-        return QStringLiteral("X'") + text + (length > kShownCharacters / 2 ? "…'" : "'");
-    return length > kShownCharacters ? text + QStringLiteral("…") : text;
-}
-
 std::optional<UnholdableIdentifier> oddIdentifier(engine::Database& db,
                                                   const IdentifierTable& identifiers,
                                                   const QSet<QString>& indexes) {
@@ -53,8 +44,8 @@ std::optional<UnholdableIdentifier> oddIdentifier(engine::Database& db,
                        "CASE typeof(%1) WHEN 'blob' THEN hex(substr(%1, 1, %2)) ELSE substr(%1, "
                        "1, %3) END")
                        .arg(q)
-                       .arg(kShownCharacters / 2)
-                       .arg(kShownCharacters)
+                       .arg(kStoredValueShownCharacters / 2)
+                       .arg(kStoredValueShownCharacters)
                 << QStringLiteral("length(%1)").arg(q);
     }
     // The index of such rows holds none in a sound file: the look reads one page of it. A file
@@ -84,7 +75,7 @@ std::optional<UnholdableIdentifier> oddIdentifier(engine::Database& db,
         }
         if (!whole)
             return UnholdableIdentifier{table, QString::fromLatin1(field),
-                                        shownValue(type, text, length)};
+                                        StoredValueText(type, text, length)};
     }
     return std::nullopt;
 }
@@ -109,10 +100,8 @@ std::optional<UnholdableIdentifier> twinRows(engine::Database& db, const QString
     if (found.rows().empty())
         return std::nullopt;
     QStringList values;
-    for (const QVariant& value : found.rows().front()) {
-        const QString text = value.toString();
-        values << shownValue(QStringLiteral("text"), text.left(kShownCharacters), text.size());
-    }
+    for (const QVariant& value : found.rows().front())
+        values << StoredValueText(value);
     return UnholdableIdentifier{table, fields.join(QStringLiteral(", ")),
                                 values.join(QStringLiteral(", ")), true};
 }

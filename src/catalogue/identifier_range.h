@@ -18,7 +18,7 @@ class Database;
 struct UnholdableIdentifier {
     QString table;
     QString field;   // the fields of a unique index over several, joined by ", "
-    QVariant value;  // as the user is shown it: a long text cut short, a blob in hex
+    QVariant value;  // as the user is shown it (see StoredValueText)
     bool twice = false;
 };
 

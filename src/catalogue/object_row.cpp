@@ -30,7 +30,19 @@ std::int32_t nextAfterLargest(engine::Database& db, const QString& sql, const QS
     return checkedIdentifier(afterLargest(db, sql), what);
 }
 
-const QString kLargestObjectId = QStringLiteral("SELECT max(ObjectID) FROM Object");
+// The largest of the identifiers the program can hold. Another tool may have written a text,
+// which sorts above every number, or a fraction there: taken for the largest, a text would
+// read as 0 and hand out identifiers rows already bear.
+QString largestHeld(const QString& field, const QString& table) {
+    return QStringLiteral(
+               "SELECT %1 FROM %2 WHERE typeof(%1) = 'integer' AND %1 BETWEEN %3 AND %4 ORDER BY "
+               "%1 DESC LIMIT 1")
+        .arg(field, table)
+        .arg(std::numeric_limits<std::int32_t>::min())
+        .arg(std::numeric_limits<std::int32_t>::max());
+}
+
+const QString kLargestObjectId = largestHeld(QStringLiteral("ObjectID"), QStringLiteral("Object"));
 
 }  // namespace
 
@@ -51,7 +63,7 @@ std::int32_t ObjectIdRun::take() {
 }
 
 std::int32_t NextAnnoID(engine::Database& db) {
-    return nextAfterLargest(db, QStringLiteral("SELECT max(AnnoID) FROM Annotation"),
+    return nextAfterLargest(db, largestHeld(QStringLiteral("AnnoID"), QStringLiteral("Annotation")),
                             QStringLiteral("annotation"));
 }
 

@@ -11,6 +11,7 @@
 #include "operations/container_names.h"
 #include "operations/paste_rows.h"
 #include "operations/subtree_rows.h"
+#include "operations/unaddressable_rows.h"
 
 #include <QSet>
 #include <QStringList>
@@ -39,8 +40,10 @@ const int kStoreType = int(kItemFields.indexOf(QStringLiteral("StoreType")));
 // table it writes has the engine copy its source aside first, for every row. Each row's values
 // are read as it is copied, so a large tree is never held in memory whole: the subtree's
 // identifiers and names are all a copy keeps (its source rows do not change while it writes).
+// Each row is read by its engine row number, the row it is: by its identifier it could be
+// another row that bears the same one.
 QString valuesSql() {
-    return QStringLiteral("SELECT %1 FROM Object WHERE ObjectID = ?")
+    return QStringLiteral("SELECT %1 FROM Object WHERE rowid = ?")
         .arg(kItemFields.join(QStringLiteral(", ")));
 }
 
@@ -58,6 +61,7 @@ class Copier {
         : db_(db),
           today_(engine::ToStoredDate(today)),
           ids_(db),
+          unaddressable_(db),
           valuesSql_(valuesSql()),
           itemSql_(
               insertSql(QStringList{QStringLiteral("ObjectID"), QStringLiteral("ObjectContainer")} +
@@ -70,18 +74,29 @@ class Copier {
 
     CopyOutcome outcome;
 
-    void copyItemEntry(std::int32_t sourceId, const QString& target) {
-        const QVariantList values = valuesOf(sourceId);
+    // False when the row cannot be copied as itself: nothing is written then.
+    bool copyItemEntry(const SubtreeRow& source, const QString& target) {
+        if (!mayCopy(source))
+            return false;
+        const QVariantList values = valuesOf(source.rowNumber);
         if (!values.isEmpty())
             copyItem(values, target);
+        return true;
     }
 
     // The source folder's subtree is read once, before anything of its copy is written.
-    // False when a copied path would not fit its field.
+    // False when a copied path would not fit its field, or a row beneath cannot be copied as
+    // itself.
     bool copyFolderEntry(const SubtreeRow& source, const QString& target) {
         const QString sourcePath =
             ContainerPathOf(object_type::Folder, source.name, source.container);
         const Subtree subtree(db_, sourcePath);
+        if (!mayCopy(source))
+            return false;
+        for (const SubtreeRow& row : subtree.rows()) {
+            if (!mayCopy(row))
+                return false;
+        }
         int longest = CatalogueLength(target + source.name) + 1;
         for (const SubtreeRow& row : subtree.rows())
             longest = std::max(longest, CatalogueLength(target) + CatalogueLength(row.container) -
@@ -95,10 +110,18 @@ class Copier {
     }
 
   private:
+    bool mayCopy(const SubtreeRow& row) {
+        const std::optional<QString> why = unaddressable_.why(row);
+        if (why)
+            outcome.refusal = QStringLiteral("Nothing was copied: ") + row.container + row.name +
+                              QLatin1Char(' ') + *why + QLatin1Char('.');
+        return !why;
+    }
+
     // The fields of kItemFields of one row; empty when the row is gone.
-    QVariantList valuesOf(std::int32_t id) {
+    QVariantList valuesOf(qint64 rowNumber) {
         QVariantList values;
-        db_.forEachRow(valuesSql_, {QVariant(id)}, [&values](const engine::Statement& row) {
+        db_.forEachRow(valuesSql_, {QVariant(rowNumber)}, [&values](const engine::Statement& row) {
             if (!values.isEmpty())
                 return;
             values.reserve(kItemFields.size());
@@ -115,7 +138,7 @@ class Copier {
 
     void copyFolder(const Subtree& subtree, const SubtreeRow& source, const QString& target) {
         const std::int32_t id = ids_.take();
-        const QVariantList values = valuesOf(source.id);
+        const QVariantList values = valuesOf(source.rowNumber);
         const QVariant description = values.value(kDescription);
         db_.execute(folderSql_,
                     {id, id, source.name, today_, values.value(kStoreType), values.value(kCreator),
@@ -132,13 +155,14 @@ class Copier {
         }
         for (const SubtreeRow& child : children) {
             if (!SameAsCatalogue(child.type, object_type::Folder))
-                copyItem(valuesOf(child.id), copyPath);
+                copyItem(valuesOf(child.rowNumber), copyPath);
         }
     }
 
     engine::Database& db_;
     QString today_;
     ObjectIdRun ids_;
+    UnaddressableRows unaddressable_;
     QString valuesSql_;
     QString itemSql_;
     QString folderSql_;
@@ -164,9 +188,13 @@ CopyOutcome CopyRows(engine::Database& db, const std::vector<SelectedObject>& pa
     for (const SelectedObject& entry : pasteList) {
         if (changed.contains(entry.ObjectID))
             continue;
-        const engine::RowSet found = db.openRecordset(
-            QStringLiteral("SELECT %1 FROM Object WHERE ObjectID = ?").arg(SubtreeColumns()),
-            {entry.ObjectID});
+        // The row the entry was collected from, when it says which; it was checked above.
+        const bool byRow = entry.RowNumber != 0;
+        const engine::RowSet found =
+            db.openRecordset(QStringLiteral("SELECT %1 FROM Object WHERE %2 = ?")
+                                 .arg(SubtreeColumns(),
+                                      byRow ? QStringLiteral("rowid") : QStringLiteral("ObjectID")),
+                             {byRow ? QVariant(entry.RowNumber) : QVariant(entry.ObjectID)});
         const bool folder = SameAsCatalogue(entry.ObjectType, object_type::Folder);
         if (found.recordCount() == 0) {
             // A folder gone since it was cut still counts as copied, so the explorer is
@@ -187,14 +215,11 @@ CopyOutcome CopyRows(engine::Database& db, const std::vector<SelectedObject>& pa
             continue;
         taken.add(source.name);
         copier.outcome.refreshNeeded = true;
-        if (folder) {
-            if (!copier.copyFolderEntry(source, destination)) {
-                CopyOutcome refused;
-                refused.refusal = copier.outcome.refusal;
-                return refused;
-            }
-        } else {
-            copier.copyItemEntry(source.id, destination);
+        if (!(folder ? copier.copyFolderEntry(source, destination)
+                     : copier.copyItemEntry(source, destination))) {
+            CopyOutcome refused;
+            refused.refusal = copier.outcome.refusal;
+            return refused;
         }
     }
     transaction.commit();

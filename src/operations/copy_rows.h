@@ -20,8 +20,8 @@ struct ContainerNode {
 
 // What copying a paste list came to.
 struct CopyOutcome {
-    // A container path would not fit its field: nothing was written, and this says which
-    // entry.
+    // A container path would not fit its field, or a row to copy cannot be copied as itself
+    // (see UnaddressableRows): nothing was written, and this says which entry or row.
     QString refusal;
     std::vector<ContainerNode> newFolders;  // parents before their sub-folders
     int rowsAdded = 0;

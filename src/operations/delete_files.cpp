@@ -57,22 +57,23 @@ std::optional<FileId> fileOf(const QString& path) {
 // its name, through a folder link, a hard link or a symbolic link under any name. An item
 // reaches a file through links whose names nothing in the file tells, so every file item's
 // stored path is looked at, in one pass of the table's file rows for the whole delete (never
-// once per file), each path resolved and looked up on disk once. Keyed by the file reached,
-// valued by the item's container and name.
+// once per file), each path resolved and looked up on disk once. The deleted items are told
+// by their engine row numbers: by identifier, an item that another tool wrote as 12.6 or as a
+// number past 32 bits would be taken for item 13, and its file trashed under it. Keyed by the
+// file reached, valued by the item's container and name.
 std::map<FileId, QString> itemsReaching(engine::Database& db, const AppState& state,
                                         const std::set<FileId>& files,
-                                        const QSet<std::int32_t>& deleted) {
+                                        const QSet<qint64>& deleted) {
     std::map<FileId, QString> found;
     db.forEachRow(
         // The type written into the query, so that the engine reads the file rows through the
         // index that holds them alone.
-        QStringLiteral("SELECT ObjectID, FilePath, ObjectContainer, ObjectName FROM Object WHERE "
+        QStringLiteral("SELECT rowid, FilePath, ObjectContainer, ObjectName FROM Object WHERE "
                        "ObjectType = 'Electronic Files'"),
         {}, [&](const engine::Statement& row) {
             if (found.size() == files.size())
                 return;
-            const QVariant id = row.column(0);
-            if (deleted.contains(id.toInt()))
+            if (deleted.contains(row.column(0).toLongLong()))
                 return;
             const QString path = ResolveItemPath(state.CurrentDbPath, row.column(1).toString());
             if (path.isEmpty())
@@ -128,9 +129,9 @@ DeletePlan WithoutSharedFiles(engine::Database& db, const AppState& state, Delet
                               QStringList& reports) {
     if (plan.files.empty())
         return plan;
-    QSet<std::int32_t> deleted;
+    QSet<qint64> deleted;
     for (const SubtreeRow& item : plan.items)
-        deleted.insert(item.id);
+        deleted.insert(item.rowNumber);
     QSet<std::int32_t> kept;
     QSet<QString> taken;
     const std::vector<PlannedFile> files = std::move(plan.files);

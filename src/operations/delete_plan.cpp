@@ -6,6 +6,7 @@
 #include "catalogue/object_row.h"
 #include "catalogue/rows_as_read.h"
 #include "operations/catalogue_text.h"
+#include "operations/unaddressable_rows.h"
 
 #include <QHash>
 #include <QStringList>
@@ -21,14 +22,20 @@ bool isContainerEntry(const QString& type) {
     return type == object_type::Cabinet || type == object_type::Folder;
 }
 
-QVariant familyKeyOf(const SubtreeRow& row) {
-    return row.masterId.isNull() ? QVariant(row.id) : row.masterId;
+// The master a row hangs on, as the program holds it; a row whose master it cannot hold is
+// never planned (see UnaddressableRows).
+std::int32_t masterOf(const SubtreeRow& row) {
+    return HeldIdentifier(row.masterId).value_or(0);
+}
+
+std::int32_t familyKeyOf(const SubtreeRow& row) {
+    return row.masterId.isNull() ? row.id : masterOf(row);
 }
 
 class Planner {
   public:
     Planner(engine::Database& db, bool deleteFiles, const DeleteQuestions& questions)
-        : db_(db), deleteFiles_(deleteFiles), questions_(questions) {}
+        : db_(db), deleteFiles_(deleteFiles), questions_(questions), unaddressable_(db) {}
 
     DeletePlan plan;
 
@@ -53,7 +60,14 @@ class Planner {
             {selected.ObjectID});
         if (found.recordCount() == 0)
             return;
-        const SubtreeRow row = SubtreeRowAt(found.rows().front());
+        // Of two rows that bear the identifier, the one the entry was collected from, so that
+        // the user is told what is wrong with it.
+        auto chosen = found.rows().begin();
+        for (auto at = found.rows().begin(); at != found.rows().end(); ++at) {
+            if (SubtreeRowAt(*at).rowNumber == selected.RowNumber)
+                chosen = at;
+        }
+        const SubtreeRow row = SubtreeRowAt(*chosen);
         if (gone_.contains(row.id) || refusedContainers_.contains(row.id))
             return;
         // The row the user chose, not one another program wrote in its place since.
@@ -63,6 +77,8 @@ class Planner {
             refusedContainers_.insert(row.id);
             return;
         }
+        if (!mayGo(row))
+            return;
         // An entry without a type (one item named by its identifier) goes by its row's.
         const QString type = selected.ObjectType.isEmpty() ? row.type : selected.ObjectType;
         if (!isContainerEntry(type)) {
@@ -82,6 +98,20 @@ class Planner {
             plan.items.reserve(std::max(wanted, plan.items.capacity() * 2));
         loadFamilies(subtree);
         deleteContainer(row, subtree);
+    }
+
+    // False, told once, for a row the delete cannot take as itself: it stays, and with it the
+    // containers it lies in.
+    bool mayGo(const SubtreeRow& row) {
+        if (toldUnaddressable_.contains(row.rowNumber))
+            return false;
+        const std::optional<QString> why = unaddressable_.why(row);
+        if (!why)
+            return true;
+        toldUnaddressable_.insert(row.rowNumber);
+        refuse(row.container + row.name + QStringLiteral(" was not deleted: it ") + *why +
+               QLatin1Char('.'));
+        return false;
     }
 
     static QString pathOf(const SubtreeRow& row) {
@@ -110,10 +140,10 @@ class Planner {
                            "MasterID FROM Object WHERE %1) GROUP BY MasterID")
                 .arg(BeneathCondition(QStringLiteral("ObjectContainer"))),
             BeneathParameters(subtree.key()), [this](const engine::Statement& row) {
-                const QVariant key = row.column(0);
-                const qint64 master = key.toLongLong();
-                if (!key.isNull() && !familyLeft_.contains(master))
-                    familyLeft_.insert(master, row.column(1).toInt());
+                // A master the program cannot hold is no family: its rows are not deleted.
+                const std::optional<std::int32_t> master = HeldIdentifier(row.column(0));
+                if (master && !familyLeft_.contains(*master))
+                    familyLeft_.insert(*master, row.column(1).toInt());
             });
     }
 
@@ -127,6 +157,8 @@ class Planner {
     }
 
     bool deleteContainer(const SubtreeRow& row, const Subtree& subtree) {
+        if (!mayGo(row))
+            return false;
         const QString path = pathOf(row);
         const SubtreeChildren children = subtree.childrenOf(path);
         if (row.type == object_type::Cabinet && anyLeft(children) && !cabinetMayGo(row))
@@ -149,22 +181,22 @@ class Planner {
     int familySize(const SubtreeRow& row) {
         if (row.masterId.isNull())
             return 1;
-        const qint64 master = row.masterId.toLongLong();
+        const std::int32_t master = masterOf(row);
         auto found = familyLeft_.find(master);
         if (found == familyLeft_.end())
             found = familyLeft_.insert(
                 master, db_.scalar(QStringLiteral("SELECT count(*) FROM Object WHERE MasterID = ?"),
-                                   {row.masterId})
+                                   {master})
                             .toInt());
         return *found;
     }
 
     bool deleteObject(const SubtreeRow& row) {
         // An item kept for its file is not asked about again.
-        if (gone_.contains(row.id) || kept_.contains(row.id))
+        if (gone_.contains(row.id) || kept_.contains(row.id) || !mayGo(row))
             return false;
         const int family = familySize(row);
-        if (!row.masterId.isNull() && row.masterId.toLongLong() == row.id && family >= 2) {
+        if (!row.masterId.isNull() && masterOf(row) == row.id && family >= 2) {
             if (final_)
                 refuse(row.container + row.name +
                        QStringLiteral(" is referenced and cannot be deleted."));
@@ -185,8 +217,8 @@ class Planner {
         plan.items.push_back(row);
         if (row.masterId.isNull()) {
             plan.families.push_back(row.id);
-        } else if (--familyLeft_[row.masterId.toLongLong()] <= 0) {
-            plan.families.push_back(row.masterId);
+        } else if (--familyLeft_[masterOf(row)] <= 0) {
+            plan.families.push_back(masterOf(row));
         }
         return true;
     }
@@ -200,7 +232,9 @@ class Planner {
     QSet<std::int32_t> kept_;
     QSet<std::int32_t> refusedContainers_;
     QHash<std::int32_t, bool> cabinetAnswers_;
-    QHash<qint64, int> familyLeft_;
+    QHash<std::int32_t, int> familyLeft_;
+    UnaddressableRows unaddressable_;
+    QSet<qint64> toldUnaddressable_;
 };
 
 // Runs `sql`, whose "%1" stands for a list of marks (with `rows`, of one-value rows), for
@@ -230,7 +264,7 @@ QStringList containersChangedBeneath(engine::Database& db, const DeletePlan& pla
     QHash<QString, QString> uppermostOf;  // folded container key -> its uppermost planned key
     QStringList uppermost;
     QHash<QString, qsizetype> plannedBeneath;
-    QSet<std::int32_t> planned;
+    QSet<qint64> planned;  // engine row numbers
     for (auto container = plan.containers.rbegin(); container != plan.containers.rend();
          ++container) {
         const QString key = ContainerPathOf(container->type, container->name, container->container);
@@ -242,26 +276,26 @@ QStringList containersChangedBeneath(engine::Database& db, const DeletePlan& pla
         }
         uppermostOf.insert(FoldedAsCatalogue(key), *above);
         ++plannedBeneath[*above];
-        planned.insert(container->id);
+        planned.insert(container->rowNumber);
     }
     for (const SubtreeRow& item : plan.items) {
         const auto above = uppermostOf.constFind(FoldedAsCatalogue(item.container));
         if (above == uppermostOf.cend())
             continue;
         ++plannedBeneath[*above];
-        planned.insert(item.id);
+        planned.insert(item.rowNumber);
     }
     QStringList changed;
     for (const QString& key : uppermost) {
         const engine::RowSet now =
-            db.openRecordset(QStringLiteral("SELECT ObjectID FROM Object WHERE %1")
+            db.openRecordset(QStringLiteral("SELECT rowid FROM Object WHERE %1")
                                  .arg(BeneathCondition(QStringLiteral("ObjectContainer"))),
                              BeneathParameters(key));
         bool same = now.recordCount() == plannedBeneath.value(key);
         for (const auto& row : now.rows()) {
             if (!same)
                 break;
-            same = planned.contains(row[0].toInt());
+            same = planned.contains(row[0].toLongLong());
         }
         if (!same)
             changed << key;
@@ -294,11 +328,11 @@ DeletePlan PlanDelete(engine::Database& db, const std::vector<SelectedObject>& s
 DeletePlan WithoutItems(const DeletePlan& plan, const QSet<std::int32_t>& kept) {
     DeletePlan result;
     QStringList keptIn;
-    QSet<QString> keptFamilies;
+    QSet<std::int32_t> keptFamilies;
     for (const SubtreeRow& item : plan.items) {
         if (kept.contains(item.id)) {
             keptIn << item.container;
-            keptFamilies.insert(familyKeyOf(item).toString());
+            keptFamilies.insert(familyKeyOf(item));
         } else {
             result.items.push_back(item);
         }
@@ -310,8 +344,8 @@ DeletePlan WithoutItems(const DeletePlan& plan, const QSet<std::int32_t>& kept) 
             }))
             result.containers.push_back(container);
     }
-    for (const QVariant& family : plan.families) {
-        if (!keptFamilies.contains(family.toString()))
+    for (const std::int32_t family : plan.families) {
+        if (!keptFamilies.contains(family))
             result.families.push_back(family);
     }
     for (const PlannedFile& file : plan.files) {
@@ -350,12 +384,14 @@ QString ItemsShownInNoListQuestion(qsizetype rows) {
 }
 
 void WriteDelete(engine::Database& db, const DeletePlan& plan) {
-    QVariantList ids;
-    ids.reserve(qsizetype(plan.items.size() + plan.containers.size()));
+    // Each row by the row it is, its engine row number, checked inside the delete's transaction
+    // to be the row planned (see PlannedRowsChanged).
+    QVariantList rows;
+    rows.reserve(qsizetype(plan.items.size() + plan.containers.size()));
     for (const SubtreeRow& item : plan.items)
-        ids << item.id;
+        rows << item.rowNumber;
     for (const SubtreeRow& container : plan.containers)
-        ids << container.id;
+        rows << container.rowNumber;
     if (!plan.families.empty()) {
         // Annotation and Migration have no index on ObjectID: the families' keys go into a
         // table of their own, so that each of them is read once however many families go.
@@ -374,7 +410,7 @@ void WriteDelete(engine::Database& db, const DeletePlan& plan) {
         db.execute(QStringLiteral("DELETE FROM Annotation WHERE ObjectID IN %1").arg(gone));
         db.execute(QStringLiteral("DELETE FROM temp.vyx_gone_families"));
     }
-    executeChunked(db, QStringLiteral("DELETE FROM Object WHERE ObjectID IN (%1)"), ids);
+    executeChunked(db, QStringLiteral("DELETE FROM Object WHERE rowid IN (%1)"), rows);
 }
 
 DeleteOutcome CarryOutDelete(engine::Database& db, DeletePlan planned,

@@ -47,7 +47,7 @@ struct DeletePlan {
     std::vector<SubtreeRow> containers;  // in the order deleted, beneath ones first
     // Keys (MasterIDs) of the families whose last row goes: their Annotation and Migration rows
     // go as well.
-    std::vector<QVariant> families;
+    std::vector<std::int32_t> families;
     std::vector<PlannedFile> files;
 
     bool empty() const { return items.empty() && containers.empty(); }

@@ -16,7 +16,9 @@ SubtreeRow SubtreeRowAt(const std::vector<QVariant>& values) {
     SubtreeRow row;
     // An identifier that is no 32-bit whole number names no row the program can address: it
     // reads as 0, which no row bears, rather than wrap onto another row's identifier.
-    row.id = HeldIdentifier(values[0]).value_or(0);
+    const std::optional<std::int32_t> id = HeldIdentifier(values[0]);
+    row.id = id.value_or(0);
+    row.idHeld = id.has_value();
     row.masterId = values[1];
     row.type = values[2].toString();
     row.name = values[3].toString();

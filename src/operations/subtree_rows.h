@@ -19,6 +19,9 @@ class Database;
 // One Object row beneath a container, with what walking, copying and deleting need of it.
 struct SubtreeRow {
     std::int32_t id = 0;
+    // False when the stored ObjectID is no identifier the program can hold (id is then 0): the
+    // row is known only by its engine row number.
+    bool idHeld = true;
     QVariant masterId;  // Null in a damaged row
     QString type;
     QString name;

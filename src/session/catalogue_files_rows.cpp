@@ -4,6 +4,7 @@
 #include "catalogue/engine_pattern.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
+#include "catalogue/rows_as_read.h"
 #include "platform/clock.h"
 #include "platform/error_text.h"
 #include "session/app_state.h"
@@ -59,8 +60,10 @@ std::int32_t CatalogueFiles::CreateContainer(const QString& dbPath, std::int32_t
                                                        "AND fold_text(ObjectName) = ? ORDER BY "
                                                        "ObjectID LIMIT 1"),
                                         {container, type, folded});
+        // A container of that name that another tool gave an identifier the program cannot
+        // hold is no container to add to: the name is taken, and nothing is made.
         if (found.recordCount() > 0)
-            return found.value(0).toInt();
+            return HeldIdentifier(found.value(0)).value_or(0);
 
         const std::int32_t id = autoCabID(dbPath);
         const QDateTime now = platform::Now();
@@ -157,13 +160,19 @@ std::int32_t CatalogueFiles::LocateObjectByNameAndType(const QString& dbPath, co
     const engine::RowSet rows = db->openRecordset(sql, params);
     if (rows.recordCount() == 0)
         return 0;
+    // A row whose identifier the program cannot hold is not one it can name.
     if (!objSubType.isEmpty()) {
         for (const auto& row : rows.rows()) {
-            if (row[1].toString() == objSubType)
-                return row[0].toInt();
+            const std::optional<std::int32_t> id = HeldIdentifier(row[0]);
+            if (id && row[1].toString() == objSubType)
+                return *id;
         }
     }
-    return rows.rows().front()[0].toInt();
+    for (const auto& row : rows.rows()) {
+        if (const std::optional<std::int32_t> id = HeldIdentifier(row[0]))
+            return *id;
+    }
+    return 0;
 }
 
 void CatalogueFiles::RemoveRecord(const QString& dbPath, std::int32_t objectID) {
