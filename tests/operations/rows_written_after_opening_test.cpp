@@ -92,6 +92,22 @@ TEST_F(RowsWrittenAfterOpeningTest, APasteOfAFolderHoldingARowItCannotTakeAsItse
     }
 }
 
+TEST_F(RowsWrittenAfterOpeningTest, APasteBesideARowWithATextIdentifierTakesNewOnesPastTheLargest) {
+    // A text sorts above every number: taken for the largest identifier it read as 0.
+    writeAsAnotherTool(QString(kInsert) +
+                       "('nine', 9, 'Memo', 'Odd note', 'Home\\', 'Notes', 'odd')");
+
+    PasteCopiedObjects(state, db(), {{tax1, "Folder", "Taxes\\"}}, "Home\\");
+
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectContainer = 'Home\\' AND "
+                    "ObjectName = 'Tax1' AND ObjectID = 9"),
+              1);
+    EXPECT_EQ(count("SELECT count(*) FROM Object WHERE ObjectContainer = 'Home\\Tax1\\' AND "
+                    "ObjectName = 'In Tax1' AND ObjectID = 10"),
+              1);
+}
+
 TEST_F(RowsWrittenAfterOpeningTest, ADeleteKeepsAFileThatARowWrittenWithAnOddIdentifierNames) {
     QDir().mkpath(folder.path("docs"));
     const QString file = testing_support::WriteFile(folder.path("docs/receipt.txt"), "bytes");

@@ -833,7 +833,12 @@ TEST_F(SharedConnectionTest, ACatalogueHoldingAnIdentifierPast32BitsIsNotOpened)
          "Object holds -4294967295 in the identifier field MasterID"},
         {"INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
          "VALUES ('x', 1, 'Memo', 'named', 'Cab\\')",
-         "Object holds x in the identifier field ObjectID"},
+         "Object holds the text 'x' in the identifier field ObjectID"},
+        // A column another tool made without a type keeps a text of digits as the text it is.
+        {"DROP TABLE Migration; CREATE TABLE Migration (ObjectID, Source, Destination, "
+         "Storetype, Attributes, Version, Type); INSERT INTO Migration (ObjectID, Source, "
+         "Destination, Storetype, Attributes, Type) VALUES ('300', 's', 'd', 'Fixed', 'a', 'A')",
+         "Migration holds the text '300' in the identifier field ObjectID"},
         {"INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (1, 4294967297, 'a')",
          "Annotation holds 4294967297 in the identifier field AnnoID"},
         {"INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (1215752191.5, 2, 'a')",
@@ -860,7 +865,8 @@ TEST_F(SharedConnectionTest, ACatalogueHoldingAnIdentifierPast32BitsIsNotOpened)
         {
             auto db = engine::Database::open(path, DatabasePassword());
             db->execute("PRAGMA ignore_check_constraints = ON");
-            db->execute(QString::fromUtf8(row.sql));
+            for (const QString& sql : QString::fromUtf8(row.sql).split("; "))
+                db->execute(sql);
         }
         const QByteArray written = bytesOf(path);
         fakes.messageBox().clear();
