@@ -36,8 +36,8 @@ std::optional<QString> UnaddressableRows::why(const SubtreeRow& row) const {
         return unholdable(QStringLiteral("MasterID"), row.masterId);
     if (twins_.contains(row.id))
         return QStringLiteral(
-                   "was written by another program with the ObjectID %1, which another row "
-                   "holds as well, so that an action on either would reach both")
+                   "shares its ObjectID %1 with another row, which only another program can "
+                   "have written, so that an action on either would reach both")
             .arg(row.id);
     return std::nullopt;
 }

@@ -24,7 +24,8 @@ class UnaddressableRows {
     explicit UnaddressableRows(engine::Database& db);
 
     // Why `row` cannot be taken as itself, said of it after its path and name ("was written
-    // by another program with 12.6 in its field ObjectID, ..."); nullopt when it can.
+    // by another program with 12.6 in its field ObjectID, ...", "shares its ObjectID 8 with
+    // another row, ..."); nullopt when it can.
     std::optional<QString> why(const SubtreeRow& row) const;
 
   private:

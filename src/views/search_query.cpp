@@ -32,7 +32,7 @@ SearchResult collect(engine::Database& db, const QString& sql, const QVariantLis
             return;
         // An identifier that is no 32-bit whole number would stand for another row.
         const std::optional<std::int32_t> id = HeldIdentifier(row.column(0));
-        if (!id || row.column(1) != row.column(0))
+        if (!id || HeldIdentifier(row.column(1)) != id)
             return;
         QString type = row.text(2);
         if (!all && type != filterBy)

@@ -57,8 +57,8 @@ TEST_F(RowsWrittenAfterOpeningTest, APasteOfAFolderHoldingARowItCannotTakeAsItse
         const char* told;
     } cases[] = {
         {"(8, 8, 'Memo', 'Twin note', 'Taxes\\Tax1\\', 'Notes', 'twin')",
-         "Taxes\\Tax1\\Twin note was written by another program with the ObjectID 8, which "
-         "another row holds as well, so that an action on either would reach both."},
+         "Taxes\\Tax1\\Twin note shares its ObjectID 8 with another row, which only another "
+         "program can have written, so that an action on either would reach both."},
         {"(12.6, 12.6, 'Memo', 'Odd note', 'Taxes\\Tax1\\', 'Notes', 'odd')",
          "Taxes\\Tax1\\Odd note was written by another program with 12.6 in its field ObjectID, "
          "which this program cannot hold as an identifier."},

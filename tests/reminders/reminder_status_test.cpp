@@ -222,6 +222,8 @@ TEST_F(ReminderStatusTest, WritesChangeOnlyTheirOwnFields) {
 struct ReminderRace {
     const char* what;
     QStringList sql;
+    // What the delete says, when it is not that the row was changed.
+    const char* deleteTold = nullptr;
 };
 
 const ReminderRace kReminderRaces[] = {
@@ -237,7 +239,9 @@ const ReminderRace kReminderRaces[] = {
     {"a twin written under its identifier in another cabinet",
      {"DROP INDEX \"Object.ObjectID\"", "DROP INDEX \"Object.UniqIndex\"",
       "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer, Type) "
-      "VALUES (2, NULL, 'Memo', 'twin', 'Other\\', 'Reminder')"}},
+      "VALUES (2, NULL, 'Memo', 'twin', 'Other\\', 'Reminder')"},
+     "Cab\\chosen was not deleted: it shares its ObjectID 2 with another row, which only another "
+     "program can have written, so that an action on either would reach both."},
     {"deleted", {"DELETE FROM Object WHERE ObjectID = 2"}},
 };
 
@@ -263,7 +267,8 @@ TEST_F(ReminderStatusTest, StatusAndDeleteLeaveARowAnotherProgramChangedSinceItW
         EXPECT_TRUE(fakes.messageBox().texts().isEmpty());
         EXPECT_FALSE(ChooseObjectStatus(state, read, "Stopped"));
         EXPECT_FALSE(DeleteItem(state, entry));
-        EXPECT_EQ(fakes.messageBox().texts(), QStringList({told, told}));
+        EXPECT_EQ(fakes.messageBox().texts(),
+                  QStringList({told, race.deleteTold ? QString(race.deleteTold) : told}));
         EXPECT_EQ(testing_support::AllObjectRowsText(db()), before);
 
         db().execute("DELETE FROM Object WHERE ObjectID = 2");

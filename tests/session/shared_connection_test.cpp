@@ -942,7 +942,8 @@ TEST_F(SharedConnectionTest, ACatalogueHoldingTwinsOrIdentifiersThatAreNoWholeNu
         {"DROP INDEX \"Migration.NewIndex\"; INSERT INTO Migration (ObjectID, Source, "
          "Destination, Storetype, Attributes, Version, Type) VALUES (8, 's', 'd', 'Fixed', 'a', "
          "'v1', 'A')",
-         "Migration holds v1, 8, A twice in the fields Version, ObjectID, Type"},
+         "Migration holds the text 'v1', 8, the text 'A' twice in the fields Version, ObjectID, "
+         "Type"},
         {"INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
          "VALUES (12.6, 12.6, 'Memo', 'odd note', 'Home\\')",
          "Object holds 12.6 in the identifier field ObjectID"},
@@ -958,10 +959,10 @@ TEST_F(SharedConnectionTest, ACatalogueHoldingTwinsOrIdentifiersThatAreNoWholeNu
          "Migration holds 7.5 in the identifier field ObjectID"},
         {"INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
          "VALUES (9, 'eight', 'Memo', 'named copy', 'Home\\')",
-         "Object holds eight in the identifier field MasterID"},
+         "Object holds the text 'eight' in the identifier field MasterID"},
         {"INSERT INTO Migration (ObjectID, Source, Destination, Storetype, Attributes, Type) "
          "VALUES ('VIII', 's', 'd', 'Fixed', 'a', 'M')",
-         "Migration holds VIII in the identifier field ObjectID"},
+         "Migration holds the text 'VIII' in the identifier field ObjectID"},
         {"INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
          "VALUES (X'08', 8, 'Memo', 'blob note', 'Home\\')",
          "Object holds X'08' in the identifier field ObjectID"},
@@ -970,7 +971,8 @@ TEST_F(SharedConnectionTest, ACatalogueHoldingTwinsOrIdentifiersThatAreNoWholeNu
          "AnnoID"},
         {"INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, ObjectContainer) "
          "VALUES (9, replace(hex(zeroblob(25000)), '0', 'n'), 'Memo', 'long copy', 'Home\\')",
-         "Object holds nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn… in the identifier field "
+         "Object holds the text 'nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn…' in the identifier "
+         "field "
          "MasterID"},
     };
     for (const bool ownIndexes : {true, false}) {
