@@ -90,6 +90,14 @@ TEST_F(RowsWrittenAfterOpeningTest, APasteOfAFolderHoldingARowItCannotTakeAsItse
         EXPECT_EQ(snapshot(), before) << "nothing of the folder is copied";
         EXPECT_EQ(shown(), QStringList{QString("Nothing was copied: ") + c.told});
     }
+    // The row of the last case, a copy whose master is 13.4, pasted by itself.
+    const QStringList before = snapshot();
+    fakes.messageBox().clear();
+
+    PasteCopiedObjects(state, db(), {{9, "Memo", "Taxes\\Tax1\\"}}, "Home\\");
+
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(shown(), QStringList{QString("Nothing was copied: ") + std::end(cases)[-1].told});
 }
 
 TEST_F(RowsWrittenAfterOpeningTest, APasteBesideARowWithATextIdentifierTakesNewOnesPastTheLargest) {
