@@ -30,7 +30,17 @@ std::int32_t nextAfterLargest(engine::Database& db, const QString& sql, const QS
     return checkedIdentifier(afterLargest(db, sql), what);
 }
 
-const QString kLargestObjectId = QStringLiteral("SELECT max(ObjectID) FROM Object");
+// The largest of the identifiers the program can hold. Another tool may have written a text, a
+// blob or a number past 32 bits into the column, even while the file is open; such a value
+// sorts above every held one, and read as a number it would hand out an identifier that rows
+// already bear (a text reads as 0, so the next would be 1).
+QString largestHeld(const char* field, const char* table) {
+    return QStringLiteral("SELECT max(%1) FROM %2 WHERE %1 <= %3")
+        .arg(QLatin1String(field), QLatin1String(table))
+        .arg(std::numeric_limits<std::int32_t>::max());
+}
+
+const QString kLargestObjectId = largestHeld("ObjectID", "Object");
 
 }  // namespace
 
@@ -51,8 +61,7 @@ std::int32_t ObjectIdRun::take() {
 }
 
 std::int32_t NextAnnoID(engine::Database& db) {
-    return nextAfterLargest(db, QStringLiteral("SELECT max(AnnoID) FROM Annotation"),
-                            QStringLiteral("annotation"));
+    return nextAfterLargest(db, largestHeld("AnnoID", "Annotation"), QStringLiteral("annotation"));
 }
 
 QString BeneathCondition(const QString& column) {

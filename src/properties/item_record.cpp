@@ -33,10 +33,12 @@ QString ItemRecord::containerPath() const {
 }
 
 std::optional<ItemRecord> ReadItemRecord(engine::Database& db, std::int32_t objectId) {
+    // Two rows at most: a second one is a twin that another tool wrote, and then neither is
+    // the item, since what is shown or saved of one would be the other's.
     engine::RowSet row = db.openRecordset(
-        QStringLiteral("SELECT *, rowid AS vyx_row_number FROM Object WHERE ObjectID = ?"),
+        QStringLiteral("SELECT *, rowid AS vyx_row_number FROM Object WHERE ObjectID = ? LIMIT 2"),
         {objectId});
-    if (row.recordCount() == 0)
+    if (row.recordCount() != 1)
         return std::nullopt;
     return ItemRecord(std::move(row));
 }
@@ -63,11 +65,12 @@ std::vector<ItemEntry> ReadItemEntries(engine::Database& db, const std::vector<s
     for (const std::int32_t id : ids) {
         if (seen.contains(id))
             continue;
+        // As ReadItemRecord reads it: an identifier two rows bear names neither.
         const engine::RowSet row = db.openRecordset(
             QStringLiteral("SELECT ObjectID, MasterID, ObjectType, ObjectName, FilePath FROM "
-                           "Object WHERE ObjectID = ?"),
+                           "Object WHERE ObjectID = ? LIMIT 2"),
             {id});
-        if (row.recordCount() == 0)
+        if (row.recordCount() != 1)
             continue;
         ItemEntry entry;
         entry.objectId = id;

@@ -41,8 +41,9 @@ class ItemRecord {
     engine::RowSet row_;
 };
 
-// The Object row of `objectId`, none when there is no such row. It is read with its engine row
-// number, so that a row written in its place under the same identifier is told from it.
+// The Object row of `objectId`, none when there is no such row or more than one bears it. It is
+// read with its engine row number, so that a row written in its place under the same
+// identifier is told from it.
 std::optional<ItemRecord> ReadItemRecord(engine::Database& db, std::int32_t objectId);
 
 // The row a list entry stands for: its master's row (the one the lists show, see
