@@ -2,6 +2,7 @@
 
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/rows_as_read.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,8 +12,8 @@ namespace {
 // The largest plus one, 1 in an empty table. A table whose identifiers are all below 1 also
 // starts at 1: no identifier handed out is negative or 0.
 std::int64_t afterLargest(engine::Database& db, const QString& sql) {
-    const QVariant largest = db.scalar(sql);
-    return largest.isNull() ? 1 : std::max<std::int64_t>(largest.toLongLong() + 1, 1);
+    const std::optional<std::int32_t> largest = HeldIdentifier(db.scalar(sql));
+    return largest ? std::max<std::int64_t>(std::int64_t(*largest) + 1, 1) : 1;
 }
 
 // Past the largest identifier a field can hold there is none to give, and the row is refused
@@ -30,19 +31,18 @@ std::int32_t nextAfterLargest(engine::Database& db, const QString& sql, const QS
     return checkedIdentifier(afterLargest(db, sql), what);
 }
 
-// The largest of the identifiers the program can hold. Another tool may have written a text,
-// which sorts above every number, or a fraction there: taken for the largest, a text would
-// read as 0 and hand out identifiers rows already bear.
-QString largestHeld(const QString& field, const QString& table) {
-    return QStringLiteral(
-               "SELECT %1 FROM %2 WHERE typeof(%1) = 'integer' AND %1 BETWEEN %3 AND %4 ORDER BY "
-               "%1 DESC LIMIT 1")
-        .arg(field, table)
-        .arg(std::numeric_limits<std::int32_t>::min())
-        .arg(std::numeric_limits<std::int32_t>::max());
+// The largest of the identifiers the program can hold. Another tool may have written a text, a
+// blob, a fraction or a number past 32 bits into the column, even while the file is open; such
+// a value may sort above every held one, and read as a number it would hand out an identifier
+// that rows already bear (a text reads as 0, so the next would be 1). The index of the field
+// is read from its top down to the first held one.
+QString largestHeld(const char* field, const char* table) {
+    const QString column = QLatin1String(field);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1 DESC LIMIT 1")
+        .arg(column, QLatin1String(table), HeldIdentifierSql(column));
 }
 
-const QString kLargestObjectId = largestHeld(QStringLiteral("ObjectID"), QStringLiteral("Object"));
+const QString kLargestObjectId = largestHeld("ObjectID", "Object");
 
 }  // namespace
 
@@ -63,8 +63,7 @@ std::int32_t ObjectIdRun::take() {
 }
 
 std::int32_t NextAnnoID(engine::Database& db) {
-    return nextAfterLargest(db, largestHeld(QStringLiteral("AnnoID"), QStringLiteral("Annotation")),
-                            QStringLiteral("annotation"));
+    return nextAfterLargest(db, largestHeld("AnnoID", "Annotation"), QStringLiteral("annotation"));
 }
 
 QString BeneathCondition(const QString& column) {

@@ -29,10 +29,12 @@ const CheckedTable& objectRows() {
 }
 
 const CheckedTable& annotationRows() {
+    // Named by its engine row number alone (see AnnotationAsRead); its AnnoID is compared as
+    // the other fields are, as stored.
     static const CheckedTable checked{
         QStringLiteral("Annotation"),
-        QStringLiteral("AnnoID"),
-        {QStringLiteral("ObjectID"), QStringLiteral("AnnoCreation"),
+        QStringLiteral("rowid"),
+        {QStringLiteral("AnnoID"), QStringLiteral("ObjectID"), QStringLiteral("AnnoCreation"),
          QStringLiteral("AnnoModification"), QStringLiteral("Annotation")}};
     return checked;
 }
@@ -153,6 +155,13 @@ std::optional<std::int32_t> HeldIdentifier(const QVariant& value) {
     return std::int32_t(whole);
 }
 
+QString HeldIdentifierSql(const QString& column) {
+    return QStringLiteral("(typeof(%1) = 'integer' AND %1 BETWEEN %2 AND %3)")
+        .arg(column)
+        .arg(std::numeric_limits<std::int32_t>::min())
+        .arg(std::numeric_limits<std::int32_t>::max());
+}
+
 QString RowAsReadColumns(const QString& alias) {
     const QString of = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     return QStringLiteral("%1rowid, %1ObjectID, %1ObjectType, %1ObjectName, %1ObjectContainer")
@@ -199,7 +208,7 @@ QString AnnotationAsReadColumns() {
 AnnotationAsRead AnnotationAsReadAt(const std::vector<QVariant>& values, size_t first) {
     AnnotationAsRead row;
     row.rowNumber = values[first].toLongLong();
-    row.annoId = HeldIdentifier(values[first + 1]).value_or(0);
+    row.annoId = values[first + 1];
     row.objectId = values[first + 2];
     row.created = values[first + 3];
     row.modified = values[first + 4];
@@ -208,9 +217,10 @@ AnnotationAsRead AnnotationAsReadAt(const std::vector<QVariant>& values, size_t 
 }
 
 AnnotationNow AnnotationChangedSince(engine::Database& db, const AnnotationAsRead& row) {
-    const std::vector<ChangedRow> changed = changedRows(
-        db, annotationRows(),
-        {{row.annoId, row.rowNumber, row.objectId, row.created, row.modified, row.text}});
+    const std::vector<ChangedRow> changed =
+        changedRows(db, annotationRows(),
+                    {{row.rowNumber, row.rowNumber, row.annoId, row.objectId, row.created,
+                      row.modified, row.text}});
     if (changed.empty())
         return AnnotationNow::AsRead;
     return changed.front().bearing == 0 ? AnnotationNow::Gone : AnnotationNow::Changed;

@@ -16,6 +16,11 @@ class Database;
 // would wrap or round onto another row's identifier, so it is no identifier at all (nullopt).
 std::optional<std::int32_t> HeldIdentifier(const QVariant& value);
 
+// The same reading inside a statement: the condition that `column` holds an identifier as the
+// program holds it (a whole number of 32 bits stored as one), for the joins and look-ups that
+// match identifiers in the engine without reading them out.
+QString HeldIdentifierSql(const QString& column);
+
 // What an action read of an Object row it is about to change or remove. Another program may
 // have changed the row since, or deleted it and written another under the same identifier
 // (which may even be given the same engine row number): the action checks, inside its own
@@ -45,11 +50,12 @@ std::optional<RowAsRead> ReadRowAsRead(engine::Database& db, std::int32_t id);
 std::vector<RowAsRead> RowsChangedSince(engine::Database& db, const std::vector<RowAsRead>& rows);
 
 // What an action read of an Annotation row it is about to change or remove, its values as the
-// engine handed them over. As with RowAsRead, another program may have changed, replaced or
-// twinned the row since.
+// engine handed them over. An annotation is the row it is, by its engine row number: the file
+// does not keep AnnoIDs apart, and another tool may give two annotations one AnnoID at any
+// time, so each annotation is read, written and deleted by its own row, never by its AnnoID.
 struct AnnotationAsRead {
-    std::int32_t annoId = 0;
     qint64 rowNumber = 0;  // the engine's rowid
+    QVariant annoId;
     QVariant objectId;
     QVariant created;
     QVariant modified;
@@ -61,10 +67,9 @@ struct AnnotationAsRead {
 QString AnnotationAsReadColumns();
 AnnotationAsRead AnnotationAsReadAt(const std::vector<QVariant>& values, size_t first = 0);
 
-// Where the annotation read is now: still as read, gone (no row bears its AnnoID), or changed
-// (another engine row number, master, date or text, or a second row bearing its AnnoID). One
-// look-up by the AnnoID index, made the same way as RowsChangedSince; call it inside the
-// action's write transaction.
+// Where the annotation read is now: still as read, gone (no row holds its engine row number),
+// or changed (its AnnoID, master, dates or text are no longer as read). One look-up by row
+// number, made the same way as RowsChangedSince; call it inside the action's write transaction.
 enum class AnnotationNow { AsRead, Gone, Changed };
 AnnotationNow AnnotationChangedSince(engine::Database& db, const AnnotationAsRead& row);
 

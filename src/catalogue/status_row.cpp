@@ -15,7 +15,8 @@ std::optional<ObjectStatusRow> ReadObjectStatusRow(engine::Database& db, std::in
         {objectId});
     if (row.recordCount() == 0)
         return std::nullopt;
-    return ObjectStatusRow{row[QStringLiteral("ObjectID")].toInt(),
+    // The identifier looked up, which the row bears exactly.
+    return ObjectStatusRow{objectId,
                            row[QStringLiteral("ObjectType")].toString(),
                            row[QStringLiteral("ObjectName")].toString(),
                            row[QStringLiteral("Status")],

@@ -33,8 +33,17 @@ namespace {
 
 constexpr int kAnnoIdColumn = 1;
 
-std::int32_t annoIdOf(const QTreeWidgetItem* row) {
-    return row ? row->text(kAnnoIdColumn).toInt() : 0;
+// A list row shows the AnnoID in its hidden column and keeps the annotation's engine row number
+// beside it, which is what names the annotation: two rows may bear one AnnoID.
+QTreeWidgetItem* listRowOf(const QString& text, const AnnotationRow& row) {
+    auto* item = new QTreeWidgetItem(QStringList{
+        AnnotationListText(text), row.annoId != 0 ? QString::number(row.annoId) : QString()});
+    item->setData(kAnnoIdColumn, Qt::UserRole, row.rowNumber());
+    return item;
+}
+
+qint64 rowNumberOf(const QTreeWidgetItem* row) {
+    return row ? row->data(kAnnoIdColumn, Qt::UserRole).toLongLong() : 0;
 }
 
 }  // namespace
@@ -112,21 +121,21 @@ void AnnotationPage::dropPending() {
     update_->setEnabled(false);
 }
 
-QTreeWidgetItem* AnnotationPage::rowOf(std::int32_t annoId) const {
+QTreeWidgetItem* AnnotationPage::rowOf(qint64 rowNumber) const {
     for (int i = 0; i < list_->topLevelItemCount(); ++i) {
-        if (annoIdOf(list_->topLevelItem(i)) == annoId)
+        if (rowNumberOf(list_->topLevelItem(i)) == rowNumber)
             return list_->topLevelItem(i);
     }
     return nullptr;
 }
 
-const AnnotationAsRead* AnnotationPage::readOf(std::int32_t annoId) const {
-    const auto found = read_.find(annoId);
+const AnnotationAsRead* AnnotationPage::readOf(qint64 rowNumber) const {
+    const auto found = read_.find(rowNumber);
     return found == read_.end() ? nullptr : &found->second;
 }
 
-void AnnotationPage::tellChanged(std::int32_t annoId) {
-    const AnnotationAsRead* read = readOf(annoId);
+void AnnotationPage::tellChanged(qint64 rowNumber) {
+    const AnnotationAsRead* read = readOf(rowNumber);
     const QString text = read && !read->text.isNull() ? read->text.toString() : QString();
     platform::MsgBox(ChangedByAnotherProgramText(
                          QStringLiteral("The annotation \"%1\"").arg(AnnotationListText(text))),
@@ -163,34 +172,33 @@ void AnnotationPage::LoadAnnotationList(std::int32_t masterId) {
     QList<QTreeWidgetItem*> items;
     items.reserve(qsizetype(rows.size()));
     for (const AnnotationRow& row : rows) {
-        items << new QTreeWidgetItem(
-            QStringList{AnnotationListText(row.text), QString::number(row.annoId)});
-        read_[row.annoId] = row.asRead;
+        items << listRowOf(row.text, row);
+        read_[row.rowNumber()] = row.asRead;
     }
     list_->addTopLevelItems(items);
     list_->setCurrentItem(items.front());
-    DisplayAnnotation(rows.front().annoId);
+    DisplayAnnotation(rows.front().rowNumber());
     delete_->setEnabled(true);
     update_->setEnabled(false);
 }
 
-void AnnotationPage::DisplayAnnotation(std::int32_t annoId) {
+void AnnotationPage::DisplayAnnotation(qint64 rowNumber) {
     showing_ = true;
     editor_->clear();
     created_->clear();
     modified_->clear();
     editor_->setEnabled(false);
-    editorAnnoId_ = 0;
+    editorRow_ = 0;
     editorCreated_ = QDateTime();
     showing_ = false;
-    if (annoId == 0)
+    if (rowNumber == 0)
         return;
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (!db)
         return;
     std::optional<AnnotationRow> row;
     try {
-        row = ReadAnnotation(*db, annoId);
+        row = ReadAnnotation(*db, rowNumber);
     } catch (const engine::DbError& error) {
         ShowDbError(error);
         return;
@@ -200,9 +208,9 @@ void AnnotationPage::DisplayAnnotation(std::int32_t annoId) {
     showing_ = true;
     editor_->setPlainText(row->text);
     showing_ = false;
-    editorAnnoId_ = row->annoId;
+    editorRow_ = row->rowNumber();
     editorCreated_ = row->created;
-    read_[row->annoId] = row->asRead;
+    read_[editorRow_] = row->asRead;
     created_->setText(DateText(row->created));
     modified_->setText(DateText(row->modified));
     editor_->setEnabled(true);
@@ -231,11 +239,11 @@ bool AnnotationPage::SaveAnnotation(bool silent) {
             update_->setEnabled(false);
         return false;
     }
-    const AnnotationAsRead* read = editorAnnoId_ != 0 ? readOf(editorAnnoId_) : nullptr;
-    if (editorAnnoId_ != 0 && !read) {
+    const AnnotationAsRead* read = editorRow_ != 0 ? readOf(editorRow_) : nullptr;
+    if (editorRow_ != 0 && !read) {
         // The editor holds a stored annotation this page has no reading of: nothing to check
         // a write against, so nothing is written.
-        tellChanged(editorAnnoId_);
+        tellChanged(editorRow_);
         return false;
     }
     AnnotationSave written;
@@ -247,9 +255,9 @@ bool AnnotationPage::SaveAnnotation(bool silent) {
         return false;
     }
     if (written.outcome == AnnotationNow::Changed) {
-        // Another program rewrote, moved or twinned the annotation after it was shown: its row
-        // is left as that program wrote it, and the edit stays pending in the editor.
-        tellChanged(editorAnnoId_);
+        // Another program rewrote or moved the annotation after it was shown: its row is left
+        // as that program wrote it, and the edit stays pending in the editor.
+        tellChanged(editorRow_);
         return false;
     }
     if (written.outcome == AnnotationNow::Gone) {
@@ -260,35 +268,34 @@ bool AnnotationPage::SaveAnnotation(bool silent) {
                          MsgButtons::OK, MsgIcon::Information);
         if (!self)
             return false;
-        delete rowOf(editorAnnoId_);
-        read_.erase(editorAnnoId_);
+        delete rowOf(editorRow_);
+        read_.erase(editorRow_);
         list_->clearSelection();
         list_->setCurrentItem(nullptr);
-        editorAnnoId_ = 0;
+        editorRow_ = 0;
         editorCreated_ = platform::Now();
         created_->setText(DateText(editorCreated_));
         delete_->setEnabled(false);
         return false;
     }
     const AnnotationRow& saved = written.written;
-    read_[saved.annoId] = saved.asRead;
+    read_[saved.rowNumber()] = saved.asRead;
     modified_->setText(DateText(saved.modified));
-    if (QTreeWidgetItem* row = editorAnnoId_ != 0 ? rowOf(editorAnnoId_) : nullptr) {
+    if (QTreeWidgetItem* row = editorRow_ != 0 ? rowOf(editorRow_) : nullptr) {
         row->setText(0, AnnotationListText(text));
     } else {
-        auto* added = new QTreeWidgetItem(
-            QStringList{AnnotationListText(text), QString::number(saved.annoId)});
+        QTreeWidgetItem* added = listRowOf(text, saved);
         list_->addTopLevelItem(added);
         list_->clearSelection();
         list_->setCurrentItem(added);
-        editorAnnoId_ = saved.annoId;
+        editorRow_ = saved.rowNumber();
     }
     update_->setEnabled(false);
     return true;
 }
 
 void AnnotationPage::onListClicked(QTreeWidgetItem* row) {
-    const std::int32_t clicked = annoIdOf(row);
+    const qint64 clicked = rowNumberOf(row);
     // The pending edit belongs to the annotation in the editor, never to the row clicked.
     SaveAnnotation(false);
     if (list_->topLevelItemCount() == 0)
@@ -331,28 +338,28 @@ void AnnotationPage::onDeleteClicked() {
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (!db)
         return;
-    const std::int32_t annoId = annoIdOf(row);
-    const AnnotationAsRead* read = readOf(annoId);
+    const qint64 rowNumber = rowNumberOf(row);
+    const AnnotationAsRead* read = readOf(rowNumber);
     if (!read) {
-        tellChanged(annoId);
+        tellChanged(rowNumber);
         return;
     }
     try {
         if (DeleteAnnotationRow(*db, *read) == AnnotationNow::Changed) {
-            // Another program rewrote, moved or twinned it since it was read: it stays.
-            tellChanged(annoId);
+            // Another program rewrote or moved it since it was read: it stays.
+            tellChanged(rowNumber);
             return;
         }
     } catch (const engine::DbError& error) {
         ShowWriteError(error, QStringLiteral("the annotation was not deleted"));
         return;
     }
-    read_.erase(annoId);
+    read_.erase(rowNumber);
     delete list_->takeTopLevelItem(position);
     if (list_->topLevelItemCount() > 0) {
         QTreeWidgetItem* next = list_->topLevelItem(std::max(0, position - 1));
         list_->setCurrentItem(next);
-        DisplayAnnotation(annoIdOf(next));
+        DisplayAnnotation(rowNumberOf(next));
     } else {
         DisplayAnnotation(0);
     }

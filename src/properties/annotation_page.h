@@ -25,8 +25,8 @@ class AnnotationPage : public QGroupBox {
 
     // Lists the annotations of the master `masterId` (0 for no item) and shows the first.
     void LoadAnnotationList(std::int32_t masterId);
-    // Shows one annotation in the editor; 0 clears it.
-    void DisplayAnnotation(std::int32_t annoId);
+    // Shows one annotation, named by its engine row number, in the editor; 0 clears it.
+    void DisplayAnnotation(qint64 rowNumber);
     // Saves a pending edit, asking first unless silent. False when the user declined.
     bool SaveAnnotation(bool silent);
     bool isPending() const;
@@ -42,10 +42,10 @@ class AnnotationPage : public QGroupBox {
     void onUpdateClicked();
     void onDeleteClicked();
     void onTextChanged();
-    QTreeWidgetItem* rowOf(std::int32_t annoId) const;
-    const AnnotationAsRead* readOf(std::int32_t annoId) const;
+    QTreeWidgetItem* rowOf(qint64 rowNumber) const;
+    const AnnotationAsRead* readOf(qint64 rowNumber) const;
     // Tells that another program changed the annotation since it was read.
-    void tellChanged(std::int32_t annoId);
+    void tellChanged(qint64 rowNumber);
     void resetColumns();
 
     AppState& state_;
@@ -58,12 +58,12 @@ class AnnotationPage : public QGroupBox {
     QPushButton* update_;
     QPushButton* delete_;
     std::int32_t masterId_ = 0;
-    // What the editor holds: a stored annotation (its AnnoID), or a new one (0), and when it
-    // was begun, kept as the date value it is.
-    std::int32_t editorAnnoId_ = 0;
+    // What the editor holds: a stored annotation (its engine row number), or a new one (0),
+    // and when it was begun, kept as the date value it is.
+    qint64 editorRow_ = 0;
     QDateTime editorCreated_;
-    // Each listed annotation as it was last read (engine row number and fields), by AnnoID:
-    // Update and Delete write only that row, and only while it is still so.
-    std::map<std::int32_t, AnnotationAsRead> read_;
+    // Each listed annotation as it was last read, by its engine row number: Update and Delete
+    // write only that row, and only while it is still so.
+    std::map<qint64, AnnotationAsRead> read_;
     bool showing_ = false;
 };

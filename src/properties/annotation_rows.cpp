@@ -8,7 +8,7 @@ namespace {
 AnnotationRow rowOf(const std::vector<QVariant>& fields) {
     AnnotationRow row;
     row.asRead = AnnotationAsReadAt(fields);
-    row.annoId = fields[1].toInt();
+    row.annoId = HeldIdentifier(row.asRead.annoId).value_or(0);
     row.created = row.asRead.created.toDateTime();
     row.modified = row.asRead.modified.toDateTime();
     row.text = row.asRead.text.isNull() ? QString() : row.asRead.text.toString();
@@ -30,11 +30,12 @@ std::vector<AnnotationRow> readRows(engine::Database& db, const QString& where,
 }  // namespace
 
 std::vector<AnnotationRow> ReadAnnotations(engine::Database& db, std::int32_t masterId) {
-    return readRows(db, QStringLiteral("ObjectID = ? ORDER BY AnnoID"), {masterId});
+    // Annotations sharing an AnnoID (another tool's) keep the order they were written in.
+    return readRows(db, QStringLiteral("ObjectID = ? ORDER BY AnnoID, rowid"), {masterId});
 }
 
-std::optional<AnnotationRow> ReadAnnotation(engine::Database& db, std::int32_t annoId) {
-    std::vector<AnnotationRow> rows = readRows(db, QStringLiteral("AnnoID = ? LIMIT 1"), {annoId});
+std::optional<AnnotationRow> ReadAnnotation(engine::Database& db, qint64 rowNumber) {
+    std::vector<AnnotationRow> rows = readRows(db, QStringLiteral("rowid = ?"), {rowNumber});
     if (rows.empty())
         return std::nullopt;
     return std::move(rows.front());
@@ -51,7 +52,6 @@ AnnotationSave SaveAnnotationRow(engine::Database& db, std::int32_t masterId,
         result.outcome = AnnotationChangedSince(db, *read);
         if (result.outcome != AnnotationNow::AsRead)
             return result;
-        // The row checked is the one row bearing the AnnoID: addressed by its row number.
         db.update(QStringLiteral("Annotation"),
                   {{QStringLiteral("AnnoCreation"), creation},
                    {QStringLiteral("AnnoModification"), now},
@@ -65,8 +65,7 @@ AnnotationSave SaveAnnotationRow(engine::Database& db, std::int32_t masterId,
                                                  {QStringLiteral("AnnoCreation"), creation},
                                                  {QStringLiteral("AnnoModification"), now},
                                                  {QStringLiteral("Annotation"), text}});
-        // The next AnnoID, taken inside this transaction, is borne by this row alone.
-        written = readRows(db, QStringLiteral("AnnoID = ?"), {annoId});
+        written = readRows(db, QStringLiteral("rowid = last_insert_rowid()"), {});
     }
     transaction.commit();
     if (!written.empty())

@@ -16,6 +16,9 @@ class Database;
 
 // One Annotation row; Null dates are invalid QDateTimes, a Null text the empty text.
 struct AnnotationRow {
+    // The engine row number that names the annotation (see AnnotationAsRead).
+    qint64 rowNumber() const { return asRead.rowNumber; }
+    // Its AnnoID as the program holds it, 0 when it holds none it can.
     std::int32_t annoId = 0;
     QDateTime created;
     QDateTime modified;
@@ -26,7 +29,8 @@ struct AnnotationRow {
 
 // The annotations of an item's master, in the order they were made.
 std::vector<AnnotationRow> ReadAnnotations(engine::Database& db, std::int32_t masterId);
-std::optional<AnnotationRow> ReadAnnotation(engine::Database& db, std::int32_t annoId);
+// The annotation of that engine row number, none when no row holds it.
+std::optional<AnnotationRow> ReadAnnotation(engine::Database& db, qint64 rowNumber);
 
 // What became of a write of an annotation.
 struct AnnotationSave {

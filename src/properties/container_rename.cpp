@@ -34,16 +34,18 @@ QString NameRefusal(engine::Database& db, const ItemRecord& row, const QString& 
     if (newName.contains(QLatin1Char('\\')))
         return QStringLiteral("A cabinet or folder name cannot contain \"\\\".");
 
+    // Every other row of the name clashes, a second row under this one's identifier too: it is
+    // told from this one by its engine row number.
     const engine::RowSet clash =
         isCabinet(row)
             ? db.openRecordset(QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectType = "
                                               "'Cabinet' AND fold_text(ObjectName) = ? AND "
-                                              "ObjectID <> ?"),
-                               {engine::FoldedText(newName), row.objectId()})
+                                              "rowid <> ?"),
+                               {engine::FoldedText(newName), row.rowNumber()})
             : db.openRecordset(QStringLiteral("SELECT ObjectID FROM Object WHERE ObjectType = "
                                               "'Folder' AND fold_text(ObjectName) = ? AND "
-                                              "ObjectContainer = ? AND ObjectID <> ?"),
-                               {engine::FoldedText(newName), row.container(), row.objectId()});
+                                              "ObjectContainer = ? AND rowid <> ?"),
+                               {engine::FoldedText(newName), row.container(), row.rowNumber()});
     if (clash.recordCount() > 0)
         return NameClashText(newName);
     // The paths beneath are rewritten by prefix, which must reach no other container's rows.

@@ -1,13 +1,23 @@
 #include "properties/item_record.h"
 
 #include "catalogue/engine_database.h"
+#include "catalogue/master_row.h"
 #include "catalogue/object_row.h"
+#include "catalogue/rows_as_read.h"
 
 #include <QSet>
 
 QString ItemRecord::text(const QString& field) const {
     const QVariant value = row_.value(field);
     return value.isNull() ? QString() : value.toString();
+}
+
+std::int32_t ItemRecord::objectId() const {
+    return HeldIdentifier(row_.value(QStringLiteral("ObjectID"))).value_or(0);
+}
+
+std::int32_t ItemRecord::masterId() const {
+    return HeldIdentifier(row_.value(QStringLiteral("MasterID"))).value_or(0);
 }
 
 bool ItemRecord::isContainer() const {
@@ -23,18 +33,26 @@ QString ItemRecord::containerPath() const {
 }
 
 std::optional<ItemRecord> ReadItemRecord(engine::Database& db, std::int32_t objectId) {
+    // Two rows at most: a second one is a twin that another tool wrote, and then neither is
+    // the item, since what is shown or saved of one would be the other's.
     engine::RowSet row = db.openRecordset(
-        QStringLiteral("SELECT *, rowid AS vyx_row_number FROM Object WHERE ObjectID = ?"),
+        QStringLiteral("SELECT *, rowid AS vyx_row_number FROM Object WHERE ObjectID = ? LIMIT 2"),
         {objectId});
-    if (row.recordCount() == 0)
+    if (row.recordCount() != 1)
         return std::nullopt;
     return ItemRecord(std::move(row));
 }
 
 std::optional<ItemRecord> ReadShownRecord(engine::Database& db, std::int32_t objectId,
                                           std::int32_t masterId) {
-    if (std::optional<ItemRecord> master = ReadItemRecord(db, masterId))
-        return master;
+    if (masterId != objectId && masterId != 0) {
+        engine::RowSet master = db.openRecordset(
+            QStringLiteral("SELECT *, rowid AS vyx_row_number FROM Object WHERE rowid = %1")
+                .arg(MasterRowNumberFor(QStringLiteral("?"))),
+            {masterId});
+        if (master.recordCount() > 0)
+            return ItemRecord(std::move(master));
+    }
     return ReadItemRecord(db, objectId);
 }
 
@@ -47,15 +65,16 @@ std::vector<ItemEntry> ReadItemEntries(engine::Database& db, const std::vector<s
     for (const std::int32_t id : ids) {
         if (seen.contains(id))
             continue;
+        // As ReadItemRecord reads it: an identifier two rows bear names neither.
         const engine::RowSet row = db.openRecordset(
             QStringLiteral("SELECT ObjectID, MasterID, ObjectType, ObjectName, FilePath FROM "
-                           "Object WHERE ObjectID = ?"),
+                           "Object WHERE ObjectID = ? LIMIT 2"),
             {id});
-        if (row.recordCount() == 0)
+        if (row.recordCount() != 1)
             continue;
         ItemEntry entry;
-        entry.objectId = row.value(0).toInt();
-        entry.masterId = row.value(1).toInt();
+        entry.objectId = id;
+        entry.masterId = HeldIdentifier(row.value(1)).value_or(0);
         entry.objectType = row.value(2).toString();
         entry.name = row.value(3).toString();
         entry.filePath = row.value(4).toString();
@@ -75,7 +94,7 @@ std::vector<FamilyPlace> ReadFamilyPlaces(engine::Database& db, std::int32_t mas
     places.reserve(size_t(rows.recordCount()));
     for (const auto& row : rows.rows())
         places.push_back(
-            {row[1].isNull() ? QString() : row[1].toString(), row[0].toInt() == masterId});
+            {row[1].isNull() ? QString() : row[1].toString(), HeldIdentifier(row[0]) == masterId});
     return places;
 }
 

@@ -22,8 +22,9 @@ class ItemRecord {
     // The field's text; Null reads as the empty text.
     QString text(const QString& field) const;
 
-    std::int32_t objectId() const { return row_.value(QStringLiteral("ObjectID")).toInt(); }
-    std::int32_t masterId() const { return row_.value(QStringLiteral("MasterID")).toInt(); }
+    // The identifiers as the program holds them; 0 for one it cannot hold, which names no row.
+    std::int32_t objectId() const;
+    std::int32_t masterId() const;
     QString objectType() const { return text(QStringLiteral("ObjectType")); }
     QString name() const { return text(QStringLiteral("ObjectName")); }
     QString container() const { return text(QStringLiteral("ObjectContainer")); }
@@ -40,12 +41,14 @@ class ItemRecord {
     engine::RowSet row_;
 };
 
-// The Object row of `objectId`, none when there is no such row. It is read with its engine row
-// number, so that a row written in its place under the same identifier is told from it.
+// The Object row of `objectId`, none when there is no such row or more than one bears it. It is
+// read with its engine row number, so that a row written in its place under the same
+// identifier is told from it.
 std::optional<ItemRecord> ReadItemRecord(engine::Database& db, std::int32_t objectId);
 
-// The row a list entry stands for: its master's row, or its own when the master row is gone
-// (a copy left behind by damaged data still shows what it holds).
+// The row a list entry stands for: its master's row (the one the lists show, see
+// MasterRowJoin), or its own when it is its own master or has none (a copy left behind by
+// damaged data still shows what it holds).
 std::optional<ItemRecord> ReadShownRecord(engine::Database& db, std::int32_t objectId,
                                           std::int32_t masterId);
 

@@ -256,7 +256,9 @@ SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t
         result.oldPath = row->containerPath();
         result.newPath = RenameContainerPaths(db, rowId, edits.name);
     }
-    db.update(QStringLiteral("Object"), values, QStringLiteral("ObjectID = ?"), {rowId});
+    // The row read and checked, by its engine row number: a second row that another tool
+    // wrote under its identifier is not this item and keeps what it holds.
+    db.update(QStringLiteral("Object"), values, QStringLiteral("rowid = ?"), {row->rowNumber()});
     if (edits.version)
         SaveVersionText(db, masterId, *edits.version);
     result.written = ReadItemRecord(db, rowId);

@@ -3,8 +3,10 @@
 #include "catalogue/date_value.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/master_row.h"
 #include "catalogue/object_row.h"
 #include "catalogue/own_row_writes.h"
+#include "catalogue/rows_as_read.h"
 #include "catalogue/text_length.h"
 #include "platform/local_time.h"
 
@@ -154,12 +156,33 @@ struct PassRow {
     std::int32_t id = 0;
 };
 
-// The row of a copy's master, of the rows bearing its MasterID the first written, so that its
-// status and the writes to it come from one row however many bear the identifier; no row when
-// none bears it. Joined as Master, after "FROM Object".
-const QString kMasterJoin = QStringLiteral(
-    " LEFT JOIN Object AS Master ON Master.rowid = (SELECT MIN(Bearer.rowid) FROM Object AS "
-    "Bearer WHERE Bearer.ObjectID = Object.MasterID)");
+// The row of a copy's master, the one every list takes, so that its status and the writes to
+// it come from one row however many bear the identifier; no row when there is none. Joined as
+// Master, after "FROM Object".
+const QString kMasterJoin = MasterRowJoin(QStringLiteral("Object"), QStringLiteral("Master"));
+
+// A row of a pass and the row of its master (itself when it is its own), as the identifiers'
+// reader takes them. A row whose ObjectID is no identifier the program holds takes no part:
+// read at 32 bits it would be written, and told to the lists, as another row.
+struct PassIds {
+    PassRow own;
+    bool ownMaster = false;
+    PassRow master;
+};
+
+std::optional<PassIds> passIdsOf(const QVariant& rowNumber, const QVariant& objectId,
+                                 const QVariant& masterId, const QVariant& masterRowNumber) {
+    const std::optional<std::int32_t> id = HeldIdentifier(objectId);
+    if (!id)
+        return std::nullopt;
+    const std::optional<std::int32_t> master = HeldIdentifier(masterId);
+    PassIds ids;
+    ids.own = {rowNumber.toLongLong(), *id};
+    ids.ownMaster = master == id;
+    ids.master =
+        ids.ownMaster ? ids.own : PassRow{masterRowNumber.toLongLong(), master.value_or(0)};
+    return ids;
+}
 
 // One write of an update, as planned from the rows read.
 struct PlannedWrite {
@@ -399,9 +422,12 @@ void overduePass(engine::Database& db, bool reminder, const QString& type, const
         const QDateTime end = dateOf(row[6]);
         if (!end.isValid() || !readings.passed(end))
             continue;
-        const PassRow own{row[0].toLongLong(), row[1].toInt()};
-        const bool ownMaster = own.id == row[2].toInt();
-        const PassRow master = ownMaster ? own : PassRow{row[8].toLongLong(), row[2].toInt()};
+        const std::optional<PassIds> ids = passIdsOf(row[0], row[1], row[2], row[8]);
+        if (!ids)
+            continue;
+        const PassRow own = ids->own;
+        const bool ownMaster = ids->ownMaster;
+        const PassRow master = ids->master;
         const bool masterExists = ownMaster || !row[8].isNull();
         const QVariant status = writer.statusOf(own, row[3]);
 
@@ -503,10 +529,11 @@ void currentPass(engine::Database& db, bool reminder, const QString& type, const
         const QDateTime end = dateOf(row[5]);
         if (!start.isValid() || !end.isValid() || !readings.passed(start) || !readings.toCome(end))
             continue;
-        const PassRow own{row[0].toLongLong(), row[1].toInt()};
-        const bool ownMaster = own.id == row[2].toInt();
-        makeCurrent(reminder, own, ownMaster ? own : PassRow{row[7].toLongLong(), row[2].toInt()},
-                    ownMaster || !row[7].isNull(), row[3], row[6], writer);
+        const std::optional<PassIds> ids = passIdsOf(row[0], row[1], row[2], row[7]);
+        if (!ids)
+            continue;
+        makeCurrent(reminder, ids->own, ids->master, ids->ownMaster || !row[7].isNull(), row[3],
+                    row[6], writer);
     }
     if (!writer.planning())
         return;
@@ -628,10 +655,9 @@ QStringList DueTexts(engine::Database& db, const QString& type, const QDateTime&
         const QString statusField =
             reminder ? QStringLiteral("FilePath")
                      : QStringLiteral(
-                           "CASE WHEN EXISTS (SELECT 1 FROM Object AS Master WHERE "
-                           "Master.ObjectID = Object.MasterID) THEN (SELECT "
-                           "Master.FilePath FROM Object AS Master WHERE "
-                           "Master.ObjectID = Object.MasterID) ELSE FilePath END");
+                           "CASE WHEN %1 IS NULL THEN FilePath ELSE (SELECT Master.FilePath "
+                           "FROM Object AS Master WHERE Master.rowid = %1) END")
+                           .arg(MasterRowNumberOf(QStringLiteral("Object")));
         const QString select =
             QStringLiteral(
                 "SELECT %1, CAST(ObjDate2 AS TEXT), %2, %3, CAST(ObjDate1 AS TEXT) FROM Object "

@@ -3,6 +3,7 @@
 #include "catalogue/date_value.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_statement.h"
+#include "catalogue/master_row.h"
 #include "catalogue/object_row.h"
 #include "catalogue/rows_as_read.h"
 #include "catalogue/text_length.h"
@@ -165,7 +166,8 @@ std::optional<ItemRow> folderFrom(const engine::Statement& row) {
 // table named "o").
 QString itemSql(const QString& from, const QString& where, const QString& extra = {}) {
     return QStringLiteral("SELECT ") + kItemFields + extra + QStringLiteral(" FROM ") + from +
-           QStringLiteral(" LEFT JOIN Object m ON m.ObjectID = o.MasterID WHERE ") + where;
+           MasterRowJoin(QStringLiteral("o"), QStringLiteral("m")) + QStringLiteral(" WHERE ") +
+           where;
 }
 constexpr int kItemFieldCount = Shown + 1 + kShownFields;
 const QString kItemTypes =
@@ -334,9 +336,9 @@ std::vector<ItemRow> ReadContainerRows(engine::Database& db, const QString& key,
 std::optional<ItemRow> ReadItemRow(engine::Database& db, std::int32_t objectId,
                                    const FilePresentTest& filePresent) {
     std::optional<ItemRow> item;
-    db.forEachRow(QStringLiteral("SELECT ") + kItemFields +
-                      QStringLiteral(" FROM Object o LEFT JOIN Object m ON m.ObjectID = "
-                                     "o.MasterID WHERE o.ObjectID = ?"),
+    db.forEachRow(QStringLiteral("SELECT ") + kItemFields + QStringLiteral(" FROM Object o") +
+                      MasterRowJoin(QStringLiteral("o"), QStringLiteral("m")) +
+                      QStringLiteral(" WHERE o.ObjectID = ?"),
                   {objectId}, [&](const engine::Statement& row) {
                       if (!item)
                           item = itemFrom(row, filePresent);

@@ -44,6 +44,32 @@ TEST_F(ObjectRowTest, IdentifiersAreLargestPlusOne) {
     EXPECT_EQ(NextAnnoID(*db), 42);
 }
 
+// Another tool may write into an identifier column, even while the file is open, a value the
+// program cannot hold; it sorts above the held ones, and read as a number it would give the
+// next row an identifier that rows already bear, or none at all. The next one follows the
+// largest held identifier.
+TEST_F(ObjectRowTest, AnIdentifierTheProgramCannotHoldIsNotTakenForTheLargest) {
+    for (int id : {1, 2, 7})
+        add(id);
+    db->insert("Annotation", {{"ObjectID", 1}, {"AnnoID", 7}, {"Annotation", "held"}});
+    auto other = engine::Database::open(db->path(), DatabasePassword());
+    other->execute("PRAGMA ignore_check_constraints = ON");
+    for (const char* odd : {"'eight'", "X'0D'", "4294967309", "12.6", "-4294967309"}) {
+        SCOPED_TRACE(odd);
+        other->execute(QString("INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName) "
+                               "VALUES (%1, %1, 'Cabinet', 'odd')")
+                           .arg(odd));
+        other->execute(
+            QString("INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (1, %1, 'odd')")
+                .arg(odd));
+        EXPECT_EQ(NextObjectID(*db), 8);
+        EXPECT_EQ(ObjectIdRun(*db).take(), 8);
+        EXPECT_EQ(NextAnnoID(*db), 8);
+        other->execute("DELETE FROM Object WHERE ObjectName = 'odd'");
+        other->execute("DELETE FROM Annotation WHERE Annotation = 'odd'");
+    }
+}
+
 TEST_F(ObjectRowTest, NoIdentifierIsGivenPastTheLargest) {
     constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
     add(largest - 1);

@@ -209,27 +209,100 @@ TEST_F(VersionsTest, EnteringAVersionBoxShowsItsVersion) {
     EXPECT_EQ(labelBox->text(), "label 5");
 }
 
-// An annotation deleted elsewhere after it was shown: Update says so instead of changing its
-// list text over nothing, and keeps the text, which the next Update saves as a new annotation.
+// An annotation deleted elsewhere after it was shown, whatever was written after it: Update
+// says so instead of changing its list text over nothing, and keeps the text, which the next
+// Update saves as a new annotation.
 TEST_F(AnnotationsTest, UpdatingAnAnnotationWhoseRowIsGoneSaysSoAndKeepsTheText) {
-    addAnnotation(item, 1, "first");
-    addAnnotation(item, 2, "second");
-    open({item}, true);
-    db().execute("DELETE FROM Annotation WHERE AnnoID = 1");
-    editor()->setPlainText("rewritten");
-    click("AnnotationUpdate");
-    EXPECT_EQ(fakes.messageBox().texts(),
-              QStringList({"The annotation no longer exists in the catalogue. Its text is kept "
-                           "in the editor as a new annotation."}));
-    EXPECT_EQ(listed(), QStringList({"second"}));
-    EXPECT_EQ(editor()->toPlainText(), "rewritten");
-    EXPECT_TRUE(child<QPushButton>("AnnotationUpdate")->isEnabled());
+    const int other = add("Memo", "other", "Cab\\", {{"Type", "Notes"}});
+    const struct {
+        const char* what;
+        QStringList sql;
+    } gone[] = {
+        {"deleted", {"DELETE FROM Annotation WHERE AnnoID = 1"}},
+        {"deleted, and another written under its AnnoID for another item",
+         {"DELETE FROM Annotation WHERE AnnoID = 1",
+          QString("INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (%1, 1, "
+                  "'newcomer')")
+              .arg(other)}},
+    };
+    for (const auto& way : gone) {
+        SCOPED_TRACE(way.what);
+        db().execute("DELETE FROM Annotation");
+        fakes.messageBox().clear();
+        addAnnotation(item, 1, "first");
+        addAnnotation(item, 2, "second");
+        open({item}, true);
+        for (const QString& sql : way.sql)
+            db().execute(sql);
+        editor()->setPlainText("rewritten");
+        click("AnnotationUpdate");
+        EXPECT_EQ(fakes.messageBox().texts(),
+                  QStringList({"The annotation no longer exists in the catalogue. Its text is "
+                               "kept in the editor as a new annotation."}));
+        EXPECT_EQ(listed(), QStringList({"second"}));
+        EXPECT_EQ(editor()->toPlainText(), "rewritten");
+        EXPECT_TRUE(child<QPushButton>("AnnotationUpdate")->isEnabled());
 
-    click("AnnotationUpdate");
-    EXPECT_EQ(listed(), QStringList({"second", "rewritten"}));
-    EXPECT_EQ(db().scalar("SELECT Annotation FROM Annotation WHERE AnnoID = 3").toString(),
-              "rewritten");
-    EXPECT_EQ(db().scalar("SELECT count(*) FROM Annotation").toInt(), 2);
+        click("AnnotationUpdate");
+        EXPECT_EQ(listed(), QStringList({"second", "rewritten"}));
+        EXPECT_EQ(db().scalar("SELECT Annotation FROM Annotation WHERE AnnoID = 3").toString(),
+                  "rewritten");
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM Annotation WHERE ObjectID = ?", {item}).toInt(),
+                  2);
+        dialog.reset();
+    }
+}
+
+// Another tool gave two annotations one AnnoID, before the catalogue was opened or while the
+// page shows one of them: each is shown, updated and deleted as its own row, and the other is
+// left as it was.
+TEST_F(AnnotationsTest, AnnotationsSharingAnAnnoIdAreEachShownUpdatedAndDeletedAsThemselves) {
+    const int other = add("Memo", "other", "Cab\\", {{"Type", "Notes"}});
+    const auto rowOf = [this](int objectId) {
+        const engine::RowSet row = db().openRecordset(
+            "SELECT AnnoID, Annotation FROM Annotation WHERE ObjectID = ?", {objectId});
+        QStringList rows;
+        for (const auto& fields : row.rows())
+            rows << fields[0].toString() + "|" + fields[1].toString();
+        return rows;
+    };
+    for (const bool afterShown : {false, true}) {
+        SCOPED_TRACE(afterShown ? "twin written while it is shown" : "twin written before");
+        db().execute("DELETE FROM Annotation");
+        fakes.messageBox().clear();
+        if (!afterShown)
+            addAnnotation(other, 5, "the other item's");
+        addAnnotation(item, 5, "mine");
+        if (afterShown) {
+            open({item}, true);
+            addAnnotation(other, 5, "the other item's");
+        } else {
+            open({item}, true);
+        }
+        EXPECT_EQ(listed(), QStringList({"mine"}));
+        EXPECT_EQ(editor()->toPlainText(), "mine");
+
+        editor()->setPlainText("edited");
+        click("AnnotationUpdate");
+        EXPECT_TRUE(fakes.messageBox().shown().empty());
+        EXPECT_EQ(rowOf(item), QStringList({"5|edited"}));
+        EXPECT_EQ(rowOf(other), QStringList({"5|the other item's"}));
+
+        // A new annotation takes the largest AnnoID plus one, and is then its own row too.
+        click("AnnotationNew");
+        editor()->setPlainText("added");
+        click("AnnotationUpdate");
+        EXPECT_EQ(rowOf(item), QStringList({"5|edited", "6|added"}));
+
+        child<QTreeWidget>("AnnotationList")
+            ->setCurrentItem(child<QTreeWidget>("AnnotationList")->topLevelItem(0));
+        click("AnnotationDelete");
+        EXPECT_TRUE(fakes.messageBox().shown().empty());
+        EXPECT_EQ(rowOf(item), QStringList({"6|added"}));
+        EXPECT_EQ(rowOf(other), QStringList({"5|the other item's"}));
+        EXPECT_EQ(listed(), QStringList({"added"}));
+        dialog.reset();
+    }
 }
 
 // What another program does to the shown annotation "first" (AnnoID 1 of the item) between the
@@ -240,9 +313,6 @@ struct AnnotationRace {
 };
 
 const AnnotationRace kAnnotationRaces[] = {
-    {"deleted, and another written under its AnnoID for another item",
-     {"DELETE FROM Annotation WHERE AnnoID = 1",
-      "INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (%2, 1, 'newcomer')"}},
     {"deleted, and written again under its AnnoID and row number",
      {"DELETE FROM Annotation WHERE AnnoID = 1",
       "INSERT INTO Annotation (rowid, ObjectID, AnnoID, AnnoCreation, AnnoModification, "
@@ -251,12 +321,11 @@ const AnnotationRace kAnnotationRaces[] = {
     {"its modification date set",
      {"UPDATE Annotation SET AnnoModification = '2026-03-03 10:00:00' WHERE AnnoID = 1"}},
     {"moved to another item", {"UPDATE Annotation SET ObjectID = %2 WHERE AnnoID = 1"}},
-    {"twinned by a row under its AnnoID for another item",
-     {"INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (%2, 1, 'twin')"}},
+    {"its AnnoID rewritten", {"UPDATE Annotation SET AnnoID = 9 WHERE AnnoID = 1"}},
 };
 
 // Update and Delete write only the annotation the page read, checked inside their own write:
-// where another program changed, replaced or twinned it since, the user is told, nothing is
+// where another program changed or replaced it since, the user is told, nothing is
 // written and the edit stays in the editor.
 TEST_F(AnnotationsTest, UpdateAndDeleteLeaveAnAnnotationAnotherProgramChangedSinceItWasRead) {
     const int other = add("Memo", "other", "Cab\\", {{"Type", "Notes"}});

@@ -1,19 +1,23 @@
 // Rows another tool wrote with the schema's checks off (a unique index dropped, the value
 // checks ignored), each chosen in turn for every action of the explorer that changes rows:
 // delete, paste, move, rename and the Properties dialog's save, run through the operations'
-// and the Properties dialog's own code. Each action is either refused (the file not opened, or
-// the action's own refusal) or changes nothing outside the rows the user chose: the chosen row,
-// what lies beneath a chosen container, the master whose fields the Properties dialog shows,
-// and what a paste adds to its destination.
+// and the Properties dialog's own code, and the Update and Delete of the annotation its master
+// shows. The rows are written before the program opens the file, and again while it has the
+// file open (after the opening looked at it). Each action is either refused (the file not
+// opened, or the action's own refusal) or changes nothing outside the rows the user chose: the
+// chosen row, what lies beneath a chosen container, the master whose fields the Properties
+// dialog shows and its annotation, and what a paste adds to its destination.
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
+#include "catalogue/rows_as_read.h"
 #include "operations/copy_rows.h"
 #include "operations/delete_objects.h"
 #include "operations/move_rows.h"
 #include "platform/clock.h"
+#include "properties/annotation_rows.h"
 #include "properties/item_record.h"
 #include "properties/property_save.h"
 #include "robustness/harness.h"
@@ -65,10 +69,12 @@ QString oddRowsStart(const QString& path) {
 constexpr const char* kDropObjectKeys =
     "DROP INDEX \"Object.ObjectID\"; DROP INDEX \"Object.UniqIndex\"; ";
 
-// Each the statements that write the odd row, the last row written being the one chosen.
+// Each the statements that write the odd row, the last row written being the one chosen
+// unless `chosen` picks another.
 struct OddRow {
     const char* name;
     std::string sql;
+    const char* chosen = "SELECT max(rowid) FROM Object";
 };
 
 std::vector<OddRow> oddRows() {
@@ -109,6 +115,12 @@ std::vector<OddRow> oddRows() {
         {"date no date", insert + "(20, 20, 'Memo', 'when', 'Home\\', 'Notes', NULL, 'soon')"},
         {"status past 16 bits",
          insert + "(20, 20, 'Memo', 'nag', 'Home\\', 'Reminder', 99999, '2026-01-01 00:00:00')"},
+        {"AnnoID twin on another item",
+         "INSERT INTO Annotation (ObjectID, AnnoID, Annotation) VALUES (13, 1, 'twin note')",
+         "SELECT rowid FROM Object WHERE ObjectID = 8"},
+        {"master cycle", insert + "(303, 304, 'Memo', 'cycle a', 'Home\\', 'Notes', NULL, NULL); " +
+                             insert +
+                             "(304, 303, 'Memo', 'cycle b', 'Home\\', 'Notes', NULL, NULL)"},
     };
 }
 
@@ -137,7 +149,7 @@ struct OddRowAction {
     // Runs the action; false when it was refused before it could write (no connection).
     std::function<bool(AppState&, const QString& path, const SelectedObject&)> run;
     bool adds = false;    // a paste: new rows in Dest\ are its own
-    bool master = false;  // writes the fields of the chosen row's master
+    bool master = false;  // writes the fields of the chosen row's master, or its annotation
 };
 
 void inOddRowsErrorBox(const std::function<void()>& write) {
@@ -168,6 +180,31 @@ bool saveOddRow(AppState& state, const QString& path, const SelectedObject& chos
         edits.addressTo = shown->text("AddressTo");
         edit(edits);
         SaveProperties(*db, chosen.ObjectID, row->masterId(), edits, kOddRowsNow);
+    });
+    return true;
+}
+
+// The Update or Delete of the first annotation that the Properties dialog lists for the chosen
+// row, as its Annotation page reads and writes it.
+bool annotateOddRow(AppState& state, const QString& path, const SelectedObject& chosen,
+                    bool remove) {
+    engine::Database* db = GetDatabase(state, path);
+    if (!db)
+        return false;
+    inOddRowsErrorBox([&] {
+        const std::optional<ItemRecord> row = ReadItemRecord(*db, chosen.ObjectID);
+        if (!row)
+            return;
+        const std::optional<ItemRecord> shown =
+            ReadShownRecord(*db, chosen.ObjectID, row->masterId());
+        const std::vector<AnnotationRow> annotations = ReadAnnotations(*db, shown->masterId());
+        if (annotations.empty())
+            return;
+        if (remove)
+            DeleteAnnotationRow(*db, annotations.front().asRead);
+        else
+            SaveAnnotationRow(*db, shown->masterId(), &annotations.front().asRead,
+                              annotations.front().created, "edited", kOddRowsNow);
     });
     return true;
 }
@@ -207,6 +244,16 @@ std::vector<OddRowAction> oddRowActions() {
                                [](PropertyEdits& e) { e.description = "edited"; });
          },
          false, true},
+        {"annotation update",
+         [](AppState& state, const QString& path, const SelectedObject& chosen) {
+             return annotateOddRow(state, path, chosen, false);
+         },
+         false, true},
+        {"annotation delete",
+         [](AppState& state, const QString& path, const SelectedObject& chosen) {
+             return annotateOddRow(state, path, chosen, true);
+         },
+         false, true},
     };
 }
 
@@ -221,78 +268,139 @@ class OddRowsTest : public ::testing::Test {
     testing_support::TempFolder folder;
 };
 
-TEST_F(OddRowsTest, EveryActionOnARowWrittenWithTheChecksOffIsRefusedOrReachesOnlyTheChosenRows) {
-    const QString start = oddRowsStart(folder.path("start.vyx"));
-    const QString odd = folder.path("odd.vyx");
-    const QString path = folder.path("acted.vyx");
+// The odd row written into the file at path by another tool, and the row chosen of it as the
+// lists read it.
+struct ChosenOddRow {
+    SelectedObject chosen;
+    qint64 rowNumber = 0;
+    QVariant masterId;
+    QString path;  // of a chosen container
+};
+
+ChosenOddRow writeOddRow(const QString& path, const OddRow& row, bool asListed = false) {
+    ChosenOddRow written;
+    auto db = engine::Database::open(path, DatabasePassword());
+    db->execute("PRAGMA ignore_check_constraints = ON");
+    for (const QString& statement : QString::fromStdString(row.sql).split("; ", Qt::SkipEmptyParts))
+        db->execute(statement);
+    written.rowNumber = db->scalar(QString::fromLatin1(row.chosen)).toLongLong();
+    const engine::RowSet read = db->openRecordset(
+        "SELECT ObjectID, MasterID, ObjectType, ObjectContainer, ObjectName FROM Object "
+        "WHERE rowid = ?",
+        {written.rowNumber});
+    // As the lists read the row: the identifier at 32 bits. Or, `asListed`, as the lists now
+    // read it, by the identifiers' reader: a row whose identifier the program cannot hold is
+    // listed nowhere, and the user reaches it through its container.
+    written.chosen = {read.value("ObjectID").toInt(), read.value("ObjectType").toString(),
+                      read.value("ObjectContainer").toString()};
+    written.masterId = read.value("MasterID");
+    if (written.chosen.ObjectType == object_type::Folder ||
+        written.chosen.ObjectType == object_type::Cabinet)
+        written.path = written.chosen.ObjectContainer + read.value("ObjectName").toString() + "\\";
+    if (asListed && !HeldIdentifier(read.value("ObjectID")) &&
+        !written.chosen.ObjectContainer.isEmpty()) {
+        const QString container = written.chosen.ObjectContainer;
+        const qsizetype cut = container.lastIndexOf('\\', -2);
+        const engine::RowSet holder = db->openRecordset(
+            "SELECT rowid, ObjectID, MasterID, ObjectType, ObjectName FROM Object WHERE "
+            "ObjectType IN ('Cabinet', 'Folder') AND ObjectName = ? AND coalesce(ObjectContainer, "
+            "'') = ?",
+            {container.mid(cut + 1).chopped(1), container.left(cut + 1)});
+        written.rowNumber = holder.value("rowid").toLongLong();
+        written.chosen = {holder.value("ObjectID").toInt(), holder.value("ObjectType").toString(),
+                          cut < 0 ? QString() : container.left(cut + 1)};
+        written.masterId = holder.value("MasterID");
+        written.path = container;
+        written.chosen.ObjectName = holder.value("ObjectName").toString();
+    } else if (asListed) {
+        written.chosen.ObjectName = read.value("ObjectName").toString();
+    }
+    // The lists collect the row with its engine row number, which the actions check it by.
+    if (asListed)
+        written.chosen.RowNumber = written.rowNumber;
+    return written;
+}
+
+// The rows the user chose: the row, and what lies beneath a container.
+std::set<std::pair<QString, qint64>> chosenRowsOf(const QString& path, const ChosenOddRow& row) {
+    std::set<std::pair<QString, qint64>> chosen{{"Object", row.rowNumber}};
+    if (row.path.isEmpty())
+        return chosen;
+    auto db = engine::Database::open(path, DatabasePassword());
+    const engine::RowSet beneath = db->openRecordset(
+        "SELECT rowid FROM Object WHERE substr(ObjectContainer, 1, length(?)) = ?",
+        {row.path, row.path});
+    for (const auto& r : beneath.rows())
+        chosen.insert({"Object", r[0].toLongLong()});
+    return chosen;
+}
+
+// The master whose fields and annotations the Properties dialog shows for the chosen row: of
+// the rows bearing its MasterID, one that is its own master, with that master's annotations.
+void addMasterRows(const QString& path, const QVariant& masterId,
+                   std::set<std::pair<QString, qint64>>& own) {
+    if (masterId.typeId() != QMetaType::Int && masterId.typeId() != QMetaType::LongLong)
+        return;
+    auto db = engine::Database::open(path, DatabasePassword());
+    const engine::RowSet masters = db->openRecordset(
+        "SELECT rowid FROM Object WHERE ObjectID = ? AND typeof(ObjectID) = 'integer' AND "
+        "MasterID = ObjectID",
+        {masterId});
+    for (const auto& r : masters.rows())
+        own.insert({"Object", r[0].toLongLong()});
+    const engine::RowSet annotations =
+        db->openRecordset("SELECT rowid FROM Annotation WHERE ObjectID = ?", {masterId});
+    for (const auto& r : annotations.rows())
+        own.insert({"Annotation", r[0].toLongLong()});
+}
+
+struct OddRowsFigures {
     int rows = 0;
     int actions = 0;
     int notOpened = 0;
     int refusedByAction = 0;
     int done = 0;
     int reachedOthers = 0;
+};
+
+// Each action on each odd row, the row written before the program opens the file or, with
+// `whileOpen`, after the program opened it and before the action.
+OddRowsFigures actOnOddRows(testing_support::FakeServices& fakes,
+                            testing_support::TempFolder& folder, bool whileOpen) {
+    const QString start = oddRowsStart(folder.path("start.vyx"));
+    const QString odd = folder.path("odd.vyx");
+    const QString path = folder.path("acted.vyx");
+    OddRowsFigures figures;
     for (const OddRow& row : oddRows()) {
         QFile::remove(odd);
-        ASSERT_TRUE(QFile::copy(start, odd));
-        SelectedObject chosen;
-        qint64 chosenRow = 0;
-        QVariant masterId;
-        QString chosenPath;
-        {
-            auto db = engine::Database::open(odd, DatabasePassword());
-            db->execute("PRAGMA ignore_check_constraints = ON");
-            for (const QString& statement :
-                 QString::fromStdString(row.sql).split("; ", Qt::SkipEmptyParts))
-                db->execute(statement);
-            chosenRow = db->scalar("SELECT max(rowid) FROM Object").toLongLong();
-            const engine::RowSet read = db->openRecordset(
-                "SELECT ObjectID, MasterID, ObjectType, ObjectContainer, ObjectName FROM Object "
-                "WHERE rowid = ?",
-                {chosenRow});
-            // As the lists read the row: the identifier at 32 bits.
-            chosen = {read.value("ObjectID").toInt(), read.value("ObjectType").toString(),
-                      read.value("ObjectContainer").toString()};
-            masterId = read.value("MasterID");
-            if (chosen.ObjectType == object_type::Folder ||
-                chosen.ObjectType == object_type::Cabinet)
-                chosenPath = chosen.ObjectContainer + read.value("ObjectName").toString() + "\\";
-        }
-        ++rows;
-        const OddRowsState before = oddRowsState(odd);
-        // The rows the user chose: the row, and what lies beneath a container.
-        std::set<std::pair<QString, qint64>> chosenRows{{"Object", chosenRow}};
-        {
-            auto db = engine::Database::open(odd, DatabasePassword());
-            if (!chosenPath.isEmpty()) {
-                const engine::RowSet beneath = db->openRecordset(
-                    "SELECT rowid FROM Object WHERE substr(ObjectContainer, 1, length(?)) = ?",
-                    {chosenPath, chosenPath});
-                for (const auto& r : beneath.rows())
-                    chosenRows.insert({"Object", r[0].toLongLong()});
-            }
-        }
+        EXPECT_TRUE(QFile::copy(start, odd));
+        const ChosenOddRow written = writeOddRow(odd, row, whileOpen);
+        ++figures.rows;
         for (const OddRowAction& action : oddRowActions()) {
             SCOPED_TRACE(std::string(row.name) + ", " + action.name);
             QFile::remove(path);
-            ASSERT_TRUE(QFile::copy(odd, path));
-            ++actions;
+            EXPECT_TRUE(QFile::copy(whileOpen ? start : odd, path));
+            ++figures.actions;
             fakes.messageBox().clear();
             bool opened = false;
+            OddRowsState before;
+            std::set<std::pair<QString, qint64>> own;
             {
                 AppState state;
-                opened = action.run(state, path, chosen);
+                if (whileOpen) {
+                    // Opened by the program, then written by another tool meanwhile.
+                    EXPECT_TRUE(GetDatabase(state, path));
+                    writeOddRow(path, row);
+                }
+                before = oddRowsState(path);
+                own = chosenRowsOf(path, written);
+                if (action.master)
+                    addMasterRows(path, written.masterId, own);
+                opened = action.run(state, path, written.chosen);
                 state.CurrentDb.close();
             }
+            const SelectedObject& chosen = written.chosen;
             const OddRowsState after = oddRowsState(path);
-            std::set<std::pair<QString, qint64>> own = chosenRows;
-            if (action.master && masterId.typeId() == QMetaType::Int) {
-                auto db = engine::Database::open(path, DatabasePassword());
-                const engine::RowSet masters = db->openRecordset(
-                    "SELECT rowid FROM Object WHERE ObjectID = ? AND typeof(ObjectID) = 'integer'",
-                    {masterId});
-                for (const auto& r : masters.rows())
-                    own.insert({"Object", r[0].toLongLong()});
-            }
             QStringList others;
             for (const auto& [key, fields] : before) {
                 if (own.count(key))
@@ -323,21 +431,34 @@ TEST_F(OddRowsTest, EveryActionOnARowWrittenWithTheChecksOffIsRefusedOrReachesOn
                              others.end());
             }
             EXPECT_TRUE(others.isEmpty()) << others.join("\n").toStdString();
-            reachedOthers += others.isEmpty() ? 0 : 1;
+            figures.reachedOthers += others.isEmpty() ? 0 : 1;
             if (!opened)
-                ++notOpened;
+                ++figures.notOpened;
             else if (after == before)
-                ++refusedByAction;
+                ++figures.refusedByAction;
             else
-                ++done;
+                ++figures.done;
         }
     }
+    return figures;
+}
+
+void printOddRowsFigures(const char* when, const OddRowsFigures& figures) {
     testing_support::PrintFigures(
-        "odd rows", {QString("%1 odd rows").arg(rows), QString("%1 actions tried").arg(actions),
-                     QString("%1 refused at the opening").arg(notOpened),
-                     QString("%1 refused or changing nothing").arg(refusedByAction),
-                     QString("%1 done on the chosen rows").arg(done),
-                     QString("%1 reaching other rows").arg(reachedOthers)});
+        when,
+        {QString("%1 odd rows").arg(figures.rows), QString("%1 actions tried").arg(figures.actions),
+         QString("%1 refused at the opening").arg(figures.notOpened),
+         QString("%1 refused or changing nothing").arg(figures.refusedByAction),
+         QString("%1 done on the chosen rows").arg(figures.done),
+         QString("%1 reaching other rows").arg(figures.reachedOthers)});
+}
+
+TEST_F(OddRowsTest, EveryActionOnARowWrittenWithTheChecksOffIsRefusedOrReachesOnlyTheChosenRows) {
+    printOddRowsFigures("odd rows", actOnOddRows(fakes, folder, false));
+}
+
+TEST_F(OddRowsTest, EveryActionOnARowWrittenWhileTheFileIsOpenIsRefusedOrReachesOnlyTheChosenRows) {
+    printOddRowsFigures("odd rows written while open", actOnOddRows(fakes, folder, true));
 }
 
 }  // namespace

@@ -310,6 +310,55 @@ TEST_F(CatalogueRowsTest, RowsWhoseIdentifierIsNoThirtyTwoBitWholeNumberAreNotLi
     }
 }
 
+// Rows another tool wrote while the file is open, with the unique indexes dropped: a second
+// row under a copy's master's identifier, and two copies that name each other as master. A copy
+// shows one master, the first written of the rows that are their own masters under its
+// MasterID; a row that is its own master, and each row of a cycle, shows itself; a list holds
+// exactly its folder's rows, as does a row's refresh.
+TEST_F(CatalogueRowsTest, ACopyShowsOneMasterAndARowThatIsNoCopyShowsItself) {
+    auto other = engine::Database::open(db->path(), DatabasePassword());
+    other->execute("PRAGMA ignore_check_constraints = ON");
+    other->execute("DROP INDEX \"Object.ObjectID\"");
+    other->execute("DROP INDEX \"Object.UniqIndex\"");
+    const QString insert =
+        "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, "
+        "ObjectContainer, Type, Description) VALUES ";
+    other->execute(insert +
+                   "(8, 8, 'Memo', 'Where the receipts are', 'Taxes\\2002\\', 'Notes', 'eight'), "
+                   "(14, 8, 'Memo', 'Where the receipts are', 'Taxes\\Tax1\\', 'Notes', 'own'), "
+                   "(8, 8, 'Memo', 'Twin note', 'Taxes\\Tax1\\', 'Notes', 'twin'), "
+                   "(303, 304, 'Memo', 'cycle a', 'Home\\', 'Notes', 'a'), "
+                   "(304, 303, 'Memo', 'cycle b', 'Home\\', 'Notes', 'b')");
+    const auto shown = [](const std::vector<ItemRow>& rows) {
+        QStringList texts;
+        for (const ItemRow& row : rows)
+            texts << QString::number(row.objectId()) + " " + row.name() + " " + row.description();
+        return texts;
+    };
+    const struct {
+        const char* folder;
+        QStringList rows;  // ascending
+    } cases[] = {
+        {"Taxes\\Tax1\\", {"8 Twin note twin", "14 Where the receipts are eight"}},
+        {"Taxes\\2002\\", {"8 Where the receipts are eight"}},
+        {"Home\\", {"303 cycle a a", "304 cycle b b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(shown(ReadContainerRows(*db, c.folder, false, {})), c.rows);
+        QStringList descending = c.rows;
+        std::reverse(descending.begin(), descending.end());
+        EXPECT_EQ(shown(ReadContainerRows(*db, c.folder, true, {})), descending);
+    }
+    for (const auto& [id, row] : {std::pair{14, "14 Where the receipts are eight"},
+                                  {303, "303 cycle a a"},
+                                  {304, "304 cycle b b"}}) {
+        const std::optional<ItemRow> refreshed = ReadItemRow(*db, id, {});
+        ASSERT_TRUE(refreshed);
+        EXPECT_EQ(shown({*refreshed}), QStringList({row}));
+    }
+}
+
 // A container read by its rows' numbers in steps: the rows, their order and their places by
 // name are those of one reading, in both directions, whatever the names hold (letter case,
 // accents, digits, signs, a copy ordered by its own name while it shows its master's, a Null
