@@ -68,6 +68,11 @@ class FileSelectionDialog : public QDialog {
     bool followFolderDrive();
     void listFiles();
     void onFilesClicked();
+    // Says what OK still waits for while it cannot be pressed.
+    void showWhyOkWaits();
+    // Opens the folder picked in the folder list when it is not the one shown: OK takes the
+    // folder the user picked. False when its listing did not finish.
+    bool openPickedFolder();
     void onOkClicked();
     void acceptChoice();
     QString currentDrive() const;
@@ -80,6 +85,8 @@ class FileSelectionDialog : public QDialog {
     FolderList* folders_;
     QTreeWidget* files_;
     QLabel* listingProgress_;
+    QLabel* registeredNote_;      // how many of the folder's files are left out as registered
+    QLabel* okWaits_;             // what OK waits for
     bool listAfterShow_ = false;  // a folder too large to list before the dialog is shown
     int listing_ = 0;             // the listing under way; one begun later or the end stops it
     QLineEdit* volumeName_;
