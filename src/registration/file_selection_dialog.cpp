@@ -38,6 +38,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTreeWidget>
 
@@ -143,6 +144,17 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
     files_->setUniformRowHeights(true);
     files_->setHeaderLabels({QStringLiteral("File Name")});
     files_->setColumnWidth(0, files_->width() * 2);
+    {
+        // However little room the screen leaves, the list keeps five rows in sight, below its
+        // header and above its scroll bar.
+        auto* sample = new QTreeWidgetItem(files_, QStringList{QStringLiteral("Xy")});
+        const int rows = 5 * files_->sizeHintForRow(0);
+        delete sample;
+        files_->setMinimumHeight(
+            std::min(files_->height(), files_->header()->sizeHint().height() + rows +
+                                           files_->horizontalScrollBar()->sizeHint().height() +
+                                           2 * files_->frameWidth()));
+    }
     listingProgress_ = new QLabel(files_);
     listingProgress_->setObjectName(QStringLiteral("listingProgress"));
     listingProgress_->setAutoFillBackground(true);

@@ -660,6 +660,36 @@ TEST_F(FileSelectionTest, AtALargeFontTheDialogFitsTheScreenAndScrolls) {
     EXPECT_TRUE(okInside);
 }
 
+// However little the screen holds, the file list keeps five rows in sight: what does not fit
+// then scrolls.
+TEST_F(FileSelectionTest, AtALargeFontTheFileListKeepsFiveRows) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    for (int i = 0; i < 8; ++i)
+        file(e + QStringLiteral("/docs/%1.txt").arg(i));
+    state.FileDialogPlace.LastFolder = e + "/docs";
+    const QFont font = QApplication::font();
+    QFont larger = font;
+    larger.setPointSizeF(font.pointSizeF() * 1.5);
+    QApplication::setFont(larger);
+    int rowsInSight = -1;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* chosen = QApplication::activeModalWidget();
+        if (!chosen || chosen->objectName() != "SelFileList")
+            return;
+        watch.stop();
+        auto* list = chosen->findChild<QTreeWidget*>("FileListView");
+        if (list && list->topLevelItemCount() > 0)
+            rowsInSight = list->viewport()->height() / list->sizeHintForRow(0);
+        static_cast<QDialog*>(chosen)->reject();
+    });
+    watch.start();
+    child<QPushButton>("cmdESelectDocuments")->click();
+    QApplication::setFont(font);
+    EXPECT_GE(rowsInSight, 5);
+}
+
 TEST_F(FileSelectionTest, ListsTheUnregisteredFilesAndOkTakesThemAllWithOneWarning) {
     const QString e = addDrive("e", DriveType::Fixed, "LONGER THAN 11");
     for (const char* name : {"a.txt", "A.TXT", "b.txt", "c.txt"})
