@@ -320,21 +320,16 @@ void FileSelectionDialog::activate() {
             folders_->setPath(state_.ProgramFolder);
     }
     ChangeSelectedDrive(state_, drives_, volumeName_, label_, folders_);
-    offerLabels(true);
-}
-
-void FileSelectionDialog::offerLabels(bool atActivation) {
+    // The known labels are offered once the drive is set up, and the label box takes the
+    // focus.
     if (label_->currentText() == kLabelPlaceholder)
         label_->setEnabled(true);
     if (label_->isEnabled()) {
         FillLabelCombo(state_, label_, volumeName_);
-        if (atActivation)
-            label_->setFocus();
+        label_->setFocus();
     }
-    if (atActivation)
-        UpdateVolLabelOk(okButton_, volumeName_, label_);
-    else
-        UpdateFileListOk();
+    UpdateVolLabelOk(okButton_, volumeName_, label_);
+    showWhyOkWaits();
 }
 
 bool FileSelectionDialog::followFolderDrive() {

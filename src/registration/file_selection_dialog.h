@@ -60,9 +60,6 @@ class FileSelectionDialog : public QDialog {
     template <class Work>
     void guarded(Work work);
     void activate();
-    // Offers the known labels once a drive is set up; at activation the label box takes the
-    // focus.
-    void offerLabels(bool atActivation);
     // Moves the drive list to the drive of the folder shown; false when the folder list was
     // sent back instead (and has listed its folder again).
     bool followFolderDrive();
