@@ -1,5 +1,6 @@
 #include "platform/shell_open.h"
 
+#include "platform/exception_number.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
 
@@ -86,8 +87,9 @@ int ShellOpenFile(const QString& target, bool& refreshNeeded) {
         }
         return result;
     } catch (const std::exception& error) {
-        MsgBox(QStringLiteral("err:") + QStringLiteral("0") + QStringLiteral("-") +
-               QString::fromLocal8Bit(error.what()));
+        const ExceptionError told = ErrorOfException(error);
+        MsgBox(QStringLiteral("err:") + QString::number(told.number) + QStringLiteral("-") +
+               told.description);
         return 0;
     }
 }

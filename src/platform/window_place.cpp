@@ -226,7 +226,9 @@ void FitOnScreen(QWidget& window, QWidget* yielding) {
     // it moves up: the buttons stay in sight and the list scrolls.
     if (yielding && fixed && yielding->parentWidget() == &window &&
         window.height() > room.height()) {
-        const int fewLines = 4 * yielding->fontMetrics().lineSpacing();
+        // A list that must keep more in sight says so by its least height.
+        const int fewLines =
+            std::max(4 * yielding->fontMetrics().lineSpacing(), yielding->minimumHeight());
         const int give = std::min(window.height() - room.height(), yielding->height() - fewLines);
         if (give > 0) {
             const int below = yielding->geometry().bottom();

@@ -3,6 +3,7 @@
 #include "platform/help_window.h"
 #include "platform/internet_address.h"
 #include "platform/message_box.h"
+#include "platform/process_tree.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -183,49 +186,78 @@ QString openerFailureText(const QString& target, const QString& said, int status
     return text;
 }
 
+// How often a watched opener is looked at for the program it hands the target to.
+constexpr int kHandOverLookMs = 100;
+
 // The opener may try one program after another before it gives up, and a program it found may
 // run in its place for as long as the user keeps it open: it is watched to its end from the
-// event loop, never waited for, and an end other than status 0 is told with what it said, or
-// handed to `notShown` where the caller has another way to show the target.
-int startOpener(const QString& target, const QString& argument,
+// event loop, never waited for. An end other than status 0 before the target was handed over
+// (no program, or one that could not start) is told with what the opener said, or handed to
+// `notShown` where the caller has another way to show the target. Once `program` is seen
+// running under the opener, the target is handed over, and the opener's end is that
+// program's own: a viewer closed or stopped after it showed the file is no failed open.
+int startOpener(const QString& target, const QString& argument, const QString& program,
                 std::function<void()> notShown = {}) {
     auto* opener = new QProcess;
     opener->setProcessChannelMode(QProcess::ForwardedOutputChannel);
     opener->setStandardInputFile(QProcess::nullDevice());
     auto said = std::make_shared<QByteArray>();
+    auto handedOver = std::make_shared<bool>(false);
     QObject::connect(opener, &QProcess::readyReadStandardError, opener, [opener, said] {
         const QByteArray more = opener->readAllStandardError();
         said->append(more.left(std::max<qsizetype>(0, kOpenerSaysLimit - said->size())));
     });
-    QObject::connect(opener, &QProcess::finished, opener,
-                     [opener, said, target, notShown](int code, QProcess::ExitStatus status) {
-                         said->append(opener->readAllStandardError().left(
-                             std::max<qsizetype>(0, kOpenerSaysLimit - said->size())));
-                         opener->deleteLater();
-                         --watchedOpeners;
-                         const bool failed = status != QProcess::NormalExit || code != 0;
-                         if (failed && notShown)
-                             notShown();
-                         else if (failed)
-                             MsgBox(
-                                 openerFailureText(target, QString::fromLocal8Bit(*said).trimmed(),
-                                                   status == QProcess::NormalExit ? code : -1),
-                                 MsgButtons::OK, MsgIcon::Critical);
-                     });
+    QObject::connect(
+        opener, &QProcess::finished, opener,
+        [opener, said, handedOver, target, notShown](int code, QProcess::ExitStatus status) {
+            said->append(opener->readAllStandardError().left(
+                std::max<qsizetype>(0, kOpenerSaysLimit - said->size())));
+            opener->deleteLater();
+            --watchedOpeners;
+            const bool failed = !*handedOver && (status != QProcess::NormalExit || code != 0);
+            if (failed && notShown)
+                notShown();
+            else if (failed)
+                MsgBox(openerFailureText(target, QString::fromLocal8Bit(*said).trimmed(),
+                                         status == QProcess::NormalExit ? code : -1),
+                       MsgButtons::OK, MsgIcon::Critical);
+        });
     opener->start(kOpener, {argument});
     if (!opener->waitForStarted()) {
         delete opener;
         return ShellService::NoOpener;
     }
     ++watchedOpeners;
+    if (!program.isEmpty()) {
+        auto* look = new QTimer(opener);
+        look->setInterval(kHandOverLookMs);
+        QObject::connect(look, &QTimer::timeout, opener, [opener, look, handedOver, program] {
+            if (opener->state() != QProcess::Running ||
+                !ProgramRunsBelow(opener->processId(), program))
+                return;
+            *handedOver = true;
+            look->stop();
+        });
+        look->start();
+    }
     return kSuccess;
+}
+
+// The program that the opener hands a target of the type to: that of the type's default
+// application; "" when none is known.
+QString programOpening(const QString& mimeType) {
+    const QString entry = defaultApplicationOf(mimeType);
+    return entry.isEmpty() ? QString() : programOfDesktopEntry(entry);
 }
 
 }  // namespace
 
 int XdgShellService::open(const QString& target) {
     if (const auto address = InternetAddressOf(target))
-        return openerInstalled() ? startOpener(target, *address) : NoOpener;
+        return openerInstalled() ? startOpener(target, *address,
+                                               programOpening(QStringLiteral("x-scheme-handler/") +
+                                                              QUrl(*address).scheme()))
+                                 : NoOpener;
     const QFileInfo file(target);
     if (target.isEmpty() || !file.exists())
         return file.absoluteDir().exists() ? kFileNotFound : kPathNotFound;
@@ -234,9 +266,10 @@ int XdgShellService::open(const QString& target) {
     // Without the opener the type query below finds no program for any type either.
     if (!openerInstalled())
         return NoOpener;
-    if (!hasDefaultApplication(QMimeDatabase().mimeTypeForFile(file)))
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(file);
+    if (!hasDefaultApplication(type))
         return kNoAssociation;
-    return startOpener(target, file.absoluteFilePath());
+    return startOpener(target, file.absoluteFilePath(), programOpening(type.name()));
 }
 
 int XdgShellService::openersWatched() {
@@ -277,8 +310,9 @@ bool XdgShellService::showHelp(const QString& helpFile, int, int) {
     if (!guide.isFile() || !openerInstalled() ||
         !hasDefaultApplication(QMimeDatabase().mimeTypeForFile(guide)))
         return false;
-    return startOpener(helpFile, guide.absoluteFilePath(), [] { ShowHelpWindow(nullptr); }) ==
-           kSuccess;
+    return startOpener(helpFile, guide.absoluteFilePath(),
+                       programOpening(QMimeDatabase().mimeTypeForFile(guide).name()),
+                       [] { ShowHelpWindow(nullptr); }) == kSuccess;
 }
 
 std::optional<QString> XdgShellService::fileTypeName(const QString& path) const {

@@ -6,8 +6,9 @@ namespace platform {
 
 // Opening through the freedesktop.org tools: xdg-open starts the default program, xdg-mime
 // tells whether there is one. The opener is watched to its end without the window waiting for
-// it, and one that ends with another status than 0 is told in a box that names the target and
-// what the opener said; programs started with openWith are detached.
+// it; one that ends with another status than 0 before it handed the target to a program is
+// told in a box that names the target and what the opener said, and the end of a program that
+// took the target is its own. Programs started with openWith are detached.
 class XdgShellService : public ShellService {
   public:
     int open(const QString& target) override;

@@ -10,6 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/pointer.h"
 #include "platform/services.h"
+#include "registration/file_choice_notes.h"
 #include "registration/file_rows.h"
 #include "registration/files_page.h"
 #include "registration/folder_files.h"
@@ -37,6 +38,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTreeWidget>
 
@@ -107,7 +109,7 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
       page_(page) {
     setObjectName(QStringLiteral("SelFileList"));
     setWindowTitle(QStringLiteral("Select Documents & Files"));
-    setFixedSize(platform::Twips(5400), platform::Twips(7440));
+    setFixedSize(platform::Twips(5400), platform::Twips(7740));
 
     TwipsCaption(this, "Set Base Directory To:", 120, 120, 2000, "lblSelFrom");
     documentsOption_ = new QRadioButton(QStringLiteral("MyDocuments"), this);
@@ -136,12 +138,23 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
     TwipsCaption(this, "Or, Select documents - files to register.", 120, 3280, 5000, "SelFiles");
     files_ = new QTreeWidget(this);
     files_->setObjectName(QStringLiteral("FileListView"));
-    files_->setGeometry(TwipsRect(120, 3550, 5160, 2200));
+    files_->setGeometry(TwipsRect(120, 3550, 5160, 1980));
     files_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     files_->setRootIsDecorated(false);
     files_->setUniformRowHeights(true);
     files_->setHeaderLabels({QStringLiteral("File Name")});
     files_->setColumnWidth(0, files_->width() * 2);
+    {
+        // However little room the screen leaves, the list keeps five rows in sight, below its
+        // header and above its scroll bar.
+        auto* sample = new QTreeWidgetItem(files_, QStringList{QStringLiteral("Xy")});
+        const int rows = 5 * files_->sizeHintForRow(0);
+        delete sample;
+        files_->setMinimumHeight(
+            std::min(files_->height(), files_->header()->sizeHint().height() + rows +
+                                           files_->horizontalScrollBar()->sizeHint().height() +
+                                           2 * files_->frameWidth()));
+    }
     listingProgress_ = new QLabel(files_);
     listingProgress_->setObjectName(QStringLiteral("listingProgress"));
     listingProgress_->setAutoFillBackground(true);
@@ -149,6 +162,7 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
                                         QSize(files_->width() - 4, platform::Twips(300))));
     listingProgress_->setAlignment(Qt::AlignCenter);
     listingProgress_->hide();
+    registeredNote_ = TwipsCaption(this, "", 120, 5550, 5160, "lblRegisteredFiles");
 
     TwipsCaption(this, "Volume Name", 120, 5840, 1800, "lbVolname");
     volumeName_ = new QLineEdit(this);
@@ -175,6 +189,13 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
     cancelButton_->setToolTip(QStringLiteral("Press to cancel and exit from dialog box."));
     for (QPushButton* button : {okButton_, cancelButton_})
         button->setAutoDefault(false);
+    // Enter presses OK wherever the focus is, as in any dialog, while OK can be pressed.
+    okButton_->setDefault(true);
+    okWaits_ = TwipsCaption(this, "", 120, 7020, 5160, "lblOkWaits");
+    okWaits_->setWordWrap(true);
+    okWaits_->resize(okWaits_->width(), platform::Twips(600));
+    okWaits_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    okButton_->installEventFilter(this);
 
     // Loading: start where the dialog was last, or in the program's folder.
     FileDialogLocation& place = state_.FileDialogPlace;
@@ -193,8 +214,11 @@ FileSelectionDialog::FileSelectionDialog(AppState& state, FilesPage& page, QWidg
 
     connect(drives_, &QComboBox::currentIndexChanged, this, [this] {
         guarded([this] {
+            // The boxes show what the medium gives, and only that: its label file's names,
+            // else the placeholder, with the known labels in the list. A label recorded for
+            // another medium is not put in for this one.
             ChangeSelectedDrive(state_, drives_, volumeName_, label_, folders_);
-            offerLabels(false);
+            UpdateFileListOk();
         });
     });
     connect(folders_, &FolderList::pathChanged, this, [this] {
@@ -263,6 +287,8 @@ bool editsText(const QEvent* event) {
 }  // namespace
 
 bool FileSelectionDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == okButton_ && event->type() == QEvent::EnabledChange)
+        showWhyOkWaits();
     // The placeholder stands in for a label as a whole: whatever edits it replaces all of it,
     // wherever the cursor stands inside it. Keys reach the combo box, which hands them on to
     // its line past that line's filters; the mouse reaches the line.
@@ -294,21 +320,16 @@ void FileSelectionDialog::activate() {
             folders_->setPath(state_.ProgramFolder);
     }
     ChangeSelectedDrive(state_, drives_, volumeName_, label_, folders_);
-    offerLabels(true);
-}
-
-void FileSelectionDialog::offerLabels(bool atActivation) {
+    // The known labels are offered once the drive is set up, and the label box takes the
+    // focus.
     if (label_->currentText() == kLabelPlaceholder)
         label_->setEnabled(true);
     if (label_->isEnabled()) {
         FillLabelCombo(state_, label_, volumeName_);
-        if (atActivation)
-            label_->setFocus();
+        label_->setFocus();
     }
-    if (atActivation)
-        UpdateVolLabelOk(okButton_, volumeName_, label_);
-    else
-        UpdateFileListOk();
+    UpdateVolLabelOk(okButton_, volumeName_, label_);
+    showWhyOkWaits();
 }
 
 bool FileSelectionDialog::followFolderDrive() {
@@ -326,7 +347,7 @@ bool FileSelectionDialog::followFolderDrive() {
     // The drive list follows the folder onto another medium, and the boxes describe that one.
     SelectDriveQuietly(drives_, drives_->itemData(entry).toString());
     ChangeSelectedDrive(state_, drives_, volumeName_, label_, nullptr);
-    offerLabels(false);
+    UpdateFileListOk();
     return true;
 }
 
@@ -377,6 +398,7 @@ void FileSelectionDialog::setListingSlice(std::chrono::milliseconds slice) {
 void FileSelectionDialog::listFiles() {
     const int listing = ++listing_;
     files_->clear();
+    registeredNote_->clear();
     okButton_->setEnabled(false);
     const QString folder = folders_->path();
     if (folder.isEmpty())
@@ -416,6 +438,7 @@ void FileSelectionDialog::listFiles() {
             return a.first.compare(b.first) < 0;
         };
         std::vector<FolderFile> found;
+        int registeredFiles = 0;
         bool more = true;
         while (more) {
             // Making a name's key costs more than reading the name: the slice takes in both.
@@ -427,8 +450,11 @@ void FileSelectionDialog::listFiles() {
                 for (FolderFile& file : found) {
                     if (file.nameIsText) {
                         const QString path = joinPath(folder, file.name);
-                        if (QDir::cleanPath(path) == labelFile ||
-                            registered.contains(MakeNetworkPath(path)) || catalogue.contains(path))
+                        if (registered.contains(MakeNetworkPath(path))) {
+                            ++registeredFiles;
+                            continue;
+                        }
+                        if (QDir::cleanPath(path) == labelFile || catalogue.contains(path))
                             continue;
                     }
                     keys.emplace_back(byName.sortKey(NumbersPadded(file.name).toCaseFolded()),
@@ -476,6 +502,7 @@ void FileSelectionDialog::listFiles() {
             }
             runEnds = std::move(merged);
         }
+        registeredNote_->setText(RegisteredFilesNote(registeredFiles));
         std::vector<FolderFile> sorted;
         sorted.reserve(listed.size());
         for (const auto& key : keys)
@@ -535,6 +562,23 @@ void FileSelectionDialog::UpdateFileListOk() {
         UpdateVolLabelOk(okButton_, volumeName_, label_);
     if (!okButton_->isEnabled() && folders_->subfolderCount() > 0 && !folders_->path().isEmpty())
         UpdateVolLabelOk(okButton_, volumeName_, label_);
+    showWhyOkWaits();
+}
+
+void FileSelectionDialog::showWhyOkWaits() {
+    if (okButton_->isEnabled() || listingProgress_->isVisible()) {
+        okWaits_->clear();
+        return;
+    }
+    const QTreeWidgetItem* current = files_->currentItem();
+    FileChoiceReadiness readiness;
+    readiness.filesOrSubfolders = (current && current->isSelected()) ||
+                                  (folders_->subfolderCount() > 0 && !folders_->path().isEmpty());
+    readiness.volumeNameMissing =
+        volumeName_->isEnabled() && volumeName_->text() == kVolNamePlaceholder;
+    readiness.labelMissing =
+        label_->currentText().isEmpty() || label_->currentText() == kLabelPlaceholder;
+    okWaits_->setText(WhyOkWaits(readiness));
 }
 
 void FileSelectionDialog::onFilesClicked() {
@@ -543,6 +587,7 @@ void FileSelectionDialog::onFilesClicked() {
         UpdateVolLabelOk(okButton_, volumeName_, label_);
     else
         okButton_->setEnabled(false);
+    showWhyOkWaits();
 }
 
 void FileSelectionDialog::GoToSpecialFolder(int code) {
@@ -556,11 +601,24 @@ void FileSelectionDialog::GoToSpecialFolder(int code) {
     });
 }
 
+bool FileSelectionDialog::openPickedFolder() {
+    const QString picked = folders_->pickedPath();
+    if (picked.isEmpty() || picked == folders_->path())
+        return true;
+    // Its files are listed as when it is opened, and none of them is selected: OK then takes
+    // them all.
+    if (!folders_->setPath(picked))
+        return true;
+    return shownFolder_ == folders_->path();
+}
+
 void FileSelectionDialog::onOkClicked() {
     if (!GetDatabase(state_, state_.CurrentDbPath)) {
         reject();
         return;
     }
+    if (!openPickedFolder())
+        return;
     FileDialogLocation& place = state_.FileDialogPlace;
     const QString drive = currentDrive();
     if (!CheckMediaLabel(drive, QString(), QString())) {

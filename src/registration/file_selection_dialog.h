@@ -60,14 +60,16 @@ class FileSelectionDialog : public QDialog {
     template <class Work>
     void guarded(Work work);
     void activate();
-    // Offers the known labels once a drive is set up; at activation the label box takes the
-    // focus.
-    void offerLabels(bool atActivation);
     // Moves the drive list to the drive of the folder shown; false when the folder list was
     // sent back instead (and has listed its folder again).
     bool followFolderDrive();
     void listFiles();
     void onFilesClicked();
+    // Says what OK still waits for while it cannot be pressed.
+    void showWhyOkWaits();
+    // Opens the folder picked in the folder list when it is not the one shown: OK takes the
+    // folder the user picked. False when its listing did not finish.
+    bool openPickedFolder();
     void onOkClicked();
     void acceptChoice();
     QString currentDrive() const;
@@ -80,6 +82,8 @@ class FileSelectionDialog : public QDialog {
     FolderList* folders_;
     QTreeWidget* files_;
     QLabel* listingProgress_;
+    QLabel* registeredNote_;      // how many of the folder's files are left out as registered
+    QLabel* okWaits_;             // what OK waits for
     bool listAfterShow_ = false;  // a folder too large to list before the dialog is shown
     int listing_ = 0;             // the listing under way; one begun later or the end stops it
     QLineEdit* volumeName_;

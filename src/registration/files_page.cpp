@@ -25,6 +25,13 @@ using namespace register_layout;
 
 namespace {
 
+// Puts the focus on a control as the keyboard would: Qt draws the frame that shows where the
+// focus is only once the keyboard has moved it, and a focus the page hands over must show too.
+void focusAsByKeyboard(QWidget& control) {
+    control.setFocus(Qt::OtherFocusReason);
+    control.window()->setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 QLineEdit* shownBox(QWidget* page, const char* name, const char* tip, QRect where) {
     QLineEdit* box = LineBox(page, name, tip, where);
     box->setReadOnly(true);
@@ -52,7 +59,9 @@ FilesPage::FilesPage(AppState& state, QWidget* parent)
     selectDocumentsButton_->setGeometry(TwipsRect(5520, 1050, 1560, 375));
     selectDocumentsButton_->setToolTip(
         QStringLiteral("Press to select documents/files to register."));
-    selectDocumentsButton_->setAutoDefault(false);
+    // The page hands the focus to this button to start from the choice of documents: Enter
+    // presses it while it has the focus, as Space does.
+    selectDocumentsButton_->setAutoDefault(true);
     platform::ClickAtOnceByMnemonic(*selectDocumentsButton_);
 
     addFrameControls(
@@ -130,7 +139,7 @@ void FilesPage::clearEntry() {
 
 void FilesPage::prepare(const QString& location) {
     // The page starts from the choice of its documents.
-    selectDocumentsButton_->setFocus(Qt::OtherFocusReason);
+    focusAsByKeyboard(*selectDocumentsButton_);
     clearEntry();
     // The medium's names are shown once files are chosen, for those files.
     showMediumLines(false);
@@ -253,6 +262,6 @@ void FilesPage::registerFiles() {
     state_.SelectedFiles.clear();
     clearEntry();
     addButton_->setEnabled(false);
-    selectDocumentsButton_->setFocus();
+    focusAsByKeyboard(*selectDocumentsButton_);
     showMediumLines(false);
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 
 namespace {
 
@@ -14,6 +15,22 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
         if (item)
             setPath(item->data(kPathRole).toString());
     });
+}
+
+QString FolderList::pickedPath() const {
+    const QListWidgetItem* item = currentItem();
+    return item ? item->data(kPathRole).toString() : path_;
+}
+
+void FolderList::keyPressEvent(QKeyEvent* event) {
+    // Enter opens the entry, as a double click does, and goes no further: the dialog's
+    // default button is not pressed with it.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+        emit itemActivated(currentItem());
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 bool FolderList::setPath(const QString& path) {

@@ -3,6 +3,8 @@
 #include <QListWidget>
 #include <QString>
 
+class QKeyEvent;
+
 // A folder list: the chain of folders from the drive's root down to the current folder, then
 // the current folder's subfolders. Activating an entry makes it the current folder.
 class FolderList : public QListWidget {
@@ -16,9 +18,15 @@ class FolderList : public QListWidget {
     // Reads the current folder's subfolders again.
     void refresh();
     int subfolderCount() const { return subfolders_; }
+    // The folder of the entry the user picked (clicked, or moved to with the arrows) without
+    // opening it; the current folder when none is picked.
+    QString pickedPath() const;
 
   signals:
     void pathChanged(const QString& path);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void fill();

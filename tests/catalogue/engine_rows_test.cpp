@@ -5,6 +5,7 @@
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -447,42 +448,45 @@ TEST_F(RowsTest, ABusyNoticeOutlastsASpellOfGivingUpAtOnce) {
 
 // A write refused because the folder cannot be written says so.
 TEST_F(RowsTest, WriteInAReadOnlyFolderSaysTheFolderIsReadOnly) {
-    const QString sub = folder.path("locked");
-    ASSERT_TRUE(QDir().mkdir(sub));
-    const QString inside = sub + "/catalogue.vyx";
-    ASSERT_TRUE(QFile::copy(path, inside));
-    ASSERT_TRUE(QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner));
-    struct Restore {
-        QString folder;
-        ~Restore() {
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-    } restore{sub};
-    if (::access(QFile::encodeName(sub).constData(), W_OK) == 0)
-        GTEST_SKIP() << "this user writes into any folder";
+    testing_support::RunUnprivileged(folder.root(), [&] {
+        const QString sub = folder.path("locked");
+        ASSERT_TRUE(QDir().mkdir(sub));
+        const QString inside = sub + "/catalogue.vyx";
+        ASSERT_TRUE(QFile::copy(path, inside));
+        ASSERT_TRUE(QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner));
+        struct Restore {
+            QString folder;
+            ~Restore() {
+                QFile::setPermissions(folder,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+        } restore{sub};
+        if (::access(QFile::encodeName(sub).constData(), W_OK) == 0)
+            GTEST_SKIP() << "this user writes into any folder";
 
-    auto locked = Database::open(inside, DatabasePassword());
-    const struct {
-        const char* label;
-        std::function<void()> write;
-    } cases[] = {
-        {"a row into the file",
-         [&] {
-             locked->insert("Object", {{"ObjectID", 1}});
-         }},
-        {"a new file", [&] { Database::create(sub + "/new.vyx"); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        try {
-            c.write();
-            ADD_FAILURE() << "the write was taken";
-        } catch (const engine::DbError& error) {
-            EXPECT_EQ(error.number(), errc::ReadOnly) << error.what();
-            EXPECT_EQ(error.description(),
-                      "The database can't be written: the folder '" + sub + "' is read-only.");
+        auto locked = Database::open(inside, DatabasePassword());
+        const struct {
+            const char* label;
+            std::function<void()> write;
+        } cases[] = {
+            {"a row into the file",
+             [&] {
+                 locked->insert("Object", {{"ObjectID", 1}});
+             }},
+            {"a new file", [&] { Database::create(sub + "/new.vyx"); }},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.label);
+            try {
+                c.write();
+                ADD_FAILURE() << "the write was taken";
+            } catch (const engine::DbError& error) {
+                EXPECT_EQ(error.number(), errc::ReadOnly) << error.what();
+                EXPECT_EQ(error.description(),
+                          "The database can't be written: the folder '" + sub + "' is read-only.");
+            }
         }
-    }
+    });
 }
 
 }  // namespace

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+
 using platform::MsgIcon;
 using testing_support::FakeIcons;
 using testing_support::FakeServices;
@@ -57,6 +63,33 @@ TEST_F(ShellOpenTest, EachFailureIsToldInWords) {
             EXPECT_TRUE(fakes.messageBox().shown().empty()) << c.result;
             EXPECT_TRUE(refresh) << "the shell was asked: " << c.result;
         }
+    }
+}
+
+// An error met while the shell is asked ends the open with a box of its number and words, no
+// icon, and leaves the refresh flag as it was.
+TEST_F(ShellOpenTest, AnErrorOnTheWayIsToldWithItsNumber) {
+    const struct {
+        const char* name;
+        std::function<void()> fails;
+        QString told;
+    } cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, "err:7-Out of memory"},
+        {"a system error",
+         [] { throw std::system_error(EACCES, std::generic_category(), "starting the opener"); },
+         "err:13-starting the opener: " + QString::fromLocal8Bit(std::strerror(EACCES))},
+        {"an error without a number", [] { throw std::runtime_error("odd"); }, "err:0-odd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.messageBox().clear();
+        shell->whileOpening = c.fails;
+        bool refresh = false;
+        EXPECT_EQ(platform::ShellOpenFile("C:\\x\\a.doc", refresh), 0);
+        ASSERT_EQ(fakes.messageBox().shown().size(), 1u);
+        EXPECT_EQ(fakes.messageBox().shown()[0].text, c.told);
+        EXPECT_EQ(fakes.messageBox().shown()[0].icon, MsgIcon::None);
+        EXPECT_FALSE(refresh);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "support/fake_message_box.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -246,6 +247,88 @@ TEST(XdgShellTest, AnOpenerThatEndsBadlyIsToldWithTheTargetAndWhatItSaid) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// An opener that runs the program it found until the user closes it ends as that program
+// ends. Once the program has taken the file, its own end, however bad, is no failed open; a
+// program that never started is. The fake opener runs the desktop entry's program as the
+// generic opener does; the fake viewer waits at a gate and then ends as a stopped viewer does.
+TEST(XdgShellTest, AProgramsOwnEndAfterItTookTheFileIsNoFailedOpen) {
+    testing_support::FakeServices fakes;
+    testing_support::TempFolder folder;
+    const QString file = testing_support::WriteFile(folder.path("a.txt"), "a");
+    const QString bin = folder.path("bin");
+    const QString gate = folder.path("gate");
+    const QString started = folder.path("started");
+    QDir().mkpath(bin);
+    QDir().mkpath(folder.path("data/applications"));
+    auto script = [&](const QString& name, const QByteArray& body, bool executable = true) {
+        const QString path = testing_support::WriteFile(bin + "/" + name, "#!/bin/sh\n" + body);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
+                                        (executable ? QFile::ExeOwner : QFile::Permissions()));
+        return path.toLocal8Bit();
+    };
+    script("xdg-mime", "echo viewer.desktop\n");
+    const QByteArray waits = "touch '" + started.toLocal8Bit() + "'\nwhile [ ! -e '" +
+                             gate.toLocal8Bit() + "' ]; do sleep 0.02; done\n";
+    const struct {
+        const char* name;
+        QByteArray viewer;  // "": no viewer at all
+        bool executable;
+        bool told;
+    } cases[] = {
+        {"stopped after it showed the file", waits + "exit 143\n", true, false},
+        {"closed after it showed the file", waits + "exit 0\n", true, false},
+        {"not there", "", true, true},
+        {"cannot be started", waits + "exit 0\n", false, true},
+    };
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("PATH", (bin + ":/bin:/usr/bin").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", folder.path("data").toLocal8Bit());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(gate);
+        QFile::remove(started);
+        QFile::remove(bin + "/viewer");
+        const QByteArray viewer = (bin + "/viewer").toLocal8Bit();
+        if (!c.viewer.isEmpty())
+            script("viewer", c.viewer, c.executable);
+        testing_support::WriteFile(
+            folder.path("data/applications/viewer.desktop"),
+            "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + viewer + " %f\n");
+        script("xdg-open", "'" + viewer + "' \"$1\" && exit 0\nexit 4\n");
+        fakes.messageBox().clear();
+        platform::XdgShellService shell;
+        ASSERT_EQ(shell.open(file), 42);
+        // The viewer that started is given time to be seen before it ends.
+        QElapsedTimer waited;
+        waited.start();
+        while (c.executable && !c.viewer.isEmpty() && !QFile::exists(started) &&
+               waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (waited.restart(); waited.elapsed() < 500;)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testing_support::WriteFile(gate, "");
+        waited.restart();
+        while (platform::XdgShellService::openersWatched() > 0 && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(platform::XdgShellService::openersWatched(), 0);
+        const auto& shown = fakes.messageBox().shown();
+        if (!c.told) {
+            EXPECT_TRUE(shown.empty()) << fakes.messageBox().texts().join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].text.startsWith(file + " could not be opened.\n"));
+        EXPECT_TRUE(shown[0].text.endsWith("xdg-open ended with status 4."));
+    }
+    qputenv("PATH", path);
+    if (dataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A guide the desktop cannot show is answered as such, without a box of its own: the program
 // then shows its own help window.
 TEST(XdgShellTest, AHelpFileThatCannotBeShownIsAnsweredSoWithoutABox) {
@@ -289,13 +372,15 @@ TEST(XdgShellTest, AHelpFileTheOpenerFailsToShowIsShownInTheProgramsOwnWindow) {
 }
 
 TEST(XdgShellTest, UnreadableFile) {
-    testing_support::TempFolder folder;
-    const QString path = testing_support::WriteFile(folder.path("secret.txt"), "x");
-    ASSERT_TRUE(QFile::setPermissions(path, QFile::Permissions()));
-    QFile probe(path);
-    if (probe.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "permissions do not bind this user";
-    EXPECT_EQ(platform::XdgShellService().open(path), 5);
+    testing_support::RunUnprivileged(QString(), [&] {
+        testing_support::TempFolder folder;
+        const QString path = testing_support::WriteFile(folder.path("secret.txt"), "x");
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::Permissions()));
+        QFile probe(path);
+        if (probe.open(QIODevice::ReadOnly))
+            GTEST_SKIP() << "permissions do not bind this user";
+        EXPECT_EQ(platform::XdgShellService().open(path), 5);
+    });
 }
 
 }  // namespace

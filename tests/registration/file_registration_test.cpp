@@ -660,6 +660,36 @@ TEST_F(FileSelectionTest, AtALargeFontTheDialogFitsTheScreenAndScrolls) {
     EXPECT_TRUE(okInside);
 }
 
+// However little the screen holds, the file list keeps five rows in sight: what does not fit
+// then scrolls.
+TEST_F(FileSelectionTest, AtALargeFontTheFileListKeepsFiveRows) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    for (int i = 0; i < 8; ++i)
+        file(e + QStringLiteral("/docs/%1.txt").arg(i));
+    state.FileDialogPlace.LastFolder = e + "/docs";
+    const QFont font = QApplication::font();
+    QFont larger = font;
+    larger.setPointSizeF(font.pointSizeF() * 1.5);
+    QApplication::setFont(larger);
+    int rowsInSight = -1;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* chosen = QApplication::activeModalWidget();
+        if (!chosen || chosen->objectName() != "SelFileList")
+            return;
+        watch.stop();
+        auto* list = chosen->findChild<QTreeWidget*>("FileListView");
+        if (list && list->topLevelItemCount() > 0)
+            rowsInSight = list->viewport()->height() / list->sizeHintForRow(0);
+        static_cast<QDialog*>(chosen)->reject();
+    });
+    watch.start();
+    child<QPushButton>("cmdESelectDocuments")->click();
+    QApplication::setFont(font);
+    EXPECT_GE(rowsInSight, 5);
+}
+
 TEST_F(FileSelectionTest, ListsTheUnregisteredFilesAndOkTakesThemAllWithOneWarning) {
     const QString e = addDrive("e", DriveType::Fixed, "LONGER THAN 11");
     for (const char* name : {"a.txt", "A.TXT", "b.txt", "c.txt"})
@@ -910,6 +940,143 @@ TEST_F(FileSelectionTest, TheOpenCatalogueAndItsJournalAreNotOffered) {
 
 // Alt+D, the mnemonic of Select Document, opens the dialog while the key is handled, as a click
 // does, not after the tenth of a second for which Qt otherwise shows the button pressed.
+// A folder picked in the folder list (clicked, or moved to with the arrows) and OK: OK takes
+// that folder and its files, and the page can register them.
+TEST_F(FileSelectionTest, OkTakesTheFolderPickedInTheFolderList) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    QDir().mkpath(e + "/docs");
+    file(e + "/docs/photos/a.jpg");
+    file(e + "/docs/photos/b.jpg");
+    state.FileDialogPlace.LastFolder = e + "/docs";
+    selection();
+    EXPECT_EQ(chooser->listedFiles(), QStringList());
+    labelBox()->setEditText("Letters");
+    auto* folders = in<FolderList>("DirList");
+    const QList<QListWidgetItem*> photos = folders->findItems("photos", Qt::MatchEndsWith);
+    ASSERT_EQ(photos.size(), 1);
+    folders->setCurrentItem(photos[0]);
+    ASSERT_TRUE(in<QPushButton>("OK")->isEnabled());
+    pressOk();
+
+    EXPECT_EQ(chooser->result(), QDialog::Accepted);
+    EXPECT_EQ(pageText("txtEPath"), e + "/docs/photos");
+    EXPECT_EQ(pageText("txtEName"), "a.jpg, b.jpg");
+    EXPECT_EQ(chosenNames(), QStringList({"a.jpg", "b.jpg"}));
+    EXPECT_TRUE(child<QPushButton>("cmdEAdd")->isEnabled());
+    EXPECT_EQ(state.FileDialogPlace.LastFolder, e + "/docs/photos");
+}
+
+// Enter presses OK while OK can be pressed, wherever the focus is, as in any dialog; in the
+// folder list it opens the folder, as a double click does, and presses nothing.
+TEST_F(FileSelectionTest, EnterPressesOkAndOpensAFolderInTheFolderList) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    file(e + "/docs/a.txt");
+    file(e + "/docs/sub/b.txt");
+    state.FileDialogPlace.LastFolder = e + "/docs";
+    selection();
+    chooser->show();
+    auto* folders = in<FolderList>("DirList");
+    auto* files = in<QTreeWidget>("FileListView");
+
+    QTest::keyClick(files, Qt::Key_Return);
+    EXPECT_TRUE(chooser->isVisible()) << "OK waits for a label";
+    labelBox()->setEditText("Letters");
+    folders->setFocus();
+    folders->setCurrentItem(folders->findItems("sub", Qt::MatchEndsWith).value(0));
+    QTest::keyClick(folders, Qt::Key_Return);
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_EQ(folders->path(), e + "/docs/sub");
+    EXPECT_EQ(chooser->listedFiles(), QStringList({"b.txt"}));
+
+    files->setFocus();
+    files->setCurrentItem(files->topLevelItem(0));
+    QTest::keyClick(files, Qt::Key_Return);
+    EXPECT_EQ(chooser->result(), QDialog::Accepted);
+    EXPECT_EQ(chosenNames(), QStringList({"b.txt"}));
+}
+
+// A medium without a label file is given no label recorded for another medium: the label box
+// asks for one, with the known labels in its list.
+TEST_F(FileSelectionTest, AStickWithoutALabelFileIsGivenNoLabelOfAnotherMedium) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    file(e + "/docs/a.txt");
+    const QString f = addDrive("f", DriveType::Removable, "BLUESTICK");
+    file(f + "/b.txt");
+    add("Electronic Files", "old", "Cab\\", {{"VolName", "DATA"}, {"Label", "Laptop disk"}});
+    state.FileDialogPlace.LastFolder = e + "/docs";
+    selection();
+    auto* drives = in<QComboBox>("DriveList");
+    drives->setCurrentIndex(drives->findData(f));
+
+    EXPECT_EQ(volumeBox()->text(), "BLUESTICK");
+    EXPECT_EQ(labelBox()->currentText(), "<Enter Label>");
+    EXPECT_EQ(labelBox()->findText("Laptop disk"), 0) << "offered in the list";
+    EXPECT_TRUE(labelBox()->isEnabled());
+    EXPECT_FALSE(in<QPushButton>("OK")->isEnabled());
+}
+
+// Files left out because they are registered are counted under the list, and while OK cannot
+// be pressed the dialog says what it waits for.
+TEST_F(FileSelectionTest, TheDialogSaysWhatOkWaitsForAndHowManyFilesAreRegistered) {
+    const QString e = addDrive("e", DriveType::Fixed, "DATA");
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        file(e + "/docs/" + name);
+    registerPath(e + "/docs/a.txt", "a.txt");
+    registerPath(e + "/docs/b.txt", "b.txt");
+    state.FileDialogPlace.LastFolder = e + "/docs";
+    selection();
+    auto* ok = in<QPushButton>("OK");
+    auto* waits = in<QLabel>("lblOkWaits");
+    EXPECT_EQ(chooser->listedFiles(), QStringList({"c.txt"}));
+    EXPECT_EQ(in<QLabel>("lblRegisteredFiles")->text(),
+              "2 files of this folder are registered already and not listed.");
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_EQ(waits->text(),
+              "OK waits: select the files to register, and type or choose the medium's label.");
+
+    auto* files = in<QTreeWidget>("FileListView");
+    files->setCurrentItem(files->topLevelItem(0));
+    EXPECT_EQ(waits->text(), "OK waits: type or choose the medium's label.");
+    labelBox()->setEditText("Letters");
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_EQ(waits->text(), "");
+
+    // A folder with none registered says nothing of them.
+    auto* folders = in<FolderList>("DirList");
+    file(e + "/other/d.txt");
+    folders->setPath(e + "/other");
+    EXPECT_EQ(in<QLabel>("lblRegisteredFiles")->text(), "");
+}
+
+// Put on the "Select Document" button by the page, the focus shows there as the keyboard's
+// focus does (the frame that tells where it is), and Enter, like Space, presses the button.
+TEST_F(FileSelectionTest, TheSelectDocumentButtonTakesEnterAndSpaceAndShowsItsFocus) {
+    QApplication::setActiveWindow(dialog.get());
+    selectTab(kLinksTab);
+    selectTab(kFilesTab);
+    QCoreApplication::processEvents();
+    auto* button = child<QPushButton>("cmdESelectDocuments");
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_TRUE(dialog->testAttribute(Qt::WA_KeyboardFocusChange)) << "the focus frame is drawn";
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        bool opened = false;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* chosen = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!chosen || chosen->objectName() != "SelFileList")
+                return;
+            opened = true;
+            chosen->reject();
+        });
+        watch.start();
+        QTest::keyClick(button, key);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(rowsOf("Electronic Files").recordCount(), 0);
+    }
+}
+
 TEST_F(FileSelectionTest, TheMnemonicOpensTheDialogAtOnce) {
     QApplication::setActiveWindow(dialog.get());
     QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 #include "session/shared_connection.h"
 #include "support/fake_message_box.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -141,26 +142,30 @@ TEST_F(CreateDbTest, EveryNameTheFileSystemTakesCanBeMadeAndAFailureSaysWhy) {
 // A file that could not be removed before (the folder cannot be written) stays at the path: the
 // caller learns that no new file was made, and the box says why.
 TEST_F(CreateDbTest, CreatingInAReadOnlyFolderFailsSaysWhyAndLeavesTheOldFile) {
-    const QString sub = folder.path("locked");
-    ASSERT_TRUE(QDir().mkdir(sub));
-    const QString path = testing_support::MakeCatalogue(sub + "/old.vyx");
-    const QByteArray before = bytesOf(path);
-    ASSERT_TRUE(QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner));
-    struct Restore {
-        QString folder;
-        ~Restore() {
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-    } restore{sub};
-    if (::access(QFile::encodeName(sub).constData(), W_OK) == 0)
-        GTEST_SKIP() << "this user writes into any folder";
+    testing_support::RunUnprivileged(folder.root(), [&] {
+        const QString sub = folder.path("locked");
+        ASSERT_TRUE(QDir().mkdir(sub));
+        const QString path = testing_support::MakeCatalogue(sub + "/old.vyx");
+        const QByteArray before = bytesOf(path);
+        ASSERT_TRUE(QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner));
+        struct Restore {
+            QString folder;
+            ~Restore() {
+                QFile::setPermissions(folder,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+        } restore{sub};
+        if (::access(QFile::encodeName(sub).constData(), W_OK) == 0)
+            GTEST_SKIP() << "this user writes into any folder";
 
-    EXPECT_FALSE(CatalogueFiles(state).createDB(path));
-    EXPECT_EQ(fakes.messageBox().texts(),
-              QStringList({"Error # 3051 at line  . The database can't be written: the folder '" +
-                           sub + "' is read-only. . reported by Engine.DBEngine"}));
-    EXPECT_EQ(bytesOf(path), before);
-    EXPECT_EQ(state.CurrentDb, nullptr);
+        EXPECT_FALSE(CatalogueFiles(state).createDB(path));
+        EXPECT_EQ(
+            fakes.messageBox().texts(),
+            QStringList({"Error # 3051 at line  . The database can't be written: the folder '" +
+                         sub + "' is read-only. . reported by Engine.DBEngine"}));
+        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_EQ(state.CurrentDb, nullptr);
+    });
 }
 
 TEST_F(CreateDbTest, CreatingOverTheCurrentFileReplacesItAndKeepsItCurrent) {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace testing_support {
+
+// Runs `body` as a user whom file permissions bind, so that a test of a folder or file the user
+// may not write or read tests something whoever runs it. A user other than root runs it in
+// place. Root (as in CI, where permissions bind nobody) runs it in a child process that has
+// given `folder` and everything in it to the unprivileged user "nobody" and become that user;
+// the failures the child meets, and a skip, are the calling test's. An empty `folder` gives
+// nothing away: the body makes its files as that user.
+void RunUnprivileged(const QString& folder, const std::function<void()>& body);
+
+}  // namespace testing_support
