@@ -9,7 +9,7 @@
 #include "platform/services.h"
 #include "platform/trash_check.h"
 #include "session/app_state.h"
-#include "views/media_checks.h"
+#include "views/item_file_reach.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,10 +24,6 @@
 #include <utility>
 
 namespace {
-
-bool isThere(const QString& path) {
-    return !path.isEmpty() && !ExistingFilePath(path).isEmpty();
-}
 
 QString keptReport(const SubtreeRow& item, const QString& path, const QString& why) {
     return item.container + item.name + QStringLiteral(" was not deleted: its file ") + path + why;
@@ -97,31 +93,40 @@ std::optional<QString> ReachRegisteredFile(const AppState& state, const SubtreeR
         return std::nullopt;
     }
     const QString resolved = ResolveItemPath(state.CurrentDbPath, item.filePath);
-    switch (CatalogueOwnFiles(state.CurrentDbPath).kindOf(resolved)) {
-        case CatalogueOwnFiles::Kind::Catalogue:
-            reports << keptReport(item, resolved, QStringLiteral(" is the open catalogue."));
-            return std::nullopt;
-        case CatalogueOwnFiles::Kind::Companion:
-            reports << keptReport(item, resolved,
-                                  QStringLiteral(" is one of the open catalogue's own files."));
-            return std::nullopt;
-        case CatalogueOwnFiles::Kind::None:
-            break;
-    }
-    if (isThere(resolved))
-        return resolved;
-    if (resolved.isEmpty() || !MediumMayBeAway(resolved, item.storeType, item.volName)) {
-        reports << FileMissingReport(item, resolved.isEmpty() ? item.filePath : resolved);
+    const CatalogueOwnFiles ownFiles(state.CurrentDbPath);
+    const auto isOwnFile = [&](const QString& path) {
+        switch (ownFiles.kindOf(path)) {
+            case CatalogueOwnFiles::Kind::Catalogue:
+                reports << keptReport(item, path, QStringLiteral(" is the open catalogue."));
+                return true;
+            case CatalogueOwnFiles::Kind::Companion:
+                reports << keptReport(item, path,
+                                      QStringLiteral(" is one of the open catalogue's own files."));
+                return true;
+            case CatalogueOwnFiles::Kind::None:
+                break;
+        }
+        return false;
+    };
+    if (isOwnFile(resolved))
+        return std::nullopt;
+    if (resolved.isEmpty()) {
+        reports << FileMissingReport(item, item.filePath);
         return std::nullopt;
     }
-    if (!LocateMedia(resolved, item.label, item.volName, item.storeType))
+    const std::optional<QString> reached = ReachItemFile(
+        resolved, {item.volName, item.label, item.storeType}, MountPrompt::WhenTheMediumMayBeAway);
+    if (!reached)
         return std::nullopt;
     // The medium may be the right one and still not hold the file.
-    if (!isThere(resolved)) {
+    if (reached->isEmpty()) {
         reports << FileMissingReport(item, resolved);
         return std::nullopt;
     }
-    return resolved;
+    // Found on its medium mounted elsewhere, where the catalogue may lie too.
+    if (*reached != resolved && isOwnFile(*reached))
+        return std::nullopt;
+    return reached;
 }
 
 DeletePlan WithoutSharedFiles(engine::Database& db, const AppState& state, DeletePlan plan,
