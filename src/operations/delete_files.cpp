@@ -54,10 +54,13 @@ std::optional<FileId> fileOf(const QString& path) {
 // reaches a file through links whose names nothing in the file tells, so every file item's
 // stored path is looked at, in one pass of the table's file rows for the whole delete (never
 // once per file), each path resolved and looked up on disk once. Keyed by the file reached,
-// valued by the item's container and name.
+// valued by the item's container and name. `movedFrom` holds the stored paths, resolved, of
+// files found on their medium mounted at another place: an item whose stored path is one of
+// them reaches the file found for it, as opening it would.
 std::map<FileId, QString> itemsReaching(engine::Database& db, const AppState& state,
                                         const std::set<FileId>& files,
-                                        const QSet<std::int32_t>& deleted) {
+                                        const QSet<std::int32_t>& deleted,
+                                        const QHash<QString, FileId>& movedFrom) {
     std::map<FileId, QString> found;
     db.forEachRow(
         // The type written into the query, so that the engine reads the file rows through the
@@ -73,7 +76,9 @@ std::map<FileId, QString> itemsReaching(engine::Database& db, const AppState& st
             const QString path = ResolveItemPath(state.CurrentDbPath, row.column(1).toString());
             if (path.isEmpty())
                 return;
-            const auto reached = fileOf(path);
+            const auto moved = movedFrom.constFind(path);
+            const std::optional<FileId> reached =
+                moved != movedFrom.cend() ? std::optional<FileId>(*moved) : fileOf(path);
             if (!reached || !files.count(*reached) || found.count(*reached))
                 return;
             found.emplace(*reached, row.column(2).toString() + row.column(3).toString());
@@ -142,11 +147,16 @@ DeletePlan WithoutSharedFiles(engine::Database& db, const AppState& state, Delet
     DeletePlan result = std::move(plan);
     result.files.clear();
     std::set<FileId> reached;
+    QHash<QString, FileId> movedFrom;
     for (const PlannedFile& file : files) {
-        if (const auto id = fileOf(file.path))
+        if (const auto id = fileOf(file.path)) {
             reached.insert(*id);
+            const QString stored = ResolveItemPath(state.CurrentDbPath, file.item.filePath);
+            if (stored != file.path)
+                movedFrom.insert(stored, *id);
+        }
     }
-    const std::map<FileId, QString> staying = itemsReaching(db, state, reached, deleted);
+    const std::map<FileId, QString> staying = itemsReaching(db, state, reached, deleted, movedFrom);
     for (const PlannedFile& file : files) {
         const QString entry = entryOf(file.path);
         if (taken.contains(entry))

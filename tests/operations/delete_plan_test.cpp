@@ -764,6 +764,25 @@ TEST_F(DeletePlanTest, AFileOnItsMediumMountedElsewhereGoesFromThere) {
     }
 }
 
+// Another item registered from the stick where it was mounted then reaches the file where the
+// stick is mounted now, as opening it would: the file stays with it.
+TEST_F(DeletePlanTest, AFileOnItsMediumMountedElsewhereThatAnotherItemNamesStaysWithIt) {
+    testing_support::MovedStick stick{folder};
+    testing_support::ScopedPlatform scoped{stick.paths, stick.volumes};
+    const QString there = stick.write("Holidays/img_2.jpg");
+    const engine::FieldValues medium = {
+        {"VolName", "BLUESTICK"}, {"Label", "Blue USB stick"}, {"StoreType", "Removable"}};
+    const QString registered = stick.registeredPath("Holidays/img_2.jpg");
+    const int item = file("Cab\\", "img_2.jpg", registered, medium);
+    const int other = file("Other\\", "holiday", registered, medium);
+    remove({entry(item, "Electronic Files")}, true);
+    EXPECT_TRUE(exists(item) && exists(other));
+    EXPECT_TRUE(QFile::exists(there));
+    EXPECT_EQ(reports, QStringList({"Cab\\img_2.jpg was not deleted: its file " + there +
+                                    " is also registered as Other\\holiday."}));
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
 // A catalogue from someone else may name any file: a delete that takes files says how many go
 // and lists every path under the box's details before anything is written, and names in the
 // question itself those that lie neither in the home folder nor on a removable medium, however
