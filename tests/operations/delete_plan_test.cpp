@@ -764,6 +764,21 @@ TEST_F(DeletePlanTest, AFileOnItsMediumMountedElsewhereGoesFromThere) {
     }
 }
 
+// The open catalogue may lie on the stick as well, reached where the stick is mounted now.
+TEST_F(DeletePlanTest, TheOpenCatalogueOnItsMediumMountedElsewhereStaysWithItsItem) {
+    testing_support::MovedStick stick{folder};
+    testing_support::ScopedPlatform scoped{stick.paths, stick.volumes};
+    const QString there = stick.pathNow("c.vyx");
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(there).constData()), 0);
+    const int item = file("Cab\\", "c.vyx", stick.registeredPath("c.vyx"),
+                          {{"VolName", "BLUESTICK"}, {"Label", "Blue USB stick"}});
+    remove({entry(item, "Electronic Files")}, true);
+    EXPECT_TRUE(exists(item));
+    EXPECT_TRUE(QFileInfo::exists(there));
+    EXPECT_EQ(reports, QStringList({"Cab\\c.vyx was not deleted: its file " + there +
+                                    " is the open catalogue."}));
+}
+
 // Another item registered from the stick where it was mounted then reaches the file where the
 // stick is mounted now, as opening it would: the file stays with it.
 TEST_F(DeletePlanTest, AFileOnItsMediumMountedElsewhereThatAnotherItemNamesStaysWithIt) {
