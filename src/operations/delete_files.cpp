@@ -9,7 +9,7 @@
 #include "platform/services.h"
 #include "platform/trash_check.h"
 #include "session/app_state.h"
-#include "views/media_checks.h"
+#include "views/item_file_reach.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,10 +24,6 @@
 #include <utility>
 
 namespace {
-
-bool isThere(const QString& path) {
-    return !path.isEmpty() && !ExistingFilePath(path).isEmpty();
-}
 
 QString keptReport(const SubtreeRow& item, const QString& path, const QString& why) {
     return item.container + item.name + QStringLiteral(" was not deleted: its file ") + path + why;
@@ -60,10 +56,13 @@ std::optional<FileId> fileOf(const QString& path) {
 // once per file), each path resolved and looked up on disk once. The deleted items are told
 // by their engine row numbers: by identifier, an item that another tool wrote as 12.6 or as a
 // number past 32 bits would be taken for item 13, and its file trashed under it. Keyed by the
-// file reached, valued by the item's container and name.
+// file reached, valued by the item's container and name. `movedFrom` holds the stored paths,
+// resolved, of files found on their medium mounted at another place: an item whose stored path
+// is one of them reaches the file found for it, as opening it would.
 std::map<FileId, QString> itemsReaching(engine::Database& db, const AppState& state,
                                         const std::set<FileId>& files,
-                                        const QSet<qint64>& deleted) {
+                                        const QSet<qint64>& deleted,
+                                        const QHash<QString, FileId>& movedFrom) {
     std::map<FileId, QString> found;
     db.forEachRow(
         // The type written into the query, so that the engine reads the file rows through the
@@ -78,7 +77,9 @@ std::map<FileId, QString> itemsReaching(engine::Database& db, const AppState& st
             const QString path = ResolveItemPath(state.CurrentDbPath, row.column(1).toString());
             if (path.isEmpty())
                 return;
-            const auto reached = fileOf(path);
+            const auto moved = movedFrom.constFind(path);
+            const std::optional<FileId> reached =
+                moved != movedFrom.cend() ? std::optional<FileId>(*moved) : fileOf(path);
             if (!reached || !files.count(*reached) || found.count(*reached))
                 return;
             found.emplace(*reached, row.column(2).toString() + row.column(3).toString());
@@ -98,31 +99,40 @@ std::optional<QString> ReachRegisteredFile(const AppState& state, const SubtreeR
         return std::nullopt;
     }
     const QString resolved = ResolveItemPath(state.CurrentDbPath, item.filePath);
-    switch (CatalogueOwnFiles(state.CurrentDbPath).kindOf(resolved)) {
-        case CatalogueOwnFiles::Kind::Catalogue:
-            reports << keptReport(item, resolved, QStringLiteral(" is the open catalogue."));
-            return std::nullopt;
-        case CatalogueOwnFiles::Kind::Companion:
-            reports << keptReport(item, resolved,
-                                  QStringLiteral(" is one of the open catalogue's own files."));
-            return std::nullopt;
-        case CatalogueOwnFiles::Kind::None:
-            break;
-    }
-    if (isThere(resolved))
-        return resolved;
-    if (resolved.isEmpty() || !MediumMayBeAway(resolved, item.storeType, item.volName)) {
-        reports << FileMissingReport(item, resolved.isEmpty() ? item.filePath : resolved);
+    const CatalogueOwnFiles ownFiles(state.CurrentDbPath);
+    const auto isOwnFile = [&](const QString& path) {
+        switch (ownFiles.kindOf(path)) {
+            case CatalogueOwnFiles::Kind::Catalogue:
+                reports << keptReport(item, path, QStringLiteral(" is the open catalogue."));
+                return true;
+            case CatalogueOwnFiles::Kind::Companion:
+                reports << keptReport(item, path,
+                                      QStringLiteral(" is one of the open catalogue's own files."));
+                return true;
+            case CatalogueOwnFiles::Kind::None:
+                break;
+        }
+        return false;
+    };
+    if (isOwnFile(resolved))
+        return std::nullopt;
+    if (resolved.isEmpty()) {
+        reports << FileMissingReport(item, item.filePath);
         return std::nullopt;
     }
-    if (!LocateMedia(resolved, item.label, item.volName, item.storeType))
+    const std::optional<QString> reached = ReachItemFile(
+        resolved, {item.volName, item.label, item.storeType}, MountPrompt::WhenTheMediumMayBeAway);
+    if (!reached)
         return std::nullopt;
     // The medium may be the right one and still not hold the file.
-    if (!isThere(resolved)) {
+    if (reached->isEmpty()) {
         reports << FileMissingReport(item, resolved);
         return std::nullopt;
     }
-    return resolved;
+    // Found on its medium mounted elsewhere, where the catalogue may lie too.
+    if (*reached != resolved && isOwnFile(*reached))
+        return std::nullopt;
+    return reached;
 }
 
 DeletePlan WithoutSharedFiles(engine::Database& db, const AppState& state, DeletePlan plan,
@@ -138,11 +148,16 @@ DeletePlan WithoutSharedFiles(engine::Database& db, const AppState& state, Delet
     DeletePlan result = std::move(plan);
     result.files.clear();
     std::set<FileId> reached;
+    QHash<QString, FileId> movedFrom;
     for (const PlannedFile& file : files) {
-        if (const auto id = fileOf(file.path))
+        if (const auto id = fileOf(file.path)) {
             reached.insert(*id);
+            const QString stored = ResolveItemPath(state.CurrentDbPath, file.item.filePath);
+            if (stored != file.path)
+                movedFrom.insert(stored, *id);
+        }
     }
-    const std::map<FileId, QString> staying = itemsReaching(db, state, reached, deleted);
+    const std::map<FileId, QString> staying = itemsReaching(db, state, reached, deleted, movedFrom);
     for (const PlannedFile& file : files) {
         const QString entry = entryOf(file.path);
         if (taken.contains(entry))

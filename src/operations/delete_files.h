@@ -17,9 +17,10 @@ class Database;
 }
 
 // Where the registered file of an item that is deleted with its file can be reached now: on
-// its drive, or, on a removable medium, once the user has mounted it. nullopt when it cannot
-// be reached, or when it is the open catalogue or one of its own files: the item is then kept,
-// and unless the user gave up on the medium the reason is added to `reports`.
+// its drive, on its medium mounted at another place, or, on a removable medium, once the user
+// has mounted it (ReachItemFile). nullopt when it cannot be reached, or when it is the open
+// catalogue or one of its own files: the item is then kept, and unless the user gave up on the
+// medium the reason is added to `reports`.
 std::optional<QString> ReachRegisteredFile(const AppState& state, const SubtreeRow& item,
                                            QStringList& reports);
 

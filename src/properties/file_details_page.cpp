@@ -7,6 +7,7 @@
 #include "properties/item_record.h"
 #include "properties/property_texts.h"
 #include "views/date_text.h"
+#include "views/mounted_medium.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -52,7 +53,15 @@ FileDetailsPage::FileDetailsPage(QWidget* parent)
 void FileDetailsPage::fill(const QString& catalogPath, const ItemRecord& record) {
     for (QLineEdit* box : {size_, modified_, created_, accessed_})
         box->clear();
-    const QString resolved = ResolveItemPath(catalogPath, record.text(QStringLiteral("FilePath")));
+    QString resolved = ResolveItemPath(catalogPath, record.text(QStringLiteral("FilePath")));
+    // The details are those of the file where it is reached now, as opening it would take it:
+    // on its medium mounted at another place too. Nothing is asked for here.
+    if (!resolved.isEmpty() && ExistingFilePath(resolved).isEmpty()) {
+        const auto elsewhere = FindMediumMountedElsewhere(
+            resolved, record.text(QStringLiteral("VolName")), record.text(QStringLiteral("Label")));
+        if (elsewhere && !elsewhere->file.isEmpty())
+            resolved = elsewhere->file;
+    }
     path_->setText(resolved);
     const QFileInfo file(resolved);
     if (!resolved.isEmpty() && file.isFile()) {

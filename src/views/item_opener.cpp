@@ -12,6 +12,7 @@
 #include "platform/shell_open.h"
 #include "session/app_state.h"
 #include "session/shared_connection.h"
+#include "views/item_file_reach.h"
 #include "views/item_list.h"
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
@@ -70,10 +71,12 @@ int openFile(AppState& state, engine::Database& db, const RowAsRead& read,
         const QVariant status = row[QStringLiteral("Status")];
         if (!status.isNull() && (status.toInt() & (file_state::Migrated | file_state::Archived)))
             return OpenMissingStored;
-        if (!LocateMedia(resolved, label, volume, text(row[QStringLiteral("StoreType")])))
-            return OpenDone;
     }
-    if (ExistingFilePath(resolved).isEmpty()) {
+    const std::optional<QString> reached = ReachItemFile(
+        resolved, {volume, label, text(row[QStringLiteral("StoreType")])}, MountPrompt::Always);
+    if (!reached)
+        return OpenDone;
+    if (reached->isEmpty()) {
         // Which file, and on which medium it was registered, so that the user can look for it.
         QStringList medium;
         if (!volume.isEmpty())
@@ -86,12 +89,13 @@ int openFile(AppState& state, engine::Database& db, const RowAsRead& read,
         MsgBox(told, MsgButtons::OK, MsgIcon::Critical);
         return OpenDone;
     }
-    if (!CheckMediaLabel(resolved, volume, label) &&
+    const QString& file = *reached;
+    if (!CheckMediaLabel(file, volume, label) &&
         MsgBox(QStringLiteral("Incorrect Volume Name and label.") + QStringLiteral("\r\n") +
                    QStringLiteral("Press \"OK\" to continue opening the document."),
                MsgButtons::OKCancel, MsgIcon::None) == MsgAnswer::Cancel)
         return OpenDone;
-    stamp(db, read, platform::ShellOpenFile(resolved, state.RefreshNeeded));
+    stamp(db, read, platform::ShellOpenFile(file, state.RefreshNeeded));
     return OpenDone;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/pointer.h"
 #include "platform/services.h"
 #include "session/app_state.h"
+#include "views/mounted_medium.h"
 #include "views/vol_name_and_label.h"
 
 #include <QDir>
@@ -25,6 +26,12 @@ bool sameName(const QString& a, const QString& b) {
 
 bool fileIsThere(const QString& path) {
     return !ExistingFilePath(path).isEmpty();
+}
+
+// After a prompt: the file is there, or its medium was mounted where the desktop mounts it
+// rather than where it was asked for.
+bool fileOrMediumCameUp(const QString& path, const QString& label, const QString& volume) {
+    return fileIsThere(path) || FindMediumMountedElsewhere(path, volume, label).has_value();
 }
 
 // Asks for the medium in one drive; true to look again, false when the user gave up.
@@ -147,7 +154,7 @@ bool LocateMedia(const QString& filePath, const QString& wantedMediaLabel,
         // no other drive can bring the file to this path. Ask for the medium at its mount point.
         const QString mountPoint = ExpectedMountPoint(filePath, drive->root, wantedVolumeName);
         for (;;) {
-            if (fileIsThere(filePath))
+            if (fileOrMediumCameUp(filePath, wantedMediaLabel, wantedVolumeName))
                 return true;
             platform::ProcessPendingEvents();
             if (!askToMount(mountPoint, wantedMediaLabel, wantedVolumeName))
@@ -181,7 +188,7 @@ bool LocateMedia(const QString& filePath, const QString& wantedMediaLabel,
             prompted = true;
             if (!askToMount(current, wantedMediaLabel, wantedVolumeName))
                 return false;
-            if (fileIsThere(filePath))
+            if (fileOrMediumCameUp(filePath, wantedMediaLabel, wantedVolumeName))
                 return true;
         }
         if (!prompted) {
@@ -189,7 +196,7 @@ bool LocateMedia(const QString& filePath, const QString& wantedMediaLabel,
             // mount the medium there or give up.
             if (!askToMount(ownDrive, wantedMediaLabel, wantedVolumeName))
                 return false;
-            if (fileIsThere(filePath))
+            if (fileOrMediumCameUp(filePath, wantedMediaLabel, wantedVolumeName))
                 return true;
         }
         from.clear();

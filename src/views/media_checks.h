@@ -21,7 +21,8 @@ bool MediumMayBeAway(const QString& filePath, const QString& storeType,
                      const QString& wantedVolumeName);
 
 // Asks the user to mount the medium of a missing file, drive after removable drive, until the
-// file is there (true) or the user gives up (false). When the path leads onto a drive that is
+// file is there or the medium is mounted at another place (true, see ReachItemFile) or the user
+// gives up (false). When the path leads onto a drive that is
 // not the item's medium (see MediumMayBeAway), the prompt names the folder where the medium is
 // to be mounted instead.
 bool LocateMedia(const QString& filePath, const QString& wantedMediaLabel,

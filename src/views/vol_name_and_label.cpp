@@ -6,11 +6,13 @@
 #include "platform/windows1252.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -61,6 +63,20 @@ QString labelFileText(const QByteArray& bytes) {
     return platform::FromWindows1252(bytes);
 }
 
+QString labelFileNotWrittenText(const QString& drive, int error) {
+    QString text = QStringLiteral("No label file could be written on the medium at ") + drive;
+    if (error != 0)
+        text += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+    return text +
+           QStringLiteral(
+               ".\r\nFiles registered from it are found only while it is "
+               "mounted at ") +
+           drive +
+           QStringLiteral(
+               "; mounted elsewhere it is not recognised, and its volume name alone tells it "
+               "from other media.");
+}
+
 }  // namespace
 
 QString LabelFilePath(const QString& drivePath) {
@@ -89,26 +105,37 @@ bool VolNameAndLabel::SplitVolumeAndLabel(const QString& text) {
     return true;
 }
 
-bool VolNameAndLabel::WriteLabelFile(const QString& drivePath) {
+bool VolNameAndLabel::WriteLabelFile(const QString& drivePath, int& error) {
     // Never over an existing file and never through a link; the file, and its name in the
     // drive's folder, are on disk before it counts as written.
     const QByteArray path = QFile::encodeName(LabelFilePath(drivePath));
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           S_IRUSR | S_IRGRP | S_IROTH);
-    if (fd < 0)
+    if (fd < 0) {
+        error = errno;
         return false;
+    }
     const QByteArray bytes = labelFileBytes(VolumeName + QLatin1Char(':') + MediaLabel);
     qsizetype done = 0;
     bool ok = true;
+    error = 0;
     while (ok && done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         ok = n > 0;
+        if (n < 0)
+            error = errno;
         done += n > 0 ? n : 0;
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
     if (!ok)
         ::unlink(path.constData());
     else
@@ -121,6 +148,22 @@ bool VolNameAndLabel::SetVyxVolAndlabel(const QString& drivePath, const QString&
     platform::VolumeService& volumes = platform::CurrentServices().volumes();
     const QString drive = platform::CurrentServices().paths().driveName(drivePath);
     bool result = false;
+    // A medium without its label file is told from others by its volume name alone and is not
+    // recognised where it is mounted next: the user is told when it could not be written, once
+    // a drive in a run, for files are registered again and again from a home folder on a root
+    // file system that only the administrator writes.
+    const auto writeLabelFile = [&] {
+        int error = 0;
+        if (WriteLabelFile(drivePath, error))
+            return true;
+        static QSet<QString> told;
+        if (!told.contains(drive)) {
+            told.insert(drive);
+            platform::MsgBox(labelFileNotWrittenText(drive, error), platform::MsgButtons::OK,
+                             platform::MsgIcon::Exclamation);
+        }
+        return false;
+    };
 
     if (InitializeVYXLabel(drivePath)) {
         if (sameName(wantedMediaLabel, MediaLabel) && sameName(wantedVolumeName, VolumeName)) {
@@ -138,13 +181,13 @@ bool VolNameAndLabel::SetVyxVolAndlabel(const QString& drivePath, const QString&
             using platform::DriveType;
             if (sameName(volume->name, wantedVolumeName)) {
                 if (volume->type != DriveType::CdRom)
-                    result = WriteLabelFile(drivePath);
+                    result = writeLabelFile();
             } else if (volume->name.isEmpty() && !wantedVolumeName.isEmpty()) {
                 if (volume->type == DriveType::Fixed)
-                    result = WriteLabelFile(drivePath);
+                    result = writeLabelFile();
                 else if (volume->type == DriveType::Removable &&
                          volumes.setVolumeLabel(drive, wantedVolumeName))
-                    result = WriteLabelFile(drivePath);
+                    result = writeLabelFile();
             }
         }
     }

@@ -17,14 +17,16 @@ class VolNameAndLabel {
     bool InitializeVYXLabel(const QString& drivePath);
 
     // Makes sure the medium carries a label file with the wanted names, writing one (and
-    // naming an unnamed removable volume) when it has none. True when its label file agrees
-    // with the wanted names. Afterwards VolumeName holds the drive's actual volume name.
+    // naming an unnamed removable volume) when it has none; one that cannot be written is said
+    // in a box. True when its label file agrees with the wanted names. Afterwards VolumeName
+    // holds the drive's actual volume name.
     bool SetVyxVolAndlabel(const QString& drivePath, const QString& wantedVolumeName,
                            const QString& wantedMediaLabel);
 
   private:
     bool SplitVolumeAndLabel(const QString& text);
-    bool WriteLabelFile(const QString& drivePath);
+    // False when no label file could be written, `error` then holding why (an errno value).
+    bool WriteLabelFile(const QString& drivePath, int& error);
 };
 
 // Where the label file of the medium of a path lies.

@@ -11,6 +11,7 @@
 #include "platform/linux_volumes.h"
 #include "platform/qt_message_box.h"
 #include "support/fake_platform.h"
+#include "support/moved_medium.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -707,6 +708,94 @@ TEST_F(DeletePlanTest, AFileOnAnUnmountedMediumIsAskedForAtItsMountPoint) {
               QStringList({"Please mount media on Drive: " + folder.path("media/me/DISK1") +
                            "\r\nLabel Name: Letters and Volume Name: DISK1"}));
     EXPECT_TRUE(reports.isEmpty()) << "the user gave up on the medium";
+}
+
+// A file registered from a stick mounted at one place goes from where the stick is mounted now
+// when the stick there carries the item's names; the user is asked to mount it only when no
+// medium of those names is mounted.
+TEST_F(DeletePlanTest, AFileOnItsMediumMountedElsewhereGoesFromThere) {
+    testing_support::MovedStick stick{folder};
+    testing_support::ScopedPlatform scoped{stick.paths, stick.volumes};
+    const QString below = "Holidays/img_2.jpg";
+    const QString prompt = "Please mount media on Drive: " + folder.path("media/a") +
+                           "\r\nLabel Name: Blue USB stick and Volume Name: BLUESTICK";
+    const struct {
+        const char* what;
+        QByteArray labelFile;
+        QString volumeName;
+        bool mounted;
+        bool onStick;
+        bool deleted;
+        QStringList told;
+        QStringList reported;
+    } cases[] = {
+        {"the same names", "BLUESTICK:Blue USB stick", "BLUESTICK", true, true, true, {}, {}},
+        {"another label", "BLUESTICK:Red stick", "BLUESTICK", true, true, false, {prompt}, {}},
+        {"another volume name", "BLUESTICK:Blue USB stick", "RED", true, true, false, {prompt}, {}},
+        {"not mounted", "BLUESTICK:Blue USB stick", "BLUESTICK", false, true, false, {prompt}, {}},
+        {"not on the stick",
+         "BLUESTICK:Blue USB stick",
+         "BLUESTICK",
+         true,
+         false,
+         false,
+         {},
+         {"Cab\\img_2.jpg was not deleted: its file " + stick.registeredPath(below) +
+          " cannot be found."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        stick.setLabelFile(c.labelFile);
+        stick.setVolumeName(c.volumeName);
+        stick.setMounted(c.mounted);
+        QFile::remove(stick.pathNow(below));
+        if (c.onStick)
+            stick.write(below);
+        const int item = file(
+            "Cab\\", "img_2.jpg", stick.registeredPath(below),
+            {{"VolName", "BLUESTICK"}, {"Label", "Blue USB stick"}, {"StoreType", "Removable"}});
+        fakes.messageBox().clear();
+        reports.clear();
+        remove({entry(item, "Electronic Files")}, true);
+        EXPECT_EQ(exists(item), !c.deleted);
+        EXPECT_EQ(QFile::exists(stick.pathNow(below)), c.onStick && !c.deleted);
+        EXPECT_EQ(fakes.messageBox().texts(), c.told);
+        EXPECT_EQ(reports, c.reported);
+    }
+}
+
+// The open catalogue may lie on the stick as well, reached where the stick is mounted now.
+TEST_F(DeletePlanTest, TheOpenCatalogueOnItsMediumMountedElsewhereStaysWithItsItem) {
+    testing_support::MovedStick stick{folder};
+    testing_support::ScopedPlatform scoped{stick.paths, stick.volumes};
+    const QString there = stick.pathNow("c.vyx");
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(there).constData()), 0);
+    const int item = file("Cab\\", "c.vyx", stick.registeredPath("c.vyx"),
+                          {{"VolName", "BLUESTICK"}, {"Label", "Blue USB stick"}});
+    remove({entry(item, "Electronic Files")}, true);
+    EXPECT_TRUE(exists(item));
+    EXPECT_TRUE(QFileInfo::exists(there));
+    EXPECT_EQ(reports, QStringList({"Cab\\c.vyx was not deleted: its file " + there +
+                                    " is the open catalogue."}));
+}
+
+// Another item registered from the stick where it was mounted then reaches the file where the
+// stick is mounted now, as opening it would: the file stays with it.
+TEST_F(DeletePlanTest, AFileOnItsMediumMountedElsewhereThatAnotherItemNamesStaysWithIt) {
+    testing_support::MovedStick stick{folder};
+    testing_support::ScopedPlatform scoped{stick.paths, stick.volumes};
+    const QString there = stick.write("Holidays/img_2.jpg");
+    const engine::FieldValues medium = {
+        {"VolName", "BLUESTICK"}, {"Label", "Blue USB stick"}, {"StoreType", "Removable"}};
+    const QString registered = stick.registeredPath("Holidays/img_2.jpg");
+    const int item = file("Cab\\", "img_2.jpg", registered, medium);
+    const int other = file("Other\\", "holiday", registered, medium);
+    remove({entry(item, "Electronic Files")}, true);
+    EXPECT_TRUE(exists(item) && exists(other));
+    EXPECT_TRUE(QFile::exists(there));
+    EXPECT_EQ(reports, QStringList({"Cab\\img_2.jpg was not deleted: its file " + there +
+                                    " is also registered as Other\\holiday."}));
+    EXPECT_TRUE(fakes.messageBox().shown().empty());
 }
 
 // A catalogue from someone else may name any file: a delete that takes files says how many go

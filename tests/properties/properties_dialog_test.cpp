@@ -1,5 +1,7 @@
 #include "properties_fixture.h"
 #include "support/damaged_files.h"
+#include "support/fake_platform.h"
+#include "support/moved_medium.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -558,6 +560,22 @@ TEST_F(PropertiesDialogTest, AnEntryWhoseRowIsGoneIsSaidToBeGone) {
                            "catalogue."}));
     EXPECT_TRUE(field(kept, "Description").isNull());
     EXPECT_FALSE(applyEnabled());
+}
+
+// The file details are those of the file where opening it would take it: on its medium mounted
+// at another place than the one it was registered from.
+TEST_F(PropertiesDialogTest, FileDetailsAreThoseOfTheFileOnItsMediumWhereverThatIsMounted) {
+    testing_support::MovedStick stick{folder};
+    testing_support::ScopedPlatform scoped{stick.paths, stick.volumes};
+    const QString there = stick.write("Holidays/img_2.jpg");
+    const int item = add("Electronic Files", "img_2.jpg", "Cab\\",
+                         {{"FilePath", stick.registeredPath("Holidays/img_2.jpg")},
+                          {"VolName", "BLUESTICK"},
+                          {"Label", "Blue USB stick"}});
+    open({item});
+    EXPECT_EQ(child<QLineEdit>("FilePath")->text(), there);
+    EXPECT_FALSE(child<QLineEdit>("FileSize")->text().isEmpty());
+    EXPECT_TRUE(fakes.messageBox().shown().empty()) << "nothing is asked for";
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using platform::DriveType;
 using platform::MsgAnswer;
 using platform::MsgButtons;
@@ -287,6 +289,51 @@ TEST_F(LabelFileTest, DecisionByTheDrivesNameAndType) {
     EXPECT_TRUE(fakes.messageBox().shown().empty());
     const QString fixed = folder.path("d0");
     EXPECT_EQ(bytesOf(fixed + "/vyx.lbl"), "DISK1:Lbl");
+}
+
+// Runs `call` as a user who does not own the temporary folder when the test runs as root, whom
+// no file permission stops.
+template <class Call>
+void asAnotherUser(Call&& call) {
+    constexpr unsigned kNobody = 65534;
+    const bool switched = ::geteuid() == 0 && ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
+    call();
+    if (switched) {
+        ASSERT_EQ(::seteuid(0), 0);
+        ASSERT_EQ(::setegid(0), 0);
+    }
+}
+
+// On a disk whose root this user cannot write no label file can be written: the user is told,
+// once a disk, what that means for finding the medium later.
+TEST_F(LabelFileTest, ALabelFileThatCannotBeWrittenIsSaidOnceADisk) {
+    const QString named = addDrive("d", DriveType::Fixed, "DATA");
+    const QString unnamed = addDrive("f", DriveType::Fixed, "");
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(named, readOnly));
+    ASSERT_TRUE(QFile::setPermissions(unnamed, readOnly));
+    asAnotherUser([&] {
+        for (int add = 0; add < 2; ++add) {
+            VolNameAndLabel label;
+            EXPECT_FALSE(label.SetVyxVolAndlabel(named + "/docs/a.doc", "DATA", "Letters"));
+        }
+        VolNameAndLabel label;
+        EXPECT_FALSE(label.SetVyxVolAndlabel(unnamed, "DISK", "Tax"));
+    });
+    EXPECT_FALSE(QFileInfo::exists(named + "/vyx.lbl"));
+    EXPECT_FALSE(QFileInfo::exists(unnamed + "/vyx.lbl"));
+    const auto& shown = fakes.messageBox().shown();
+    ASSERT_EQ(shown.size(), 2u);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const QString disk = i == 0 ? named : unnamed;
+        SCOPED_TRACE(disk.toStdString());
+        EXPECT_TRUE(shown[i].text.startsWith("No label file could be written on the medium at " +
+                                             disk + ": Permission denied.\r\n"))
+            << shown[i].text.toStdString();
+        EXPECT_TRUE(shown[i].text.contains("found only while it is mounted at " + disk +
+                                           "; mounted elsewhere it is not recognised"));
+        EXPECT_EQ(shown[i].icon, MsgIcon::Exclamation);
+    }
 }
 
 TEST_F(LabelFileTest, ExistingLabelFileIsComparedNeverRewritten) {

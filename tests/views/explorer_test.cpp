@@ -8,6 +8,7 @@
 #include "support/fake_message_box.h"
 #include "support/fake_platform.h"
 #include "support/item_list_rows.h"
+#include "support/moved_medium.h"
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
 #include "views/explorer_entry.h"
@@ -959,6 +960,91 @@ TEST_F(OpenerTest, AFileThatIsGoneIsNamedWithItsMedium) {
         EXPECT_EQ(OpenObject(state, file), OpenDone);
         EXPECT_EQ(fakes.messageBox().texts(), QStringList({c.told}));
     }
+}
+
+// Files registered from a stick mounted at one place, the stick now mounted at another.
+class MovedStickOpenerTest : public ExplorerTest {
+  protected:
+    int registered(const QString& below) {
+        if (!lastId)
+            add("Cabinet", "Cab", {});
+        return add("Electronic Files", below, "Cab\\",
+                   {{"FilePath", stick.registeredPath(below)},
+                    {"VolName", "BLUESTICK"},
+                    {"Label", "Blue USB stick"},
+                    {"StoreType", "Removable"}});
+    }
+    QDateTime lastAccessed(int id) {
+        return db().scalar("SELECT LastAccessed FROM Object WHERE ObjectID = ?", {id}).toDateTime();
+    }
+    QString mountPrompt() const {
+        return "Please mount media on Drive: " + folder.path("media/a") +
+               "\r\nLabel Name: Blue USB stick and Volume Name: BLUESTICK";
+    }
+    testing_support::MovedStick stick{folder};
+    std::shared_ptr<FakeShell> shell = std::make_shared<FakeShell>();
+    ScopedPlatform scoped{stick.paths, stick.volumes, shell};
+};
+
+// The medium is known by its label file and its volume name wherever it is mounted; the user is
+// asked to mount it only when no medium of those names is mounted.
+TEST_F(MovedStickOpenerTest, AFileIsOpenedOnItsMediumWhereverThatIsMounted) {
+    const QString below = "Holidays/img_2.jpg";
+    const QString there = stick.write(below);
+    const int file = registered(below);
+    const struct {
+        const char* what;
+        QByteArray labelFile;
+        QString volumeName;
+        bool mounted;
+        QStringList opened;
+        QStringList told;
+    } cases[] = {
+        {"the same names", "BLUESTICK:Blue USB stick", "BLUESTICK", true, {there}, {}},
+        {"the names in another case", "bluestick:BLUE usb STICK", "BlueStick", true, {there}, {}},
+        {"another label", "BLUESTICK:Red stick", "BLUESTICK", true, {}, {mountPrompt()}},
+        {"another volume name", "BLUESTICK:Blue USB stick", "REDSTICK", true, {}, {mountPrompt()}},
+        {"no label file", "", "BLUESTICK", true, {}, {mountPrompt()}},
+        {"not mounted", "BLUESTICK:Blue USB stick", "BLUESTICK", false, {}, {mountPrompt()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.labelFile.isEmpty())
+            QFile::remove(stick.newRoot + "/vyx.lbl");
+        else
+            stick.setLabelFile(c.labelFile);
+        stick.setVolumeName(c.volumeName);
+        stick.setMounted(c.mounted);
+        shell->opened.clear();
+        fakes.messageBox().clear();
+        db().execute("UPDATE Object SET LastAccessed = NULL");
+        EXPECT_EQ(OpenObject(state, file), OpenDone);
+        EXPECT_EQ(shell->opened, c.opened);
+        EXPECT_EQ(fakes.messageBox().texts(), c.told);
+        EXPECT_EQ(lastAccessed(file).isValid(), !c.opened.isEmpty());
+    }
+}
+
+TEST_F(MovedStickOpenerTest, AFileMissingOnItsMediumMountedElsewhereIsNotFoundWithoutAPrompt) {
+    const int file = registered("Holidays/img_3.jpg");
+    stick.write("Holidays/img_2.jpg");
+    EXPECT_EQ(OpenObject(state, file), OpenDone);
+    EXPECT_TRUE(shell->opened.isEmpty());
+    EXPECT_EQ(fakes.messageBox().texts(),
+              QStringList({"File not found: " + stick.registeredPath("Holidays/img_3.jpg") +
+                           "\r\nVolume Name: BLUESTICK, Label Name: Blue USB stick"}));
+}
+
+// The desktop mounts the stick where it mounts sticks, not where the prompt asked for it.
+TEST_F(MovedStickOpenerTest, AStickMountedElsewhereWhileThePromptIsUpIsTakenOnRetry) {
+    const QString there = stick.write("Holidays/img_2.jpg");
+    const int file = registered("Holidays/img_2.jpg");
+    stick.setMounted(false);
+    fakes.messageBox().whileNextShown([this] { stick.setMounted(true); });
+    fakes.messageBox().answer(platform::MsgAnswer::Retry);
+    EXPECT_EQ(OpenObject(state, file), OpenDone);
+    EXPECT_EQ(shell->opened, QStringList({there}));
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList({mountPrompt()}));
 }
 
 TEST_F(OpenerTest, OpenUsesTheSearchListWhileTheSearchWindowIsOpen) {
