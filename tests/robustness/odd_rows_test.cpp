@@ -5,6 +5,7 @@
 // the action's own refusal) or changes nothing outside the rows the user chose: the chosen row,
 // what lies beneath a chosen container, the master whose fields the Properties dialog shows,
 // and what a paste adds to its destination.
+#include "catalogue/date_value.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
@@ -69,6 +70,9 @@ constexpr const char* kDropObjectKeys =
 struct OddRow {
     const char* name;
     std::string sql;
+    // A date another tool stored in a form of its own: the chosen row keeps it as stored through
+    // every action, and a paste's copy bears the same date.
+    const char* keptDate = nullptr;
 };
 
 std::vector<OddRow> oddRows() {
@@ -109,6 +113,12 @@ std::vector<OddRow> oddRows() {
         {"date no date", insert + "(20, 20, 'Memo', 'when', 'Home\\', 'Notes', NULL, 'soon')"},
         {"status past 16 bits",
          insert + "(20, 20, 'Memo', 'nag', 'Home\\', 'Reminder', 99999, '2026-01-01 00:00:00')"},
+        {"date with a T",
+         insert + "(20, 20, 'Memo', 'T date', 'Home\\', 'Reminder', 0, '2026-06-01T09:00:00')",
+         "2026-06-01T09:00:00"},
+        {"bare date",
+         insert + "(20, 20, 'Memo', 'bare date', 'Home\\', 'Reminder', 16, '2026-05-02')",
+         "2026-05-02"},
     };
 }
 
@@ -321,6 +331,23 @@ TEST_F(OddRowsTest, EveryActionOnARowWrittenWithTheChecksOffIsRefusedOrReachesOn
                                                             QString::number(chosen.ObjectID) + "|");
                                  }),
                              others.end());
+            }
+            if (row.keptDate) {
+                auto db = engine::Database::open(path, DatabasePassword());
+                const QVariant kept = db->scalar(
+                    "SELECT CAST(ObjDate1 AS TEXT) FROM Object WHERE rowid = ?", {chosenRow});
+                if (!kept.isNull()) {
+                    EXPECT_EQ(kept.toString(), row.keptDate);
+                }
+                const engine::RowSet copies = db->openRecordset(
+                    "SELECT ObjDate1 FROM Object WHERE ObjectContainer = "
+                    "'Dest\\' AND rowid <> ?",
+                    {chosenRow});
+                EXPECT_EQ(copies.recordCount(), action.adds ? 1 : 0) << "a paste copies it";
+                for (const auto& copy : copies.rows()) {
+                    EXPECT_EQ(engine::StoredClockReading(copy[0]),
+                              engine::StoredClockReading(QString(row.keptDate)));
+                }
             }
             EXPECT_TRUE(others.isEmpty()) << others.join("\n").toStdString();
             reachedOthers += others.isEmpty() ? 0 : 1;
