@@ -1,5 +1,5 @@
-#include "properties_fixture.h"
 #include "catalogue/db_password.h"
+#include "properties_fixture.h"
 #include "support/damaged_files.h"
 
 #include <QApplication>

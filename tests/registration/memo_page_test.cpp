@@ -432,8 +432,8 @@ TEST_F(MemoPageTest, ADateTypedWithATwoDigitYearIsRegisteredInTheCenturyNearestT
         state.ShortDateFormat = c.shortFormat;
         choose("Reminder");
         dialog->show();
-        for (const auto& [box, typed] : {std::pair{"DTPicker1Date", c.start},
-                                         std::pair{"DTPicker2Date", c.end}}) {
+        for (const auto& [box, typed] :
+             {std::pair{"DTPicker1Date", c.start}, std::pair{"DTPicker2Date", c.end}}) {
             auto* picker = child<QDateEdit>(box);
             picker->setFocus();
             QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
