@@ -2,6 +2,8 @@
 
 #include "platform/local_time.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -63,6 +65,20 @@ QString formatted(const QDate& date, const QTime& time) {
     return text;
 }
 
+// The time of day of an ISO time text ("09", "09:00", "09:00:00", with a fraction), the zone
+// another tool may have written after it ("Z", "+02:00") left aside: the reading is the clock
+// time as written. Invalid when the text is none.
+QTime timeOfDay(QStringView text) {
+    if (text.endsWith(u'Z') || text.endsWith(u'z')) {
+        text.chop(1);
+    } else {
+        const qsizetype sign = std::max(text.lastIndexOf(u'+'), text.lastIndexOf(u'-'));
+        if (sign > 0)
+            text.truncate(sign);
+    }
+    return QTime::fromString(text.toString(), Qt::ISODate);
+}
+
 bool storable(const QDate& date) {
     return date.isValid() && date.year() >= 1 && date.year() <= 9999;
 }
@@ -87,7 +103,7 @@ StoredReading ReadStoredDate(QStringView text) {
 }
 
 QDateTime FromStoredDate(const QString& text) {
-    const StoredReading reading = ReadStoredDate(QStringView(text));
+    const StoredReading reading = StoredClockReadingOf(QStringView(text));
     if (!reading.isValid())
         return {};
     // A time that the clocks skip is kept as the reading it is, so that it is shown and written
@@ -103,21 +119,10 @@ QDateTime StoredClockReading(const QVariant& stored) {
     }
     if (stored.typeId() != QMetaType::QString)
         return {};
-    const QString text = stored.toString();
     // The stored form is the reading itself: no local date-time, which looks up the time zone,
     // is made of it.
-    const StoredReading reading = ReadStoredDate(QStringView(text));
-    if (reading.isValid())
-        return platform::ClockReading(reading.date, reading.time);
-    // Another ISO form (a bare date, a "T" between date and time), read as the reading it is.
-    const QDateTime other = QDateTime::fromString(text, Qt::ISODate);
-    if (other.isValid())
-        return platform::ClockReading(other.date(), other.time());
-    const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
-    const QTime time = QTime::fromString(text.mid(11), Qt::ISODate);
-    return text.size() > 10 && (text[10] == u'T' || text[10] == u' ')
-               ? platform::ClockReading(day, time)
-               : QDateTime();
+    const StoredReading reading = StoredClockReadingOf(QStringView(stored.toString()));
+    return reading.isValid() ? platform::ClockReading(reading.date, reading.time) : QDateTime();
 }
 
 StoredReading StoredClockReadingOf(QByteArrayView utf8) {
@@ -126,8 +131,40 @@ StoredReading StoredClockReadingOf(QByteArrayView utf8) {
     const StoredReading reading = ReadStoredDate(utf8);
     if (reading.isValid())
         return reading;
-    const QDateTime other = StoredClockReading(QVariant(QString::fromUtf8(utf8)));
-    return other.isValid() ? StoredReading{other.date(), other.time()} : StoredReading{};
+    return StoredClockReadingOf(QStringView(QString::fromUtf8(utf8)));
+}
+
+StoredReading StoredClockReadingOf(QStringView text) {
+    const StoredReading normal = ReadStoredDate(text);
+    if (normal.isValid())
+        return normal;
+    // A time of day alone (another tool's date without its day): no date, but its time can
+    // still be shown.
+    if (text.size() >= 3 && text[2] == u':')
+        return {QDate(), timeOfDay(text)};
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+        return {};
+    const int year = digits(text.utf16(), 4);
+    const int month = digits(text.utf16() + 5, 2);
+    const int day = digits(text.utf16() + 8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return {};
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return {};
+    // A bare date is the reading of its midnight, whether or not the clocks show it.
+    if (text.size() == 10)
+        return {date, QTime(0, 0)};
+    if (text[10] != u'T' && text[10] != u't' && text[10] != u' ')
+        return {};
+    const QStringView clock = text.mid(11);
+    const QTime time = timeOfDay(clock);
+    if (!time.isValid())
+        return {};
+    // "24:00" is the midnight that ends the day.
+    if (clock.startsWith(u"24"))
+        return {date.addDays(1), time};
+    return {date, time};
 }
 
 QVariant StoredFormOf(const QVariant& value) {

@@ -156,7 +156,11 @@ QVariant Statement::column(int i) const {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
             const QString value = QString::fromUtf8(text, sqlite3_column_bytes(stmt_, i));
             const char* decl = sqlite3_column_decltype(stmt_, i);
-            if (decl && std::strcmp(decl, "DATETIME") == 0) {
+            // Only the program's own form becomes a date-time: a text in another form is handed
+            // over as stored, so that a row read is compared and written back as it is; its
+            // date is read where it is used (StoredClockReading).
+            if (decl && std::strcmp(decl, "DATETIME") == 0 &&
+                ReadStoredDate(QStringView(value)).isValid()) {
                 const QDateTime when = FromStoredDate(value);
                 if (when.isValid())
                     return QVariant(when);

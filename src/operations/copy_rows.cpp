@@ -36,6 +36,20 @@ const int kDescription = int(kItemFields.indexOf(QStringLiteral("Description")))
 const int kCreator = int(kItemFields.indexOf(QStringLiteral("Creator")));
 const int kStoreType = int(kItemFields.indexOf(QStringLiteral("StoreType")));
 
+// A date another tool stored in another form than the program's is written in the program's,
+// which the file's checks take: the copy bears the same date.
+QVariantList inStoredForms(QVariantList values) {
+    for (const char* field : {"Modified", "ObjDate1", "ObjDate2", "RegisteredOn"}) {
+        QVariant& value = values[kItemFields.indexOf(QLatin1String(field))];
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        const QDateTime reading = engine::StoredClockReading(value);
+        if (reading.isValid())
+            value = reading;
+    }
+    return values;
+}
+
 // The rows are read and written through plain statements: an INSERT that selects from the
 // table it writes has the engine copy its source aside first, for every row. Each row's values
 // are read as it is copied, so a large tree is never held in memory whole: the subtree's
@@ -132,7 +146,7 @@ class Copier {
     }
 
     void copyItem(const QVariantList& values, const QString& target) {
-        db_.execute(itemSql_, QVariantList{ids_.take(), target} + values);
+        db_.execute(itemSql_, QVariantList{ids_.take(), target} + inStoredForms(values));
         ++outcome.rowsAdded;
     }
 

@@ -1,10 +1,13 @@
 #include "platform/typed_dates.h"
 
+#include "platform/clock.h"
+
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolTip>
 
@@ -56,7 +59,7 @@ class WholeDateTyping : public QObject {
                 return false;
             case Qt::Key_Backspace:
                 typed_.chop(1);
-                line->setText(typed_);
+                showTyped(*line);
                 return true;
             case Qt::Key_Escape:
                 typing_ = false;
@@ -74,11 +77,18 @@ class WholeDateTyping : public QObject {
             return false;
         }
         typed_ += key->text();
-        line->setText(typed_);
+        showTyped(*line);
         return true;
     }
 
   private:
+    // The box itself does not read the typed text: it would take a text of its own form as
+    // typed so far for a date, and a day the month lacks ("31.02.25") as the month's last day.
+    void showTyped(QLineEdit& line) {
+        const QSignalBlocker unread(line);
+        line.setText(typed_);
+    }
+
     void finish() {
         if (!typing_)
             return;
@@ -103,6 +113,40 @@ class WholeDateTyping : public QObject {
     QString typed_;
 };
 
+// Whether a date format writes the year with two digits ("yy", not "yyyy"); quoted text
+// aside.
+bool twoDigitYear(const QString& format) {
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        if (format[i] == u'\'') {
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == format[i])
+            ++run;
+        if (!quoted && format[i] == u'y' && run == 2)
+            return true;
+        i += run;
+    }
+    return false;
+}
+
+// A date read with a two-digit year, which Qt puts in the 1900s, in the century that keeps it
+// nearest today: "7/15/26" is 2026, not 1926.
+QDate nearestToday(const QDate& read) {
+    const QDate today = Now().date();
+    QDate nearest = read;
+    for (const int years : {100, 200}) {
+        const QDate moved = read.addYears(years);
+        if (moved.month() == read.month() && moved.day() == read.day() &&
+            qAbs(moved.daysTo(today)) < qAbs(nearest.daysTo(today)))
+            nearest = moved;
+    }
+    return nearest;
+}
+
 }  // namespace
 
 QDate DateTypedWhole(const QDateTimeEdit& box, const QString& text) {
@@ -121,7 +165,7 @@ QDate DateTypedWhole(const QDateTimeEdit& box, const QString& text) {
             continue;
         const QDate date = locale.toDate(typed, format);
         if (date.isValid())
-            return date;
+            return twoDigitYear(format) ? nearestToday(date) : date;
     }
     return QDate();
 }

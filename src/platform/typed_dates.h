@@ -9,7 +9,8 @@ namespace platform {
 
 // The date a text typed whole into a date box stands for: read in the box's own display
 // format, else in the locale's short or long date format, with the month by its name or its
-// number, else as yyyy-MM-dd; invalid when none reads it.
+// number, else as yyyy-MM-dd; invalid when none reads it. A two-digit year is taken in the
+// century that keeps the date nearest today (the program's clock).
 QDate DateTypedWhole(const QDateTimeEdit& box, const QString& text);
 
 // A date box edits its date a part at a time: a date typed over the whole selected text went

@@ -2,6 +2,7 @@
 
 #include "catalogue/engine_database.h"
 #include "catalogue/object_row.h"
+#include "views/date_text.h"
 
 namespace {
 
@@ -9,8 +10,8 @@ AnnotationRow rowOf(const std::vector<QVariant>& fields) {
     AnnotationRow row;
     row.asRead = AnnotationAsReadAt(fields);
     row.annoId = HeldIdentifier(row.asRead.annoId).value_or(0);
-    row.created = row.asRead.created.toDateTime();
-    row.modified = row.asRead.modified.toDateTime();
+    row.created = DateOf(row.asRead.created);
+    row.modified = DateOf(row.asRead.modified);
     row.text = row.asRead.text.isNull() ? QString() : row.asRead.text.toString();
     return row;
 }

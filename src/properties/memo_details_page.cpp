@@ -200,16 +200,24 @@ void MemoDetailsPage::showSaved(const ItemRecord& record) {
     startChanged_ = false;
     endChanged_ = false;
     const QDateTime unreadable = platform::ClockReading(kUnreadableDate, QTime(0, 0));
+    // Of a time stored without its day the time is shown; the day is shown as none.
+    const auto shownUnreadable = [&](const QVariant& value) {
+        const QTime time = value.typeId() == QMetaType::QString
+                               ? engine::StoredClockReadingOf(QStringView(value.toString())).time
+                               : QTime();
+        return time.isValid() ? platform::ClockReading(kUnreadableDate, time) : unreadable;
+    };
     QDateTime start = storedStart_;
     QDateTime end = storedEnd_;
     if (!start.isValid() && !startValue.isNull())
-        start = unreadable;
+        start = shownUnreadable(startValue);
     if (!end.isValid() && !endValue.isNull())
-        end = unreadable;
+        end = shownUnreadable(endValue);
     if (!start.isValid()) {
         const QDateTime now = platform::Now();
-        start = end.isValid() && end != unreadable ? end
-                                                   : platform::ClockReading(now.date(), now.time());
+        start = end.isValid() && end.date() != kUnreadableDate
+                    ? end
+                    : platform::ClockReading(now.date(), now.time());
     }
     if (!end.isValid())
         end = start;

@@ -1,6 +1,7 @@
 #include "properties/version_rows.h"
 
 #include "catalogue/engine_database.h"
+#include "views/date_text.h"
 
 #include <algorithm>
 
@@ -46,6 +47,6 @@ std::optional<VersionDetails> ReadVersion(engine::Database& db, std::int32_t mas
     if (rows.recordCount() == 0)
         return std::nullopt;
     const auto& row = rows.rows().front();
-    return VersionDetails{row[0].toDateTime(), textOf(row[1]), textOf(row[2]), textOf(row[3]),
+    return VersionDetails{DateOf(row[0]), textOf(row[1]), textOf(row[2]), textOf(row[3]),
                           textOf(row[4])};
 }

@@ -7,6 +7,7 @@
 #include "catalogue/object_row.h"
 #include "catalogue/own_row_writes.h"
 #include "catalogue/rows_as_read.h"
+#include "catalogue/stored_date_bounds.h"
 #include "catalogue/text_length.h"
 #include "platform/local_time.h"
 
@@ -394,11 +395,13 @@ void overduePass(engine::Database& db, bool reminder, const QString& type, const
     // to-do, by the "Rescheduled" that one of its copies may write to it first.
     const QVariantList repeating{repeat_code::Daily, repeat_code::Weekly, repeat_code::Monthly,
                                  repeat_code::Quarterly, repeat_code::Yearly};
-    QVariantList params{type, platform::PassedReadingsBelow(now)};
-    params << repeating;
+    const engine::StoredDateCondition ended = engine::StoredDatesUpTo(
+        QStringLiteral("Object.ObjDate2"), platform::PassedReadingsBelow(now));
+    QVariantList params{type};
+    params << ended.params << repeating;
     QString changeable;
     if (reminder) {
-        changeable = QStringLiteral("Object.FilePath IN (?, ?)");
+        changeable = QStringLiteral("Object.FilePath IS NULL OR Object.FilePath IN (?, ?)");
         params << kEmpty << reminder_status::Active;
     } else {
         changeable = QStringLiteral(
@@ -412,9 +415,9 @@ void overduePass(engine::Database& db, bool reminder, const QString& type, const
         QStringLiteral("SELECT Object.rowid, Object.ObjectID, Object.MasterID, Object.FilePath, "
                        "Object.Status, CAST(Object.ObjDate1 AS TEXT), CAST(Object.ObjDate2 AS "
                        "TEXT), Master.FilePath, Master.rowid FROM Object%1 WHERE Object.Type = ? "
-                       "AND Object.ObjDate2 < ? AND (Object.Status IN (?, ?, ?, ?, ?) OR "
+                       "AND %3 AND (Object.Status IN (?, ?, ?, ?, ?) OR "
                        "(Object.ObjectID = Object.MasterID AND (%2)))")
-            .arg(kMasterJoin, changeable),
+            .arg(kMasterJoin, changeable, ended.sql),
         params);
     const platform::ReadingsAgainst readings(now);
     for (const auto& row : rows.rows()) {
@@ -432,7 +435,9 @@ void overduePass(engine::Database& db, bool reminder, const QString& type, const
         const QVariant status = writer.statusOf(own, row[3]);
 
         if (ownMaster) {
-            if (reminder && isOneOf(status, {&kEmpty, &reminder_status::Active}))
+            // No status is the empty one wherever the rules do not tell them apart.
+            if (reminder &&
+                (status.isNull() || isOneOf(status, {&kEmpty, &reminder_status::Active})))
                 writer.write(master, reminder_status::Expired, true);
             else if (!reminder &&
                      (status.isNull() ||
@@ -461,14 +466,16 @@ void overduePass(engine::Database& db, bool reminder, const QString& type, const
 
 // The status that the pass over current rows gives an item of this status: a reminder with a
 // status other than "Active" and "Stopped" becomes "Active", a to-do that is "", "Late" or
-// "Rescheduled" becomes "Pending"; none for any other, which keeps its status.
+// "Rescheduled" becomes "Pending"; none for any other, which keeps its status. A reminder without
+// a status keeps it; a to-do without one is taken as "", which the rule does not tell it from.
 QString currentStatusFor(bool reminder, const QVariant& status) {
     if (reminder)
         return !status.isNull() &&
                        !isOneOf(status, {&reminder_status::Active, &reminder_status::Stopped})
                    ? reminder_status::Active
                    : QString();
-    return isOneOf(status, {&kEmpty, &todo_status::Late, &todo_status::Rescheduled})
+    return status.isNull() ||
+                   isOneOf(status, {&kEmpty, &todo_status::Late, &todo_status::Rescheduled})
                ? todo_status::Pending
                : QString();
 }
@@ -492,35 +499,42 @@ void makeCurrent(bool reminder, const PassRow& own, const PassRow& master, bool 
 
 void currentPass(engine::Database& db, bool reminder, const QString& type, const QDateTime& now,
                  StatusWriter& writer) {
-    QVariantList params{type, platform::ComingReadingsAbove(now)};
+    const engine::StoredDateCondition ending = engine::StoredDatesFrom(
+        QStringLiteral("Object.ObjDate2"), platform::ComingReadingsAbove(now));
+    QVariantList params{type};
+    params << ending.params;
     // A row changes here only by its own status (makeCurrent), and every write of this pass
     // gives the status that is current, which no rule here changes again. So while no write
     // before this pass gave a row another status than the one read, the rows whose status
     // stays are not read: a window opened on thousands of current items would otherwise read
     // and decide each of them to change nothing. The statuses are compared exactly, as the
-    // rules compare them (Null stays too). The rows are then taken by their ends: the index
-    // that holds the status answers the test without reading the table, and the plus keeps
-    // the engine from taking them by their starts instead.
+    // rules compare them (a reminder's Null stays too). The rows are then taken by their ends:
+    // the index that holds the status answers the test without reading the table, and the plus
+    // keeps the engine from taking them by their starts instead.
     QString staying;
-    QString start = QStringLiteral("Object.ObjDate1 < ?");
+    QString startColumn = QStringLiteral("Object.ObjDate1");
     if (!writer.changesAnything()) {
         if (reminder) {
             staying = QStringLiteral(" AND Object.FilePath COLLATE BINARY NOT IN (?, ?)");
             params << reminder_status::Active << reminder_status::Stopped;
         } else {
-            staying = QStringLiteral(" AND Object.FilePath COLLATE BINARY NOT IN (?, ?, ?, ?)");
+            staying = QStringLiteral(
+                " AND (Object.FilePath IS NULL OR Object.FilePath COLLATE BINARY NOT IN (?, ?, ?, "
+                "?))");
             params << todo_status::Pending << todo_status::InProgress << todo_status::Suspended
                    << todo_status::Completed;
         }
-        start = QStringLiteral("+") + start;
+        startColumn = QStringLiteral("+") + startColumn;
     }
-    params << platform::PassedReadingsBelow(now);
+    const engine::StoredDateCondition begun =
+        engine::StoredDatesUpTo(startColumn, platform::PassedReadingsBelow(now));
+    params << begun.params;
     const engine::RowSet rows = db.openRecordset(
         QStringLiteral("SELECT Object.rowid, Object.ObjectID, Object.MasterID, Object.FilePath, "
                        "CAST(Object.ObjDate1 AS TEXT), CAST(Object.ObjDate2 AS TEXT), "
                        "Master.FilePath, Master.rowid FROM Object%1 WHERE Object.Type = ? AND "
-                       "Object.ObjDate2 > ?%2 AND %3")
-            .arg(kMasterJoin, staying, start),
+                       "%4%2 AND %3")
+            .arg(kMasterJoin, staying, begun.sql, ending.sql),
         params);
     const platform::ReadingsAgainst readings(now);
     for (const auto& row : rows.rows()) {
@@ -658,17 +672,22 @@ QStringList DueTexts(engine::Database& db, const QString& type, const QDateTime&
                            "CASE WHEN %1 IS NULL THEN FilePath ELSE (SELECT Master.FilePath "
                            "FROM Object AS Master WHERE Master.rowid = %1) END")
                            .arg(MasterRowNumberOf(QStringLiteral("Object")));
+        const engine::StoredDateCondition begun =
+            engine::StoredDatesUpTo(QStringLiteral("ObjDate1"), platform::PassedReadingsBelow(now));
+        const engine::StoredDateCondition ending =
+            engine::StoredDatesFrom(QStringLiteral("ObjDate2"), platform::ComingReadingsAbove(now));
         const QString select =
             QStringLiteral(
                 "SELECT %1, CAST(ObjDate2 AS TEXT), %2, %3, CAST(ObjDate1 AS TEXT) FROM Object "
-                "WHERE Type = ? AND ObjDate1 < ?")
+                "WHERE Type = ? AND %4")
                 .arg(ShownTextSql(statusField), ShownTextSql(QStringLiteral("Description")),
-                     ShownTextSql(QStringLiteral("ObjectName")));
-        const engine::RowSet rows =
-            reminder ? db.openRecordset(select + QStringLiteral(" AND ObjDate2 > ?"),
-                                        {type, platform::PassedReadingsBelow(now),
-                                         platform::ComingReadingsAbove(now)})
-                     : db.openRecordset(select, {type, platform::PassedReadingsBelow(now)});
+                     ShownTextSql(QStringLiteral("ObjectName")), begun.sql);
+        QVariantList params{type};
+        params << begun.params;
+        if (reminder)
+            params << ending.params;
+        const engine::RowSet rows = db.openRecordset(
+            reminder ? select + QStringLiteral(" AND ") + ending.sql : select, params);
         const platform::ReadingsAgainst readings(now);
         for (const auto& row : rows.rows()) {
             // A date that is no date makes nothing due, whatever its text sorts as.

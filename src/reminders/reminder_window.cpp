@@ -274,11 +274,13 @@ void ReminderWindow::LoadReminderList() {
             std::int32_t id;
             QString name;
             ListDate start;
+            ListDate end;
             bool toActivate;
             qint64 rowNumber;
         };
         std::vector<ListedRow> listedRows;
         bool anyCurrent = false;
+        bool inEndOrder = true;
         const platform::ReadingsAgainst readings(now);
         const QByteArray active = reminder_status::Active.toUtf8();
         const QByteArray stopped = reminder_status::Stopped.toUtf8();
@@ -286,11 +288,9 @@ void ReminderWindow::LoadReminderList() {
             const engine::StoredReading start = engine::StoredClockReadingOf(row.utf8(4));
             if (!start.isValid() || !readings.passed(start.date, start.time))
                 return;
-            if (reminders) {
-                const engine::StoredReading end = engine::StoredClockReadingOf(row.utf8(5));
-                if (!end.isValid() || !readings.toCome(end.date, end.time))
-                    return;
-            }
+            const engine::StoredReading end = engine::StoredClockReadingOf(row.utf8(5));
+            if (reminders && (!end.isValid() || !readings.toCome(end.date, end.time)))
+                return;
             anyCurrent = true;
             // Masters only; an identifier that is no 32-bit whole number would stand for
             // another row.
@@ -298,8 +298,10 @@ void ReminderWindow::LoadReminderList() {
             if (!held || HeldIdentifier(row.column(1)) != held)
                 return;
             const QByteArrayView status = row.utf8(3);
+            const ListDate endDate = ListDateOf(end.date, end.time);
+            inEndOrder = inEndOrder && (listedRows.empty() || listedRows.back().end <= endDate);
             listedRows.push_back(
-                {*held, row.text(2), ListDateOf(start.date, start.time),
+                {*held, row.text(2), ListDateOf(start.date, start.time), endDate,
                  reminders && !status.isNull() && status != stopped && status != active,
                  row.integer(6)});
         };
@@ -307,6 +309,12 @@ void ReminderWindow::LoadReminderList() {
             ForEachCurrentReminderRow(*db, subType_, now, visit);
         else
             ForEachCurrentToDoRow(*db, subType_, now, todo_status::Completed, visit);
+        // The rows come in the order of their ends' texts, which is their order as readings
+        // unless another tool stored some in another form.
+        if (!inEndOrder) {
+            std::stable_sort(listedRows.begin(), listedRows.end(),
+                             [](const ListedRow& a, const ListedRow& b) { return a.end < b.end; });
+        }
         list_->clear();
         if (anyCurrent) {
             list_->setHeaderLabels({colHeader1_, colHeader2_, QStringLiteral("ID")});

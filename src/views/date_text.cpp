@@ -9,12 +9,9 @@
 
 QDateTime DateOf(const QVariant& value) {
     // A stored text is read as the engine reads a date column: Qt's own reading of text calls
-    // a time that the clocks skip no date.
-    if (value.typeId() == QMetaType::QString) {
-        const QDateTime stored = engine::FromStoredDate(value.toString());
-        if (stored.isValid())
-            return stored;
-    }
+    // a time that the clocks skip no date, and moves a bare date whose midnight they skip.
+    if (value.typeId() == QMetaType::QString)
+        return engine::FromStoredDate(value.toString());
     return value.toDateTime();
 }
 
@@ -74,11 +71,8 @@ ListDate ListDateOf(const QVariant& value) {
 ListDate ListDateOfStored(QByteArrayView utf8) {
     if (utf8.isNull())
         return kNoListDate;
-    const engine::StoredReading reading = engine::ReadStoredDate(utf8);
-    if (reading.isValid())
-        return ListDateOf(reading.date, reading.time);
-    // Another form of date that another tool wrote: read as the lists always read it.
-    return ListDateOf(QVariant(QString::fromUtf8(utf8)));
+    const engine::StoredReading reading = engine::StoredClockReadingOf(utf8);
+    return reading.isValid() ? ListDateOf(reading.date, reading.time) : kNoListDate;
 }
 
 QString DateText(ListDate when) {

@@ -1,10 +1,15 @@
 #include "views/search_query.h"
 
+#include "catalogue/date_value.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_statement.h"
 #include "catalogue/object_row.h"
 #include "catalogue/rows_as_read.h"
+#include "catalogue/stored_date_bounds.h"
 #include "catalogue/text_length.h"
+#include "views/date_text.h"
+
+#include <functional>
 
 #include <optional>
 
@@ -14,18 +19,23 @@ namespace {
 const QString kFields =
     QStringLiteral(
         "SELECT ObjectID, MasterID, ObjectType, %1, ObjectContainer, %2, %3, Status, "
-        "Published, Restored, Type, ObjDate1 FROM Object WHERE ")
+        "Published, Restored, Type, ObjDate1, CAST(Modified AS TEXT), CAST(RegisteredOn AS "
+        "TEXT) FROM Object WHERE ")
         .arg(ShownTextSql(QStringLiteral("ObjectName")),
              ShownTextSql(QStringLiteral("Description")),
              ShownTextSql(QStringLiteral("FilePath"), kShownPathLength));
 
 // Runs the search and keeps the masters of the wanted type, each read straight from the
 // statement: a search of a large catalogue may return many thousands of rows.
+// `found` decides a row the query returned; the query's own conditions may take in more.
 SearchResult collect(engine::Database& db, const QString& sql, const QVariantList& params,
-                     const QString& filterBy) {
+                     const QString& filterBy,
+                     const std::function<bool(const engine::Statement&)>& found = {}) {
     SearchResult result;
     const bool all = filterBy == QLatin1String("All");
     db.forEachRow(sql, params, [&](const engine::Statement& row) {
+        if (found && !found(row))
+            return;
         ++result.queried;
         // Masters only: a family is listed once.
         if (row.isNull(0) || row.isNull(1) || row.integer(0) != row.integer(1))
@@ -95,29 +105,30 @@ SearchResult SearchByDate(engine::Database& db, const QDateTime& from, const QDa
     // as ever: "+" keeps those indexes out of it.
     const QString type =
         limit.isEmpty() ? QStringLiteral("ObjectType") : QStringLiteral("+ObjectType");
-    const QString files =
-        QStringLiteral("(Modified >= ? AND Modified <= ? AND %1 = 'Electronic Files')").arg(type);
-    const QString memos =
-        QStringLiteral("(RegisteredOn >= ? AND RegisteredOn <= ? AND %1 = 'Memo')").arg(type);
-    const QString links =
-        QStringLiteral("(RegisteredOn >= ? AND RegisteredOn <= ? AND %1 = 'Internet Links')")
-            .arg(type);
-    QString condition;
-    int ranges = 1;
-    if (filterBy == object_type::ElectronicFiles) {
-        condition = files;
-    } else if (filterBy == object_type::Memo) {
-        condition = memos;
-    } else if (filterBy == object_type::InternetLinks) {
-        condition = links;
-    } else {
-        condition = QStringLiteral("(") + files + QStringLiteral(" OR ") + memos +
-                    QStringLiteral(" OR ") + links + QStringLiteral(")");
-        ranges = 3;
-    }
     QVariantList params;
-    for (int i = 0; i < ranges; ++i)
-        params << from << to;
+    // The bounds narrow the rows down; each row's date read as what it is decides (below).
+    const auto range = [&](const char* column, const char* objectType) {
+        const engine::StoredDateCondition after =
+            engine::StoredDatesFrom(QLatin1String(column), from);
+        const engine::StoredDateCondition before =
+            engine::StoredDatesUpTo(QLatin1String(column), to);
+        params << after.params << before.params;
+        return QStringLiteral("(%1 AND %2 AND %3 = '%4')")
+            .arg(after.sql, before.sql, type, QLatin1String(objectType));
+    };
+    QString condition;
+    if (filterBy == object_type::ElectronicFiles) {
+        condition = range("Modified", "Electronic Files");
+    } else if (filterBy == object_type::Memo) {
+        condition = range("RegisteredOn", "Memo");
+    } else if (filterBy == object_type::InternetLinks) {
+        condition = range("RegisteredOn", "Internet Links");
+    } else {
+        condition = QStringLiteral("(") + range("Modified", "Electronic Files") +
+                    QStringLiteral(" OR ") + range("RegisteredOn", "Memo") +
+                    QStringLiteral(" OR ") + range("RegisteredOn", "Internet Links") +
+                    QStringLiteral(")");
+    }
     QString sql = kFields + condition;
     if (!limit.isEmpty()) {
         sql += QStringLiteral(" AND ") + BeneathCondition(QStringLiteral("ObjectContainer"));
@@ -125,5 +136,22 @@ SearchResult SearchByDate(engine::Database& db, const QDateTime& from, const QDa
     } else {
         sql += QStringLiteral(" ORDER BY rowid");
     }
-    return collect(db, sql, params, filterBy);
+    // Both ends inclusive, to the second, the readings compared as the clocks read them (as the
+    // stored texts of the program's own form compare).
+    const auto toSecond = [](const QDateTime& when) {
+        const QTime time = when.time();
+        return ListDateOf(when.date(), QTime(time.hour(), time.minute(), time.second()));
+    };
+    const ListDate first = toSecond(from);
+    const ListDate last = toSecond(to);
+    return collect(db, sql, params, filterBy, [&](const engine::Statement& row) {
+        // The type as the query's condition compared it.
+        const int column =
+            row.text(2).compare(object_type::ElectronicFiles, Qt::CaseInsensitive) == 0 ? 12 : 13;
+        const engine::StoredReading stored = engine::StoredClockReadingOf(row.utf8(column));
+        if (!stored.isValid())
+            return false;
+        const ListDate when = ListDateOf(stored.date, stored.time);
+        return when >= first && when <= last;
+    });
 }

@@ -1,3 +1,4 @@
+#include "catalogue/db_password.h"
 #include "properties_fixture.h"
 #include "support/damaged_files.h"
 #include "support/fake_platform.h"
@@ -483,6 +484,22 @@ TEST_F(PropertiesDialogTest, ThePickersShowAnEarlyDateAsStoredAndNoDateForAnUnre
               QDateTime(QDate(1215, 6, 15), QTime(10, 0)));
     EXPECT_EQ(db().scalar("SELECT ObjDate2 FROM Object WHERE ObjectID = ?", {paper}).toString(),
               "2026-13-45 99:00:00");
+}
+
+// Another tool stored a time of day without its day: the time picker shows it, the date picker
+// no date, and other edits save without touching it.
+TEST_F(PropertiesDialogTest, ATimeStoredWithoutItsDayShowsItsTimeAndNoDate) {
+    const int paper = add("Memo", "Alarm", "Cab\\", {{"Type", "PaperDocs"}});
+    const auto another = engine::Database::open(path, DatabasePassword());
+    another->execute("PRAGMA ignore_check_constraints = ON");
+    another->execute("UPDATE Object SET ObjDate1 = '08:00:00' WHERE ObjectID = ?", {paper});
+    open({paper});
+    EXPECT_EQ(child<QTimeEdit>("DTPicker1Time")->time(), QTime(8, 0));
+    EXPECT_EQ(child<QDateEdit>("DTPicker1Date")->text().trimmed(), "");
+    description()->setPlainText("kept");
+    pressApply();
+    EXPECT_EQ(field(paper, "Description").toString(), "kept");
+    EXPECT_EQ(field(paper, "ObjDate1").toString(), "08:00:00");
 }
 
 // An entry whose row was deleted elsewhere after the dialog listed it: clicking it says so, and

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimeEdit>
 #include <QTreeWidget>
 
@@ -414,6 +415,37 @@ TEST_F(MemoPageTest, DateBoxesShowTheLongDateAndTakeTheShortOneWhileInUse) {
         focus(box, QEvent::FocusOut);
         EXPECT_EQ(box->displayFormat(), "d MMMM yyyy (dddd)");
         EXPECT_EQ(box->date(), now.date());
+    }
+}
+
+// Where the short date writes the year with two digits, a date typed whole into a date box is
+// taken in the century nearest today, and a reminder registered with it is stored so.
+TEST_F(MemoPageTest, ADateTypedWithATwoDigitYearIsRegisteredInTheCenturyNearestToday) {
+    const struct {
+        const char* shortFormat;
+        const char* start;
+        const char* end;
+    } cases[] = {{"M/d/yy", "7/15/26", "7/16/26"}, {"dd.MM.yy", "15.07.26", "16.07.26"}};
+    page().setLocation("Cab\\");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shortFormat);
+        state.ShortDateFormat = c.shortFormat;
+        choose("Reminder");
+        dialog->show();
+        for (const auto& [box, typed] :
+             {std::pair{"DTPicker1Date", c.start}, std::pair{"DTPicker2Date", c.end}}) {
+            auto* picker = child<QDateEdit>(box);
+            picker->setFocus();
+            QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(picker, &in);
+            QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(picker, QString::fromLatin1(typed));
+            QTest::keyClick(picker, Qt::Key_Tab);
+        }
+        name(QString::fromLatin1(c.shortFormat));
+        addButton()->click();
+        EXPECT_EQ(lastRow().value("ObjDate1").toDateTime().date(), QDate(2026, 7, 15));
+        EXPECT_EQ(lastRow().value("ObjDate2").toDateTime().date(), QDate(2026, 7, 16));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "platform/clock.h"
 #include "session/app_state.h"
@@ -9,6 +10,8 @@
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace testing_support {
 
@@ -42,6 +45,12 @@ class ReminderTest : public ::testing::Test {
         return db().scalar(QString("SELECT %1 FROM Object WHERE ObjectID = ?").arg(name), {id});
     }
     QString status(int id) { return field(id, "FilePath").toString(); }
+    // A connection of another tool, which writes with the schema's checks off.
+    std::unique_ptr<engine::Database> anotherTool() {
+        auto other = engine::Database::open(path, DatabasePassword());
+        other->execute("PRAGMA ignore_check_constraints = ON");
+        return other;
+    }
 
     QDateTime now{QDate(2026, 6, 1), QTime(9, 30, 0)};
     FakeServices fakes;

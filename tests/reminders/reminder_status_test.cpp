@@ -124,7 +124,8 @@ TEST_F(ReminderStatusTest, RescheduleAndStatusRules) {
          n.addDays(-3),
          n.addDays(-1),
          "Expired"},
-        {"overdue reminder without status keeps none",
+        // Where the rules do not tell no status from "", it is taken as "".
+        {"overdue reminder without status expires as an empty one does",
          "Reminder",
          n.addDays(-3),
          n.addDays(-1),
@@ -133,6 +134,16 @@ TEST_F(ReminderStatusTest, RescheduleAndStatusRules) {
          {},
          n.addDays(-3),
          n.addDays(-1),
+         "Expired"},
+        {"current reminder without status keeps none: only a present one becomes active",
+         "Reminder",
+         n.addDays(-3),
+         n.addDays(1),
+         kNoStatus,
+         0,
+         {},
+         n.addDays(-3),
+         n.addDays(1),
          kNoStatus},
         {"overdue in-progress to-do untouched",
          "ToDo",
@@ -154,7 +165,7 @@ TEST_F(ReminderStatusTest, RescheduleAndStatusRules) {
          n.addDays(-3),
          n.addDays(1),
          "Pending"},
-        {"current to-do without status stays without",
+        {"current to-do without status becomes pending as an empty one does",
          "ToDo",
          n.addDays(-3),
          n.addDays(1),
@@ -163,7 +174,7 @@ TEST_F(ReminderStatusTest, RescheduleAndStatusRules) {
          {},
          n.addDays(-3),
          n.addDays(1),
-         kNoStatus},
+         "Pending"},
         {"current reminder whose status is \"Active\" in other letters becomes active",
          "Reminder",
          n.addDays(-3),
@@ -429,6 +440,66 @@ TEST_F(ReminderStatusTest, DatesDeclaredAsPlainTextAreDates) {
     EXPECT_EQ(status(late), "Pending");
     EXPECT_EQ(GetDueReminders(state, path, "Reminder"), QStringList({"due", "begun"}));
     EXPECT_EQ(GetDueReminders(state, path, "ToDo"), QStringList({"Pending:- late"}));
+}
+
+// Another tool stored the dates in other ISO forms, which sort beside the program's own form by
+// their texts, not by their times ("T" after the blank): each is the moment it names, in the
+// passes as in the due lists.
+TEST_F(ReminderStatusTest, DatesInOtherFormsAreTheMomentsTheyName) {
+    const testing_support::ScopedTimeZone berlin("Europe/Berlin");
+    const struct {
+        const char* start;
+        const char* end;
+    } forms[] = {
+        {"2027-06-01T09:00:00", "2027-06-01T18:00:00"},
+        {"2027-06-01t09:00", "2027-06-01t18:00"},
+        {"2027-06-01 09:00", "2027-06-01 18:00:00.000"},
+        {"2027-06-01T09:00:00+02:00", "2027-06-01T18:00:00Z"},
+        {"2027-06-01", "2027-06-01T18"},
+        {"2027-05-31T24:00:00", "2027-06-01 18:00"},
+    };
+    const auto another = anotherTool();
+    for (const auto& form : forms) {
+        SCOPED_TRACE(std::string(form.start) + " - " + form.end);
+        const int reminder = addItem("Reminder", "r", {}, {}, "");
+        const int toDo = addItem("ToDo", "t", {}, {}, "");
+        for (const int id : {reminder, toDo}) {
+            another->execute("UPDATE Object SET ObjDate1 = ?, ObjDate2 = ? WHERE ObjectID = ?",
+                             {QString(form.start), QString(form.end), id});
+        }
+        const auto at = [&](int hour) {
+            now = QDateTime(QDate(2027, 6, 1), QTime(hour, 0));
+            UpdateReminderStatus(state, "Reminder");
+            UpdateReminderStatus(state, "ToDo");
+            return QStringList{status(reminder), status(toDo),
+                               GetDueReminders(state, path, "Reminder").join('|'),
+                               GetDueReminders(state, path, "ToDo").join('|')};
+        };
+        EXPECT_EQ(at(12), QStringList({"Active", "Pending", "r", "Pending:- t"})) << "on its day";
+        EXPECT_EQ(at(19), QStringList({"Expired", "Late", "", "Late:- t"})) << "after its end";
+        EXPECT_EQ(field(reminder, "ObjDate1").toString(), form.start) << "stored as it was";
+        db().execute("DELETE FROM Object WHERE ObjectID > 1");
+    }
+}
+
+// A bare date is the reading of its midnight, also on the day whose midnight the clocks skip
+// (Santiago goes from 00:00 to 01:00 on 5 September 2027): a daily reminder moved on from it
+// keeps that reading.
+TEST_F(ReminderStatusTest, ABareDateOnADayWithoutMidnightStaysAtMidnightWhenMovedOn) {
+    const testing_support::ScopedTimeZone santiago("America/Santiago");
+    const int id = addItem("Reminder", "r", {}, {}, "", 16);
+    anotherTool()->execute(
+        "UPDATE Object SET ObjDate1 = '2027-09-05', ObjDate2 = '2027-09-05 10:00:00' WHERE "
+        "ObjectID = ?",
+        {id});
+    now = QDateTime(QDate(2027, 9, 6), QTime(12, 0));
+    UpdateReminderStatus(state, "Reminder");
+    EXPECT_EQ(db().scalar("SELECT CAST(ObjDate1 AS TEXT) FROM Object WHERE ObjectID = ?", {id}),
+              "2027-09-07 00:00:00");
+    now = QDateTime(QDate(2027, 9, 10), QTime(12, 0));
+    UpdateReminderStatus(state, "Reminder");
+    EXPECT_EQ(db().scalar("SELECT CAST(ObjDate1 AS TEXT) FROM Object WHERE ObjectID = ?", {id}),
+              "2027-09-11 00:00:00");
 }
 
 // The pass over current rows decides each row by its own status, and a copy's decision reaches

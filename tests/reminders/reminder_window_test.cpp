@@ -177,9 +177,38 @@ TEST_F(ReminderWindowTest, TheRepeatedAutumnHourListsNoReminderThatExpiredInIt) 
     EXPECT_EQ(status(expired), "Expired");
 }
 
+// Dates another tool stored with a "T" are listed on their day, in the order of their ends as
+// times among the program's own form, in both windows.
+TEST_F(ReminderWindowTest, DatesStoredWithATAreListedOnTheirDayInTheOrderOfTheirEnds) {
+    now = QDateTime(QDate(2027, 6, 1), QTime(12, 0));
+    const struct {
+        const char* name;
+        const char* start;
+        const char* end;
+    } rows[] = {
+        {"own form, ends last", "2027-06-01 08:00:00", "2027-06-01 20:00:00"},
+        {"T form, ends first", "2027-06-01T09:00:00", "2027-06-01T18:00:00"},
+        {"own form, ends between", "2027-06-01 10:00:00", "2027-06-01 19:00:00"},
+        {"T form, not begun", "2027-06-01T13:00:00", "2027-06-01T18:00:00"},
+    };
+    const auto another = anotherTool();
+    for (const char* type : {"Reminder", "ToDo"}) {
+        for (const auto& row : rows) {
+            const int id = addItem(type, row.name, {}, {}, "");
+            another->execute("UPDATE Object SET ObjDate1 = ?, ObjDate2 = ? WHERE ObjectID = ?",
+                             {QString(row.start), QString(row.end), id});
+        }
+    }
+    const QStringList listed = {"T form, ends first", "own form, ends between",
+                                "own form, ends last"};
+    EXPECT_EQ(names(open(ReminderKind::Reminders)), listed);
+    EXPECT_EQ(names(open(ReminderKind::ToDoList)), listed);
+}
+
 TEST_F(ReminderWindowTest, ALateToDoIsListedWithTheEmptyStatusEntry) {
     addItem("ToDo", "late", now.addDays(-3), now.addDays(-1), "Late");
-    addItem("ToDo", "no status", now.addDays(-3), now.addDays(1), QVariant());
+    // Without an end the status update leaves it without status, and such a row is not listed.
+    addItem("ToDo", "no status", now.addDays(-3), QDateTime(), QVariant());
     addItem("ToDo", "done", now.addDays(-3), now.addDays(1), "Completed");
     ReminderWindow* window = open(ReminderKind::ToDoList);
     EXPECT_EQ(names(window), QStringList({"late"}));

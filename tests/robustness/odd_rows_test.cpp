@@ -7,6 +7,7 @@
 // opened, or the action's own refusal) or changes nothing outside the rows the user chose: the
 // chosen row, what lies beneath a chosen container, the master whose fields the Properties
 // dialog shows and its annotation, and what a paste adds to its destination.
+#include "catalogue/date_value.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
@@ -75,6 +76,9 @@ struct OddRow {
     const char* name;
     std::string sql;
     const char* chosen = "SELECT max(rowid) FROM Object";
+    // A date another tool stored in a form of its own: the chosen row keeps it as stored through
+    // every action, and a paste's copy bears the same date.
+    const char* keptDate = nullptr;
 };
 
 std::vector<OddRow> oddRows() {
@@ -121,6 +125,12 @@ std::vector<OddRow> oddRows() {
         {"master cycle", insert + "(303, 304, 'Memo', 'cycle a', 'Home\\', 'Notes', NULL, NULL); " +
                              insert +
                              "(304, 303, 'Memo', 'cycle b', 'Home\\', 'Notes', NULL, NULL)"},
+        {.name = "date with a T",
+         .sql = insert + "(20, 20, 'Memo', 'T date', 'Home\\', 'Reminder', 0, '2026-06-01T09:00:00')",
+         .keptDate = "2026-06-01T09:00:00"},
+        {.name = "bare date",
+         .sql = insert + "(20, 20, 'Memo', 'bare date', 'Home\\', 'Reminder', 16, '2026-05-02')",
+         .keptDate = "2026-05-02"},
     };
 }
 
@@ -429,6 +439,23 @@ OddRowsFigures actOnOddRows(testing_support::FakeServices& fakes,
                                                             QString::number(chosen.ObjectID) + "|");
                                  }),
                              others.end());
+            }
+            if (row.keptDate) {
+                auto db = engine::Database::open(path, DatabasePassword());
+                const QVariant kept = db->scalar(
+                    "SELECT CAST(ObjDate1 AS TEXT) FROM Object WHERE rowid = ?", {written.rowNumber});
+                if (!kept.isNull()) {
+                    EXPECT_EQ(kept.toString(), row.keptDate);
+                }
+                const engine::RowSet copies = db->openRecordset(
+                    "SELECT ObjDate1 FROM Object WHERE ObjectContainer = "
+                    "'Dest\\' AND rowid <> ?",
+                    {written.rowNumber});
+                EXPECT_EQ(copies.recordCount(), action.adds ? 1 : 0) << "a paste copies it";
+                for (const auto& copy : copies.rows()) {
+                    EXPECT_EQ(engine::StoredClockReading(copy[0]),
+                              engine::StoredClockReading(QString(row.keptDate)));
+                }
             }
             EXPECT_TRUE(others.isEmpty()) << others.join("\n").toStdString();
             figures.reachedOthers += others.isEmpty() ? 0 : 1;

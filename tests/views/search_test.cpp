@@ -237,6 +237,37 @@ TEST_F(SearchTest, ADateRangeWithinTheSpringGapFindsTheDatesStoredInIt) {
     EXPECT_EQ(found(window), QStringList({"2026-03-29 02:30:00", "2026-03-29 03:00:00"}));
 }
 
+// Another tool stored the dates in other ISO forms, which sort beside the program's own form by
+// their texts ("T" after the blank, a bare date before its midnight): a search by date takes
+// each as the moment it names, both ends inclusive.
+TEST_F(SearchTest, DatesStoredInOtherFormsAreFoundByTheMomentTheyName) {
+    const auto another = engine::Database::open(path, DatabasePassword());
+    another->execute("PRAGMA ignore_check_constraints = ON");
+    for (const char* stored : {"2026-12-17T12:00:00", "2026-12-17T20:00:00", "2026-12-18",
+                               "2026-12-18 19:48", "2026-12-18T19:49:00", "2026-12-18t08:00Z"}) {
+        const int id = add("Memo", QString::fromLatin1(stored), "Cab\\", {{"Type", "Notes"}});
+        another->execute("UPDATE Object SET RegisteredOn = ? WHERE ObjectID = ?",
+                         {QString::fromLatin1(stored), id});
+    }
+    SearchWindow window(state);
+    window.findChild<QTabBar*>("TabStrip1")->setCurrentIndex(1);
+    const auto search = [&](const QDateTime& from, const QDateTime& to) {
+        window.findChild<QDateEdit*>("DTPickerFromDate")->setDate(from.date());
+        window.findChild<QTimeEdit*>("DTPickerFromTime")->setTime(from.time());
+        window.findChild<QDateEdit*>("DTPickerToDate")->setDate(to.date());
+        window.findChild<QTimeEdit*>("DTPickerToTime")->setTime(to.time());
+        window.onFindNowClicked();
+        return found(window);
+    };
+    const QDate day(2026, 12, 17);
+    EXPECT_EQ(search(QDateTime(day, QTime(19, 48)), QDateTime(day.addDays(1), QTime(19, 48))),
+              QStringList(
+                  {"2026-12-17T20:00:00", "2026-12-18", "2026-12-18 19:48", "2026-12-18t08:00Z"}));
+    EXPECT_EQ(
+        search(QDateTime(day.addDays(1), QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))),
+        QStringList({"2026-12-18"}));
+}
+
 TEST_F(SearchTest, FindNowShowsEachStatusAndRefreshesTheExplorersRows) {
     const QDateTime start(QDate(2026, 7, 1), QTime(9, 0));
     add("Electronic Files", "archived report.txt", "Cab\\",
