@@ -1,6 +1,8 @@
 #include "properties/details_page.h"
 
 #include "catalogue/object_row.h"
+#include "catalogue/object_rules.h"
+#include "catalogue/text_length.h"
 #include "platform/fixed_form.h"
 #include "platform/fixed_form_controls.h"
 #include "registration/register_page.h"
@@ -104,6 +106,8 @@ DetailsPage::DetailsPage(QWidget* parent) : QGroupBox(QStringLiteral("Details"),
 void DetailsPage::clear() {
     for (QLineEdit* box : {name_, registeredOn_, lastAccessed_, modifiedOn_})
         box->clear();
+    storedName_.clear();
+    shownName_.clear();
     name_->setEnabled(false);
     location_->clear();
     description_->clear();
@@ -112,8 +116,19 @@ void DetailsPage::clear() {
         box->setChecked(false);
 }
 
+void DetailsPage::showName(const QString& stored) {
+    storedName_ = stored;
+    shownName_ = CatalogueLeft(stored, ObjectFieldSize(QStringLiteral("ObjectName")));
+    name_->setText(shownName_);
+}
+
+QString DetailsPage::name() const {
+    const QString typed = name_->text();
+    return typed == shownName_ ? storedName_ : typed;
+}
+
 void DetailsPage::fill(const ItemRecord& record, const std::vector<FamilyPlace>& places) {
-    name_->setText(record.name());
+    showName(record.name());
     name_->setEnabled(true);
     registeredOn_->setText(DateText(record.value(QStringLiteral("RegisteredOn"))));
     lastAccessed_->setText(DateText(record.value(QStringLiteral("LastAccessed"))));
@@ -132,7 +147,8 @@ void DetailsPage::fill(const ItemRecord& record, const std::vector<FamilyPlace>&
 
     location_->clear();
     for (const FamilyPlace& place : places) {
-        location_->addItem(place.master ? QStringLiteral("*") + place.container : place.container);
+        location_->addItem(ShownText(place.master ? QStringLiteral("*") + place.container
+                                                  : place.container));
         if (place.master)
             location_->setCurrentIndex(location_->count() - 1);
     }

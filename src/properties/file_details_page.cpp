@@ -1,6 +1,7 @@
 #include "properties/file_details_page.h"
 
 #include "catalogue/stored_path.h"
+#include "catalogue/text_length.h"
 #include "platform/fixed_form.h"
 #include "platform/fixed_form_controls.h"
 #include "properties/details_page.h"
@@ -53,7 +54,7 @@ void FileDetailsPage::fill(const QString& catalogPath, const ItemRecord& record)
     for (QLineEdit* box : {size_, modified_, created_, accessed_})
         box->clear();
     const QString resolved = ResolveItemPath(catalogPath, record.text(QStringLiteral("FilePath")));
-    path_->setText(resolved);
+    path_->setText(ShownText(resolved, kShownPathLength));
     const QFileInfo file(resolved);
     if (!resolved.isEmpty() && file.isFile()) {
         size_->setText(FormatFileSize(file.size()));
@@ -64,8 +65,8 @@ void FileDetailsPage::fill(const QString& catalogPath, const ItemRecord& record)
     volName_->setText(record.text(QStringLiteral("VolName")));
     label_->setText(record.text(QStringLiteral("Label")));
     storeType_->setText(record.text(QStringLiteral("StoreType")));
-    name_->setText(record.name());
-    setTitle(record.name());
+    name_->setText(ShownText(record.name()));
+    setTitle(ShownText(record.name()));
     type_->setText(record.text(QStringLiteral("Type")));
 }
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/engine_database.h"
 #include "catalogue/object_row.h"
+#include "catalogue/text_length.h"
 
 #include <QSet>
 
@@ -47,9 +48,13 @@ std::vector<ItemEntry> ReadItemEntries(engine::Database& db, const std::vector<s
     for (const std::int32_t id : ids) {
         if (seen.contains(id))
             continue;
+        // The list shows the name (one character more tells it was cut), and the path's
+        // extension picks the picture: of texts of any length, only as much is read.
         const engine::RowSet row = db.openRecordset(
-            QStringLiteral("SELECT ObjectID, MasterID, ObjectType, ObjectName, FilePath FROM "
-                           "Object WHERE ObjectID = ?"),
+            QStringLiteral("SELECT ObjectID, MasterID, ObjectType, %1, %2 FROM Object WHERE "
+                           "ObjectID = ?")
+                .arg(ShownTextSql(QStringLiteral("ObjectName"), kShownTextLength + 1),
+                     ShownTextSql(QStringLiteral("FilePath"), kShownPathLength)),
             {id});
         if (row.recordCount() == 0)
             continue;

@@ -2,6 +2,7 @@
 
 #include "catalogue/date_value.h"
 #include "catalogue/object_row.h"
+#include "catalogue/text_length.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
 #include "platform/fixed_form_controls.h"
@@ -171,7 +172,7 @@ void MemoDetailsPage::fill(AppState& state, const ItemRecord& record) {
     showSaved(record);
     addressedBy_->setPlainText(record.text(QStringLiteral("AddressedBy")));
     addressTo_->setPlainText(record.text(QStringLiteral("AddressTo")));
-    setTitle(type + QStringLiteral(": ") + record.name());
+    setTitle(type + QStringLiteral(": ") + ShownText(record.name()));
     filling_ = false;
 }
 

@@ -56,6 +56,7 @@ class ExplorerWindow : public QWidget {
     // Lays the window out for a splitter at `position` (pixels from the left).
     void SizeControls(int position);
 
+    // The current folder's key, whole; its label shows what it has room for.
     QString currentFolder() const;
     void setCurrentFolder(const QString& key);
     ExplorerSnapshot snapshot() const;
@@ -134,6 +135,7 @@ class ExplorerWindow : public QWidget {
     int sortKey_ = 0;
     int listing_ = 0;       // counts listings, so that one overtaken by another stops
     int treeBuilds_ = 0;    // the same of the trees built and cleared
+    QString currentFolder_;  // the key the label stands for
     QString listedKey_;     // the container whose rows the list holds whole, "" for none
     QString treeBuiltFor_;  // the catalogue whose tree the window read when it was loaded
     qint64 treeNodes_ = 0;  // the nodes of the tree as it was last read
