@@ -43,8 +43,7 @@ QString shownPath(const QString& path) {
 }
 
 QString keptReport(const SubtreeRow& item, const QString& path, const QString& why) {
-    return shownItem(item) + QStringLiteral(" was not deleted: its file ") + shownPath(path) +
-           why;
+    return shownItem(item) + QStringLiteral(" was not deleted: its file ") + shownPath(path) + why;
 }
 
 // The directory entry a path names: its folder with every link resolved, and its own name,
@@ -94,8 +93,7 @@ std::map<FileId, QString> itemsReaching(engine::Database& db, const AppState& st
             const auto reached = fileOf(path);
             if (!reached || !files.count(*reached) || found.count(*reached))
                 return;
-            found.emplace(*reached,
-                          shownItem(row.column(2).toString(), row.column(3).toString()));
+            found.emplace(*reached, shownItem(row.column(2).toString(), row.column(3).toString()));
         });
     return found;
 }

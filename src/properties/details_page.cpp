@@ -147,8 +147,8 @@ void DetailsPage::fill(const ItemRecord& record, const std::vector<FamilyPlace>&
 
     location_->clear();
     for (const FamilyPlace& place : places) {
-        location_->addItem(ShownText(place.master ? QStringLiteral("*") + place.container
-                                                  : place.container));
+        location_->addItem(
+            ShownText(place.master ? QStringLiteral("*") + place.container : place.container));
         if (place.master)
             location_->setCurrentIndex(location_->count() - 1);
     }

@@ -193,6 +193,8 @@ SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t
             const bool edited = !untouched || *untouched != value;
             if (replaced && edited)
                 result.clashes << field;
+            else if (!edited && field == QLatin1String("ObjectName"))
+                continue;  // a name the user left is kept as stored, however long it is
             else if (current == before || (edited && SameStoredValue(current, value)))
                 kept.push_back({field, value});
             else if (edited)

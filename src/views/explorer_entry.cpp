@@ -3,8 +3,8 @@
 #include "catalogue/container_keys.h"
 #include "session/app_state.h"
 #include "views/explorer_window.h"
-#include "views/node_names.h"
 #include "views/item_list.h"
+#include "views/node_names.h"
 
 #include <QApplication>
 #include <QMdiArea>

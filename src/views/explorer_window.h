@@ -129,13 +129,14 @@ class ExplorerWindow : public QWidget {
     platform::ImageList images_;
     bool windowActive_ = true;
     bool splitterMoving_ = false;
+    // The current folder's key, of which the label shows the start.
+    QString currentFolder_;
     // The list's sort state: the order in which rows are read, and the list's own column sort.
     bool sortDescending_ = false;
     bool sorted_ = false;
     int sortKey_ = 0;
     int listing_ = 0;       // counts listings, so that one overtaken by another stops
     int treeBuilds_ = 0;    // the same of the trees built and cleared
-    QString currentFolder_;  // the key the label stands for
     QString listedKey_;     // the container whose rows the list holds whole, "" for none
     QString treeBuiltFor_;  // the catalogue whose tree the window read when it was loaded
     qint64 treeNodes_ = 0;  // the nodes of the tree as it was last read

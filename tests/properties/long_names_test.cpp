@@ -1,0 +1,101 @@
+#include "catalogue/db_password.h"
+#include "catalogue/text_length.h"
+#include "properties/properties_entry.h"
+#include "properties_fixture.h"
+#include "views/explorer_window.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+using testing_support::PropertiesTest;
+
+// Names of hundreds of thousands of characters, as another program may store them with the
+// catalogue's checks off: the dialog lays out only what its captions and boxes show.
+class LongNamesTest : public PropertiesTest {
+  protected:
+    LongNamesTest() { add("Cabinet", "Cab", {}); }
+
+    // A row written by another program past the fields' sizes.
+    int addPastChecks(const QString& type, const QString& rowName, const QString& container,
+                      const engine::FieldValues& more = {}) {
+        auto other = engine::Database::open(path, DatabasePassword());
+        other->execute("PRAGMA ignore_check_constraints = ON");
+        testing_support::AddObjectRow(*other, ++lastId, type, rowName, container, more);
+        return lastId;
+    }
+
+    const QString name = QString(300'000, QLatin1Char('n')) + QStringLiteral("tail");
+};
+
+// The title, the entry, the page captions and the Name box hold the name's start; a save of
+// another box leaves the name as stored, whole, and so the keys beneath a folder.
+TEST_F(LongNamesTest, TheDialogShowsTheStartOfTheNameAndASaveKeepsItWhole) {
+    const int folder = addPastChecks("Folder", name, "Cab\\");
+    const int file =
+        addPastChecks("Electronic Files", name, "Cab\\", {{"FilePath", "/nowhere/x.txt"}});
+    const QString inside = "Cab\\" + name + "\\";
+    const int note = addPastChecks("Memo", "inner", inside, {{"Type", "Notes"}});
+    const int nameSize = 255;  // the field's
+
+    open({folder, file});
+    ASSERT_EQ(entries()->topLevelItemCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QString entry = entries()->topLevelItem(i)->text(0);
+        EXPECT_LE(entry.size(), kShownTextLength + 1) << i;
+        EXPECT_TRUE(entry.startsWith("nnnn")) << i;
+    }
+    const auto shownWhole = [this](const QString& caption) {
+        EXPECT_LE(caption.size(), kShownTextLength + 20) << caption.left(40).toStdString();
+    };
+    shownWhole(dialog->windowTitle());
+    EXPECT_TRUE(dialog->windowTitle().startsWith("Properties:- nnnn"));
+    EXPECT_EQ(child<QLineEdit>("ObjectName")->text(), CatalogueLeft(name, nameSize));
+
+    auto* description = child<QPlainTextEdit>("Description");
+    description->setPlainText("said again");
+    pressApply();
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList());
+    EXPECT_EQ(field(folder, "Description").toString(), "said again");
+    EXPECT_EQ(field(folder, "ObjectName").toString(), name) << "the name was not edited";
+    EXPECT_EQ(container(note), inside);
+
+    clickEntry(1);
+    shownWhole(dialog->windowTitle());
+    for (const char* page : {"EFiles"})
+        shownWhole(child<QGroupBox>(page)->title());
+    shownWhole(child<QLineEdit>("EFilesObjName")->text());
+    EXPECT_EQ(child<QLineEdit>("ObjectName")->text(), CatalogueLeft(name, nameSize));
+
+    // Annotate-only mode names the item in its title too.
+    open({file}, true);
+    shownWhole(dialog->windowTitle());
+    EXPECT_TRUE(dialog->windowTitle().startsWith("Annotate:- nnnn"));
+}
+
+// A folder node of such a name shows its start and still stands for its row, as do the nodes
+// beneath it: the dialog opened on the tree's selection shows that folder.
+TEST_F(LongNamesTest, ATreeNodeOfALongNameIsCollectedAsItsFolder) {
+    const int folder = addPastChecks("Folder", name, "Cab\\");
+    const int deeper = addPastChecks("Folder", "deeper", "Cab\\" + name + "\\");
+    InitDisplay(state);
+    ExplorerWindow* explorer = LoadedExplorer();
+    ASSERT_NE(explorer, nullptr);
+    state.OpenWindows = open_window::Explorer;
+    for (const int id : {folder, deeper}) {
+        const QString key = id == folder ? "Cab\\" + name + "\\" : "Cab\\" + name + "\\deeper\\";
+        QTreeWidgetItem* node = explorer->node(key);
+        ASSERT_NE(node, nullptr) << id;
+        if (id == folder) {
+            EXPECT_LE(node->text(0).size(), kShownTextLength + 1);
+        }
+        explorer->tree()->setCurrentItem(node);
+        node->setSelected(true);
+        CollectSelectedObjectIDs(state);
+        EXPECT_EQ(state.SelectedObjectIDs, std::vector<std::int32_t>({id}));
+    }
+}
+
+}  // namespace
