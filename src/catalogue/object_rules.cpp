@@ -27,6 +27,11 @@ int ObjectFieldSize(const QString& field) {
     return found->effectiveSize();
 }
 
+QString FieldBoxText(const QString& field, const QString& stored) {
+    const int size = ObjectFieldSize(field);
+    return size > 0 ? CatalogueLeft(stored, size) : stored;
+}
+
 std::optional<engine::DbError> ObjectRowFault(const engine::FieldValues& values) {
     for (const auto& [name, value] : values) {
         const auto found = objectFields().constFind(name.toLower());

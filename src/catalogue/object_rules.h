@@ -15,6 +15,11 @@
 // 0 for a field that takes a text of any length or no text at all.
 int ObjectFieldSize(const QString& field);
 
+// What a box of the field shows of a stored text: all of it, or the first characters that the
+// field holds of a text another program stored past its size (the box holds no more, and lays
+// out no more). A text so cut is left as it is stored unless the user edits its box.
+QString FieldBoxText(const QString& field, const QString& stored);
+
 // The first rule of the Object table that the values break: an empty text in a field that
 // refuses one, or a text longer than its field. A page checks its row with this before it
 // writes anything, so that a refused entry leaves nothing behind and is reported in the words

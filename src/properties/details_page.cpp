@@ -106,8 +106,6 @@ DetailsPage::DetailsPage(QWidget* parent) : QGroupBox(QStringLiteral("Details"),
 void DetailsPage::clear() {
     for (QLineEdit* box : {name_, registeredOn_, lastAccessed_, modifiedOn_})
         box->clear();
-    storedName_.clear();
-    shownName_.clear();
     name_->setEnabled(false);
     location_->clear();
     description_->clear();
@@ -117,14 +115,7 @@ void DetailsPage::clear() {
 }
 
 void DetailsPage::showName(const QString& stored) {
-    storedName_ = stored;
-    shownName_ = CatalogueLeft(stored, ObjectFieldSize(QStringLiteral("ObjectName")));
-    name_->setText(shownName_);
-}
-
-QString DetailsPage::name() const {
-    const QString typed = name_->text();
-    return typed == shownName_ ? storedName_ : typed;
+    name_->setText(FieldBoxText(QStringLiteral("ObjectName"), stored));
 }
 
 void DetailsPage::fill(const ItemRecord& record, const std::vector<FamilyPlace>& places) {
@@ -133,7 +124,8 @@ void DetailsPage::fill(const ItemRecord& record, const std::vector<FamilyPlace>&
     registeredOn_->setText(DateText(record.value(QStringLiteral("RegisteredOn"))));
     lastAccessed_->setText(DateText(record.value(QStringLiteral("LastAccessed"))));
     modifiedOn_->setText(DateText(record.value(QStringLiteral("Modified"))));
-    keywords_->setPlainText(record.text(QStringLiteral("Keywords")));
+    keywords_->setPlainText(
+        FieldBoxText(QStringLiteral("Keywords"), record.text(QStringLiteral("Keywords"))));
     description_->setPlainText(record.text(QStringLiteral("Description")));
 
     for (QCheckBox* box : {quickLink_, published_, archived_, migrated_})

@@ -25,10 +25,6 @@ class DetailsPage : public QGroupBox {
     QLineEdit* nameBox() const { return name_; }
     // Puts the stored name into the Name box, which holds no more than the field does.
     void showName(const QString& stored);
-    // The name the box stands for: as stored while the box holds what showName put there, so
-    // that a name another program made longer than the field is kept whole by a save of the
-    // other boxes; else what the user typed.
-    QString name() const;
     QString description() const;
     QString keywords() const;
     bool quickLink() const;
@@ -42,8 +38,6 @@ class DetailsPage : public QGroupBox {
 
   private:
     QLineEdit* name_;
-    QString storedName_;
-    QString shownName_;
     QComboBox* location_;
     QLineEdit* registeredOn_;
     QLineEdit* lastAccessed_;

@@ -1,5 +1,6 @@
 #include "properties/file_details_page.h"
 
+#include "catalogue/object_rules.h"
 #include "catalogue/stored_path.h"
 #include "catalogue/text_length.h"
 #include "platform/fixed_form.h"
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <utility>
 
 using platform::TwipsRect;
 
@@ -62,12 +65,13 @@ void FileDetailsPage::fill(const QString& catalogPath, const ItemRecord& record)
         created_->setText(DateText(file.birthTime()));
         accessed_->setText(DateText(file.lastRead()));
     }
-    volName_->setText(record.text(QStringLiteral("VolName")));
-    label_->setText(record.text(QStringLiteral("Label")));
-    storeType_->setText(record.text(QStringLiteral("StoreType")));
+    for (const auto& [box, field] : {std::pair{volName_, "VolName"},
+                                     {label_, "Label"},
+                                     {storeType_, "StoreType"},
+                                     {type_, "Type"}})
+        box->setText(FieldBoxText(QLatin1String(field), record.text(QLatin1String(field))));
     name_->setText(ShownText(record.name()));
     setTitle(ShownText(record.name()));
-    type_->setText(record.text(QStringLiteral("Type")));
 }
 
 QString FileDetailsPage::label() const {

@@ -208,7 +208,7 @@ void PropertiesDialog::applyAnnotateOnly() {
         if (tabs_->tabText(i) != kAnnotationTab)
             tabs_->removeTab(i);
     }
-    setWindowTitle(QStringLiteral("Annotate:- ") + ShownText(details_->name()));
+    setWindowTitle(QStringLiteral("Annotate:- ") + ShownText(details_->nameBox()->text()));
     if (tabs_->count() > 0) {
         tabs_->setCurrentIndex(0);
         onTabChosen(0);
@@ -554,7 +554,7 @@ void PropertiesDialog::afterSave(const QString& objectType, const QString& memoT
 
 PropertyEdits PropertiesDialog::boxEdits() const {
     PropertyEdits edits;
-    edits.name = details_->name();
+    edits.name = details_->nameBox()->text();
     edits.description = details_->description();
     edits.keywords = details_->keywords();
     edits.quickLink = details_->quickLink();

@@ -4,6 +4,7 @@
 #include "properties_fixture.h"
 #include "views/explorer_window.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -73,6 +74,51 @@ TEST_F(LongNamesTest, TheDialogShowsTheStartOfTheNameAndASaveKeepsItWhole) {
     open({file}, true);
     shownWhole(dialog->windowTitle());
     EXPECT_TRUE(dialog->windowTitle().startsWith("Annotate:- nnnn"));
+}
+
+// Every box of a sized field holds what the field holds of a text another program stored past
+// it; a save of another box leaves that text as it is stored.
+TEST_F(LongNamesTest, BoxesOfSizedFieldsHoldTheirStartAndASaveOfAnotherKeepsThemWhole) {
+    const struct {
+        const char* field;
+        const char* type;
+        engine::FieldValues more;
+        const char* box;
+    } cases[] = {
+        {"Keywords", "Memo", {{"Type", "Notes"}}, "Keywords"},
+        {"AddressedBy", "Memo", {{"Type", "PaperDocs"}}, "AddressedBy"},
+        {"FilePath", "Memo", {{"Type", "PaperDocs"}}, "cbPlacedAt"},
+        {"FilePath", "Internet Links", {}, "ILinkURL"},
+        {"Label", "Electronic Files", {{"FilePath", "/nowhere/x.txt"}}, "Label"},
+    };
+    const auto boxText = [this](const char* name) {
+        QWidget* box = dialog->findChild<QWidget*>(QLatin1String(name));
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            return line->text();
+        if (auto* text = qobject_cast<QPlainTextEdit*>(box))
+            return text->toPlainText();
+        if (auto* combo = qobject_cast<QComboBox*>(box))
+            return combo->currentText();
+        return QStringLiteral("no box");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " of " + c.type);
+        engine::FieldValues fields = c.more;
+        fields.push_back({c.field, name});
+        const int id = addPastChecks(c.type, "item", "Cab\\", fields);
+        open({id});
+        EXPECT_EQ(boxText(c.box), CatalogueLeft(name, 255));
+        if (auto* combo = dialog->findChild<QComboBox*>(QLatin1String(c.box))) {
+            for (int i = 0; i < combo->count(); ++i)
+                EXPECT_LE(combo->itemText(i).size(), 255) << "the places offered, too";
+        }
+        child<QPlainTextEdit>("Description")->setPlainText("said again");
+        pressApply();
+        EXPECT_EQ(fakes.messageBox().texts(), QStringList());
+        EXPECT_EQ(field(id, "Description").toString(), "said again");
+        EXPECT_EQ(field(id, c.field).toString(), name);
+        fakes.messageBox().clear();
+    }
 }
 
 // A folder node of such a name shows its start and still stands for its row, as do the nodes
