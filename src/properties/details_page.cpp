@@ -109,6 +109,7 @@ void DetailsPage::clear() {
     name_->setEnabled(false);
     location_->clear();
     description_->clear();
+    description_->setReadOnly(false);
     keywords_->clear();
     for (QCheckBox* box : {quickLink_, published_, archived_, migrated_})
         box->setChecked(false);
@@ -126,7 +127,10 @@ void DetailsPage::fill(const ItemRecord& record, const std::vector<FamilyPlace>&
     modifiedOn_->setText(DateText(record.value(QStringLiteral("Modified"))));
     keywords_->setPlainText(
         FieldBoxText(QStringLiteral("Keywords"), record.text(QStringLiteral("Keywords"))));
-    description_->setPlainText(record.text(QStringLiteral("Description")));
+    // A text the box cannot hold whole is shown, not edited: a save would store it cut.
+    const QString description = record.text(QStringLiteral("Description"));
+    description_->setPlainText(FieldBoxText(QStringLiteral("Description"), description));
+    description_->setReadOnly(!FieldBoxHoldsWhole(QStringLiteral("Description"), description));
 
     for (QCheckBox* box : {quickLink_, published_, archived_, migrated_})
         box->setChecked(false);

@@ -6,7 +6,6 @@
 #include "catalogue/object_rules.h"
 #include "catalogue/own_row_writes.h"
 #include "catalogue/rows_as_read.h"
-#include "catalogue/text_length.h"
 #include "properties/container_rename.h"
 #include "properties/item_record.h"
 #include "properties/property_texts.h"
@@ -62,11 +61,10 @@ engine::FieldValues fieldsWritten(const QString& type, const QString& memoType,
     return values;
 }
 
-// True for a text another program stored past its field's size: its box shows only the start.
-bool longerThanItsField(const QString& field, const QVariant& stored) {
-    const int size = ObjectFieldSize(field);
-    return size > 0 && !stored.isNull() && stored.typeId() == QMetaType::QString &&
-           CatalogueLength(stored.toString()) > size;
+// True for a text another program stored past what its box holds: the box shows only the start.
+bool cutInItsBox(const QString& field, const QVariant& stored) {
+    return !stored.isNull() && stored.typeId() == QMetaType::QString &&
+           !FieldBoxHoldsWhole(field, stored.toString());
 }
 
 const QVariant* valueOf(const engine::FieldValues& values, const QString& field) {
@@ -201,7 +199,7 @@ SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t
             const bool edited = !untouched || *untouched != value;
             if (replaced && edited)
                 result.clashes << field;
-            else if (!edited && longerThanItsField(field, before))
+            else if (!edited && cutInItsBox(field, before))
                 continue;  // no box held it whole: what the user left is kept as stored
             else if (current == before || (edited && SameStoredValue(current, value)))
                 kept.push_back({field, value});

@@ -4,6 +4,7 @@
 #include "properties_fixture.h"
 #include "views/explorer_window.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -77,19 +78,41 @@ TEST_F(LongNamesTest, TheDialogShowsTheStartOfTheNameAndASaveKeepsItWhole) {
 }
 
 // Every box of a sized field holds what the field holds of a text another program stored past
-// it; a save of another box leaves that text as it is stored.
-TEST_F(LongNamesTest, BoxesOfSizedFieldsHoldTheirStartAndASaveOfAnotherKeepsThemWhole) {
+// it, and a description of a line of that length shows its start and is not edited; a save of
+// another box leaves such a text as it is stored. A long description of short lines is there
+// whole, to be edited.
+TEST_F(LongNamesTest, BoxesHoldWhatTheyCanShowAndASaveOfAnotherKeepsTheRestWhole) {
+    const QString shortLines = QStringLiteral("a line\n").repeated(40'000);
     const struct {
         const char* field;
         const char* type;
         engine::FieldValues more;
         const char* box;
+        QString stored;
+        QString shown;
     } cases[] = {
-        {"Keywords", "Memo", {{"Type", "Notes"}}, "Keywords"},
-        {"AddressedBy", "Memo", {{"Type", "PaperDocs"}}, "AddressedBy"},
-        {"FilePath", "Memo", {{"Type", "PaperDocs"}}, "cbPlacedAt"},
-        {"FilePath", "Internet Links", {}, "ILinkURL"},
-        {"Label", "Electronic Files", {{"FilePath", "/nowhere/x.txt"}}, "Label"},
+        {"Keywords", "Memo", {{"Type", "Notes"}}, "Keywords", name, CatalogueLeft(name, 255)},
+        {"AddressedBy",
+         "Memo",
+         {{"Type", "PaperDocs"}},
+         "AddressedBy",
+         name,
+         CatalogueLeft(name, 255)},
+        {"FilePath", "Memo", {{"Type", "PaperDocs"}}, "cbPlacedAt", name, CatalogueLeft(name, 255)},
+        {"FilePath", "Internet Links", {}, "ILinkURL", name, CatalogueLeft(name, 255)},
+        {"Label",
+         "Electronic Files",
+         {{"FilePath", "/nowhere/x.txt"}},
+         "Label",
+         name,
+         CatalogueLeft(name, 255)},
+        {"Description",
+         "Memo",
+         {{"Type", "Notes"}},
+         "Description",
+         name,
+         CatalogueLeft(name, kShownMemoLength) + QChar(0x2026)},
+        {"Description", "Memo", {{"Type", "Notes"}}, "Description", shortLines, shortLines},
     };
     const auto boxText = [this](const char* name) {
         QWidget* box = dialog->findChild<QWidget*>(QLatin1String(name));
@@ -104,19 +127,22 @@ TEST_F(LongNamesTest, BoxesOfSizedFieldsHoldTheirStartAndASaveOfAnotherKeepsThem
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " of " + c.type);
         engine::FieldValues fields = c.more;
-        fields.push_back({c.field, name});
+        fields.push_back({c.field, c.stored});
         const int id = addPastChecks(c.type, "item", "Cab\\", fields);
         open({id});
-        EXPECT_EQ(boxText(c.box), CatalogueLeft(name, 255));
+        EXPECT_EQ(boxText(c.box), c.shown);
         if (auto* combo = dialog->findChild<QComboBox*>(QLatin1String(c.box))) {
             for (int i = 0; i < combo->count(); ++i)
                 EXPECT_LE(combo->itemText(i).size(), 255) << "the places offered, too";
         }
-        child<QPlainTextEdit>("Description")->setPlainText("said again");
+        if (QLatin1String(c.field) == QLatin1String("Description")) {
+            EXPECT_EQ(child<QPlainTextEdit>("Description")->isReadOnly(), c.shown != c.stored);
+        }
+        QTest::mouseClick(child<QCheckBox>("QuickLink"), Qt::LeftButton);
         pressApply();
         EXPECT_EQ(fakes.messageBox().texts(), QStringList());
-        EXPECT_EQ(field(id, "Description").toString(), "said again");
-        EXPECT_EQ(field(id, c.field).toString(), name);
+        EXPECT_EQ(field(id, "Favourite").toString(), "Yes");
+        EXPECT_EQ(field(id, c.field).toString(), c.stored);
         fakes.messageBox().clear();
     }
 }
