@@ -338,7 +338,7 @@ void PropertiesDialog::showEntry(QTreeWidgetItem* entry) {
             QString caption = record->objectType();
             if (sameType(caption, object_type::Memo) && !record->memoType().isEmpty())
                 caption = record->memoType();
-            details_->setTitle(caption);
+            details_->setTitle(ShownText(caption));
             rebuildTabs(*record);
             annotationPage_->LoadAnnotationList(shownMasterId_);
             details_->setDescriptionCaption(QStringLiteral("Description"));
