@@ -10,9 +10,11 @@
 #include "views/explorer_window.h"
 #include "views/folder_picker.h"
 #include "views/item_list.h"
+#include "views/search_window.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -47,6 +49,7 @@ class LongNamesTest : public ::testing::Test {
     }
 
     static void shownCut(const QString& shown, const QString& whole) {
+        EXPECT_FALSE(shown.isEmpty());
         EXPECT_LE(shown.size(), kShownTextLength + 1);
         EXPECT_TRUE(whole.startsWith(shown.left(kShownTextLength))) << shown.toStdString();
     }
@@ -103,6 +106,17 @@ TEST_F(LongNamesTest, ThePickerShowsTheStartOfTheNameAndHandsBackItsKey) {
     shownCut(picker.findChild<QLabel*>("Location")->text(), longKey);
     picker.findChild<QPushButton*>("OK")->click();
     EXPECT_EQ(state.PickedFolderPath, longKey);
+}
+
+// A search's result shows the start of the container it found the note in (a whole one would
+// not fit the row, which would show none of it).
+TEST_F(LongNamesTest, ASearchShowsTheStartOfTheContainer) {
+    SearchWindow window(state);
+    window.findChild<QLineEdit*>("Text1")->setText("note");
+    window.onFindNowClicked();
+    ASSERT_EQ(window.list()->rowCount(), 1);
+    EXPECT_EQ(window.list()->text(0, 0), "note");
+    shownCut(window.list()->text(0, 2), longKey);
 }
 
 }  // namespace
