@@ -1,9 +1,12 @@
 #include "catalogue/db_password.h"
 #include "catalogue/text_length.h"
+#include "registration/new_folder_dialog.h"
 #include "registration/register_fixture.h"
 #include "views/explorer_entry.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 
 namespace {
 
@@ -39,6 +42,21 @@ TEST_F(LongLocationsTest, TheLocationBoxesShowTheStartOfTheCurrentFolder) {
     ASSERT_EQ(fakes.messageBox().texts().size(), 1);
     EXPECT_TRUE(fakes.messageBox().texts()[0].contains("'ObjectContainer' is too small"));
     EXPECT_EQ(db().scalar("SELECT count(*) FROM Object WHERE ObjectName = 'there'").toInt(), 0);
+}
+
+// The New dialog's folder page names the current folder by its start.
+TEST_F(LongLocationsTest, TheNewDialogShowsTheStartOfTheCurrentFolder) {
+    explorer();
+    ASSERT_TRUE(ListExplorerContainer(longKey));
+    NewFolderDialog newDialog(state);
+    newDialog.show();
+    QCoreApplication::processEvents();
+    newDialog.findChild<QTabBar*>("TabStrip1")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    const QString shown = newDialog.findChild<QLabel*>("Label20")->text();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_LE(shown.size(), kShownTextLength + 1);
+    EXPECT_TRUE(longKey.startsWith(shown.left(kShownTextLength)));
 }
 
 }  // namespace
