@@ -18,6 +18,20 @@ const QHash<QString, engine::FieldDef>& objectFields() {
     return fields;
 }
 
+// True when no line of the text is longer than an edit box lays out in a moment.
+bool linesFitABox(const QString& text) {
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text.at(i) == QLatin1Char('\n') ||
+            text.at(i) == QLatin1Char('\r')) {
+            if (i - lineStart > kShownMemoLength)
+                return false;
+            lineStart = i + 1;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int ObjectFieldSize(const QString& field) {
@@ -25,6 +39,18 @@ int ObjectFieldSize(const QString& field) {
     if (found == objectFields().constEnd() || found->kind != engine::FieldKind::Text)
         return 0;
     return found->effectiveSize();
+}
+
+bool FieldBoxHoldsWhole(const QString& field, const QString& stored) {
+    const int size = ObjectFieldSize(field);
+    return size > 0 ? CatalogueLength(stored) <= size : linesFitABox(stored);
+}
+
+QString FieldBoxText(const QString& field, const QString& stored) {
+    if (FieldBoxHoldsWhole(field, stored))
+        return stored;
+    const int size = ObjectFieldSize(field);
+    return size > 0 ? CatalogueLeft(stored, size) : ShownText(stored, kShownMemoLength);
 }
 
 std::optional<engine::DbError> ObjectRowFault(const engine::FieldValues& values) {

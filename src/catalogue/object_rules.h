@@ -15,6 +15,16 @@
 // 0 for a field that takes a text of any length or no text at all.
 int ObjectFieldSize(const QString& field);
 
+// What a box of the field shows of a stored text: all of it, or the first characters that the
+// field holds of a text another program stored past its size (the box holds no more, and lays
+// out no more). A text of any length is shown whole while each of its lines is short enough
+// for an edit box to lay out at once; a line of megabytes would hold the window for minutes,
+// and such a text shows its start. A text so cut is left as it is stored unless the user edits
+// its box.
+QString FieldBoxText(const QString& field, const QString& stored);
+// True when the field's box holds the stored text whole: the user may edit it there.
+bool FieldBoxHoldsWhole(const QString& field, const QString& stored);
+
 // The first rule of the Object table that the values break: an empty text in a field that
 // refuses one, or a text longer than its field. A page checks its row with this before it
 // writes anything, so that a refused entry leaves nothing behind and is reported in the words

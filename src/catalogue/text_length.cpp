@@ -30,6 +30,14 @@ QString CatalogueLeft(const QString& text, int length) {
     return text;
 }
 
+QString ShownText(const QString& text, int length) {
+    // Most texts are far shorter than any control's room: they are not counted.
+    if (text.size() <= length)
+        return text;
+    const QString left = CatalogueLeft(text, length);
+    return left.size() == text.size() ? text : left + QChar(0x2026);
+}
+
 QString ShownTextSql(const QString& column, int length) {
     return QStringLiteral("substr(CAST(%1 AS TEXT), 1, %2)").arg(column).arg(length);
 }

@@ -21,6 +21,11 @@ inline constexpr int kShownTextLength = 500;
 inline constexpr int kShownMemoLength = 8000;
 inline constexpr int kShownPathLength = 8192;
 
+// The text as a control shows it: its first `length` characters and an ellipsis when it is
+// longer. A name or path another program stored may run to megabytes, and a tree, a label, a
+// caption or a box lays out all it is given; the whole text stays where it is a key.
+QString ShownText(const QString& text, int length = kShownTextLength);
+
 // The SQL expression that reads the first `length` characters of `column`: the engine hands
 // over only those. A text is cut between characters (the engine counts characters, not bytes);
 // a value stored as bytes is read as the text they encode, so that it is cut the same way.

@@ -14,6 +14,7 @@
 #include "views/container_keys.h"
 #include "views/item_list.h"
 #include "views/item_status_lists.h"
+#include "views/node_names.h"
 
 #include <QTreeWidget>
 
@@ -63,7 +64,7 @@ void collectNode(AppState& state, engine::Database& db, bool validateObjectEmpty
     const QTreeWidgetItem* node = SelectedExplorerNode();
     if (!node)
         return;
-    const QString name = node->text(0);
+    const QString name = NodeName(node);
     if (!node->parent()) {
         const std::optional<RowAsRead> cabinet = CabinetRowNamed(db, name);
         if (!cabinet)

@@ -5,6 +5,7 @@
 #include "catalogue/engine_statement.h"
 #include "catalogue/object_row.h"
 #include "catalogue/stored_path.h"
+#include "catalogue/text_length.h"
 #include "platform/file_trash.h"
 #include "platform/services.h"
 #include "platform/trash_check.h"
@@ -25,8 +26,20 @@
 
 namespace {
 
+// An item and its file as a report names them. Another program may have stored a name or a
+// path of megabytes, which a box would lay out whole: a report holds what a box can show.
+QString shownItem(const QString& container, const QString& name) {
+    return ShownText(container, kShownPathLength) + ShownText(name);
+}
+QString shownItem(const SubtreeRow& item) {
+    return shownItem(item.container, item.name);
+}
+QString shownPath(const QString& path) {
+    return ShownText(path, kShownPathLength);
+}
+
 QString keptReport(const SubtreeRow& item, const QString& path, const QString& why) {
-    return item.container + item.name + QStringLiteral(" was not deleted: its file ") + path + why;
+    return shownItem(item) + QStringLiteral(" was not deleted: its file ") + shownPath(path) + why;
 }
 
 // The directory entry a path names: its folder with every link resolved, and its own name,
@@ -82,7 +95,7 @@ std::map<FileId, QString> itemsReaching(engine::Database& db, const AppState& st
                 moved != movedFrom.cend() ? std::optional<FileId>(*moved) : fileOf(path);
             if (!reached || !files.count(*reached) || found.count(*reached))
                 return;
-            found.emplace(*reached, row.column(2).toString() + row.column(3).toString());
+            found.emplace(*reached, shownItem(row.column(2).toString(), row.column(3).toString()));
         });
     return found;
 }
@@ -94,7 +107,7 @@ std::optional<QString> ReachRegisteredFile(const AppState& state, const SubtreeR
     // A row without a path names no file: resolved below the catalogue's drive it would be
     // taken for the drive's root.
     if (item.filePath.isEmpty()) {
-        reports << item.container + item.name +
+        reports << shownItem(item) +
                        QStringLiteral(" was not deleted: no file is recorded for it.");
         return std::nullopt;
     }
@@ -258,6 +271,6 @@ QString FileNotDeletedReport(const SubtreeRow& item, const QString& path) {
 }
 
 QString FileLeftReport(const SubtreeRow& item, const QString& path) {
-    return item.container + item.name + QStringLiteral(" was deleted, but its file ") + path +
+    return shownItem(item) + QStringLiteral(" was deleted, but its file ") + shownPath(path) +
            QStringLiteral(" could not be moved to the trash and stays where it is.");
 }

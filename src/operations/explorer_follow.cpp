@@ -4,6 +4,7 @@
 #include "views/explorer_entry.h"
 #include "views/explorer_window.h"
 #include "views/item_list.h"
+#include "views/node_names.h"
 
 #include <QStringList>
 #include <QTreeWidget>
@@ -19,7 +20,7 @@ QTreeWidgetItem* SelectedExplorerNode() {
 QString NodePathKey(const QTreeWidgetItem* node) {
     QStringList texts;
     for (const QTreeWidgetItem* up = node; up; up = up->parent())
-        texts.prepend(up->text(0));
+        texts.prepend(NodeName(up));
     return NodeKeyOfTexts(texts);
 }
 

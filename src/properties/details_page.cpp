@@ -1,6 +1,8 @@
 #include "properties/details_page.h"
 
 #include "catalogue/object_row.h"
+#include "catalogue/object_rules.h"
+#include "catalogue/text_length.h"
 #include "platform/fixed_form.h"
 #include "platform/fixed_form_controls.h"
 #include "registration/register_page.h"
@@ -107,19 +109,28 @@ void DetailsPage::clear() {
     name_->setEnabled(false);
     location_->clear();
     description_->clear();
+    description_->setReadOnly(false);
     keywords_->clear();
     for (QCheckBox* box : {quickLink_, published_, archived_, migrated_})
         box->setChecked(false);
 }
 
+void DetailsPage::showName(const QString& stored) {
+    name_->setText(FieldBoxText(QStringLiteral("ObjectName"), stored));
+}
+
 void DetailsPage::fill(const ItemRecord& record, const std::vector<FamilyPlace>& places) {
-    name_->setText(record.name());
+    showName(record.name());
     name_->setEnabled(true);
     registeredOn_->setText(DateText(record.value(QStringLiteral("RegisteredOn"))));
     lastAccessed_->setText(DateText(record.value(QStringLiteral("LastAccessed"))));
     modifiedOn_->setText(DateText(record.value(QStringLiteral("Modified"))));
-    keywords_->setPlainText(record.text(QStringLiteral("Keywords")));
-    description_->setPlainText(record.text(QStringLiteral("Description")));
+    keywords_->setPlainText(
+        FieldBoxText(QStringLiteral("Keywords"), record.text(QStringLiteral("Keywords"))));
+    // A text the box cannot hold whole is shown, not edited: a save would store it cut.
+    const QString description = record.text(QStringLiteral("Description"));
+    description_->setPlainText(FieldBoxText(QStringLiteral("Description"), description));
+    description_->setReadOnly(!FieldBoxHoldsWhole(QStringLiteral("Description"), description));
 
     for (QCheckBox* box : {quickLink_, published_, archived_, migrated_})
         box->setChecked(false);
@@ -132,7 +143,8 @@ void DetailsPage::fill(const ItemRecord& record, const std::vector<FamilyPlace>&
 
     location_->clear();
     for (const FamilyPlace& place : places) {
-        location_->addItem(place.master ? QStringLiteral("*") + place.container : place.container);
+        location_->addItem(
+            ShownText(place.master ? QStringLiteral("*") + place.container : place.container));
         if (place.master)
             location_->setCurrentIndex(location_->count() - 1);
     }

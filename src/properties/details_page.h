@@ -23,6 +23,8 @@ class DetailsPage : public QGroupBox {
     void clear();
 
     QLineEdit* nameBox() const { return name_; }
+    // Puts the stored name into the Name box, which holds no more than the field does.
+    void showName(const QString& stored);
     QString description() const;
     QString keywords() const;
     bool quickLink() const;

@@ -1,6 +1,8 @@
 #include "properties/file_details_page.h"
 
+#include "catalogue/object_rules.h"
 #include "catalogue/stored_path.h"
+#include "catalogue/text_length.h"
 #include "platform/fixed_form.h"
 #include "platform/fixed_form_controls.h"
 #include "properties/details_page.h"
@@ -12,6 +14,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <utility>
 
 using platform::TwipsRect;
 
@@ -62,7 +66,7 @@ void FileDetailsPage::fill(const QString& catalogPath, const ItemRecord& record)
         if (elsewhere && !elsewhere->file.isEmpty())
             resolved = elsewhere->file;
     }
-    path_->setText(resolved);
+    path_->setText(ShownText(resolved, kShownPathLength));
     const QFileInfo file(resolved);
     if (!resolved.isEmpty() && file.isFile()) {
         size_->setText(FormatFileSize(file.size()));
@@ -70,12 +74,13 @@ void FileDetailsPage::fill(const QString& catalogPath, const ItemRecord& record)
         created_->setText(DateText(file.birthTime()));
         accessed_->setText(DateText(file.lastRead()));
     }
-    volName_->setText(record.text(QStringLiteral("VolName")));
-    label_->setText(record.text(QStringLiteral("Label")));
-    storeType_->setText(record.text(QStringLiteral("StoreType")));
-    name_->setText(record.name());
-    setTitle(record.name());
-    type_->setText(record.text(QStringLiteral("Type")));
+    for (const auto& [box, field] : {std::pair{volName_, "VolName"},
+                                     {label_, "Label"},
+                                     {storeType_, "StoreType"},
+                                     {type_, "Type"}})
+        box->setText(FieldBoxText(QLatin1String(field), record.text(QLatin1String(field))));
+    name_->setText(ShownText(record.name()));
+    setTitle(ShownText(record.name()));
 }
 
 QString FileDetailsPage::label() const {

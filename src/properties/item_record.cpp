@@ -4,6 +4,7 @@
 #include "catalogue/master_row.h"
 #include "catalogue/object_row.h"
 #include "catalogue/rows_as_read.h"
+#include "catalogue/text_length.h"
 
 #include <QSet>
 
@@ -65,10 +66,14 @@ std::vector<ItemEntry> ReadItemEntries(engine::Database& db, const std::vector<s
     for (const std::int32_t id : ids) {
         if (seen.contains(id))
             continue;
-        // As ReadItemRecord reads it: an identifier two rows bear names neither.
+        // As ReadItemRecord reads it: an identifier two rows bear names neither. The list shows
+        // the name (one character more tells it was cut), and the path's extension picks the
+        // picture: of texts of any length, only as much is read.
         const engine::RowSet row = db.openRecordset(
-            QStringLiteral("SELECT ObjectID, MasterID, ObjectType, ObjectName, FilePath FROM "
-                           "Object WHERE ObjectID = ? LIMIT 2"),
+            QStringLiteral("SELECT ObjectID, MasterID, ObjectType, %1, %2 FROM Object WHERE "
+                           "ObjectID = ? LIMIT 2")
+                .arg(ShownTextSql(QStringLiteral("ObjectName"), kShownTextLength + 1),
+                     ShownTextSql(QStringLiteral("FilePath"), kShownPathLength)),
             {id});
         if (row.recordCount() != 1)
             continue;

@@ -1,5 +1,6 @@
 #include "properties/link_details_page.h"
 
+#include "catalogue/object_rules.h"
 #include "platform/fixed_form.h"
 #include "properties/details_page.h"
 #include "properties/item_record.h"
@@ -27,7 +28,8 @@ LinkDetailsPage::LinkDetailsPage(QWidget* parent)
 
 void LinkDetailsPage::fill(const ItemRecord& record) {
     const QString stored = record.text(QStringLiteral("FilePath"));
-    url_->setPlainText(stored.isEmpty() ? record.name() : stored);
+    url_->setPlainText(
+        FieldBoxText(QStringLiteral("FilePath"), stored.isEmpty() ? record.name() : stored));
 }
 
 QString LinkDetailsPage::url() const {

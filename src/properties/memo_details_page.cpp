@@ -2,6 +2,8 @@
 
 #include "catalogue/date_value.h"
 #include "catalogue/object_row.h"
+#include "catalogue/object_rules.h"
+#include "catalogue/text_length.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
 #include "platform/fixed_form_controls.h"
@@ -23,6 +25,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTimeEdit>
+
+#include <utility>
 
 using platform::TwipsCaption;
 using platform::TwipsRect;
@@ -156,7 +160,7 @@ void MemoDetailsPage::fill(AppState& state, const ItemRecord& record) {
     if (type == memo_type::PaperDocs || type == memo_type::MiscItems || type == memo_type::Notes) {
         FillPlacedAtCombo(state, *placedAt_, type, place);
         // The list only offers the places; an item without one keeps its own empty place.
-        placedAt_->setEditText(place);
+        placedAt_->setEditText(FieldBoxText(QStringLiteral("FilePath"), place));
         if (type == memo_type::Notes)
             placedAt_->setToolTip(QStringLiteral("Status for the note."));
     } else if (type == memo_type::Reminder || type == memo_type::ToDo) {
@@ -165,13 +169,14 @@ void MemoDetailsPage::fill(AppState& state, const ItemRecord& record) {
                 ? QStringList{QString(""), QStringLiteral("Active"), QStringLiteral("Stopped")}
                 : QStringList{QString(""), QStringLiteral("Pending"), QStringLiteral("In Progress"),
                               QStringLiteral("Suspended"), QStringLiteral("Completed")});
-        placedAt_->setEditText(place);
+        placedAt_->setEditText(FieldBoxText(QStringLiteral("FilePath"), place));
         reschedule_->show();
     }
     showSaved(record);
-    addressedBy_->setPlainText(record.text(QStringLiteral("AddressedBy")));
-    addressTo_->setPlainText(record.text(QStringLiteral("AddressTo")));
-    setTitle(type + QStringLiteral(": ") + record.name());
+    for (const auto& [box, field] :
+         {std::pair{addressedBy_, "AddressedBy"}, {addressTo_, "AddressTo"}})
+        box->setPlainText(FieldBoxText(QLatin1String(field), record.text(QLatin1String(field))));
+    setTitle(type + QStringLiteral(": ") + ShownText(record.name()));
     filling_ = false;
 }
 

@@ -3,6 +3,7 @@
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "catalogue/object_row.h"
+#include "catalogue/text_length.h"
 #include "platform/clock.h"
 #include "platform/keyboard_controls.h"
 #include "platform/message_box.h"
@@ -171,7 +172,7 @@ bool PropertiesDialog::load() {
     for (const ItemEntry& entry : entries) {
         const QString imageKey = imageKeyOf(entry);
         QTreeWidgetItem* row = KeyedList::makeRow(ListRowKey(entry.objectId), imageKey);
-        row->setText(0, entry.name);
+        row->setText(0, ShownText(entry.name));
         row->setText(kMasterColumn, QString::number(entry.masterId));
         row->setIcon(0, images_.icon(imageKey));
         rows << row;
@@ -207,7 +208,7 @@ void PropertiesDialog::applyAnnotateOnly() {
         if (tabs_->tabText(i) != kAnnotationTab)
             tabs_->removeTab(i);
     }
-    setWindowTitle(QStringLiteral("Annotate:- ") + details_->nameBox()->text());
+    setWindowTitle(QStringLiteral("Annotate:- ") + ShownText(details_->nameBox()->text()));
     if (tabs_->count() > 0) {
         tabs_->setCurrentIndex(0);
         onTabChosen(0);
@@ -337,7 +338,7 @@ void PropertiesDialog::showEntry(QTreeWidgetItem* entry) {
             QString caption = record->objectType();
             if (sameType(caption, object_type::Memo) && !record->memoType().isEmpty())
                 caption = record->memoType();
-            details_->setTitle(caption);
+            details_->setTitle(ShownText(caption));
             rebuildTabs(*record);
             annotationPage_->LoadAnnotationList(shownMasterId_);
             details_->setDescriptionCaption(QStringLiteral("Description"));
@@ -357,7 +358,7 @@ void PropertiesDialog::showEntry(QTreeWidgetItem* entry) {
             }
             onTabChosen(0);
             details_->fill(*record, places);
-            setWindowTitle(QStringLiteral("Properties:- ") + record->name());
+            setWindowTitle(QStringLiteral("Properties:- ") + ShownText(record->name()));
             versionPage_->fill(shownMasterId_,
                                details_->migratedTicked() || details_->archivedTicked());
             filling_ = false;
@@ -465,7 +466,7 @@ bool PropertiesDialog::ApplyProperties(bool silent) {
             if (result.clash) {
                 platform::MsgBox(result.refusal, MsgButtons::OK, MsgIcon::None);
                 if (self)
-                    details_->nameBox()->setText(result.storedName);
+                    details_->showName(result.storedName);
             } else {
                 platform::MsgBox(result.refusal, MsgButtons::OK, MsgIcon::Information);
             }
@@ -506,16 +507,16 @@ void PropertiesDialog::afterSave(const QString& objectType, const QString& memoT
     for (int i = 0; i < list_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = list_->topLevelItem(i);
         if (row->text(kMasterColumn).toInt() == shownMasterId_)
-            row->setText(0, newName);
+            row->setText(0, ShownText(newName));
     }
     if (annotateOnly_)
         applyAnnotateOnly();
     else
-        setWindowTitle(QStringLiteral("Properties:- ") + newName);
+        setWindowTitle(QStringLiteral("Properties:- ") + ShownText(newName));
     if (sameType(objectType, object_type::Memo))
-        memoPage_->setTitle(memoType + QStringLiteral(": ") + newName);
+        memoPage_->setTitle(memoType + QStringLiteral(": ") + ShownText(newName));
     else if (sameType(objectType, object_type::ElectronicFiles))
-        filePage_->setTitle(newName);
+        filePage_->setTitle(ShownText(newName));
     try {
         GetObjectStatus(state_, shownRowId_, state_.OpenWindows);
     } catch (const engine::DbError& error) {

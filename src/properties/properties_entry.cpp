@@ -11,6 +11,7 @@
 #include "views/explorer_window.h"
 #include "views/item_list.h"
 #include "views/item_status_lists.h"
+#include "views/node_names.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -23,12 +24,12 @@ namespace {
 std::int32_t nodeObjectId(engine::Database& db, const QTreeWidgetItem* node) {
     std::optional<RowAsRead> row;
     if (!node->parent()) {
-        row = CabinetRowNamed(db, node->text(0));
+        row = CabinetRowNamed(db, NodeName(node));
     } else {
         QStringList texts;
         for (const QTreeWidgetItem* up = node->parent(); up; up = up->parent())
-            texts.prepend(up->text(0));
-        row = FolderRowNamed(db, NodeKeyOfTexts(texts), node->text(0));
+            texts.prepend(NodeName(up));
+        row = FolderRowNamed(db, NodeKeyOfTexts(texts), NodeName(node));
     }
     return row ? row->id : 0;
 }

@@ -61,6 +61,12 @@ engine::FieldValues fieldsWritten(const QString& type, const QString& memoType,
     return values;
 }
 
+// True for a text another program stored past what its box holds: the box shows only the start.
+bool cutInItsBox(const QString& field, const QVariant& stored) {
+    return !stored.isNull() && stored.typeId() == QMetaType::QString &&
+           !FieldBoxHoldsWhole(field, stored.toString());
+}
+
 const QVariant* valueOf(const engine::FieldValues& values, const QString& field) {
     for (const auto& [name, value] : values) {
         if (name == field)
@@ -193,6 +199,8 @@ SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t
             const bool edited = !untouched || *untouched != value;
             if (replaced && edited)
                 result.clashes << field;
+            else if (!edited && cutInItsBox(field, before))
+                continue;  // no box held it whole: what the user left is kept as stored
             else if (current == before || (edited && SameStoredValue(current, value)))
                 kept.push_back({field, value});
             else if (edited)

@@ -125,7 +125,7 @@ void FilesPage::showMediumLines(bool shown) {
 void FilesPage::UpdateFileAddButton() {
     if (registering_)
         return;
-    addButton_->setEnabled(!pathBox_->text().isEmpty() && !locationBox_->text().isEmpty() &&
+    addButton_->setEnabled(!pathBox_->text().isEmpty() && !location().isEmpty() &&
                            !nameBox_->text().isEmpty());
 }
 
@@ -215,7 +215,7 @@ void FilesPage::addEntry() {
 
 void FilesPage::registerFiles() {
     FileRegistration what;
-    what.container = locationBox_->text();
+    what.container = location();
     what.description = descriptionBox_->toPlainText();
     what.keywords = keywordsBox_->toPlainText();
     what.volumeName = volumeBox_->text().trimmed();

@@ -62,7 +62,7 @@ LinksPage::LinksPage(AppState& state, QWidget* parent)
 }
 
 void LinksPage::UpdateLinkAddButton() {
-    addButton_->setEnabled(!locationBox_->text().isEmpty() && !urlBox_->text().isEmpty());
+    addButton_->setEnabled(!location().isEmpty() && !urlBox_->text().isEmpty());
 }
 
 void LinksPage::clearEntry() {
@@ -88,7 +88,7 @@ LinkEntry LinksPage::entry() const {
     LinkEntry link;
     link.name = nameBox_->text();
     link.url = urlBox_->text();
-    link.location = locationBox_->text();
+    link.location = location();
     link.registeredOn = registeredOn_;
     link.keywords = keywordsBox_->toPlainText();
     link.description = descriptionBox_->toPlainText();

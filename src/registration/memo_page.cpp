@@ -288,7 +288,7 @@ void MemoPage::recomputeDates() {
 
 void MemoPage::paper_validate() {
     addButton_->setEnabled(false);
-    addButton_->setEnabled(!locationBox_->text().isEmpty() && !nameBox_->text().isEmpty() &&
+    addButton_->setEnabled(!location().isEmpty() && !nameBox_->text().isEmpty() &&
                            first_ <= second_);
 }
 
@@ -380,7 +380,7 @@ void MemoPage::addMemo() {
     MemoEntry memo;
     memo.type = kind();
     memo.name = nameBox_->text();
-    memo.location = locationBox_->text();
+    memo.location = location();
     memo.place = IsScheduledMemo(memo.type) ? QString() : textOf(placedAtBox_->currentText());
     memo.repeatCode = GetRescheduleValue();
     memo.first = first_;

@@ -80,7 +80,8 @@ QStringList PlacesOf(engine::Database& db, const QString& type) {
         last = place.toString();
         if (!folded.contains(engine::FoldedText(last))) {
             folded.insert(engine::FoldedText(last));
-            places << last;
+            // Offered as the place box holds it; the step goes on from the whole place.
+            places << FieldBoxText(QStringLiteral("FilePath"), last);
         }
         // The empty place is bound as the empty text, never as a missing value.
         place = last.isEmpty() ? db.scalar(stepFrom.arg(QStringLiteral("> ''")), {type})

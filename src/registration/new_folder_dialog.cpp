@@ -7,6 +7,7 @@
 #include "catalogue/login_rows.h"
 #include "catalogue/object_row.h"
 #include "catalogue/object_rules.h"
+#include "catalogue/text_length.h"
 #include "platform/clock.h"
 #include "platform/error_text.h"
 #include "platform/fixed_form.h"
@@ -264,12 +265,13 @@ void NewFolderDialog::updateCabinetAddButton() {
 }
 
 void NewFolderDialog::updateFolderAddButton() {
-    folderAdd_->setEnabled(!location_->text().isEmpty() && !folderDateBox_->text().isEmpty() &&
+    folderAdd_->setEnabled(!locationKey_.isEmpty() && !folderDateBox_->text().isEmpty() &&
                            !folderName_->text().isEmpty());
 }
 
 void NewFolderDialog::setLocation(const QString& key) {
-    location_->setText(key);
+    locationKey_ = key;
+    location_->setText(ShownText(key));
     updateFolderAddButton();
 }
 
@@ -547,7 +549,7 @@ void NewFolderDialog::addFolder() {
     if (!db)
         return;
     const QString name = folderName_->text();
-    const QString location = location_->text();
+    const QString location = locationKey_;
     if (const QString refusal = NewContainerNameRefusal(location, name); !refusal.isEmpty()) {
         refuseFolder(refusal);
         return;
@@ -615,7 +617,7 @@ void NewFolderDialog::onPickLocationClicked() {
         return;
     // What the picker leaves is read right after it closes; its close box leaves the location
     // as it was rather than whatever another window picked last.
-    state_.PickedFolderPath = location_->text();
+    state_.PickedFolderPath = locationKey_;
     QString picked;
     RunGuarded([&] { picked = PickFolder(state_, this); });
     if (going_)

@@ -76,6 +76,7 @@ class NewFolderDialog : public QDialog {
 
     QWidget* folderPage_;
     QLabel* location_;
+    QString locationKey_;  // the folder's container, whole; the label shows its start
     QPushButton* pickLocation_;
     QLineEdit* folderName_;
     QLineEdit* folderDateBox_;

@@ -1,5 +1,6 @@
 #include "registration/register_page.h"
 
+#include "catalogue/text_length.h"
 #include "platform/fixed_form.h"
 #include "registration/bounded_edit.h"
 
@@ -24,7 +25,8 @@ bool RegisterPage::isPending() const {
 }
 
 void RegisterPage::setLocation(const QString& location) {
-    locationBox_->setText(location);
+    location_ = location;
+    locationBox_->setText(ShownText(location));
 }
 
 QLabel* RegisterPage::addLabel(const QString& text, int x, int y, int width, int height) {

@@ -20,7 +20,9 @@ class RegisterPage : public QGroupBox {
     QPushButton* addButton() const { return addButton_; }
     QLineEdit* locationBox() const { return locationBox_; }
     bool isPending() const;
+    // The container the entry goes to, whole; its box shows what it has room for.
     void setLocation(const QString& location);
+    const QString& location() const { return location_; }
 
     // What the Add button does: adds the entry and leaves Add disabled once it is added.
     virtual void addEntry() = 0;
@@ -56,6 +58,7 @@ class RegisterPage : public QGroupBox {
     QLabel* addLabel(const QString& text, int x, int y, int width, int height = 255);
 
     QLineEdit* locationBox_ = nullptr;
+    QString location_;
     QPushButton* selectFolderButton_ = nullptr;
     QPushButton* addButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;

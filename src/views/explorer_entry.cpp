@@ -4,6 +4,7 @@
 #include "session/app_state.h"
 #include "views/explorer_window.h"
 #include "views/item_list.h"
+#include "views/node_names.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -187,7 +188,7 @@ ExplorerPlace CurrentExplorerPlace() {
     if (node && node->isSelected()) {
         QStringList texts;
         for (QTreeWidgetItem* up = node; up; up = up->parent())
-            texts.prepend(up->text(0));
+            texts.prepend(NodeName(up));
         place.selectedNodePath = NodeKeyOfTexts(texts);
     }
     return place;

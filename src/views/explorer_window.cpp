@@ -8,6 +8,7 @@
 #include "catalogue/error_box.h"
 #include "catalogue/object_rules.h"
 #include "catalogue/stored_path.h"
+#include "catalogue/text_length.h"
 #include "catalogue/tree_nodes.h"
 #include "platform/error_text.h"
 #include "platform/fixed_form.h"
@@ -27,6 +28,7 @@
 #include "views/item_rows.h"
 #include "views/item_status_lists.h"
 #include "views/keyed_list.h"
+#include "views/node_names.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -66,24 +68,25 @@ bool stopped(const QPointer<ExplorerWindow>& form) {
     return !form || form->isGoing();
 }
 
-// Tree nodes sort by their text without regard to letter case, as the catalogue orders names.
-// The text is kept beside the item's data as well, so that sorting a tree of many folders
-// compares texts without reading them out of the item's data each time.
+// Tree nodes sort by their whole names without regard to letter case, as the catalogue orders
+// names. The name is kept beside the item's data as well, so that sorting a tree of many
+// folders compares names without reading them out of the item's data each time. SetNodeName
+// gives the name before the text it shows.
 class Node : public CompactItem {
   public:
     using CompactItem::CompactItem;
     void setData(int column, int role, const QVariant& value) override {
         CompactItem::setData(column, role, value);
         if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
-            text_ = QTreeWidgetItem::text(0);
+            name_ = NodeName(this);
     }
     bool operator<(const QTreeWidgetItem& other) const override {
         const auto* node = dynamic_cast<const Node*>(&other);
-        return text_.compare(node ? node->text_ : other.text(0), Qt::CaseInsensitive) < 0;
+        return name_.compare(node ? node->name_ : NodeName(&other), Qt::CaseInsensitive) < 0;
     }
 
   private:
-    QString text_;
+    QString name_;
 };
 
 // How many tree nodes are made between two runs of the events: some milliseconds of work.
@@ -196,8 +199,7 @@ ExplorerWindow::ExplorerWindow(AppState& state, QWidget* parent) : QWidget(paren
         treeBuiltFor_ = state_.CurrentDbPath;
         state_.refreshCommandState();
         if (tree_->topLevelItemCount() > 0)
-            currentFolderLabel_->setText(
-                ChildContainerKey(QString(), tree_->topLevelItem(0)->text(0)));
+            setCurrentFolder(ChildContainerKey(QString(), NodeName(tree_->topLevelItem(0))));
     }
 }
 
@@ -226,10 +228,11 @@ void ExplorerWindow::closeEvent(QCloseEvent* event) {
 }
 
 QString ExplorerWindow::currentFolder() const {
-    return currentFolderLabel_->text();
+    return currentFolder_;
 }
 void ExplorerWindow::setCurrentFolder(const QString& key) {
-    currentFolderLabel_->setText(key);
+    currentFolder_ = key;
+    currentFolderLabel_->setText(ShownText(key));
 }
 
 QTreeWidgetItem* ExplorerWindow::node(const QString& key) const {
@@ -252,7 +255,7 @@ QTreeWidgetItem* ExplorerWindow::addContainerNode(const QString& parentKey, cons
             return nullptr;
     }
     auto* item = parent ? new Node(parent) : new Node(tree_);
-    item->setText(0, text);
+    SetNodeName(*item, text);
     item->setData(0, kNodeKeyRole, key);
     item->setData(0, kNodeTagRole, parent ? QStringLiteral("Folder") : QStringLiteral("Cabinet"));
     setImage(item, parent ? image_key::Folder : image_key::Cabinet);
@@ -303,7 +306,7 @@ bool ExplorerWindow::listContainer(const QString& key) {
     QTreeWidgetItem* item = node(key);
     if (!item)
         return false;
-    if (key == currentFolderLabel_->text()) {
+    if (key == currentFolder_) {
         // The label may still name a node of a tree built afresh; the node is made the
         // selected one all the same.
         if (tree_->currentItem() != item) {
@@ -326,7 +329,7 @@ bool ExplorerWindow::listContainer(const QString& key) {
 void ExplorerWindow::renameContainerNode(const QString& oldKey, const QString& newKey,
                                          const QString& text) {
     if (QTreeWidgetItem* item = node(oldKey)) {
-        item->setText(0, text);
+        SetNodeName(*item, text);
         item->setData(0, kNodeKeyRole, newKey);
         // A node's key is its parent's key, its text and a backslash, at every depth.
         std::vector<QTreeWidgetItem*> pending{item};
@@ -336,7 +339,7 @@ void ExplorerWindow::renameContainerNode(const QString& oldKey, const QString& n
             const QString parentKey = keyOf(parent);
             for (int i = 0; i < parent->childCount(); ++i) {
                 QTreeWidgetItem* child = parent->child(i);
-                child->setData(0, kNodeKeyRole, ChildContainerKey(parentKey, child->text(0)));
+                child->setData(0, kNodeKeyRole, ChildContainerKey(parentKey, NodeName(child)));
                 pending.push_back(child);
             }
         }
@@ -413,7 +416,7 @@ bool ExplorerWindow::buildTree(bool letEventsRun) {
         auto* item = parent ? new Node(parent) : new Node();
         if (!parent)
             cabinets << item;
-        item->setText(0, row.text);
+        SetNodeName(*item, row.text);
         item->setData(0, kNodeKeyRole, row.key);
         item->setData(0, kNodeTagRole,
                       row.cabinet ? QStringLiteral("Cabinet") : QStringLiteral("Folder"));
@@ -452,7 +455,7 @@ void ExplorerWindow::InitDisplay(bool justLoaded) {
         clear();
     }
     if (state_.CurrentDbPath.isEmpty()) {
-        currentFolderLabel_->clear();
+        setCurrentFolder(QString());
         state_.refreshCommandState();
         return;
     }
@@ -466,7 +469,7 @@ void ExplorerWindow::InitDisplay(bool justLoaded) {
         tree_->setFocus(Qt::OtherFocusReason);
     } else {
         // No cabinet to list: the label names no folder, not one of the catalogue before.
-        currentFolderLabel_->clear();
+        setCurrentFolder(QString());
     }
     if (state_.hooks.refreshReminders)
         state_.hooks.refreshReminders();
@@ -494,7 +497,7 @@ void ExplorerWindow::noteRowsShownNowhere() {
 void ExplorerWindow::showAfterRepair() {
     if (unloaded_ || state_.CurrentDbPath.isEmpty())
         return;
-    const QString key = currentFolderLabel_->text();
+    const QString key = currentFolder_;
     clear();
     const QPointer<ExplorerWindow> self(this);
     if (!buildTree(false) || stopped(self))
@@ -503,7 +506,7 @@ void ExplorerWindow::showAfterRepair() {
     if (!current)
         current = tree_->topLevelItem(0);
     if (!current) {
-        currentFolderLabel_->clear();
+        setCurrentFolder(QString());
         state_.refreshCommandState();
         return;
     }
@@ -522,7 +525,7 @@ void ExplorerWindow::reloadTree(bool sayGone) {
         if (self)
             reloadingTree_ = false;
     };
-    const QString current = currentFolderLabel_->text();
+    const QString current = currentFolder_;
     QSet<QString> expanded;
     for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
         if ((*it)->isExpanded())
@@ -553,7 +556,7 @@ void ExplorerWindow::reloadTree(bool sayGone) {
     if (!target)
         target = tree_->topLevelItem(0);
     if (!target) {
-        currentFolderLabel_->clear();
+        setCurrentFolder(QString());
         state_.refreshCommandState();
         return done();
     }
@@ -568,7 +571,7 @@ void ExplorerWindow::reloadTree(bool sayGone) {
 void ExplorerWindow::listCurrentFolder() {
     if (unloaded_)
         return;
-    QTreeWidgetItem* current = node(currentFolderLabel_->text());
+    QTreeWidgetItem* current = node(currentFolder_);
     if (!current)
         current = tree_->topLevelItem(0);
     if (!current)
@@ -605,7 +608,7 @@ ExplorerWindow::Listing ExplorerWindow::listAsCurrent(QTreeWidgetItem* item) {
     // Events ran while listing: the node is found again by its key.
     if (QTreeWidgetItem* listed = node(key); listed && imageOf(listed) != image_key::Cabinet)
         setImage(listed, image_key::OpenFolder);
-    currentFolderLabel_->setText(key);
+    setCurrentFolder(key);
     return listing;
 }
 
@@ -740,10 +743,10 @@ void ExplorerWindow::listHeldListing() {
 }
 
 void ExplorerWindow::previousNodeFix(const QString& selectedPath) {
-    QTreeWidgetItem* previous = node(currentFolderLabel_->text());
+    QTreeWidgetItem* previous = node(currentFolder_);
     if (!previous || imageOf(previous) == image_key::Cabinet)
         return;
-    if (selectedPath == currentFolderLabel_->text())
+    if (selectedPath == currentFolder_)
         setImage(previous, image_key::OpenFolder);
     else if (imageOf(previous) == image_key::OpenFolder)
         setImage(previous, image_key::Folder);
@@ -755,7 +758,7 @@ void ExplorerWindow::onNodeClicked() {
     state_.TreeHasFocus = true;
     QTreeWidgetItem* selected = tree_->currentItem();
     const QString selectedPath = keyOf(selected);
-    if (selected && selectedPath != currentFolderLabel_->text()) {
+    if (selected && selectedPath != currentFolder_) {
         const Listing listing = listAsCurrent(selected);
         if (listing == Listing::Overtaken || listing == Listing::Gone)
             return;  // the later listing, or nothing, decides
@@ -812,7 +815,7 @@ void ExplorerWindow::onNodeCollapsed(const QString& collapsedKey) {
     if (!collapsed)
         return;
     const QString selectedPath = keyOf(tree_->currentItem());
-    if (currentFolderLabel_->text() != selectedPath) {
+    if (currentFolder_ != selectedPath) {
         list_->clearRows();
         const Listing listing = listNode(collapsed);
         if (listing == Listing::Overtaken || listing == Listing::Gone)
@@ -823,7 +826,7 @@ void ExplorerWindow::onNodeCollapsed(const QString& collapsedKey) {
     if (collapsed && imageOf(collapsed) != image_key::Cabinet)
         setImage(collapsed,
                  collapsedKey == selectedPath ? image_key::OpenFolder : image_key::Folder);
-    currentFolderLabel_->setText(selectedPath);
+    setCurrentFolder(selectedPath);
 }
 
 void ExplorerWindow::onNodeExpanded(const QString& expandedKey) {
@@ -831,7 +834,7 @@ void ExplorerWindow::onNodeExpanded(const QString& expandedKey) {
         return;
     QTreeWidgetItem* expanded = node(expandedKey);
     QTreeWidgetItem* selected = tree_->currentItem();
-    if (state_.TreeHasFocus && selected && expanded && expanded->text(0) == selected->text(0))
+    if (state_.TreeHasFocus && selected && expanded && NodeName(expanded) == NodeName(selected))
         state_.refreshCommandState();
 }
 
@@ -910,7 +913,7 @@ void ExplorerWindow::onListDoubleClicked() {
                 const Listing listing = listNode(target);
                 if (listing == Listing::Overtaken || listing == Listing::Gone)
                     return;
-                currentFolderLabel_->setText(key);
+                setCurrentFolder(key);
                 target = node(key);  // events ran while listing
                 if (!target)
                     throw noNode();

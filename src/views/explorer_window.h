@@ -56,6 +56,7 @@ class ExplorerWindow : public QWidget {
     // Lays the window out for a splitter at `position` (pixels from the left).
     void SizeControls(int position);
 
+    // The current folder's key, whole; its label shows what it has room for.
     QString currentFolder() const;
     void setCurrentFolder(const QString& key);
     ExplorerSnapshot snapshot() const;
@@ -128,6 +129,8 @@ class ExplorerWindow : public QWidget {
     platform::ImageList images_;
     bool windowActive_ = true;
     bool splitterMoving_ = false;
+    // The current folder's key, of which the label shows the start.
+    QString currentFolder_;
     // The list's sort state: the order in which rows are read, and the list's own column sort.
     bool sortDescending_ = false;
     bool sorted_ = false;

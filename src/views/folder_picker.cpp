@@ -2,6 +2,7 @@
 
 #include "catalogue/engine_database.h"
 #include "catalogue/engine_error.h"
+#include "catalogue/text_length.h"
 #include "catalogue/tree_nodes.h"
 #include "platform/fixed_form.h"
 #include "platform/pointer.h"
@@ -10,6 +11,7 @@
 #include "views/container_keys.h"
 #include "views/explorer_window.h"
 #include "views/image_keys_icons.h"
+#include "views/node_names.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -27,7 +29,7 @@ class Node : public QTreeWidgetItem {
   public:
     using QTreeWidgetItem::QTreeWidgetItem;
     bool operator<(const QTreeWidgetItem& other) const override {
-        return text(0).compare(other.text(0), Qt::CaseInsensitive) < 0;
+        return NodeName(this).compare(NodeName(&other), Qt::CaseInsensitive) < 0;
     }
 };
 
@@ -70,7 +72,7 @@ FolderPicker::FolderPicker(AppState& state, QWidget* parent)
     // typing its first letters.
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
         if (current)
-            locationLabel_->setText(current->data(0, kKeyRole).toString());
+            showLocation(current->data(0, kKeyRole).toString());
     });
     connect(okButton_, &QPushButton::clicked, this, &FolderPicker::onOkClicked);
     connect(cancelButton_, &QPushButton::clicked, this, &FolderPicker::onCancelClicked);
@@ -102,7 +104,7 @@ void FolderPicker::FillCabinetTree() {
             if (!row.cabinet && !parent)
                 continue;
             auto* item = parent ? new Node(parent) : new Node(tree_);
-            item->setText(0, row.text);
+            SetNodeName(*item, row.text);
             item->setData(0, kKeyRole, row.key);
             item->setIcon(0, images_.icon(row.cabinet ? image_key::Cabinet : image_key::Folder));
             byKey.insert(row.key, item);
@@ -129,11 +131,16 @@ void FolderPicker::selectNode(QTreeWidgetItem* item) {
     item->setSelected(true);
     for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
         up->setExpanded(true);
-    locationLabel_->setText(item->data(0, kKeyRole).toString());
+    showLocation(item->data(0, kKeyRole).toString());
+}
+
+void FolderPicker::showLocation(const QString& key) {
+    location_ = key;
+    locationLabel_->setText(ShownText(key));
 }
 
 void FolderPicker::onOkClicked() {
-    state_.PickedFolderPath = locationLabel_->text();
+    state_.PickedFolderPath = location_;
     accept();
 }
 

@@ -30,8 +30,11 @@ class FolderPicker : public QDialog {
     void FillCabinetTree();
     void onOkClicked();
     void onCancelClicked();
+    // The key OK hands back; its label shows what it has room for.
+    void showLocation(const QString& key);
 
     AppState& state_;
+    QString location_;
     QLabel* locationLabel_;
     QTreeWidget* tree_;
     QPushButton* okButton_;

@@ -4,6 +4,7 @@
 #include "catalogue/engine_error.h"
 #include "catalogue/engine_pattern.h"
 #include "catalogue/object_row.h"
+#include "catalogue/text_length.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
 #include "platform/fixed_form_controls.h"
@@ -384,7 +385,9 @@ void display(AppState& state, ItemList& list, const SearchResult& result) {
         ListRow row;
         row.objectId = hit.objectId;
         row.setImageKey(picture);
-        row.setTexts({hit.name, status, hit.container, hit.description});
+        // A container path another program made megabytes long shows its start, as the other
+        // cells do.
+        row.setTexts({hit.name, status, ShownText(hit.container), hit.description});
         rows.push_back(std::move(row));
     }
     list.addRows(std::move(rows));
