@@ -20,6 +20,7 @@
 #include "registration/memo_rows.h"
 #include "registration/register_dialog.h"
 #include "registration/register_files.h"
+#include "registration/register_page.h"
 #include "reminders/reminder_automation.h"
 #include "session/app_state.h"
 #include "session/catalogue_files_backup.h"
@@ -295,7 +296,9 @@ std::vector<WriteOperation> makeTable() {
                          child<QTabBar>("TabStrip1")->setCurrentIndex(2);
                          child<QLineEdit>("ILinkName")->setText("link " + tag);
                          child<QLineEdit>("Text20")->setText("https://example.net/" + tag);
-                         child<QLineEdit>("Text26")->setText("Cab2\\D0\\");
+                         // The location box only shows the location, which the picker sets.
+                         for (RegisterPage* page : openWindow->findChildren<RegisterPage*>())
+                             page->setLocation("Cab2\\D0\\");
                          child<QCheckBox>("Check1")->setChecked(true);
                      },
                      [](AppState&, const RunFolder&, const QString&) {
