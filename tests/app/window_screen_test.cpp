@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -51,6 +52,34 @@ QStringList outside(QWidget& window, const QRect& area) {
     return found;
 }
 
+// The buttons of the lowest row of a window's shown buttons (Add and Cancel, Apply and Cancel,
+// Yes and No) that cannot be seen without scrolling.
+QStringList footButtonsOutOfSight(QWidget& window) {
+    std::vector<QPushButton*> shown;
+    int lowest = -1;
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->window() == &window && button->isVisibleTo(&window)) {
+            shown.push_back(button);
+            lowest = std::max(lowest, button->mapTo(&window, QPoint(0, 0)).y());
+        }
+    }
+    QStringList found;
+    for (QPushButton* button : shown) {
+        QRect seen(button->mapTo(&window, QPoint(0, 0)), button->size());
+        if (seen.y() <= lowest - button->height() / 2)
+            continue;  // not in the lowest row
+        const QRect whole = seen;
+        for (QWidget* holder = button->parentWidget(); holder; holder = holder->parentWidget()) {
+            seen &= QRect(holder->mapTo(&window, QPoint(0, 0)), holder->size());
+            if (holder == &window)
+                break;
+        }
+        if (seen != whole)
+            found << window.objectName() + ": " + button->objectName() + " " + button->text();
+    }
+    return found;
+}
+
 class WindowScreenTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -89,6 +118,8 @@ TEST_F(WindowScreenTest, EveryDialogAndWindowLiesWithinTheScreenOfItsOwner) {
             made->show();
             QCoreApplication::processEvents();
             EXPECT_EQ(outside(*made, area).join(QLatin1Char('\n')).toStdString(), "");
+            // A window taller than the screen scrolls its pages, not its buttons.
+            EXPECT_EQ(footButtonsOutOfSight(*made).join(QLatin1Char('\n')).toStdString(), "");
             made.reset();
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
