@@ -15,6 +15,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <vector>
@@ -84,7 +85,17 @@ QRect screenArea(const QWidget& window) {
     const QScreen* screen = owner && owner->isVisible() ? screenOf(*owner) : screenOf(window);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
+    if (!screen)
+        return QRect();
+    QRect area = screen->availableGeometry();
+    // At a scale that is no whole number, the screen's size and the window manager's frame are
+    // rounded to whole units of the scale, to the nearer one: the area may come out larger than
+    // the screen by part of a pixel, the frame smaller, and a window that fills the area then
+    // runs a pixel or two past the screen's edges. A unit less at each edge keeps it within.
+    const qreal scale = screen->devicePixelRatio();
+    if (scale != std::floor(scale))
+        area.adjust(1, 1, -1, -1);
+    return area;
 }
 
 // Top-level windows of the program's own that the window manager frames: not menus, lists that

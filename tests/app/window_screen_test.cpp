@@ -34,6 +34,16 @@ QString describe(const QWidget& window, const QRect& area) {
         .arg(area.height());
 }
 
+// Whether a frame lies within the screen's pixels, which at a scale that is no whole number are
+// not a whole number of Qt's units: the screens' sizes in pixels are those of two_screens.json.
+bool withinPixels(const QRect& frame, const QRect& area) {
+    const QScreen* screen = QGuiApplication::screenAt(area.center());
+    const QSize pixels = screen->name() == "small" ? QSize(1024, 768) : QSize(1600, 1000);
+    const qreal scale = screen->devicePixelRatio();
+    return (frame.right() + 1 - area.left()) * scale <= pixels.width() &&
+           (frame.bottom() + 1 - area.top()) * scale <= pixels.height();
+}
+
 // The shown windows among `window` and the windows it holds that do not lie wholly in `area`.
 QStringList outside(QWidget& window, const QRect& area) {
     QStringList found;
@@ -46,7 +56,7 @@ QStringList outside(QWidget& window, const QRect& area) {
         if (shown != &window)
             shown->show();
         QCoreApplication::processEvents();
-        if (!area.contains(shown->frameGeometry()))
+        if (!area.contains(shown->frameGeometry()) || !withinPixels(shown->frameGeometry(), area))
             found << describe(*shown, area);
     }
     return found;
