@@ -244,18 +244,48 @@ void layOutScrolled(QWidget& window, QSize size) {
 // The controls move into a scrolling area as large as the screen allows, all but the row of
 // buttons at the window's foot, which stays below it in sight; the dialog keeps its fixed size
 // rule at that smaller size.
-void scrollContents(QWidget& window, QSize room) {
+// The size of a window whose `contents` scroll within what the screen holds, with a foot of
+// `footHeight` below them.
+QSize scrolledSize(QWidget& window, QSize contents, int footHeight, QSize room) {
     const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    QSize size = window.size();
+    QSize size(contents.width(), contents.height() + footHeight);
     if (size.height() > room.height())
         size = QSize(size.width() + bar, room.height());
     if (size.width() > room.width())
         size = QSize(room.width(), std::min(size.height() + bar, room.height()));
+    return size;
+}
+
+// How high the controls reach that stay in the scrolling area, once the foot's buttons have
+// left it: a window only too wide keeps its whole height in sight, without a band emptied by
+// the buttons below what scrolls.
+int heightLeftBy(QWidget& window, const std::vector<QPushButton*>& buttons) {
+    int reach = 0;
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        if (control->window() != &window)
+            continue;
+        const bool footOrHolder = std::any_of(buttons.begin(), buttons.end(), [&](QWidget* b) {
+            return b == control || b->isAncestorOf(control) || control->isAncestorOf(b);
+        });
+        if (!footOrHolder)
+            reach = std::max(reach, control->mapTo(&window, QPoint(0, control->height())).y());
+    }
+    // With a margin below the lowest, as the window had one.
+    return reach + window.fontMetrics().height() / 2;
+}
+
+void scrollContents(QWidget& window, QSize room) {
     // Moving a control to another parent takes its focus away: the control that had it gets it
     // back once it stands in the scrolling area.
     const QPointer<QWidget> focused = window.focusWidget();
     int footHeight = 0;
     std::vector<QPushButton*> buttons = footButtons(window, footHeight);
+    QSize contentsSize(window.width(),
+                       buttons.empty()
+                           ? window.height()
+                           : std::max(window.height() - footHeight,
+                                      std::min(window.height(), heightLeftBy(window, buttons))));
+    QSize size = scrolledSize(window, contentsSize, buttons.empty() ? 0 : footHeight, room);
     // In a window narrowed too, the row moves left as far as it must to be seen whole, its
     // gap to the right edge kept; where that is not enough, the buttons close up, a small gap
     // between them, from the right edge; a row wider than the window still scrolls with the
@@ -297,10 +327,12 @@ void scrollContents(QWidget& window, QSize room) {
             place.setX(packed[place.x()]);
     } else {
         buttons.clear();
+        contentsSize = window.size();
+        size = scrolledSize(window, contentsSize, 0, room);
     }
     auto* contents = new QWidget;
     contents->setObjectName(QStringLiteral("scrolledContents"));
-    contents->setFixedSize(window.size());
+    contents->setFixedSize(contentsSize);
     QWidget* foot = nullptr;
     if (!buttons.empty()) {
         foot = new QWidget(&window);
