@@ -171,10 +171,12 @@ class WindowPlacer : public QObject {
 };
 
 // The row of push buttons at the foot of a window (Add and Cancel, Apply and Cancel): of each
-// page (each control that holds buttons), shown or not, its lowest row where that lies in the
-// window's lower half; and the height from the highest of these rows to the window's bottom.
+// page (each control that holds buttons), shown or not, its lowest row where that lies about as
+// low as the window's lowest (a page's buttons higher up, Annotate's say, scroll with their
+// page); and the height from the highest of these rows to the window's bottom.
 std::vector<QPushButton*> footButtons(QWidget& window, int& footHeight) {
     std::map<QWidget*, int> lowest;  // of each page, the top of its lowest button
+    int lowestOfAll = -1;
     const QList<QPushButton*> all = window.findChildren<QPushButton*>();
     for (QPushButton* button : all) {
         if (button->window() != &window)
@@ -183,12 +185,14 @@ std::vector<QPushButton*> footButtons(QWidget& window, int& footHeight) {
         auto [at, added] = lowest.emplace(button->parentWidget(), y);
         if (!added)
             at->second = std::max(at->second, y);
+        lowestOfAll = std::max(lowestOfAll, y);
     }
     std::vector<QPushButton*> found;
     int top = window.height();
     for (QPushButton* button : all) {
         const auto at = lowest.find(button->parentWidget());
-        if (button->window() != &window || at == lowest.end() || at->second < window.height() / 2)
+        if (button->window() != &window || at == lowest.end() || at->second < window.height() / 2 ||
+            at->second < lowestOfAll - 3 * button->height() / 2)
             continue;
         const int y = button->mapTo(&window, QPoint(0, 0)).y();
         if (y > at->second - button->height() / 2) {
