@@ -162,6 +162,9 @@ class WindowPlacer : public QObject {
         if (window->frameGeometry() == window->geometry())
             return;  // not framed yet
         framing_.remove(window);
+        // The window manager places a maximised or full-screen window itself.
+        if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            return;
         if (!OwnersScreenArea(*window).contains(window->frameGeometry()))
             FitOnScreen(*window);
     }
@@ -370,6 +373,10 @@ void scrollContents(QWidget& window, QSize room) {
     // The controls take the focus, the area follows them.
     area->setFocusPolicy(Qt::NoFocus);
     area->setWidget(contents);
+    // Where the width holds the contents and the bar beside them, no bar below them: the style's
+    // width of a bar may fall short of the bar's own by a pixel.
+    if (size.width() > contentsSize.width())
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layOutScrolled(window, size);
     // A child made once its window is shown stays hidden until it is shown itself.
     area->show();
