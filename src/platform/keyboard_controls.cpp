@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -221,6 +222,74 @@ class MnemonicClick : public QObject {
 
 void ClickAtOnceByMnemonic(QAbstractButton& button) {
     button.installEventFilter(new MnemonicClick(button));
+}
+
+namespace {
+
+class OptionArrows : public QObject {
+  public:
+    explicit OptionArrows(QButtonGroup& options) : QObject(&options), options_(options) {
+        for (QAbstractButton* option : options.buttons())
+            option->installEventFilter(this);
+        connect(&options, &QButtonGroup::buttonToggled, this, [this] { markTabStop(); });
+        markTabStop();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        int step = 0;
+        switch (key->key()) {
+            case Qt::Key_Down:
+            case Qt::Key_Right:
+                step = 1;
+                break;
+            case Qt::Key_Up:
+            case Qt::Key_Left:
+                step = -1;
+                break;
+            default:
+                return false;
+        }
+        const QList<QAbstractButton*> buttons = options_.buttons();
+        const int from = int(buttons.indexOf(static_cast<QAbstractButton*>(watched)));
+        if (from < 0)
+            return false;
+        const int count = int(buttons.size());
+        for (int tried = 1; tried < count; ++tried) {
+            QAbstractButton* next = buttons[(from + step * tried + count) % count];
+            if (next->isEnabled() && next->isVisibleTo(next->window())) {
+                next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                next->click();
+                break;
+            }
+        }
+        return true;
+    }
+
+  private:
+    // Only the chosen option (the first while none is) takes the focus by Tab; the others
+    // still take it by a click.
+    void markTabStop() {
+        const QList<QAbstractButton*> buttons = options_.buttons();
+        QAbstractButton* stop = options_.checkedButton();
+        if (!stop && !buttons.isEmpty())
+            stop = buttons.front();
+        for (QAbstractButton* option : buttons)
+            option->setFocusPolicy(option == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+
+    QButtonGroup& options_;
+};
+
+}  // namespace
+
+void ChooseOptionsWithArrows(QButtonGroup& options) {
+    new OptionArrows(options);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 class QAbstractButton;
 class QAbstractItemView;
+class QButtonGroup;
 class QComboBox;
 class QTabBar;
 
@@ -76,6 +77,13 @@ void StepTabsWithCtrlTab(QTabBar& bar);
 // window adds to the time the user waits for that window; a mouse click has no such wait. A
 // letter that more than one control claims still moves the focus between them.
 void ClickAtOnceByMnemonic(QAbstractButton& button);
+
+// The options of a group are one stop for Tab and Shift+Tab, the chosen one, and the arrow keys
+// move between them as a click does, choosing the option they reach: Down and Right the next,
+// Up and Left the one before, round from the last to the first. Qt's own way lets Tab land on an
+// option that is not the chosen one (where Space then chooses it unseen), moves the arrows by the
+// options' places on the screen (Down in a row goes nowhere) and chooses nothing from there.
+void ChooseOptionsWithArrows(QButtonGroup& options);
 
 // Program-wide keyboard rules, set once with the application: an Alt key whose mnemonic no
 // enabled control claims (the Add button while it is disabled) types nothing into a text box.

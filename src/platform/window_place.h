@@ -35,7 +35,8 @@ void PlaceEveryWindowOnItsScreen(QCoreApplication& application);
 
 // As KeepOnScreen, but a window of fixed size that is larger than the screen first shrinks to
 // what the screen holds: the `yielding` control (a list that scrolls), when given, gives up
-// height first, and what still does not fit is shown in a scrolling area; a window without
+// height first, down to five rows, and what still does not fit is shown in a scrolling area,
+// the row of buttons at the window's foot (each page's) below it, in sight; a window without
 // controls (a picture) shrinks as a whole.
 void FitOnScreen(QWidget& window, QWidget* yielding = nullptr);
 

@@ -6,6 +6,7 @@
 #include "catalogue/object_rules.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
+#include "platform/keyboard_controls.h"
 #include "platform/local_time.h"
 #include "platform/message_box.h"
 #include "platform/typed_dates.h"
@@ -136,6 +137,8 @@ MemoPage::MemoPage(AppState& state, QWidget* parent)
     for (QRadioButton* repeat : {onceOption_, dailyOption_, weeklyOption_, monthlyOption_,
                                  quarterlyOption_, yearlyOption_})
         repeats->addButton(repeat);
+    platform::ChooseOptionsWithArrows(*kinds);
+    platform::ChooseOptionsWithArrows(*repeats);
 
     firstDateLabel_ = addLabel(QString(), 240, 2670, kFieldLeft - 300);
     firstDateLabel_->setObjectName(QStringLiteral("lbMiscOrigDate"));

@@ -166,6 +166,12 @@ QuickLinksWindow::QuickLinksWindow(AppState& state, QWidget* parent)
     // dialog connects to a file it made.
     state_.catalogueChanged.listen([this] { onCatalogueChanged(); }, this);
     LoadQuickLinks();
+    // The window opens on its first row, current and selected, as though it had been clicked:
+    // Enter, Open and Remove act on it at once, by the keyboard as by the mouse.
+    if (QTreeWidgetItem* first = list_->topLevelItem(0)) {
+        list_->setCurrentItem(first);
+        onListClicked();
+    }
 }
 
 void QuickLinksWindow::onCatalogueChanged() {

@@ -23,11 +23,14 @@
 #include "views/quick_links_window.h"
 #include "views/search_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -278,6 +281,25 @@ struct Desk {
             QCoreApplication::processEvents();
         }
     }
+    // The right-click menu shown over the list, a letter typed into it. True when the menu
+    // is still open afterwards (it is closed then).
+    bool letterInRightMenu(char letter) {
+        QMenu* menu = main->popupMenu(QStringLiteral("right1"));
+        menu->popup(main->mapToGlobal(QPoint(100, 100)));
+        QCoreApplication::processEvents();
+        QTimer::singleShot(0, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modalShown = modal->objectName();
+                modal->close();
+            }
+        });
+        QTest::keyClick(menu, letter);
+        QCoreApplication::processEvents();
+        const bool open = menu->isVisible();
+        menu->close();
+        QCoreApplication::processEvents();
+        return open;
+    }
     // The Menu key: the window system sends it as a context-menu request from the keyboard.
     void menuKey() {
         QWidget* at = QApplication::focusWidget();
@@ -351,6 +373,34 @@ const struct {
          d.menuKey();
          d.keys({{Qt::Key_F10, kShift}});
          return inTree == 2 && d.menus == 4;
+     }},
+    {"typed letters in the list and the tree go to the row whose name starts so, as a click",
+     [](Desk& d) {
+         d.keys({{Qt::Key_Tab, kNone}});
+         QTest::keyClicks(QApplication::focusWidget(), "b n");
+         d.keys({{Qt::Key_C, kCtrl}});
+         const bool inList = d.explorer().list()->currentRow() == 2 &&
+                             d.selection() == std::vector<std::int32_t>{4};
+         d.keys({{Qt::Key_Tab, kShift}, {Qt::Key_Right, kNone}});
+         QTest::keyClicks(QApplication::focusWidget(), "f");
+         QCoreApplication::processEvents();
+         QCoreApplication::processEvents();
+         QTreeWidget* tree = d.explorer().tree();
+         return inList && tree->currentItem()->text(0) == "F" &&
+                tree->currentItem()->isSelected() && d.explorer().list()->rowCount() == 1;
+     }},
+    {"in the right-click menu each letter does what a click on its item does",
+     [](Desk& d) {
+         d.keys({{Qt::Key_Tab, kNone}, {Qt::Key_Down, kNone}});  // "A note"
+         // Restore is disabled: its letter, like a click on it, leaves the menu open.
+         const bool restoreStays = d.letterInRightMenu('r') && d.propertiesCalls == 0;
+         const bool properties = !d.letterInRightMenu('o') && d.propertiesCalls == 1 &&
+                                 d.propertiesIds == std::vector<std::int32_t>{3};
+         const bool copied = !d.letterInRightMenu('c') && d.state.ClipboardFull &&
+                             d.selection() == std::vector<std::int32_t>{3};
+         const bool deleteShown = !d.letterInRightMenu('d') && d.modalShown == "delete";
+         // Paste is disabled with a note on the clipboard and a note chosen.
+         return restoreStays && properties && copied && deleteShown;
      }},
 };
 
@@ -560,6 +610,59 @@ const struct {
          tabInto(name);
          keys(window, {{Qt::Key_A, Qt::AltModifier}});
          return name->text().isEmpty();
+     }},
+    {"Register: the memo kinds are one Tab stop, the chosen kind, and the arrows choose the "
+     "kind they reach; Add then saves that kind",
+     [](Fixture& f) {
+         RegisterDialog window(f.state);
+         showActive(window);
+         window.memoPage()->setLocation("Cab\\");
+         const auto focused = [] {
+             QWidget* at = QApplication::focusWidget();
+             return at ? at->objectName() : QString();
+         };
+         QStringList walk;
+         keys(window, {{Qt::Key_Tab, kShift}});  // from the name back to the kinds
+         walk << focused();
+         keys(window, {{Qt::Key_Tab, kShift}});  // and on past them
+         walk << focused();
+         keys(window, {{Qt::Key_Tab, kNone}});  // back into them
+         walk << focused();
+         for (const Qt::Key arrow :
+              {Qt::Key_Right, Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Left}) {
+             keys(window, {{arrow, kNone}});
+             auto* at = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+             walk << (at && at->isChecked() ? focused() : QStringLiteral("unchosen"));
+         }
+         keys(window, {{Qt::Key_Right, kNone}, {Qt::Key_Right, kNone}});  // ToDo
+         keys(window, {{Qt::Key_Tab, kNone}});
+         walk << focused();
+         QTest::keyClicks(QApplication::focusWidget(), "Call the bank");
+         window.findChild<QDateEdit*>("DTPicker1Date")->setDate(QDate::currentDate().addDays(1));
+         window.findChild<QPushButton*>("Command7")->click();
+         EXPECT_EQ(walk.join(' ').toStdString(),
+                   "Notes TabStrip1 Notes ToDo Reminder ToDo Notes MiscItems txtMiscName");
+         return f.db()
+                    .scalar("SELECT Type FROM Object WHERE ObjectName = ?", {"Call the bank"})
+                    .toString() == "ToDo";
+     }},
+    {"QuickLinks: the window opens on its first row chosen, so that Enter opens it",
+     [](Fixture& f) {
+         const engine::FieldValues link = {{"Type", "Notes"}, {"Favourite", "Yes"}};
+         testing_support::AddObjectRow(f.db(), 2, "Memo", "First", "Cab\\", link);
+         testing_support::AddObjectRow(f.db(), 3, "Memo", "Second", "Cab\\", link);
+         std::vector<std::int32_t> opened;
+         f.state.hooks.showProperties = [&] { opened = f.state.SelectedObjectIDs; };
+         QuickLinksWindow window(f.state);
+         showActive(window);
+         QTreeWidgetItem* first = window.list()->topLevelItem(0);
+         const bool chosen = QApplication::focusWidget() == window.list() &&
+                             window.list()->currentItem() == first && first->isSelected() &&
+                             window.findChild<QPushButton*>("Command1")->isEnabled() &&
+                             window.findChild<QPushButton*>("Command2")->isEnabled();
+         const std::int32_t id = first->text(0) == "First" ? 2 : 3;
+         keys(window, {{Qt::Key_Return, kNone}});
+         return chosen && opened == std::vector<std::int32_t>{id};
      }},
 };
 

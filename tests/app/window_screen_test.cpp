@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -33,6 +34,16 @@ QString describe(const QWidget& window, const QRect& area) {
         .arg(area.height());
 }
 
+// Whether a frame lies within the screen's pixels, which at a scale that is no whole number are
+// not a whole number of Qt's units: the screens' sizes in pixels are those of two_screens.json.
+bool withinPixels(const QRect& frame, const QRect& area) {
+    const QScreen* screen = QGuiApplication::screenAt(area.center());
+    const QSize pixels = screen->name() == "small" ? QSize(1024, 768) : QSize(1600, 1000);
+    const qreal scale = screen->devicePixelRatio();
+    return (frame.right() + 1 - area.left()) * scale <= pixels.width() &&
+           (frame.bottom() + 1 - area.top()) * scale <= pixels.height();
+}
+
 // The shown windows among `window` and the windows it holds that do not lie wholly in `area`.
 QStringList outside(QWidget& window, const QRect& area) {
     QStringList found;
@@ -45,8 +56,36 @@ QStringList outside(QWidget& window, const QRect& area) {
         if (shown != &window)
             shown->show();
         QCoreApplication::processEvents();
-        if (!area.contains(shown->frameGeometry()))
+        if (!area.contains(shown->frameGeometry()) || !withinPixels(shown->frameGeometry(), area))
             found << describe(*shown, area);
+    }
+    return found;
+}
+
+// The buttons of the lowest row of a window's shown buttons (Add and Cancel, Apply and Cancel,
+// Yes and No) that cannot be seen without scrolling.
+QStringList footButtonsOutOfSight(QWidget& window) {
+    std::vector<QPushButton*> shown;
+    int lowest = -1;
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->window() == &window && button->isVisibleTo(&window)) {
+            shown.push_back(button);
+            lowest = std::max(lowest, button->mapTo(&window, QPoint(0, 0)).y());
+        }
+    }
+    QStringList found;
+    for (QPushButton* button : shown) {
+        QRect seen(button->mapTo(&window, QPoint(0, 0)), button->size());
+        if (seen.y() <= lowest - button->height() / 2)
+            continue;  // not in the lowest row
+        const QRect whole = seen;
+        for (QWidget* holder = button->parentWidget(); holder; holder = holder->parentWidget()) {
+            seen &= QRect(holder->mapTo(&window, QPoint(0, 0)), holder->size());
+            if (holder == &window)
+                break;
+        }
+        if (seen != whole)
+            found << window.objectName() + ": " + button->objectName() + " " + button->text();
     }
     return found;
 }
@@ -89,6 +128,8 @@ TEST_F(WindowScreenTest, EveryDialogAndWindowLiesWithinTheScreenOfItsOwner) {
             made->show();
             QCoreApplication::processEvents();
             EXPECT_EQ(outside(*made, area).join(QLatin1Char('\n')).toStdString(), "");
+            // A window taller than the screen scrolls its pages, not its buttons.
+            EXPECT_EQ(footButtonsOutOfSight(*made).join(QLatin1Char('\n')).toStdString(), "");
             made.reset();
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }

@@ -644,11 +644,11 @@ TEST_F(FileSelectionTest, AtALargeFontTheDialogFitsTheScreenAndScrolls) {
         screen = chosen->screen()->availableGeometry();
         auto* area = chosen->findChild<QScrollArea*>();
         auto* ok = chosen->findChild<QPushButton*>("OK");
-        // Within reach: in the scrolling area, or where the list gave up height, in the
-        // dialog itself.
-        okInside = ok && ((area && area->widget()->isAncestorOf(ok)) ||
-                          (!area && chosen->rect().contains(
-                                        QRect(ok->mapTo(chosen, QPoint(0, 0)), ok->size()))));
+        // Within reach: in the scrolling area, or in the dialog itself, where the list gave up
+        // height or below the scrolling area.
+        okInside =
+            ok && ((area && area->widget()->isAncestorOf(ok)) ||
+                   chosen->rect().contains(QRect(ok->mapTo(chosen, QPoint(0, 0)), ok->size())));
         static_cast<QDialog*>(chosen)->reject();
     });
     watch.start();

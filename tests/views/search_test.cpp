@@ -603,6 +603,10 @@ TEST_F(SearchTest, QuickLinksListMarkAndRemove) {
         QuickLinksWindow window(state);
         ASSERT_EQ(window.list()->topLevelItemCount(), 1);
         EXPECT_EQ(window.list()->topLevelItem(0)->text(1), "Memo") << "no Type shows Memo";
+        // It opens on its first row chosen; a fill by Refresh leaves none chosen.
+        EXPECT_TRUE(window.list()->topLevelItem(0)->isSelected());
+        EXPECT_TRUE(window.findChild<QPushButton*>("Command1")->isEnabled());
+        window.findChild<QPushButton*>("Command3")->click();
         EXPECT_FALSE(window.findChild<QPushButton*>("Command1")->isEnabled());
     }
 
