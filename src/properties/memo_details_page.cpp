@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
 #include "platform/fixed_form_controls.h"
+#include "platform/keyboard_controls.h"
 #include "platform/local_time.h"
 #include "platform/typed_dates.h"
 #include "properties/details_page.h"
@@ -74,6 +75,8 @@ MemoDetailsPage::MemoDetailsPage(QWidget* parent) : QGroupBox(QStringLiteral("Sp
         option->setGeometry(TwipsRect(120 + (i % 3) * 1980, 270 + (i / 3) * 330, 1860, 285));
         repeatOptions_->addButton(option, kRepeatOptions[i].code);
     }
+    // As on the Register dialog's memo page: one Tab stop, the arrows choose.
+    platform::ChooseOptionsWithArrows(*repeatOptions_);
     reschedule_->hide();
 
     firstDateLabel_ = TwipsCaption(this, "", 240, 1890, 1560, "lbObjDate1");

@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -645,6 +646,32 @@ const struct {
          return f.db()
                     .scalar("SELECT Type FROM Object WHERE ObjectName = ?", {"Call the bank"})
                     .toString() == "ToDo";
+     }},
+    {"Properties: a reminder's repeat options are one Tab stop, and the arrows choose the one "
+     "they reach, which Apply saves",
+     [](Fixture& f) {
+         const QDateTime start = QDateTime::currentDateTime().addDays(1);
+         testing_support::AddObjectRow(f.db(), 2, "Memo", "Nag", "Cab\\",
+                                       {{"Type", "Reminder"},
+                                        {"Status", 0},
+                                        {"ObjDate1", start},
+                                        {"ObjDate2", start.addSecs(3600)}});
+         f.state.SelectedObjectIDs = {2};
+         PropertiesDialog dialog(f.state);
+         EXPECT_TRUE(dialog.load());
+         showActive(dialog);
+         auto* tabs = dialog.findChild<QTabBar*>("TabStrip1");
+         tabs->setCurrentIndex(1);
+         auto* once = dialog.findChild<QRadioButton*>("ScheduleOnce");
+         auto* daily = dialog.findChild<QRadioButton*>("ScheduleDaily");
+         const bool oneStop = once->isChecked() && once->focusPolicy() == Qt::StrongFocus &&
+                              daily->focusPolicy() == Qt::ClickFocus;
+         tabInto(once);
+         keys(dialog, {{Qt::Key_Right, kNone}});
+         const bool chosen = daily->isChecked() && QApplication::focusWidget() == daily;
+         dialog.findChild<QPushButton*>("Apply")->click();
+         return oneStop && chosen &&
+                f.db().scalar("SELECT Status FROM Object WHERE ObjectID = 2").toInt() == 16;
      }},
     {"QuickLinks: the window opens on its first row chosen, so that Enter opens it",
      [](Fixture& f) {
