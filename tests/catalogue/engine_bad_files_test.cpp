@@ -15,6 +15,7 @@
 #include "support/fake_message_box.h"
 #include "support/object_rows.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,19 +207,6 @@ TEST_F(BadFileTest, OpeningWhatIsNoFileFindsNothingAndCreatesNothing) {
     }
 }
 
-// Runs `call` as a user who is not the file's owner when the test runs as root, whom no file
-// permission stops.
-template <class Call>
-void asAnotherUser(Call&& call) {
-    constexpr unsigned kNobody = 65534;
-    const bool switched = ::geteuid() == 0 && ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
-    call();
-    if (switched) {
-        ASSERT_EQ(::seteuid(0), 0);
-        ASSERT_EQ(::setegid(0), 0);
-    }
-}
-
 // A catalogue this user may not read is said to be one, neither blamed on its folder nor on an
 // engine that could not open a file; nothing is offered to repair and the file stays as it was.
 TEST_F(BadFileTest, ACatalogueThatCannotBeReadIsSaidSo) {
@@ -229,7 +217,7 @@ TEST_F(BadFileTest, ACatalogueThatCannotBeReadIsSaidSo) {
                                                          QFile::ExeOther));
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
     AppState state;
-    asAnotherUser([&] {
+    testing_support::RunAsAnotherUser([&] {
         EXPECT_EQ(ErrorNumberOf([&] { Database::open(path, DatabasePassword()); }), errc::ReadOnly);
         EXPECT_EQ(GetDatabase(state, path), nullptr);
     });

@@ -6,6 +6,7 @@
 #include "support/fake_platform.h"
 #include "support/observed_flushes.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged.h"
 #include "views/media_checks.h"
 #include "views/vol_name_and_label.h"
 
@@ -291,19 +292,6 @@ TEST_F(LabelFileTest, DecisionByTheDrivesNameAndType) {
     EXPECT_EQ(bytesOf(fixed + "/vyx.lbl"), "DISK1:Lbl");
 }
 
-// Runs `call` as a user who does not own the temporary folder when the test runs as root, whom
-// no file permission stops.
-template <class Call>
-void asAnotherUser(Call&& call) {
-    constexpr unsigned kNobody = 65534;
-    const bool switched = ::geteuid() == 0 && ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
-    call();
-    if (switched) {
-        ASSERT_EQ(::seteuid(0), 0);
-        ASSERT_EQ(::setegid(0), 0);
-    }
-}
-
 // On a disk whose root this user cannot write no label file can be written: the user is told,
 // once a disk, what that means for finding the medium later.
 TEST_F(LabelFileTest, ALabelFileThatCannotBeWrittenIsSaidOnceADisk) {
@@ -312,7 +300,7 @@ TEST_F(LabelFileTest, ALabelFileThatCannotBeWrittenIsSaidOnceADisk) {
     const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(named, readOnly));
     ASSERT_TRUE(QFile::setPermissions(unnamed, readOnly));
-    asAnotherUser([&] {
+    testing_support::RunAsAnotherUser([&] {
         for (int add = 0; add < 2; ++add) {
             VolNameAndLabel label;
             EXPECT_FALSE(label.SetVyxVolAndlabel(named + "/docs/a.doc", "DATA", "Letters"));

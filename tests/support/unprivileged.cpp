@@ -127,4 +127,13 @@ void RunUnprivileged(const QString& folder, const std::function<void()>& body) {
         GTEST_SKIP() << "skipped as the unprivileged user";
 }
 
+void RunAsAnotherUser(const std::function<void()>& call) {
+    const bool switched = ::geteuid() == 0 && ::setegid(kNoGroup) == 0 && ::seteuid(kNobody) == 0;
+    call();
+    if (switched) {
+        ASSERT_EQ(::seteuid(0), 0);
+        ASSERT_EQ(::setegid(0), 0);
+    }
+}
+
 }  // namespace testing_support

@@ -14,4 +14,9 @@ namespace testing_support {
 // nothing away: the body makes its files as that user.
 void RunUnprivileged(const QString& folder, const std::function<void()>& body);
 
+// Runs `call` in this process as a user who owns none of the test's files when the test runs as
+// root, whom no file permission stops: for a call whose fakes the test reads afterwards. Only
+// the effective user changes, and root is taken back after the call.
+void RunAsAnotherUser(const std::function<void()>& call);
+
 }  // namespace testing_support
