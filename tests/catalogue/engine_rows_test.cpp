@@ -453,15 +453,8 @@ TEST_F(RowsTest, WriteInAReadOnlyFolderSaysTheFolderIsReadOnly) {
         ASSERT_TRUE(QDir().mkdir(sub));
         const QString inside = sub + "/catalogue.vyx";
         ASSERT_TRUE(QFile::copy(path, inside));
-        ASSERT_TRUE(QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner));
-        struct Restore {
-            QString folder;
-            ~Restore() {
-                QFile::setPermissions(folder,
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            }
-        } restore{sub};
-        if (::access(QFile::encodeName(sub).constData(), W_OK) == 0)
+        const testing_support::ReadOnlyFolder readOnly(sub);
+        if (readOnly.writableAnyway())
             GTEST_SKIP() << "this user writes into any folder";
 
         auto locked = Database::open(inside, DatabasePassword());

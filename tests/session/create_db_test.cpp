@@ -147,15 +147,8 @@ TEST_F(CreateDbTest, CreatingInAReadOnlyFolderFailsSaysWhyAndLeavesTheOldFile) {
         ASSERT_TRUE(QDir().mkdir(sub));
         const QString path = testing_support::MakeCatalogue(sub + "/old.vyx");
         const QByteArray before = bytesOf(path);
-        ASSERT_TRUE(QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner));
-        struct Restore {
-            QString folder;
-            ~Restore() {
-                QFile::setPermissions(folder,
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            }
-        } restore{sub};
-        if (::access(QFile::encodeName(sub).constData(), W_OK) == 0)
+        const testing_support::ReadOnlyFolder readOnly(sub);
+        if (readOnly.writableAnyway())
             GTEST_SKIP() << "this user writes into any folder";
 
         EXPECT_FALSE(CatalogueFiles(state).createDB(path));

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 namespace testing_support {
 
@@ -134,6 +135,19 @@ void RunAsAnotherUser(const std::function<void()>& call) {
         ASSERT_EQ(::seteuid(0), 0);
         ASSERT_EQ(::setegid(0), 0);
     }
+}
+
+ReadOnlyFolder::ReadOnlyFolder(QString path) : path_(std::move(path)) {
+    EXPECT_TRUE(QFile::setPermissions(path_, QFile::ReadOwner | QFile::ExeOwner))
+        << path_.toStdString();
+}
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+    QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool ReadOnlyFolder::writableAnyway() const {
+    return ::access(QFile::encodeName(path_).constData(), W_OK) == 0;
 }
 
 }  // namespace testing_support

@@ -19,4 +19,19 @@ void RunUnprivileged(const QString& folder, const std::function<void()>& body);
 // the effective user changes, and root is taken back after the call.
 void RunAsAnotherUser(const std::function<void()>& call);
 
+// Takes the write permission of an existing folder away while it lives and gives it back when it
+// goes, so that the temporary folder can be removed. `writableAnyway()` says this user writes
+// into it all the same (root, where the test is not run unprivileged).
+class ReadOnlyFolder {
+  public:
+    explicit ReadOnlyFolder(QString path);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool writableAnyway() const;
+
+  private:
+    QString path_;
+};
+
 }  // namespace testing_support
