@@ -126,7 +126,8 @@ std::vector<OddRow> oddRows() {
                              insert +
                              "(304, 303, 'Memo', 'cycle b', 'Home\\', 'Notes', NULL, NULL)"},
         {.name = "date with a T",
-         .sql = insert + "(20, 20, 'Memo', 'T date', 'Home\\', 'Reminder', 0, '2026-06-01T09:00:00')",
+         .sql =
+             insert + "(20, 20, 'Memo', 'T date', 'Home\\', 'Reminder', 0, '2026-06-01T09:00:00')",
          .keptDate = "2026-06-01T09:00:00"},
         {.name = "bare date",
          .sql = insert + "(20, 20, 'Memo', 'bare date', 'Home\\', 'Reminder', 16, '2026-05-02')",
@@ -207,14 +208,17 @@ bool annotateOddRow(AppState& state, const QString& path, const SelectedObject& 
             return;
         const std::optional<ItemRecord> shown =
             ReadShownRecord(*db, chosen.ObjectID, row->masterId());
-        const std::vector<AnnotationRow> annotations = ReadAnnotations(*db, shown->masterId());
-        if (annotations.empty())
+        const std::vector<AnnotationRow> listed = ReadListedAnnotations(*db, shown->masterId());
+        if (listed.empty())
+            return;
+        const std::optional<AnnotationRow> first = ReadAnnotation(*db, listed.front().rowNumber());
+        if (!first)
             return;
         if (remove)
-            DeleteAnnotationRow(*db, annotations.front().asRead);
+            DeleteAnnotationRow(*db, first->asRead);
         else
-            SaveAnnotationRow(*db, shown->masterId(), &annotations.front().asRead,
-                              annotations.front().created, "edited", kOddRowsNow);
+            SaveAnnotationRow(*db, shown->masterId(), &first->asRead, first->created, "edited",
+                              kOddRowsNow);
     });
     return true;
 }
@@ -442,8 +446,9 @@ OddRowsFigures actOnOddRows(testing_support::FakeServices& fakes,
             }
             if (row.keptDate) {
                 auto db = engine::Database::open(path, DatabasePassword());
-                const QVariant kept = db->scalar(
-                    "SELECT CAST(ObjDate1 AS TEXT) FROM Object WHERE rowid = ?", {written.rowNumber});
+                const QVariant kept =
+                    db->scalar("SELECT CAST(ObjDate1 AS TEXT) FROM Object WHERE rowid = ?",
+                               {written.rowNumber});
                 if (!kept.isNull()) {
                     EXPECT_EQ(kept.toString(), row.keptDate);
                 }
