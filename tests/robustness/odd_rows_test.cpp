@@ -126,8 +126,7 @@ std::vector<OddRow> oddRows() {
                              insert +
                              "(304, 303, 'Memo', 'cycle b', 'Home\\', 'Notes', NULL, NULL)"},
         {.name = "date with a T",
-         .sql =
-             insert + "(20, 20, 'Memo', 'T date', 'Home\\', 'Reminder', 0, '2026-06-01T09:00:00')",
+         .sql = insert + "(20, 20, 'Memo', 'T date', 'Home\\', 'Reminder', 0, '2026-06-01T09:00:00')",
          .keptDate = "2026-06-01T09:00:00"},
         {.name = "bare date",
          .sql = insert + "(20, 20, 'Memo', 'bare date', 'Home\\', 'Reminder', 16, '2026-05-02')",
@@ -446,9 +445,8 @@ OddRowsFigures actOnOddRows(testing_support::FakeServices& fakes,
             }
             if (row.keptDate) {
                 auto db = engine::Database::open(path, DatabasePassword());
-                const QVariant kept =
-                    db->scalar("SELECT CAST(ObjDate1 AS TEXT) FROM Object WHERE rowid = ?",
-                               {written.rowNumber});
+                const QVariant kept = db->scalar(
+                    "SELECT CAST(ObjDate1 AS TEXT) FROM Object WHERE rowid = ?", {written.rowNumber});
                 if (!kept.isNull()) {
                     EXPECT_EQ(kept.toString(), row.keptDate);
                 }
