@@ -18,20 +18,6 @@ const QHash<QString, engine::FieldDef>& objectFields() {
     return fields;
 }
 
-// True when no line of the text is longer than an edit box lays out in a moment.
-bool linesFitABox(const QString& text) {
-    qsizetype lineStart = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text.at(i) == QLatin1Char('\n') ||
-            text.at(i) == QLatin1Char('\r')) {
-            if (i - lineStart > kShownMemoLength)
-                return false;
-            lineStart = i + 1;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 int ObjectFieldSize(const QString& field) {
@@ -43,14 +29,14 @@ int ObjectFieldSize(const QString& field) {
 
 bool FieldBoxHoldsWhole(const QString& field, const QString& stored) {
     const int size = ObjectFieldSize(field);
-    return size > 0 ? CatalogueLength(stored) <= size : linesFitABox(stored);
+    return size > 0 ? CatalogueLength(stored) <= size : LongTextBoxHoldsWhole(stored);
 }
 
 QString FieldBoxText(const QString& field, const QString& stored) {
-    if (FieldBoxHoldsWhole(field, stored))
-        return stored;
     const int size = ObjectFieldSize(field);
-    return size > 0 ? CatalogueLeft(stored, size) : ShownText(stored, kShownMemoLength);
+    if (size == 0)
+        return LongTextBoxText(stored);
+    return CatalogueLength(stored) <= size ? stored : CatalogueLeft(stored, size);
 }
 
 std::optional<engine::DbError> ObjectRowFault(const engine::FieldValues& values) {

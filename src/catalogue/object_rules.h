@@ -17,10 +17,8 @@ int ObjectFieldSize(const QString& field);
 
 // What a box of the field shows of a stored text: all of it, or the first characters that the
 // field holds of a text another program stored past its size (the box holds no more, and lays
-// out no more). A text of any length is shown whole while each of its lines is short enough
-// for an edit box to lay out at once; a line of megabytes would hold the window for minutes,
-// and such a text shows its start. A text so cut is left as it is stored unless the user edits
-// its box.
+// out no more); a text of any length as LongTextBoxText shows it. A text so cut is left as it
+// is stored unless the user edits its box.
 QString FieldBoxText(const QString& field, const QString& stored);
 // True when the field's box holds the stored text whole: the user may edit it there.
 bool FieldBoxHoldsWhole(const QString& field, const QString& stored);

@@ -201,8 +201,8 @@ std::vector<RowAsRead> RowsChangedSince(engine::Database& db, const std::vector<
     return result;
 }
 
-QString AnnotationAsReadColumns() {
-    return QStringLiteral("rowid, AnnoID, ObjectID, AnnoCreation, AnnoModification, Annotation");
+QString AnnotationAsReadColumns(const QString& text) {
+    return QStringLiteral("rowid, AnnoID, ObjectID, AnnoCreation, AnnoModification, ") + text;
 }
 
 AnnotationAsRead AnnotationAsReadAt(const std::vector<QVariant>& values, size_t first) {

@@ -62,9 +62,9 @@ struct AnnotationAsRead {
     QVariant text;
 };
 
-// The columns of an AnnotationAsRead in a query of Annotation ("rowid, AnnoID, ..."), and the
-// row they make.
-QString AnnotationAsReadColumns();
+// The columns of an AnnotationAsRead in a query of Annotation ("rowid, AnnoID, ..."), its text
+// read by `text` (the whole field unless given), and the row they make.
+QString AnnotationAsReadColumns(const QString& text = QStringLiteral("Annotation"));
 AnnotationAsRead AnnotationAsReadAt(const std::vector<QVariant>& values, size_t first = 0);
 
 // Where the annotation read is now: still as read, gone (no row holds its engine row number),

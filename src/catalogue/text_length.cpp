@@ -7,6 +7,20 @@ bool continuesCharacter(const QString& text, qsizetype i) {
     return text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate();
 }
 
+// True when no line of the text is longer than an edit box lays out in a moment.
+bool linesFitABox(const QString& text) {
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text.at(i) == QLatin1Char('\n') ||
+            text.at(i) == QLatin1Char('\r')) {
+            if (i - lineStart > kShownMemoLength)
+                return false;
+            lineStart = i + 1;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int CatalogueLength(const QString& text) {
@@ -36,6 +50,14 @@ QString ShownText(const QString& text, int length) {
         return text;
     const QString left = CatalogueLeft(text, length);
     return left.size() == text.size() ? text : left + QChar(0x2026);
+}
+
+bool LongTextBoxHoldsWhole(const QString& stored) {
+    return linesFitABox(stored);
+}
+
+QString LongTextBoxText(const QString& stored) {
+    return linesFitABox(stored) ? stored : ShownText(stored, kShownMemoLength);
 }
 
 QString ShownTextSql(const QString& column, int length) {

@@ -26,6 +26,14 @@ inline constexpr int kShownPathLength = 8192;
 // caption or a box lays out all it is given; the whole text stays where it is a key.
 QString ShownText(const QString& text, int length = kShownTextLength);
 
+// What an edit box shows of a text of any length: all of it while each of its lines is short
+// enough for the box to lay out at once, else its start. A line of megabytes, which another
+// program may store, would hold the window for minutes. A text so cut is shown, not edited, and
+// is left as it is stored unless the user edits its box.
+QString LongTextBoxText(const QString& stored);
+// True when such a box holds the stored text whole: the user may edit it there.
+bool LongTextBoxHoldsWhole(const QString& stored);
+
 // The SQL expression that reads the first `length` characters of `column`: the engine hands
 // over only those. A text is cut between characters (the engine counts characters, not bytes);
 // a value stored as bytes is read as the text they encode, so that it is cut the same way.

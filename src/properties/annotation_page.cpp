@@ -3,6 +3,7 @@
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
 #include "catalogue/rows_as_read.h"
+#include "catalogue/text_length.h"
 #include "platform/clock.h"
 #include "platform/fixed_form.h"
 #include "platform/fixed_form_controls.h"
@@ -152,11 +153,12 @@ void AnnotationPage::LoadAnnotationList(std::int32_t masterId) {
     masterId_ = masterId;
     resetColumns();
     read_.clear();
+    readInPart_.clear();
     std::vector<AnnotationRow> rows;
     if (masterId != 0) {
         if (engine::Database* db = GetDatabase(state_, state_.CurrentDbPath)) {
             try {
-                rows = ReadAnnotations(*db, masterId);
+                rows = ReadListedAnnotations(*db, masterId);
             } catch (const engine::DbError& error) {
                 ShowDbError(error);
             }
@@ -174,6 +176,7 @@ void AnnotationPage::LoadAnnotationList(std::int32_t masterId) {
     for (const AnnotationRow& row : rows) {
         items << listRowOf(row.text, row);
         read_[row.rowNumber()] = row.asRead;
+        readInPart_.insert(row.rowNumber());
     }
     list_->addTopLevelItems(items);
     list_->setCurrentItem(items.front());
@@ -188,6 +191,7 @@ void AnnotationPage::DisplayAnnotation(qint64 rowNumber) {
     created_->clear();
     modified_->clear();
     editor_->setEnabled(false);
+    editor_->setReadOnly(false);
     editorRow_ = 0;
     editorCreated_ = QDateTime();
     showing_ = false;
@@ -206,11 +210,14 @@ void AnnotationPage::DisplayAnnotation(qint64 rowNumber) {
     if (!row)
         return;
     showing_ = true;
-    editor_->setPlainText(row->text);
+    // A text the editor cannot hold whole is shown, not edited: Update would store it cut.
+    editor_->setPlainText(LongTextBoxText(row->text));
+    editor_->setReadOnly(!LongTextBoxHoldsWhole(row->text));
     showing_ = false;
     editorRow_ = row->rowNumber();
     editorCreated_ = row->created;
     read_[editorRow_] = row->asRead;
+    readInPart_.erase(editorRow_);
     created_->setText(DateText(row->created));
     modified_->setText(DateText(row->modified));
     editor_->setEnabled(true);
@@ -280,6 +287,7 @@ bool AnnotationPage::SaveAnnotation(bool silent) {
     }
     const AnnotationRow& saved = written.written;
     read_[saved.rowNumber()] = saved.asRead;
+    readInPart_.erase(saved.rowNumber());
     modified_->setText(DateText(saved.modified));
     if (QTreeWidgetItem* row = editorRow_ != 0 ? rowOf(editorRow_) : nullptr) {
         row->setText(0, AnnotationListText(text));
@@ -345,7 +353,20 @@ void AnnotationPage::onDeleteClicked() {
         return;
     }
     try {
-        if (DeleteAnnotationRow(*db, *read) == AnnotationNow::Changed) {
+        AnnotationNow now = AnnotationNow::AsRead;
+        if (readInPart_.count(rowNumber)) {
+            // The list read only the start of its text, all the user saw of it: the row is
+            // deleted as it is now where it still reads so.
+            AnnotationRow whole;
+            now = ReadAnnotationListedSo(*db, *read, whole);
+            if (now == AnnotationNow::AsRead) {
+                read_[rowNumber] = whole.asRead;
+                readInPart_.erase(rowNumber);
+            }
+        }
+        if (now == AnnotationNow::AsRead)
+            now = DeleteAnnotationRow(*db, *read);
+        if (now == AnnotationNow::Changed) {
             // Another program rewrote or moved it since it was read: it stays.
             tellChanged(rowNumber);
             return;
@@ -355,6 +376,7 @@ void AnnotationPage::onDeleteClicked() {
         return;
     }
     read_.erase(rowNumber);
+    readInPart_.erase(rowNumber);
     delete list_->takeTopLevelItem(position);
     if (list_->topLevelItemCount() > 0) {
         QTreeWidgetItem* next = list_->topLevelItem(std::max(0, position - 1));

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -65,5 +66,7 @@ class AnnotationPage : public QGroupBox {
     // Each listed annotation as it was last read, by its engine row number: Update and Delete
     // write only that row, and only while it is still so.
     std::map<qint64, AnnotationAsRead> read_;
+    // The rows whose reading holds only the start of their text, as the list read them.
+    std::set<qint64> readInPart_;
     bool showing_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "catalogue/engine_database.h"
 #include "catalogue/object_row.h"
+#include "catalogue/text_length.h"
 #include "views/date_text.h"
 
 namespace {
@@ -16,11 +17,15 @@ AnnotationRow rowOf(const std::vector<QVariant>& fields) {
     return row;
 }
 
+QString listedColumns() {
+    return AnnotationAsReadColumns(ShownTextSql(QStringLiteral("Annotation")));
+}
+
 std::vector<AnnotationRow> readRows(engine::Database& db, const QString& where,
-                                    const QVariantList& params) {
+                                    const QVariantList& params,
+                                    const QString& columns = AnnotationAsReadColumns()) {
     const engine::RowSet rows = db.openRecordset(
-        QStringLiteral("SELECT %1 FROM Annotation WHERE %2").arg(AnnotationAsReadColumns(), where),
-        params);
+        QStringLiteral("SELECT %1 FROM Annotation WHERE %2").arg(columns, where), params);
     std::vector<AnnotationRow> result;
     result.reserve(size_t(rows.recordCount()));
     for (const auto& fields : rows.rows())
@@ -30,9 +35,31 @@ std::vector<AnnotationRow> readRows(engine::Database& db, const QString& where,
 
 }  // namespace
 
-std::vector<AnnotationRow> ReadAnnotations(engine::Database& db, std::int32_t masterId) {
+std::vector<AnnotationRow> ReadListedAnnotations(engine::Database& db, std::int32_t masterId) {
     // Annotations sharing an AnnoID (another tool's) keep the order they were written in.
-    return readRows(db, QStringLiteral("ObjectID = ? ORDER BY AnnoID, rowid"), {masterId});
+    return readRows(db, QStringLiteral("ObjectID = ? ORDER BY AnnoID, rowid"), {masterId},
+                    listedColumns());
+}
+
+AnnotationNow ReadAnnotationListedSo(engine::Database& db, const AnnotationAsRead& listed,
+                                     AnnotationRow& whole) {
+    // One transaction: the row read whole is the row compared.
+    engine::Transaction transaction(db);
+    const std::vector<AnnotationRow> now =
+        readRows(db, QStringLiteral("rowid = ?"), {listed.rowNumber}, listedColumns());
+    if (now.empty())
+        return AnnotationNow::Gone;
+    const AnnotationAsRead& read = now.front().asRead;
+    if (read.annoId != listed.annoId || read.objectId != listed.objectId ||
+        read.created != listed.created || read.modified != listed.modified ||
+        read.text != listed.text)
+        return AnnotationNow::Changed;
+    std::optional<AnnotationRow> row = ReadAnnotation(db, listed.rowNumber);
+    transaction.commit();
+    if (!row)
+        return AnnotationNow::Gone;
+    whole = std::move(*row);
+    return AnnotationNow::AsRead;
 }
 
 std::optional<AnnotationRow> ReadAnnotation(engine::Database& db, qint64 rowNumber) {

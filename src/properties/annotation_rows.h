@@ -27,8 +27,14 @@ struct AnnotationRow {
     AnnotationAsRead asRead;
 };
 
-// The annotations of an item's master, in the order they were made.
-std::vector<AnnotationRow> ReadAnnotations(engine::Database& db, std::int32_t masterId);
+// The annotations of an item's master, in the order they were made, as a list shows them: of
+// each text only its start is read (another program may have stored megabytes).
+std::vector<AnnotationRow> ReadListedAnnotations(engine::Database& db, std::int32_t masterId);
+// Reads whole the annotation a list row read, into `whole`, where it still reads as the list
+// read it (AsRead): its identifiers, dates and the start of its text; gone, or changed in those
+// by another program, nothing is read.
+AnnotationNow ReadAnnotationListedSo(engine::Database& db, const AnnotationAsRead& listed,
+                                     AnnotationRow& whole);
 // The annotation of that engine row number, none when no row holds it.
 std::optional<AnnotationRow> ReadAnnotation(engine::Database& db, qint64 rowNumber);
 

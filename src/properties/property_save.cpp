@@ -146,9 +146,14 @@ void RefilledAsShown(ShownRow& shown, const ItemRecord& record, const QStringLis
 }
 
 bool SaveVersionText(engine::Database& db, std::int32_t masterId, const VersionEdit& edit) {
-    return db.update(QStringLiteral("Migration"),
-                     {{QStringLiteral("Label"), textOf(edit.label)},
-                      {QStringLiteral("Comment"), textOf(edit.comment)}},
+    engine::FieldValues values;
+    if (edit.label)
+        values.push_back({QStringLiteral("Label"), textOf(*edit.label)});
+    if (edit.comment)
+        values.push_back({QStringLiteral("Comment"), textOf(*edit.comment)});
+    if (values.empty())
+        return true;
+    return db.update(QStringLiteral("Migration"), values,
                      QStringLiteral("ObjectID = ? AND Version = ? AND Type = ?"),
                      {masterId, edit.version, edit.type}) > 0;
 }

@@ -12,12 +12,13 @@
 #include <map>
 #include <optional>
 
-// The label and description of the version shown on the Status page.
+// The label and description of the version shown on the Status page; none for a box the user
+// left as it was filled, which may hold only the start of what is stored.
 struct VersionEdit {
     QString version;
     QString type;  // "A" or "M"
-    QString label;
-    QString comment;
+    std::optional<QString> label;
+    std::optional<QString> comment;
 };
 
 // What the Properties dialog's boxes hold for the shown item when it is saved. Only the fields
@@ -112,5 +113,6 @@ SaveResult SaveProperties(engine::Database& db, std::int32_t rowId, std::int32_t
                           const PropertyEdits& edits, const QDateTime& now,
                           const ShownRow* shown = nullptr);
 
-// Writes only the shown version's label and description; false when there is no such version.
+// Writes only the shown version's label and description, those the edit holds; false when there
+// is no such version.
 bool SaveVersionText(engine::Database& db, std::int32_t masterId, const VersionEdit& edit);

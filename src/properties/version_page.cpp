@@ -2,6 +2,7 @@
 
 #include "catalogue/engine_error.h"
 #include "catalogue/error_box.h"
+#include "catalogue/text_length.h"
 #include "platform/fixed_form.h"
 #include "platform/fixed_form_controls.h"
 #include "platform/message_box.h"
@@ -31,6 +32,12 @@ QLineEdit* box(QWidget* parent, const char* name, const char* tip, int y) {
     made->setToolTip(QString::fromLatin1(tip));
     made->setGeometry(TwipsRect(1920, y, 4320, 315));
     return made;
+}
+
+// A version is listed by its start and named by its whole text, which is its key.
+void listVersions(QComboBox* box, const QStringList& versions) {
+    for (const QString& version : versions)
+        box->addItem(ShownText(version), version);
 }
 
 QComboBox* versionBox(QWidget* parent, const char* name, const char* tip, int y) {
@@ -85,14 +92,16 @@ VersionPage::VersionPage(AppState& state, QWidget* parent)
     archVer_->installEventFilter(this);
     migVer_->installEventFilter(this);
     // Typed, pasted or deleted, every change of the two boxes is an edit.
-    const auto changed = [this] {
+    const auto changed = [this](bool& touched) {
         if (showing_)
             return;
+        touched = true;
         pending_ = true;
         emit edited();
     };
-    connect(label_, &QLineEdit::textChanged, this, changed);
-    connect(description_, &QPlainTextEdit::textChanged, this, changed);
+    connect(label_, &QLineEdit::textChanged, this, [this, changed] { changed(labelEdited_); });
+    connect(description_, &QPlainTextEdit::textChanged, this,
+            [this, changed] { changed(commentEdited_); });
     DisplayVersion(QString(), QString());
 }
 
@@ -116,8 +125,8 @@ void VersionPage::fill(std::int32_t masterId, bool hasVersionFlags) {
     }
     archVer_->clear();
     migVer_->clear();
-    archVer_->addItems(lists.archived);
-    migVer_->addItems(lists.migrated);
+    listVersions(archVer_, lists.archived);
+    listVersions(migVer_, lists.migrated);
     if (lists.archived.isEmpty() && lists.migrated.isEmpty()) {
         DisplayVersion(QString(), QString());
         return;
@@ -139,8 +148,11 @@ void VersionPage::DisplayVersion(const QString& version, const QString& type) {
     for (QLineEdit* shown : {volName_, label_, storeType_, date_})
         shown->clear();
     description_->clear();
+    description_->setReadOnly(false);
     showing_ = false;
     pending_ = false;
+    labelEdited_ = false;
+    commentEdited_ = false;
     if (!version.isEmpty() && !type.isEmpty() && masterId_ != 0) {
         engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
         if (!db)
@@ -158,10 +170,13 @@ void VersionPage::DisplayVersion(const QString& version, const QString& type) {
         shownVersionType_ = type;
         showing_ = true;
         date_->setText(DateText(details->date));
-        volName_->setText(details->volName);
-        storeType_->setText(details->storeType);
+        volName_->setText(ShownText(details->volName));
+        storeType_->setText(ShownText(details->storeType));
+        // The label box holds the field's size; the description its start when a line is too
+        // long to lay out, and then only shows it. Left as filled, neither is written.
         label_->setText(details->label);
-        description_->setPlainText(details->comment);
+        description_->setPlainText(LongTextBoxText(details->comment));
+        description_->setReadOnly(!LongTextBoxHoldsWhole(details->comment));
         showing_ = false;
         label_->setEnabled(true);
         description_->setEnabled(true);
@@ -179,8 +194,12 @@ void VersionPage::DisplayVersion(const QString& version, const QString& type) {
 std::optional<VersionEdit> VersionPage::edit() const {
     if (shownVersion_.isEmpty())
         return std::nullopt;
-    return VersionEdit{shownVersion_, shownVersionType_, label_->text(),
-                       description_->toPlainText()};
+    VersionEdit shown{shownVersion_, shownVersionType_, std::nullopt, std::nullopt};
+    if (labelEdited_)
+        shown.label = label_->text();
+    if (commentEdited_)
+        shown.comment = description_->toPlainText();
+    return shown;
 }
 
 void VersionPage::settlePending() {
@@ -210,7 +229,7 @@ void VersionPage::choose(QComboBox* box, const QString& type) {
     QComboBox* other = box == archVer_ ? migVer_ : archVer_;
     if (QLineEdit* line = other->lineEdit())
         line->deselect();
-    DisplayVersion(box->currentText(), type);
+    DisplayVersion(box->currentData().toString(), type);
 }
 
 bool VersionPage::eventFilter(QObject* watched, QEvent* event) {

@@ -29,8 +29,8 @@ class VersionPage : public QGroupBox {
 
     const QString& shownVersion() const { return shownVersion_; }
     const QString& shownVersionType() const { return shownVersionType_; }
-    // The shown version's label and description as the boxes hold them; none when no version
-    // is shown.
+    // The shown version's label and description as the boxes hold them, those the user edited
+    // (a box left as filled may show only the start); none when no version is shown.
     std::optional<VersionEdit> edit() const;
     // The label or description was changed since the version was shown.
     bool isPending() const { return pending_; }
@@ -64,6 +64,9 @@ class VersionPage : public QGroupBox {
     std::int32_t masterId_ = 0;
     QString shownVersion_;
     QString shownVersionType_;
+    // Whether the user edited the shown version's label and description.
+    bool labelEdited_ = false;
+    bool commentEdited_ = false;
     bool pending_ = false;
     bool showing_ = false;
 };

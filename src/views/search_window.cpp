@@ -247,8 +247,8 @@ void RenameSearchLocations(const QString& oldKey, const QString& newKey) {
         if (const auto moved = movedPath(window->list_->text(row, kLocationColumn), oldKey, newKey))
             window->list_->setText(row, kLocationColumn, *moved);
     }
-    if (const auto moved = movedPath(window->searchLocationLabel_->text(), oldKey, newKey))
-        window->searchLocationLabel_->setText(*moved);
+    if (const auto moved = movedPath(window->searchLocation_, oldKey, newKey))
+        window->setSearchLocation(*moved);
 }
 
 SearchWindow::~SearchWindow() {
@@ -303,7 +303,12 @@ void SearchWindow::onSelectFolderClicked() {
         ShowReadFailure(state_, error);
         return;
     }
-    searchLocationLabel_->setText(state_.PickedFolderPath);
+    setSearchLocation(state_.PickedFolderPath);
+}
+
+void SearchWindow::setSearchLocation(const QString& containerKey) {
+    searchLocation_ = containerKey;
+    searchLocationLabel_->setText(ShownText(containerKey));
 }
 
 void SearchWindow::onFindNowClicked() {
@@ -400,7 +405,7 @@ void SearchWindow::findObject(const QString& searchBy, const QString& searchFor,
     engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
     if (!db)
         return;
-    showResult(SearchByText(*db, searchBy, searchFor, filterBy, searchLocationLabel_->text()));
+    showResult(SearchByText(*db, searchBy, searchFor, filterBy, searchLocation_));
 }
 
 void SearchWindow::showResult(const SearchResult& result) {
@@ -426,7 +431,7 @@ void SearchWindow::findObjectByDate(const QDateTime& from, const QDateTime& to,
     if (!db)
         return;
     try {
-        showResult(SearchByDate(*db, from, to, filterBy, searchLocationLabel_->text()));
+        showResult(SearchByDate(*db, from, to, filterBy, searchLocation_));
     } catch (const engine::DbError& error) {
         if (IsDamageMet(state_, error))
             throw;  // asked about as its repair by the search
@@ -441,7 +446,7 @@ void SearchWindow::onClearClicked() {
     setFixedSize(width(), fullHeight_ - Twips(kListHeight));
     list_->clearRows();
     list_->hide();
-    searchLocationLabel_->clear();
+    setSearchLocation(QString());
     resetDates();
 }
 

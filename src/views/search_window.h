@@ -32,6 +32,8 @@ class SearchWindow : public QDialog {
     void onFindNowClicked();
     void onClearClicked();
     void resetList();
+    // Limits the search to the cabinet or folder of this container key ("" for none).
+    void setSearchLocation(const QString& containerKey);
 
     ItemList* list() const { return list_; }
     int fullHeight() const { return fullHeight_; }
@@ -55,6 +57,8 @@ class SearchWindow : public QDialog {
     OpenedCatalogue catalogue_;
     QPushButton* selectFolderButton_;
     QLabel* searchLocationLabel_;
+    // The container key the search is limited to, whole; its label shows only its start.
+    QString searchLocation_;
     QTabBar* tabStrip_;
     QGroupBox* pages_[4];
     QComboBox* typeBoxes_[4];

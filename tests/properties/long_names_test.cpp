@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -20,12 +22,15 @@ class LongNamesTest : public PropertiesTest {
   protected:
     LongNamesTest() { add("Cabinet", "Cab", {}); }
 
-    // A row written by another program past the fields' sizes.
-    int addPastChecks(const QString& type, const QString& rowName, const QString& container,
-                      const engine::FieldValues& more = {}) {
+    // Another program's connection, which writes past the fields' sizes.
+    std::unique_ptr<engine::Database> otherProgram() {
         auto other = engine::Database::open(path, DatabasePassword());
         other->execute("PRAGMA ignore_check_constraints = ON");
-        testing_support::AddObjectRow(*other, ++lastId, type, rowName, container, more);
+        return other;
+    }
+    int addPastChecks(const QString& type, const QString& rowName, const QString& container,
+                      const engine::FieldValues& more = {}) {
+        testing_support::AddObjectRow(*otherProgram(), ++lastId, type, rowName, container, more);
         return lastId;
     }
 
@@ -167,6 +172,92 @@ TEST_F(LongNamesTest, ATreeNodeOfALongNameIsCollectedAsItsFolder) {
         node->setSelected(true);
         CollectSelectedObjectIDs(state);
         EXPECT_EQ(state.SelectedObjectIDs, std::vector<std::int32_t>({id}));
+    }
+}
+
+// An annotation of one line that long shows its start in the editor and is not edited there,
+// so no Update stores it cut; one of short lines is there whole, to be edited. The list reads
+// only the starts of the texts, and a row deleted from it unshown is checked against what
+// another program wrote in its start since.
+TEST_F(LongNamesTest, AnAnnotationOfALongLineShowsItsStartAndIsKeptWhole) {
+    const int id = addPastChecks("Memo", "item", "Cab\\", {{"Type", "Notes"}});
+    const QString shortLines = QStringLiteral("a line\n").repeated(40'000);
+    const auto other = otherProgram();
+    const std::pair<int, QString> annotations[] = {
+        {1, name}, {2, shortLines}, {3, name}, {4, name}};
+    for (const auto& [annoId, text] : annotations)
+        other->insert("Annotation", {{"ObjectID", id}, {"AnnoID", annoId}, {"Annotation", text}});
+    const auto stored = [this](int annoId) {
+        return db().scalar("SELECT Annotation FROM Annotation WHERE AnnoID = ?", {annoId});
+    };
+
+    open({id}, true);
+    auto* editor = child<QPlainTextEdit>("txtAnnotation");
+    EXPECT_EQ(editor->toPlainText(), CatalogueLeft(name, kShownMemoLength) + QChar(0x2026));
+    EXPECT_TRUE(editor->isReadOnly());
+    QTest::keyClicks(editor, "typed");
+    EXPECT_FALSE(child<QPushButton>("AnnotationUpdate")->isEnabled());
+
+    auto* list = child<QTreeWidget>("AnnotationList");
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(1)).center());
+    EXPECT_EQ(editor->toPlainText(), shortLines);
+    EXPECT_FALSE(editor->isReadOnly());
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList());
+    EXPECT_EQ(stored(1).toString(), name);
+
+    other->execute("UPDATE Annotation SET Annotation = 'more' || Annotation WHERE AnnoID = 4");
+    list->setCurrentItem(list->topLevelItem(2));
+    QTest::mouseClick(child<QPushButton>("AnnotationDelete"), Qt::LeftButton);
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList());
+    EXPECT_TRUE(stored(3).isNull()) << "the third is deleted";
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    list->setCurrentItem(list->topLevelItem(2));
+    QTest::mouseClick(child<QPushButton>("AnnotationDelete"), Qt::LeftButton);
+    EXPECT_EQ(fakes.messageBox().texts().size(), 1);
+    EXPECT_EQ(stored(4).toString(), "more" + name) << "changed since the list read it: kept";
+}
+
+// A version another program wrote with texts that long: its box, the shown-only boxes and the
+// description show their starts (the description is not edited), it is found again by its
+// whole key, and a save of the dialog leaves its label and description as stored.
+TEST_F(LongNamesTest, AVersionShowsTheStartsOfItsTextsAndASaveKeepsThemWhole) {
+    const int file = addPastChecks("Electronic Files", "f", "Cab\\",
+                                   {{"FilePath", "/nowhere/f"}, {"Archived", "Yes"}});
+    otherProgram()->insert("Migration", {{"ObjectID", file},
+                                         {"Version", name},
+                                         {"Type", "A"},
+                                         {"Label", name},
+                                         {"Comment", name},
+                                         {"VolName", name},
+                                         {"Storetype", name},
+                                         {"Source", "s"},
+                                         {"Destination", "d"},
+                                         {"Attributes", "a"}});
+    const QString descriptionStart = CatalogueLeft(name, kShownMemoLength) + QChar(0x2026);
+
+    open({file});
+    auto* versions = child<QComboBox>("MA_ArchVer");
+    ASSERT_EQ(versions->count(), 1);
+    EXPECT_LE(versions->itemText(0).size(), kShownTextLength + 1);
+    for (const char* box : {"MA_VolName", "MA_StoreType", "MA_Label"})
+        EXPECT_LE(child<QLineEdit>(box)->text().size(), kShownTextLength + 1) << box;
+    auto* description = child<QPlainTextEdit>("MA_Description");
+    EXPECT_EQ(description->toPlainText(), descriptionStart);
+    EXPECT_TRUE(description->isReadOnly());
+    emit versions->activated(0);
+    EXPECT_EQ(description->toPlainText(), descriptionStart);
+
+    showTab("Detail");
+    QTest::mouseClick(child<QCheckBox>("QuickLink"), Qt::LeftButton);
+    pressApply();
+    EXPECT_EQ(fakes.messageBox().texts(), QStringList())
+        << fakes.messageBox().texts().join("|").left(300).toStdString();
+    EXPECT_EQ(field(file, "Favourite").toString(), "Yes");
+    for (const char* stored : {"Label", "Comment"}) {
+        EXPECT_EQ(db().scalar(QString("SELECT %1 FROM Migration").arg(stored)).toString(), name)
+            << stored;
     }
 }
 

@@ -274,7 +274,7 @@ TEST_F(RenameTest, TheOpenSearchWindowShowsTheNewPaths) {
     search.findChild<QLineEdit*>("Text1")->setText("note*");
     search.onFindNowClicked();
     auto* limit = search.findChild<QLabel*>("SearchLoc");
-    limit->setText("cab\\old\\DEEP\\");
+    search.setSearchLocation("cab\\old\\DEEP\\");
     const auto locations = [&] {
         std::map<QString, QString> byName;
         for (int i = 0; i < search.list()->rowCount(); ++i)

@@ -207,14 +207,17 @@ bool annotateOddRow(AppState& state, const QString& path, const SelectedObject& 
             return;
         const std::optional<ItemRecord> shown =
             ReadShownRecord(*db, chosen.ObjectID, row->masterId());
-        const std::vector<AnnotationRow> annotations = ReadAnnotations(*db, shown->masterId());
-        if (annotations.empty())
+        const std::vector<AnnotationRow> listed = ReadListedAnnotations(*db, shown->masterId());
+        if (listed.empty())
+            return;
+        const std::optional<AnnotationRow> first = ReadAnnotation(*db, listed.front().rowNumber());
+        if (!first)
             return;
         if (remove)
-            DeleteAnnotationRow(*db, annotations.front().asRead);
+            DeleteAnnotationRow(*db, first->asRead);
         else
-            SaveAnnotationRow(*db, shown->masterId(), &annotations.front().asRead,
-                              annotations.front().created, "edited", kOddRowsNow);
+            SaveAnnotationRow(*db, shown->masterId(), &first->asRead, first->created, "edited",
+                              kOddRowsNow);
     });
     return true;
 }

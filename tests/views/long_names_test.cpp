@@ -12,11 +12,13 @@
 #include "views/item_list.h"
 #include "views/search_window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -117,6 +119,34 @@ TEST_F(LongNamesTest, ASearchShowsTheStartOfTheContainer) {
     ASSERT_EQ(window.list()->rowCount(), 1);
     EXPECT_EQ(window.list()->text(0, 0), "note");
     shownCut(window.list()->text(0, 2), longKey);
+}
+
+// A search limited to that folder, picked in the picker, names it by its start above the list
+// and searches beneath its whole key.
+TEST_F(LongNamesTest, ASearchBelowTheFolderShowsItsStartAndSearchesByItsKey) {
+    SearchWindow window(state);
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [this, poll] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* picker = qobject_cast<FolderPicker*>(top);
+            if (!picker || !picker->isVisible())
+                continue;
+            poll->stop();
+            poll->deleteLater();
+            picker->selectNode(picker->node(longKey));
+            picker->findChild<QPushButton*>("OK")->click();
+            return;
+        }
+    });
+    poll->start(5);
+    window.onSelectFolderClicked();
+    shownCut(window.findChild<QLabel*>("SearchLoc")->text(), longKey);
+
+    window.findChild<QLineEdit*>("Text1")->setText("*n*");
+    window.onFindNowClicked();
+    QStringList found = names(window.list());
+    found.sort();
+    EXPECT_EQ(found, QStringList({"inner", "note"})) << "not the folder \"short\" beside it";
 }
 
 }  // namespace

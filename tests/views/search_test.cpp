@@ -76,7 +76,7 @@ class SearchTest : public ::testing::Test {
     }
 
     QStringList byName(SearchWindow& window, const QString& text, const QString& limit = {}) {
-        window.findChild<QLabel*>("SearchLoc")->setText(limit);
+        window.setSearchLocation(limit);
         window.findChild<QLineEdit*>("Text1")->setText(text);
         window.onFindNowClicked();
         return found(window);
@@ -352,7 +352,7 @@ TEST_F(SearchTest, HeightsFollowLoadSearchAndClear) {
     EXPECT_EQ(byName(window, "some"), QStringList({"something"}));
     EXPECT_EQ(window.height(), window.fullHeight());
 
-    window.findChild<QLabel*>("SearchLoc")->setText("Cab\\");
+    window.setSearchLocation("Cab\\");
     window.onClearClicked();
     EXPECT_EQ(window.height(), window.fullHeight() - platform::Twips(3015));
     EXPECT_EQ(window.list()->rowCount(), 0);
@@ -426,7 +426,7 @@ TEST_F(SearchTest, PickerReturnsTheNodeChosenWithTheKeyboard) {
 TEST_F(SearchTest, SelectFolderUnderAHeldLockShowsTheErrorAndKeepsTheLimit) {
     SearchWindow window(state);
     auto* limit = window.findChild<QLabel*>("SearchLoc");
-    limit->setText("Cab\\");
+    window.setSearchLocation("Cab\\");
     // Another program writes to the file and keeps it past our wait for the lock.
     GetDatabase(state, path)->execute("PRAGMA busy_timeout = 50");
     const auto writer = engine::Database::open(path, DatabasePassword());
