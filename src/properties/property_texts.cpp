@@ -1,6 +1,7 @@
 #include "properties/property_texts.h"
 
 #include "catalogue/object_row.h"
+#include "catalogue/text_length.h"
 #include "platform/local_time.h"
 
 namespace {
@@ -47,9 +48,10 @@ std::optional<QString> SuggestReminderStatus(const QString& storedType, const QS
 }
 
 QString AnnotationListText(const QString& text) {
-    if (text.size() <= 50)
+    // Counted in characters: a cut by UTF-16 units could split an emoji in half.
+    if (CatalogueLength(text) <= 50)
         return text;
-    return text.left(47) + QStringLiteral("...");
+    return CatalogueLeft(text, 47) + QStringLiteral("...");
 }
 
 QString OwnChangeText(const QString& name, const QStringList& changes) {

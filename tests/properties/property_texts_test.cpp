@@ -66,6 +66,13 @@ TEST(AnnotationListText, FiftyCharactersWholeLongerCutToFortySevenAndDots) {
     EXPECT_EQ(AnnotationListText(fifty), fifty);
     const QString fiftyOne = QString(47, QLatin1Char('b')) + QStringLiteral("cdef");
     EXPECT_EQ(AnnotationListText(fiftyOne), QString(47, QLatin1Char('b')) + QStringLiteral("..."));
+    // Characters, not UTF-16 units: fifty emoji are whole, and a cut never splits one.
+    QString emoji;
+    for (int i = 0; i < 50; ++i)
+        emoji += QString::fromUcs4(U"\U0001F600");
+    EXPECT_EQ(AnnotationListText(emoji), emoji);
+    const QString cut = AnnotationListText(QStringLiteral("a") + emoji);
+    EXPECT_EQ(cut, QStringLiteral("a") + emoji.left(2 * 46) + QStringLiteral("..."));
 }
 
 }  // namespace
