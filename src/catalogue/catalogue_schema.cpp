@@ -142,7 +142,10 @@ struct SpeedIndex {
 // dialog shows it, and the annotation a list row names) and the labelled versions by volume.
 // Then the reminders and to-dos that have begun or ended, which the ticker asks for every few
 // seconds: these hold what the ticker tests, so that the rows it leaves are never read from
-// the table. Then the searches: the three searched text columns each on their own, so that a
+// the table. Then a container's folders in name order, which a list reads before its items:
+// through the container index that is a look at the table for every row of the container, the
+// items as well, to find the few folders among them (until it is built, a list reads them so).
+// Then the searches: the three searched text columns each on their own, so that a
 // search for a text anywhere in a column reads that column's index instead of decrypting every
 // page of the table, and the dates by which the three kinds of items are searched. The partial
 // ones hold only the rows of one type, so that no query that names another type, or none, is
@@ -170,6 +173,8 @@ const SpeedIndex kSpeedIndexes[] = {
     {"Object", "TypeEnd",
      "\"Type\", \"ObjDate2\", \"Status\", \"FilePath\", \"ObjectID\", \"MasterID\"", nullptr,
      false},
+    {"Object", "ContainerFolders", "\"ObjectContainer\", \"ObjectName\"",
+     "\"ObjectType\" = 'Folder'", false},
     {"Object", "Name", "\"ObjectName\"", nullptr, false},
     {"Object", "Keywords", "\"Keywords\"", nullptr, false},
     {"Object", "Description", "\"Description\"", nullptr, false},

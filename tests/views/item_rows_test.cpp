@@ -2,6 +2,7 @@
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
+#include "catalogue/engine_schema.h"
 #include "catalogue/engine_statement.h"
 #include "catalogue/text_length.h"
 #include "catalogue/tree_nodes.h"
@@ -11,6 +12,7 @@
 #include "views/search_query.h"
 
 #include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
 
@@ -102,6 +104,66 @@ TEST_F(CatalogueRowsTest, AContainerOfManyFoldersListsTheItemsBesideThem) {
         EXPECT_EQ(rows.front().name(), "F0000");
         EXPECT_EQ(rows.back().name(), c.listed ? "A beside" : "F1199");
     }
+}
+
+// The statements run on the connection, as the engine ran them (with their values), that read
+// a container's folders.
+int keepFolderReads(unsigned, void* context, void* statement, void*) {
+    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+    const QString text = QString::fromUtf8(sql);
+    sqlite3_free(sql);
+    if (text.contains("ObjectType = 'Folder'") && text.contains("ObjectContainer = "))
+        *static_cast<QStringList*>(context) << text;
+    return 0;
+}
+
+// A list reads a container's folders from the index that holds folders alone, in both orders;
+// a file without that index (made by an older version, or by another tool) lists the same rows
+// in the same order.
+TEST_F(CatalogueRowsTest, AContainersFoldersAreReadFromTheFoldersIndex) {
+    add("Cabinet", "Cab", {});
+    add("Cabinet", "Only folders", {});
+    for (const char* name : {"b", "A", "a", "A", "c"})  // one name twice, names of two cases
+        add("Folder", name, "Cab\\");
+    for (const char* name : {"B note", "a note", "A note"})
+        add("Memo", name, "Cab\\", {{"Type", "Notes"}});
+    add("Memo", "deeper", "Cab\\A\\", {{"Type", "Notes"}});
+    add("Folder", "inner", "Cab\\A\\");
+    for (const char* name : {"y", "x", "z"})
+        add("Folder", name, "Only folders\\");
+    EnsureSpeedIndexes(*db);
+    ASSERT_EQ(MissingSpeedIndexes(*db), 0);
+
+    const QStringList containers{"Cab\\", "Only folders\\", "Cab\\A\\", "Empty\\"};
+    const auto listAll = [&] {
+        std::vector<std::vector<std::int32_t>> lists;
+        for (const QString& key : containers) {
+            for (const bool descending : {false, true}) {
+                std::vector<std::int32_t> ids;
+                for (const ItemRow& row : ReadContainerRows(*db, key, descending, {}))
+                    ids.push_back(row.objectId());
+                lists.push_back(std::move(ids));
+            }
+        }
+        return lists;
+    };
+
+    QStringList folderReads;
+    sqlite3_trace_v2(db->handle(), SQLITE_TRACE_STMT, keepFolderReads, &folderReads);
+    const auto indexed = listAll();
+    sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
+    ASSERT_EQ(folderReads.size(), containers.size() * 2);
+    const QString index = StoredSpeedIndexName("Object", "ContainerFolders");
+    for (const QString& sql : folderReads) {
+        QStringList plan;
+        db->forEachRow("EXPLAIN QUERY PLAN " + sql, {},
+                       [&](const engine::Statement& row) { plan << row.column(3).toString(); });
+        EXPECT_TRUE(plan.join('\n').contains(index)) << plan.join('\n').toStdString();
+    }
+
+    db->execute("DROP INDEX " + engine::QuoteIdentifier(index));
+    ASSERT_EQ(MissingSpeedIndexes(*db), 1);
+    EXPECT_EQ(listAll(), indexed);
 }
 
 TEST_F(CatalogueRowsTest, CopiesShowTheirMastersDataUnderTheirOwnKey) {
