@@ -4,6 +4,8 @@
 // SQL (or the bare file reads) of the same work. Then a folder of 100,000 files listed and
 // all of them confirmed: how long the window's events wait at the longest, beside the whole.
 
+#include "catalogue/catalogue_schema.h"
+#include "catalogue/db_password.h"
 #include "catalogue/engine_database.h"
 #include "catalogue/stored_path.h"
 #include "platform/clock.h"
@@ -272,7 +274,8 @@ void BM_RegisterTenThousandFiles_BareSql(benchmark::State& state) {
             const QFileInfo info(file);
             const QByteArray name = info.fileName().toUtf8();
             const QByteArray stored = MakeNetworkPath(file).toUtf8();
-            const QByteArray modified = info.lastModified().toString(Qt::ISODate).toUtf8();
+            const QByteArray modified =
+                info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
             sqlite3_bind_text(duplicate, 1, stored.constData(), int(stored.size()), SQLITE_STATIC);
             sqlite3_bind_text(duplicate, 2, name.constData(), int(name.size()), SQLITE_STATIC);
             const bool known = sqlite3_step(duplicate) == SQLITE_ROW;
@@ -296,6 +299,159 @@ void BM_RegisterTenThousandFiles_BareSql(benchmark::State& state) {
     sqlite3_finalize(insert);
 }
 BENCHMARK(BM_RegisterTenThousandFiles_BareSql)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// The bare SQL again, in the registration's own batches (a transaction of kFileBatchSize
+// files each, the duplicate test and the insert per file), the journal made and removed for
+// each batch (arg 0) or kept with its header cleared at each commit (arg 1): what the
+// transactions themselves cost on this disk.
+void BM_RegisterTenThousandFiles_BareSqlBatches(benchmark::State& state) {
+    Fixture& f = fixture();
+    sqlite3* db = f.db().handle();
+    sqlite3_exec(db,
+                 state.range(0) ? "PRAGMA journal_mode = PERSIST" : "PRAGMA journal_mode = DELETE",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* duplicate = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT 1 FROM Object WHERE FilePath = ?1 COLLATE BINARY AND ObjectName = "
+                       "?2 LIMIT 1",
+                       -1, &duplicate, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, "
+                       "ObjectContainer, RegisteredOn, FilePath, Type, Modified, ObjDate1) "
+                       "VALUES (?1, ?1, 'Electronic Files', ?2, ?3, '2024-01-01 00:00:00', ?4, "
+                       "'Text Document', '2024-01-01 00:00:00', ?5)",
+                       -1, &insert, nullptr);
+    const QByteArray container = kTarget.toUtf8();
+    int failed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.forgetRegistered();
+        state.ResumeTiming();
+        int id = f.baseRows;
+        for (size_t start = 0; start < f.treeFiles.size(); start += kFileBatchSize) {
+            sqlite3_exec(db, "SAVEPOINT bare", nullptr, nullptr, nullptr);
+            const size_t end = std::min(f.treeFiles.size(), start + size_t(kFileBatchSize));
+            for (size_t i = start; i < end; ++i) {
+                const QString& file = f.treeFiles[i];
+                const QFileInfo info(file);
+                const QByteArray name = info.fileName().toUtf8();
+                const QByteArray stored = MakeNetworkPath(file).toUtf8();
+                const QByteArray modified =
+                    info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+                sqlite3_bind_text(duplicate, 1, stored.constData(), int(stored.size()),
+                                  SQLITE_STATIC);
+                sqlite3_bind_text(duplicate, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+                const bool known = sqlite3_step(duplicate) == SQLITE_ROW;
+                sqlite3_reset(duplicate);
+                if (known)
+                    continue;
+                sqlite3_bind_int(insert, 1, ++id);
+                sqlite3_bind_text(insert, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+                sqlite3_bind_text(insert, 3, container.constData(), int(container.size()),
+                                  SQLITE_STATIC);
+                sqlite3_bind_text(insert, 4, stored.constData(), int(stored.size()), SQLITE_STATIC);
+                sqlite3_bind_text(insert, 5, modified.constData(), int(modified.size()),
+                                  SQLITE_STATIC);
+                if (sqlite3_step(insert) != SQLITE_DONE && failed++ == 0)
+                    std::fprintf(stderr, "insert: %s\n", sqlite3_errmsg(db));
+                sqlite3_reset(insert);
+            }
+            if (sqlite3_exec(db, "RELEASE bare", nullptr, nullptr, nullptr) != SQLITE_OK)
+                ++failed;
+        }
+    }
+    state.counters["files/s"] = benchmark::Counter(double(kFiles) * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+    sqlite3_finalize(duplicate);
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    if (failed > 0)
+        state.SkipWithError("an insert or a commit failed");
+}
+BENCHMARK(BM_RegisterTenThousandFiles_BareSqlBatches)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// The 1,000,000-item catalogue that make-fixture.py makes (--kind big), named by
+// VYX_BENCH_BIG_CATALOGUE: the tree's 10,000 files registered into its first folder, in a copy
+// of it beside them. The file gets the program's speed indexes once, as its first opening
+// would, so that no build in the background runs during the registration.
+struct BigFixture {
+    QString path;
+    QString target;
+    qint64 baseId = 0;
+    AppState state;
+
+    explicit BigFixture(const QString& source) {
+        {
+            const std::unique_ptr<engine::Database> db =
+                engine::Database::open(source, DatabasePassword());
+            EnsureSpeedIndexes(*db);
+        }
+        path = fixture().dir.filePath(QStringLiteral("big.vyx"));
+        if (!QFile::copy(source, path)) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+            std::exit(1);
+        }
+        state.ProgramFolder = fixture().state.ProgramFolder;
+        state.CurrentDbPath = path;
+        engine::Database& db = *GetDatabase(state, path);
+        target = db.scalar(QStringLiteral("SELECT ObjectContainer || ObjectName || '\\' FROM "
+                                          "Object WHERE ObjectType = 'Folder' AND "
+                                          "ObjectContainer IS NOT NULL ORDER BY ObjectID LIMIT 1"))
+                     .toString();
+        baseId = db.scalar(QStringLiteral("SELECT max(ObjectID) FROM Object")).toLongLong();
+    }
+    engine::Database& db() { return *GetDatabase(state, path); }
+};
+
+void BM_RegisterTenThousandFilesIntoMillionItems(benchmark::State& state) {
+    const QByteArray source = qgetenv("VYX_BENCH_BIG_CATALOGUE");
+    if (source.isEmpty()) {
+        state.SkipWithError("VYX_BENCH_BIG_CATALOGUE names no catalogue");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    static BigFixture big(QString::fromLocal8Bit(source));
+    Fixture& f = fixture();
+    int added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        big.db().execute(QStringLiteral("DELETE FROM Object WHERE ObjectID > ?"), {big.baseId});
+        big.state.SelectedFiles.clear();
+        for (const QString& file : f.treeFiles) {
+            FileRecord record;
+            GetFileDetails(big.state, record, file);
+            big.state.SelectedFiles.push_back(std::move(record));
+        }
+        state.ResumeTiming();
+        FileRegistration what;
+        what.container = big.target;
+        what.folderPath = f.tree;
+        what.volumeName = QStringLiteral("BENCH");
+        what.mediaLabel = QStringLiteral("Bench");
+        RegisterElectronicFiles(big.state, what);
+        state.PauseTiming();
+        added = big.db()
+                    .scalar(QStringLiteral("SELECT count(*) FROM Object WHERE ObjectID > ?"),
+                            {big.baseId})
+                    .toInt();
+        state.ResumeTiming();
+    }
+    state.counters["files/s"] = benchmark::Counter(double(kFiles) * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+    if (added != kFiles || boxes->shown > 0)
+        state.SkipWithError("not every file was registered");
+}
+BENCHMARK(BM_RegisterTenThousandFilesIntoMillionItems)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

@@ -258,6 +258,14 @@ void Database::configure() {
     RegisterFoldFunction(db_);
 }
 
+void Database::setJournalKept(bool kept) {
+    if (!db_)
+        return;
+    exec(kept ? QStringLiteral("PRAGMA journal_mode = PERSIST")
+              : QStringLiteral("PRAGMA journal_mode = DELETE"));
+    journalKept_ = kept;
+}
+
 void Database::close() {
     endLockWait();
     companion_.reset();
@@ -266,6 +274,11 @@ void Database::close() {
     pageCheck_.reset();
     undone_.reset();
     if (db_) {
+        // A kept journal would outlast the connection; its header is cleared, so whether it
+        // goes or not the file reads the same.
+        if (journalKept_)
+            sqlite3_exec(db_, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        journalKept_ = false;
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }

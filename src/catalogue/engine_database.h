@@ -169,6 +169,14 @@ class Database {
     // until the outermost Transaction ends, so an operation of many rows stops at the first.
     bool transactionUndone() const { return undone_.has_value(); }
 
+    // Whether the journal stays beside the file between transactions, its header cleared and
+    // flushed at each commit (true), or is made for each transaction and removed at its end
+    // (false, as every connection opens). A cleared header is no journal to play back, to the
+    // engine and to hotJournalBeside alike, so every commit is as durable either way; keeping it
+    // spares a run of many short transactions the file's making, removal and the flushes of the
+    // folder after each. Going back removes it. Nothing on a closed connection.
+    void setJournalKept(bool kept);
+
     // Savepoints behind Transaction.
     void beginSavepoint();
     void releaseSavepoint();
@@ -232,6 +240,7 @@ class Database {
     std::map<QString, std::unique_ptr<Statement>> statements_;
     std::map<QString, std::unique_ptr<Statement>> insertStatements_;  // by table and field names
     int savepointDepth_ = 0;
+    bool journalKept_ = false;  // see setJournalKept
     bool damageFound_ = false;
     bool fileLost_ = false;
     // The device and inode of the file the connection opened, 0 and 0 when unknown.

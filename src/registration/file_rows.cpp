@@ -10,8 +10,12 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QList>
+#include <QMap>
 
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -153,19 +157,40 @@ QSet<QString> RegisteredPathsIn(engine::Database& db, const QString& storedFolde
     return paths;
 }
 
-FileBatchResult AddFileRows(engine::Database& db, const std::vector<FileToRegister>& batch,
-                            const FileRowShared& shared) {
+namespace {
+
+// What one try at writing a batch came to; refusals by the file's index in the batch, so that
+// they are told in the batch's order whatever try met them.
+struct BatchTry {
     FileBatchResult result;
-    QStringList written;
+    QMap<int, QString> refused;
+    // The file whose insert failed for a reason of its own, which ended the try.
+    std::optional<std::pair<int, QString>> failedInsert;
+};
+
+// One try at writing the batch in one transaction, leaving out the files at the indexes of
+// `skipped`. The first insert that fails for a reason of its own ends the try and its
+// transaction is undone whole, so that nothing that insert may have written half stays: the
+// rows share the transaction's one savepoint, each savepoint more having cost as much again as
+// the row it kept.
+BatchTry tryFileRows(engine::Database& db, const std::vector<FileToRegister>& batch,
+                     const FileRowShared& shared, const QSet<int>& skipped) {
+    BatchTry attempt;
+    FileBatchResult& result = attempt.result;
+    QList<int> written;
     engine::Transaction transaction(db);
     if (!ContainerRowExists(db, shared.container)) {
         result.containerGone = true;
-        return result;
+        return attempt;
     }
     std::int64_t id = NextObjectID(db);
     QHash<QString, bool> ownContainerThere;  // each mirrored folder of the batch looked up once
-    for (const FileToRegister& entry : batch) {
+    for (int index = 0; index < int(batch.size()); ++index) {
+        if (skipped.contains(index))
+            continue;
+        const FileToRegister& entry = batch[size_t(index)];
         const QString& name = entry.file.Name;
+        bool inserting = false;
         try {
             if (!entry.container.isEmpty() && entry.container != shared.container) {
                 auto there = ownContainerThere.constFind(entry.container);
@@ -173,8 +198,8 @@ FileBatchResult AddFileRows(engine::Database& db, const std::vector<FileToRegist
                     there = ownContainerThere.insert(entry.container,
                                                      ContainerRowExists(db, entry.container));
                 if (!*there) {
-                    result.refused
-                        << name + QStringLiteral(": ") + ContainerGoneText(entry.container);
+                    attempt.refused[index] =
+                        name + QStringLiteral(": ") + ContainerGoneText(entry.container);
                     continue;
                 }
             }
@@ -187,23 +212,26 @@ FileBatchResult AddFileRows(engine::Database& db, const std::vector<FileToRegist
             }
             const engine::FieldValues row = FileRowValues(std::int32_t(id), entry, shared);
             if (const auto fault = ObjectRowFault(row)) {
-                result.refused << name + QStringLiteral(": ") + refusalOf(entry, *fault);
+                attempt.refused[index] = name + QStringLiteral(": ") + refusalOf(entry, *fault);
                 continue;
             }
-            // Each row on its own savepoint: a refused insert takes nothing else with it.
-            engine::Transaction one(db);
+            inserting = true;
             db.insert(QStringLiteral("Object"), row);
-            one.commit();
-            written << name;
+            written << index;
             ++id;
         } catch (const engine::DbError& error) {
             // Past a full disk no file can be written, and past a transaction that the engine
             // undid nothing of the batch is left: each further file would only fail alike.
             if (endsTheBatch(db, error)) {
                 result.stopped = error;
-                return result;
+                return attempt;
             }
-            result.refused << name + QStringLiteral(": ") + error.description();
+            const QString refusal = name + QStringLiteral(": ") + error.description();
+            if (inserting) {
+                attempt.failedInsert.emplace(index, refusal);
+                return attempt;
+            }
+            attempt.refused[index] = refusal;
         }
     }
     try {
@@ -212,10 +240,34 @@ FileBatchResult AddFileRows(engine::Database& db, const std::vector<FileToRegist
     } catch (const engine::DbError& error) {
         if (endsTheBatch(db, error)) {
             result.stopped = error;
-            return result;
+            return attempt;
         }
-        for (const QString& name : written)
-            result.refused << name + QStringLiteral(": ") + error.description();
+        for (const int index : written)
+            attempt.refused[index] =
+                batch[size_t(index)].file.Name + QStringLiteral(": ") + error.description();
     }
-    return result;
+    return attempt;
+}
+
+}  // namespace
+
+FileBatchResult AddFileRows(engine::Database& db, const std::vector<FileToRegister>& batch,
+                            const FileRowShared& shared) {
+    QSet<int> skipped;
+    QMap<int, QString> failedInserts;
+    // Each try leaves out one more file whose insert failed; the others are written again.
+    for (;;) {
+        BatchTry attempt = tryFileRows(db, batch, shared, skipped);
+        if (attempt.failedInsert) {
+            skipped.insert(attempt.failedInsert->first);
+            failedInserts.insert(attempt.failedInsert->first, attempt.failedInsert->second);
+            continue;
+        }
+        if (!attempt.result.containerGone && !attempt.result.stopped) {
+            attempt.refused.insert(failedInserts);
+            for (const QString& refusal : std::as_const(attempt.refused))
+                attempt.result.refused << refusal;
+        }
+        return attempt.result;
+    }
 }

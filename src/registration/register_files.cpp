@@ -110,6 +110,37 @@ QString stoppedText(const engine::DbError& error, int left, int total, const QSt
     return text;
 }
 
+// Keeps the connection's journal between the batches of one registration, which follow one
+// another closely: making and removing it, and flushing the folder after each, took a quarter
+// of the time. Events run between the batches, so the connection is set back only while it is
+// still the current one (a connection that closes meanwhile removes the journal itself).
+class JournalKeptMeanwhile {
+  public:
+    JournalKeptMeanwhile(AppState& state, engine::Database& db) : state_(state), db_(&db) {
+        try {
+            db.setJournalKept(true);
+        } catch (const engine::DbError&) {
+            // The registration goes on with the journal made for each batch; its first batch
+            // meets whatever stopped this.
+        }
+    }
+    ~JournalKeptMeanwhile() {
+        if (state_.CurrentDb.get() != db_)
+            return;
+        try {
+            db_->setJournalKept(false);
+        } catch (const engine::DbError&) {
+            // The journal's header is cleared: left beside the file, it is never played back.
+        }
+    }
+    JournalKeptMeanwhile(const JournalKeptMeanwhile&) = delete;
+    JournalKeptMeanwhile& operator=(const JournalKeptMeanwhile&) = delete;
+
+  private:
+    AppState& state_;
+    engine::Database* db_;
+};
+
 }  // namespace
 
 std::vector<FileRecord> RegisterElectronicFiles(AppState& state, const FileRegistration& what,
@@ -169,6 +200,7 @@ std::vector<FileRecord> RegisterElectronicFiles(AppState& state, const FileRegis
     }
 
     OperationInProgress busy(state);
+    const JournalKeptMeanwhile keptJournal(state, *db);
     std::optional<platform::WaitPointer> wait;
     if (explorerOpen(state))
         wait.emplace();

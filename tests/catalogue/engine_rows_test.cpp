@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,38 @@ TEST_F(RowsTest, EveryConnectionThatWritesKeepsItsCommitsThroughAPowerCut) {
     // Encryption switched on: a copy under the key takes the file's name and is opened anew.
     made->changePassword(DatabasePassword());
     EXPECT_EQ(synchronous(*made), 3) << "encrypted";
+}
+
+// A journal kept between transactions stays beside the file with its header cleared after each
+// commit, so that nothing reads it as a write cut off: another opening sees every commit. It
+// goes once it is no longer kept, or with the connection.
+TEST_F(RowsTest, AKeptJournalUndoesNoCommitAndGoesWithTheConnection) {
+    const QString journal = path + "-journal";
+    const auto header = [&] {
+        QFile file(journal);
+        return file.open(QIODevice::ReadOnly) ? file.read(28) : QByteArray();
+    };
+    db->setJournalKept(true);
+    for (const int id : {1, 2}) {
+        Transaction transaction(*db);
+        addObject(id, "kept");
+        transaction.commit();
+        EXPECT_EQ(header(), QByteArray(28, '\0')) << id;
+    }
+    EXPECT_EQ(countSeenByAnother(), 2);
+    db->setJournalKept(false);
+    EXPECT_FALSE(QFileInfo::exists(journal));
+
+    db->setJournalKept(true);
+    {
+        Transaction transaction(*db);
+        addObject(3, "kept");
+        transaction.commit();
+    }
+    EXPECT_TRUE(QFileInfo::exists(journal));
+    db->close();
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_EQ(countSeenByAnother(), 3);
 }
 
 TEST_F(RowsTest, NestedTransactionsUndoTheirOwnPartOrAllOfIt) {

@@ -288,6 +288,38 @@ TEST_F(FileRegistrationTest, FilesPastTheLargestIdentifierAreRefusedByName) {
         << fakes.messageBox().texts()[0].toStdString();
 }
 
+// A trigger of another tool refuses two rows of one batch only once it has written them
+// (RAISE(FAIL) keeps what its statement wrote): neither leaves a row behind, the other files of
+// the batch are written with identifiers that follow one another, and the refusals are told in
+// the order the files were chosen.
+TEST_F(FileRegistrationTest, InsertsRefusedMidBatchLeaveNoRowAndTheOthersAreWritten) {
+    const QString d = addDrive("d", DriveType::Fixed, "");
+    db().execute(
+        "CREATE TRIGGER refuse AFTER INSERT ON Object WHEN NEW.ObjectName IN ('b.txt', "
+        "'d.txt') BEGIN SELECT RAISE(FAIL, 'refused here'); END");
+    QStringList chosen;
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        chosen << file(d + "/" + QString::fromLatin1(name) + ".txt");
+    choose(chosen);
+
+    RegisterElectronicFiles(state, into("Cab\\", d, "", "L"));
+
+    EXPECT_EQ(namesOf("Electronic Files"), QStringList({"a.txt", "c.txt", "e.txt"}));
+    EXPECT_EQ(
+        db().scalar("SELECT count(*) FROM Object WHERE ObjectName IN ('b.txt', 'd.txt')").toInt(),
+        0);
+    EXPECT_EQ(db().scalar("SELECT max(ObjectID) - min(ObjectID) FROM Object WHERE ObjectType = "
+                          "'Electronic Files'")
+                  .toInt(),
+              2);
+    ASSERT_EQ(fakes.messageBox().texts().size(), 1);
+    const QString told = fakes.messageBox().texts()[0];
+    const qsizetype b = told.indexOf("b.txt: "), later = told.indexOf("d.txt: ");
+    EXPECT_GE(b, 0) << told.toStdString();
+    EXPECT_GT(later, b) << told.toStdString();
+    EXPECT_FALSE(told.contains("a.txt")) << told.toStdString();
+}
+
 // A name too long to fit a box is broken over lines rather than stretching the box.
 TEST_F(FileRegistrationTest, ARefusedFilesLongNameIsBrokenToFitTheBox) {
     const QString d = addDrive("d", DriveType::Fixed, "");
