@@ -91,6 +91,12 @@ void NodeRefresh(AppState&) {
         form->relistSelectedNode();
 }
 
+void NodeRefreshAfterAdding(AppState&, const QString& key,
+                            const std::vector<std::int32_t>& objectIds) {
+    if (ExplorerWindow* form = loaded())
+        form->showAddedRows(key, objectIds);
+}
+
 void RefreshExplorer(AppState&) {
     if (ExplorerWindow* form = loaded())
         form->reloadTree(true);

@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
+#include <vector>
+
 class ItemList;
 class QLabel;
 class QTreeWidget;
@@ -29,6 +32,11 @@ class ExplorerWindow : public QWidget {
     void InitDisplay(bool justLoaded = false);
     void clear();
     void relistSelectedNode(const QString& strpath = QString());
+    // Shows what a listing of the tree's selected node shows after the rows `objectIds` were
+    // added to the container keyed `key`. Where the list holds that node's container whole as
+    // read by name, the rows are read alone and put where a reading would put them (the list's
+    // rows are otherwise as they were); else the node is listed again.
+    void showAddedRows(const QString& key, const std::vector<std::int32_t>& objectIds);
     void onNodeClicked();
     // Fills the list with the contents of the node's container.
     Listing listNode(QTreeWidgetItem* node);
