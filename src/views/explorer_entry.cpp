@@ -97,6 +97,12 @@ void NodeRefreshAfterAdding(AppState&, const QString& key,
         form->showAddedRows(key, objectIds);
 }
 
+void NodeRefreshAfterMoving(AppState&, const QString& key,
+                            const std::vector<std::int32_t>& objectIds) {
+    if (ExplorerWindow* form = loaded())
+        form->showMovedRows(key, objectIds);
+}
+
 void RefreshExplorer(AppState&) {
     if (ExplorerWindow* form = loaded())
         form->reloadTree(true);

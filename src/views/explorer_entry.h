@@ -27,6 +27,10 @@ void NodeRefresh(AppState& state);
 // what a listing would, reading those rows alone where it can (ExplorerWindow::showAddedRows).
 void NodeRefreshAfterAdding(AppState& state, const QString& key,
                             const std::vector<std::int32_t>& objectIds);
+// The same after the items `objectIds` were moved into the container keyed `key`
+// (ExplorerWindow::showMovedRows).
+void NodeRefreshAfterMoving(AppState& state, const QString& key,
+                            const std::vector<std::int32_t>& objectIds);
 // Reads the loaded explorer's tree again from the file and lists its current folder (the
 // Refresh command): what another program changed is shown, expanded nodes stay expanded, and
 // a current folder that is no longer there is said, the nearest container above it listed.

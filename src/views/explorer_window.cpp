@@ -801,12 +801,7 @@ void ExplorerWindow::showAddedRows(const QString& key, const std::vector<std::in
         const FilePresentTest filePresent = [catalogue](const QString& stored) {
             return !ExistingFilePath(ResolveItemPath(catalogue, stored)).isEmpty();
         };
-        // A listing in the descending order ends the column sort before its rows come.
-        if (sortDescending_ && sorted_) {
-            sorted_ = false;
-            list_->orderByName(Qt::DescendingOrder);
-            list_->header()->setSortIndicatorShown(false);
-        }
+        orderAsAListing();
         try {
             for (const std::int32_t id : objectIds) {
                 if (list_->row(ListRowKey(id)) >= 0)
@@ -836,6 +831,30 @@ void ExplorerWindow::showAddedRows(const QString& key, const std::vector<std::in
         }
     }
     // The rows of another container leave this one's as they are.
+    list_->startAsListed();
+    list_->header()->setSortIndicatorShown(sorted_);
+}
+
+void ExplorerWindow::orderAsAListing() {
+    // A listing in the descending order ends the column sort before its rows come.
+    if (sortDescending_ && sorted_) {
+        sorted_ = false;
+        list_->orderByName(Qt::DescendingOrder);
+    }
+}
+
+void ExplorerWindow::showMovedRows(const QString& key, const std::vector<std::int32_t>& objectIds) {
+    if (unloaded_)
+        return;
+    QTreeWidgetItem* selected = tree_->currentItem();
+    if (key == listedKey_ || !selected || keyOf(selected) != listedKey_ || listingHeld_ ||
+        !list_->nameOrderKnown()) {
+        showAddedRows(key, objectIds);
+        return;
+    }
+    // Rows that left the listed container: the others keep their places in the reading.
+    orderAsAListing();
+    list_->removeRows(QSet<std::int32_t>(objectIds.begin(), objectIds.end()));
     list_->startAsListed();
     list_->header()->setSortIndicatorShown(sorted_);
 }

@@ -37,6 +37,9 @@ class ExplorerWindow : public QWidget {
     // read by name, the rows are read alone and put where a reading would put them (the list's
     // rows are otherwise as they were); else the node is listed again.
     void showAddedRows(const QString& key, const std::vector<std::int32_t>& objectIds);
+    // The same after the items `objectIds` were moved into the container keyed `key`: into the
+    // listed one they are added as above, out of it their rows are taken away.
+    void showMovedRows(const QString& key, const std::vector<std::int32_t>& objectIds);
     void onNodeClicked();
     // Fills the list with the contents of the node's container.
     Listing listNode(QTreeWidgetItem* node);
@@ -107,6 +110,8 @@ class ExplorerWindow : public QWidget {
     void setImage(QTreeWidgetItem* node, const QString& imageKey);
     void previousNodeFix(const QString& selectedPath);
     void holdListing(bool held);
+    // Puts the listed rows in the order a listing of them in the current sort state gives.
+    void orderAsAListing();
     // Lists the node and, unless another listing overtook it, makes it the current folder.
     Listing listAsCurrent(QTreeWidgetItem* node);
     // The same, and selects the node; false when the window is going.
