@@ -1702,6 +1702,53 @@ void runCatalogue(const CatalogueShape& shape, const Options& options) {
         };
         c.check = [&] { return shownId ? std::string() : std::string("no item shown"); };
         run(name, c, options);
+    }
+    if (shape.bigFolder) {
+        // Register > Add of one note into the listed folder of 100,000, from the click to the
+        // painted list showing it; the notes are taken away again after the case. The bare
+        // side: the Add's look-up of the name and its insert.
+        RegisterDialog dialog(state);
+        dialog.show();
+        QCoreApplication::processEvents();
+        engine::Database& db = *GetDatabase(state, state.CurrentDbPath);
+        int added = 0;
+        Case c;
+        c.name = "add a note to 100,000 listed";
+        c.prepare = [&] {
+            if (explorer()->currentFolder() != kBigFolder) {
+                explorer()->tree()->setCurrentItem(explorer()->node(kBigFolder));
+                explorer()->onNodeClicked();
+                painted();
+            }
+            dialog.memoPage()->setLocation(kBigFolder);
+            dialog.findChild<QLineEdit*>(QStringLiteral("txtMiscName"))
+                ->setText(QStringLiteral("bench note %1").arg(++added));
+        };
+        c.program = [&] {
+            dialog.findChild<QPushButton*>(QStringLiteral("Command7"))->click();
+            painted();
+        };
+        c.bare = [&] {
+            bare.exec("SAVEPOINT note");
+            bare.rows(
+                "SELECT ObjectName FROM Object WHERE ObjectName = ? AND ObjectContainer = ? "
+                "AND ObjectType = ? LIMIT 1",
+                {"bench note", utf8(kBigFolder), "Memo"});
+            bare.rows(
+                "INSERT INTO Object (ObjectID, MasterID, ObjectType, ObjectName, "
+                "ObjectContainer, RegisteredOn, FilePath, Type, ObjDate1, ObjDate2) SELECT "
+                "max(ObjectID) + 1, max(ObjectID) + 1, 'Memo', 'bench note', ?, "
+                "'2026-01-01 00:00:00', 'Shelf 1', 'Notes', '2026-01-01 00:00:00', "
+                "'2026-01-01 00:00:00' FROM Object",
+                {utf8(kBigFolder)});
+            bare.exec("ROLLBACK TO note");
+            bare.exec("RELEASE note");
+        };
+        c.check = [&] { return expectCount("rows", listed(), bigItems + added); };
+        run(name, c, options);
+        db.execute(QStringLiteral("DELETE FROM Object WHERE ObjectContainer = ? AND ObjectName >= "
+                                  "'bench note' AND ObjectName < 'bench notf'"),
+                   {kBigFolder});
         window.reset();
         return;
     }

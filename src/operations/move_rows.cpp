@@ -67,6 +67,7 @@ MoveOutcome MoveRows(engine::Database& db, const std::vector<SelectedObject>& pa
             outcome.rowsMoved += db.update(QStringLiteral("Object"),
                                            {{QStringLiteral("ObjectContainer"), destination}},
                                            QStringLiteral("ObjectID = ?"), {entry.ObjectID});
+            outcome.movedItems.push_back(entry.ObjectID);
             taken.add(name);
             continue;
         }

@@ -31,6 +31,8 @@ struct MoveOutcome {
     QStringList changed;
     std::vector<MovedFolder> folders;
     int rowsMoved = 0;
+    // The items (not folders) that moved, so that the lists can show them where they went.
+    std::vector<std::int32_t> movedItems;
     // The destination's row was gone when the move began to write: nothing was written.
     bool destinationGone = false;
 };

@@ -87,6 +87,8 @@ void MoveObjects(AppState& state, engine::Database& db,
         return;
     if (follows != listed)
         ListNearestContainer(follows);
+    else if (outcome.folders.empty())
+        NodeRefreshAfterMoving(state, destination, outcome.movedItems);
     else
         NodeRefresh(state);
     state.refreshCommandState();

@@ -148,7 +148,8 @@ void LinksPage::addLink() {
         if (!db)
             return;
     }
-    if (AddLinkRow(*db, link) == 0) {
+    const std::int32_t added = AddLinkRow(*db, link);
+    if (added == 0) {
         // Removed while the warning was shown: the entry stays for another location.
         platform::MsgBox(ContainerGoneText(link.location), platform::MsgButtons::OK,
                          platform::MsgIcon::Information);
@@ -159,7 +160,7 @@ void LinksPage::addLink() {
     addButton_->setEnabled(false);
     clearEntry();
     if (state_.OpenWindows & open_window::Explorer) {
-        NodeRefresh(state_);
+        NodeRefreshAfterAdding(state_, link.location, {added});
         state_.refreshCommandState();
     }
 }

@@ -414,7 +414,8 @@ void MemoPage::addMemo() {
         nameBox_->setFocus();
         return;
     }
-    if (AddMemoRow(*db, memo) == 0) {
+    const std::int32_t added = AddMemoRow(*db, memo);
+    if (added == 0) {
         // The entry stays for another location.
         platform::MsgBox(ContainerGoneText(memo.location), platform::MsgButtons::OK,
                          platform::MsgIcon::Information);
@@ -430,7 +431,7 @@ void MemoPage::addMemo() {
     addButton_->setEnabled(false);
     clearEntry();
     if (state_.OpenWindows & open_window::Explorer) {
-        NodeRefresh(state_);
+        NodeRefreshAfterAdding(state_, memo.location, {added});
         state_.refreshCommandState();
     }
 }

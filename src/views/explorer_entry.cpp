@@ -91,6 +91,18 @@ void NodeRefresh(AppState&) {
         form->relistSelectedNode();
 }
 
+void NodeRefreshAfterAdding(AppState&, const QString& key,
+                            const std::vector<std::int32_t>& objectIds) {
+    if (ExplorerWindow* form = loaded())
+        form->showAddedRows(key, objectIds);
+}
+
+void NodeRefreshAfterMoving(AppState&, const QString& key,
+                            const std::vector<std::int32_t>& objectIds) {
+    if (ExplorerWindow* form = loaded())
+        form->showMovedRows(key, objectIds);
+}
+
 void RefreshExplorer(AppState&) {
     if (ExplorerWindow* form = loaded())
         form->reloadTree(true);

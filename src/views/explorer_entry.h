@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class QMdiArea;
 class QPoint;
@@ -22,6 +23,14 @@ void InitDisplay(AppState& state);
 void ClearExplorer(AppState& state);
 // Lists the tree's selected node again (the first node when none is selected).
 void NodeRefresh(AppState& state);
+// The same after the rows `objectIds` were added to the container keyed `key`: the list shows
+// what a listing would, reading those rows alone where it can (ExplorerWindow::showAddedRows).
+void NodeRefreshAfterAdding(AppState& state, const QString& key,
+                            const std::vector<std::int32_t>& objectIds);
+// The same after the items `objectIds` were moved into the container keyed `key`
+// (ExplorerWindow::showMovedRows).
+void NodeRefreshAfterMoving(AppState& state, const QString& key,
+                            const std::vector<std::int32_t>& objectIds);
 // Reads the loaded explorer's tree again from the file and lists its current folder (the
 // Refresh command): what another program changed is shown, expanded nodes stay expanded, and
 // a current folder that is no longer there is said, the nearest container above it listed.

@@ -781,6 +781,84 @@ void ExplorerWindow::relistSelectedNode(const QString&) {
     listNode(tree_->currentItem());
 }
 
+void ExplorerWindow::showAddedRows(const QString& key, const std::vector<std::int32_t>& objectIds) {
+    if (unloaded_)
+        return;
+    QTreeWidgetItem* selected = tree_->currentItem();
+    const bool listedWhole = selected && keyOf(selected) == listedKey_ && !listingHeld_ &&
+                             !CatalogueBeingPrepared(state_) && list_->nameOrderKnown();
+    if (!listedWhole) {
+        relistSelectedNode();
+        return;
+    }
+    if (key == listedKey_) {
+        engine::Database* db = GetDatabase(state_, state_.CurrentDbPath);
+        if (!db) {
+            relistSelectedNode();
+            return;
+        }
+        const QString catalogue = state_.CurrentDbPath;
+        const FilePresentTest filePresent = [catalogue](const QString& stored) {
+            return !ExistingFilePath(ResolveItemPath(catalogue, stored)).isEmpty();
+        };
+        orderAsAListing();
+        try {
+            for (const std::int32_t id : objectIds) {
+                if (list_->row(ListRowKey(id)) >= 0)
+                    continue;
+                // A folder, or a row gone again, is left to a listing.
+                std::optional<ItemRow> read = ReadItemRow(*db, id, filePresent);
+                if (!read) {
+                    relistSelectedNode();
+                    return;
+                }
+                const std::vector<std::int32_t> asRead = list_->objectIdsAsRead();
+                const std::optional<int> place = ReadPlaceInReading(
+                    *db, id, int(asRead.size()), [&asRead](int k) { return asRead[size_t(k)]; });
+                if (!place) {
+                    relistSelectedNode();
+                    return;
+                }
+                list_->insertAsRead(MakeExplorerRow(std::move(*read)), *place,
+                                    sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder,
+                                    sorted_ ? sortKey_ : -1,
+                                    sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+            }
+        } catch (const engine::DbError&) {
+            // The listing reads the container again and says what it meets.
+            relistSelectedNode();
+            return;
+        }
+    }
+    // The rows of another container leave this one's as they are.
+    list_->startAsListed();
+    list_->header()->setSortIndicatorShown(sorted_);
+}
+
+void ExplorerWindow::orderAsAListing() {
+    // A listing in the descending order ends the column sort before its rows come.
+    if (sortDescending_ && sorted_) {
+        sorted_ = false;
+        list_->orderByName(Qt::DescendingOrder);
+    }
+}
+
+void ExplorerWindow::showMovedRows(const QString& key, const std::vector<std::int32_t>& objectIds) {
+    if (unloaded_)
+        return;
+    QTreeWidgetItem* selected = tree_->currentItem();
+    if (key == listedKey_ || !selected || keyOf(selected) != listedKey_ || listingHeld_ ||
+        !list_->nameOrderKnown()) {
+        showAddedRows(key, objectIds);
+        return;
+    }
+    // Rows that left the listed container: the others keep their places in the reading.
+    orderAsAListing();
+    list_->removeRows(QSet<std::int32_t>(objectIds.begin(), objectIds.end()));
+    list_->startAsListed();
+    list_->header()->setSortIndicatorShown(sorted_);
+}
+
 void ExplorerWindow::onTreeMouseReleased(Qt::MouseButton button, bool onNode,
                                          const QPoint& global) {
     if (unloaded_)

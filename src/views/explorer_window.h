@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
+#include <vector>
+
 class ItemList;
 class QLabel;
 class QTreeWidget;
@@ -29,6 +32,14 @@ class ExplorerWindow : public QWidget {
     void InitDisplay(bool justLoaded = false);
     void clear();
     void relistSelectedNode(const QString& strpath = QString());
+    // Shows what a listing of the tree's selected node shows after the rows `objectIds` were
+    // added to the container keyed `key`. Where the list holds that node's container whole as
+    // read by name, the rows are read alone and put where a reading would put them (the list's
+    // rows are otherwise as they were); else the node is listed again.
+    void showAddedRows(const QString& key, const std::vector<std::int32_t>& objectIds);
+    // The same after the items `objectIds` were moved into the container keyed `key`: into the
+    // listed one they are added as above, out of it their rows are taken away.
+    void showMovedRows(const QString& key, const std::vector<std::int32_t>& objectIds);
     void onNodeClicked();
     // Fills the list with the contents of the node's container.
     Listing listNode(QTreeWidgetItem* node);
@@ -99,6 +110,8 @@ class ExplorerWindow : public QWidget {
     void setImage(QTreeWidgetItem* node, const QString& imageKey);
     void previousNodeFix(const QString& selectedPath);
     void holdListing(bool held);
+    // Puts the listed rows in the order a listing of them in the current sort state gives.
+    void orderAsAListing();
     // Lists the node and, unless another listing overtook it, makes it the current folder.
     Listing listAsCurrent(QTreeWidgetItem* node);
     // The same, and selects the node; false when the window is going.

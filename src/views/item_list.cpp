@@ -155,7 +155,19 @@ bool ItemList::nameOrderKnown() const {
 
 void ItemList::orderByName(Qt::SortOrder order) {
     model_->orderByName(order);
-    // As the list emptied and filled again stands: nothing selected, the first row current.
+    startAsListed();
+}
+
+std::vector<std::int32_t> ItemList::objectIdsAsRead() const {
+    return model_->objectIdsAsRead();
+}
+
+void ItemList::insertAsRead(ListRow row, int place, Qt::SortOrder readingOrder, int sortColumn,
+                            Qt::SortOrder sortOrder) {
+    model_->insertAsRead(std::move(row), place, readingOrder, sortColumn, sortOrder);
+}
+
+void ItemList::startAsListed() {
     selectionModel()->clearSelection();
     startAtFirstRow();
     scrollToTop();

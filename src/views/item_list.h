@@ -63,6 +63,15 @@ class ItemList : public QTreeView {
     // and the first one current, shown from the top.
     void orderByName(Qt::SortOrder order);
 
+    // The ObjectIDs of the rows in the order of their reading by name, ascending.
+    std::vector<std::int32_t> objectIdsAsRead() const;
+    // Puts a row read alone where a new reading would put it (ItemListModel's insertAsRead).
+    void insertAsRead(ListRow row, int place, Qt::SortOrder readingOrder, int sortColumn,
+                      Qt::SortOrder sortOrder);
+    // Stands as a list emptied and filled again: nothing selected, the first row current,
+    // shown from the top.
+    void startAsListed();
+
   signals:
     void rowDoubleClicked(int row);
 

@@ -300,19 +300,22 @@ void ItemListModel::clear() {
     endResetModel();
 }
 
+bool ItemListModel::columnLess(int column, const ListRow& left, const ListRow& right) const {
+    if (column == dateColumn_)
+        return left.date < right.date;  // a row without a date before every date
+    if (column == ObjectIdColumn)
+        return QString::number(left.objectId)
+                   .compare(QString::number(right.objectId), Qt::CaseInsensitive) < 0;
+    return left.text(column).compare(right.text(column), Qt::CaseInsensitive) < 0;
+}
+
 void ItemListModel::sortBy(int column, Qt::SortOrder order) {
     if (rows_.size() < 2)
         return;
     std::vector<int> ranked(rows_.size());
     std::iota(ranked.begin(), ranked.end(), 0);
     const auto less = [&](int a, int b) {
-        const ListRow& left = rows_[size_t(a)];
-        const ListRow& right = rows_[size_t(b)];
-        if (column == dateColumn_)
-            return left.date < right.date;  // a row without a date before every date
-        if (column == ObjectIdColumn)
-            return text(a, column).compare(text(b, column), Qt::CaseInsensitive) < 0;
-        return left.text(column).compare(right.text(column), Qt::CaseInsensitive) < 0;
+        return columnLess(column, rows_[size_t(a)], rows_[size_t(b)]);
     };
     if (order == Qt::AscendingOrder)
         std::stable_sort(ranked.begin(), ranked.end(), less);
@@ -334,6 +337,69 @@ void ItemListModel::orderByName(Qt::SortOrder order) {
     else
         std::sort(ranked.begin(), ranked.end(), [&](int a, int b) { return rank(a) > rank(b); });
     reorder(ranked);
+}
+
+std::vector<int> ItemListModel::rowsAsRead() const {
+    std::vector<int> ranked(rows_.size());
+    std::iota(ranked.begin(), ranked.end(), 0);
+    const auto rank = [&](int at) { return rows_[size_t(at)].nameRank; };
+    // Rows that stand as read, or as read backwards, need no sort.
+    const auto ascending = [&](int a, int b) { return rank(a) < rank(b); };
+    if (std::is_sorted(ranked.begin(), ranked.end(), ascending))
+        return ranked;
+    std::reverse(ranked.begin(), ranked.end());
+    if (!std::is_sorted(ranked.begin(), ranked.end(), ascending))
+        std::sort(ranked.begin(), ranked.end(), ascending);
+    return ranked;
+}
+
+std::vector<std::int32_t> ItemListModel::objectIdsAsRead() const {
+    std::vector<std::int32_t> ids;
+    ids.reserve(rows_.size());
+    for (const int at : rowsAsRead())
+        ids.push_back(rows_[size_t(at)].objectId);
+    return ids;
+}
+
+void ItemListModel::insertAsRead(ListRow row, int place, Qt::SortOrder readingOrder, int sortColumn,
+                                 Qt::SortOrder sortOrder) {
+    const std::vector<int> asRead = rowsAsRead();
+    place = std::clamp(place, 0, int(asRead.size()));
+    // The new row takes the rank just below the row it comes before, the rows before it
+    // moving down by one, so that ranks stay whole numbers in the order of the reading.
+    const bool last = place == int(asRead.size());
+    const std::int32_t next = last ? 0 : rows_[size_t(asRead[size_t(place)])].nameRank;
+    for (ListRow& kept : rows_) {
+        if (last || kept.nameRank < next)
+            --kept.nameRank;
+    }
+    row.nameRank =
+        last ? (asRead.empty() ? 0 : rows_[size_t(asRead.back())].nameRank + 1) : next - 1;
+    int at = 0;
+    if (sortColumn < 0) {
+        // Backwards, the row goes after the row it comes before in the reading.
+        if (readingOrder == Qt::AscendingOrder)
+            at = last ? int(rows_.size()) : asRead[size_t(place)];
+        else
+            at = last ? 0 : asRead[size_t(place)] + 1;
+    } else {
+        // A stable sort of the rows as read: the row goes before the first row that the
+        // column puts after it, or that it ties with and was read after it.
+        const auto after = [&](const ListRow& kept) {
+            const bool keptFirst = sortOrder == Qt::AscendingOrder
+                                       ? columnLess(sortColumn, kept, row)
+                                       : columnLess(sortColumn, row, kept);
+            const bool rowFirst = sortOrder == Qt::AscendingOrder
+                                      ? columnLess(sortColumn, row, kept)
+                                      : columnLess(sortColumn, kept, row);
+            return rowFirst || (!keptFirst && kept.nameRank > row.nameRank);
+        };
+        at = int(std::find_if(rows_.begin(), rows_.end(), after) - rows_.begin());
+    }
+    beginInsertRows(QModelIndex(), at, at);
+    rows_.insert(rows_.begin() + at, std::move(row));
+    byIdStale_ = true;
+    endInsertRows();
 }
 
 void ItemListModel::reorder(const std::vector<int>& ranked) {

@@ -94,8 +94,21 @@ class ItemListModel : public QAbstractTableModel {
     bool nameOrderKnown() const { return namesAsRead_ && !rows_.empty(); }
     // Orders the rows as they were read by name, ascending, or the reverse of that.
     void orderByName(Qt::SortOrder order);
+    // The ObjectIDs of the rows in the order of their reading by name, ascending.
+    std::vector<std::int32_t> objectIdsAsRead() const;
+    // Puts a row read alone among rows whose order by name is known (nameOrderKnown), where a
+    // new reading would put it: `place` rows of that reading (ascending) come before it. The
+    // rows stand in the order of that reading (`readingOrder`: as read, or its reverse) or,
+    // with `sortColumn` 0 or more, as sortBy(sortColumn, sortOrder) put them from it; so
+    // does the new row.
+    void insertAsRead(ListRow row, int place, Qt::SortOrder readingOrder, int sortColumn,
+                      Qt::SortOrder sortOrder);
 
   private:
+    // True when `left` comes before `right` in an ascending sort by the column.
+    bool columnLess(int column, const ListRow& left, const ListRow& right) const;
+    // The rows' places in the order of their reading by name, ascending.
+    std::vector<int> rowsAsRead() const;
     // Puts the rows in the order of `ranked` (old positions); selection and current row follow.
     void reorder(const std::vector<int>& ranked);
 

@@ -126,6 +126,35 @@ std::optional<ItemRow> itemFrom(const engine::Statement& row, const FilePresentT
     return item;
 }
 
+// What places a row in a reading by name: folders before items, then the stored name as the
+// engine orders it, then the row number, as the container's index by name holds rows of one
+// name.
+struct ReadingKey {
+    bool item = false;
+    StoredOrderKey name;
+    qint64 rowNumber = 0;
+};
+
+bool before(const ReadingKey& a, const ReadingKey& b) {
+    if (a.item != b.item)
+        return !a.item;
+    if (const int byName = compare(a.name, b.name); byName != 0)
+        return byName < 0;
+    return a.rowNumber < b.rowNumber;
+}
+
+std::optional<ReadingKey> readingKeyOf(engine::Database& db, std::int32_t objectId) {
+    std::optional<ReadingKey> key;
+    db.forEachRow(
+        QStringLiteral("SELECT ObjectType = 'Folder', ObjectName, rowid FROM Object "
+                       "WHERE ObjectID = ?"),
+        {objectId}, [&](const engine::Statement& row) {
+            if (!key)
+                key = ReadingKey{row.integer(0) == 0, StoredOrderKey::of(row, 1), row.integer(2)};
+        });
+    return key;
+}
+
 // Folders read before the count of a container's rows is worth its reading of the index.
 constexpr qint64 kFoldersWorthCounting = 1000;
 
@@ -344,4 +373,24 @@ std::optional<ItemRow> ReadItemRow(engine::Database& db, std::int32_t objectId,
                           item = itemFrom(row, filePresent);
                   });
     return item;
+}
+
+std::optional<int> ReadPlaceInReading(engine::Database& db, std::int32_t objectId, int count,
+                                      const std::function<std::int32_t(int)>& listedAt) {
+    const std::optional<ReadingKey> added = readingKeyOf(db, objectId);
+    if (!added)
+        return std::nullopt;
+    int low = 0;
+    int high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const std::optional<ReadingKey> listed = readingKeyOf(db, listedAt(middle));
+        if (!listed)
+            return std::nullopt;
+        if (before(*listed, *added))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }

@@ -63,3 +63,11 @@ std::vector<ItemRow> ReadContainerRows(engine::Database& db, const QString& key,
 // a row that does not exist.
 std::optional<ItemRow> ReadItemRow(engine::Database& db, std::int32_t objectId,
                                    const FilePresentTest& filePresent);
+
+// Where the Object row `objectId` stands in a reading by name (ascending) of its container: how
+// many of the `count` rows listed from that reading (the k-th of them, in that order, the row
+// `listedAt(k)`) come before it. Found by halving, each step reading one listed row's stored name
+// by its ObjectID, so that a row added to a long list finds its place without the container
+// being read again. nullopt when the row, or a listed row looked at, is no longer there.
+std::optional<int> ReadPlaceInReading(engine::Database& db, std::int32_t objectId, int count,
+                                      const std::function<std::int32_t(int)>& listedAt);

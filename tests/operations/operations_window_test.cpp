@@ -14,11 +14,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <cstring>
 
 namespace {
 
@@ -126,6 +131,72 @@ TEST_F(OperationsWindowTest, CutAndPasteOfAFolderMovesItsNodesAndTheCurrentFolde
     PasteClipboard(state);
     EXPECT_EQ(containerOf(b), "X\\");
     EXPECT_TRUE(fakes.messageBox().shown().empty());
+}
+
+// Items moved into or out of the listed folder leave the list as a listing of it would show
+// it, in each order the list can be in, without the folder being listed again.
+TEST_F(OperationsWindowTest, ItemsMovedIntoOrOutOfTheListedFolderStandAsAListingPutsThem) {
+    for (const char* name : {"apple", "Beta", "item 10", "item 2", "Zebra"})
+        note("A\\B\\", name);
+    std::vector<std::pair<int, QString>> moving;
+    for (const char* name : {"Apples", "item 3", "zz"})
+        moving.push_back({note("X\\", name), "memo"});
+    QHeaderView* header = form->list()->header();
+    const auto shown = [this] {
+        QStringList seen;
+        for (int i = 0; i < form->list()->rowCount(); ++i)
+            seen << form->list()->key(i);
+        seen << "current " + QString::number(form->list()->currentRow())
+             << "selected " + QString::number(form->list()->selectedRows().size())
+             << "sorted " + QString::number(form->sorted());
+        return seen;
+    };
+    static int listings = 0;
+    const auto pasteCounted = [this] {
+        listings = 0;
+        sqlite3_trace_v2(
+            db().handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void*, void*, void* sql) {
+                if (std::strstr(static_cast<const char*>(sql), "ORDER BY o.ObjectName"))
+                    ++listings;
+                return 0;
+            },
+            nullptr);
+        PasteClipboard(state);
+        sqlite3_trace_v2(db().handle(), 0, nullptr, nullptr);
+    };
+    for (const std::vector<int>& clicks : {std::vector<int>{}, {0}, {3}}) {
+        SCOPED_TRACE(clicks.empty() ? -1 : clicks.front());
+        for (const bool into : {true, false}) {
+            SCOPED_TRACE(into ? "into" : "out of");
+            // Cut from a Search list; pasted into the listed folder's node, or into its folder
+            // row C, which takes them out of the list.
+            listNode("A\\B\\");
+            for (const int column : clicks) {
+                emit header->sectionClicked(column);
+                QCoreApplication::processEvents();
+            }
+            openSearch(moving);
+            CutSelection(state);
+            closeSearch();
+            const QString to = into ? "A\\B\\" : "A\\B\\C\\";
+            if (into) {
+                selectNode(to);
+                form->list()->setRowSelected(1, true);
+            } else {
+                form->list()->setCurrentRow(form->list()->row(ListRowKey(c)));
+                form->list()->setRowSelected(form->list()->currentRow(), true);
+                state.TreeHasFocus = false;
+            }
+            pasteCounted();
+            EXPECT_EQ(listings, 0) << "the folder was listed again";
+            for (const auto& [id, image] : moving)
+                ASSERT_EQ(containerOf(id), to);
+            const QStringList moved = shown();
+            form->relistSelectedNode();
+            EXPECT_EQ(moved, shown());
+        }
+    }
 }
 
 TEST_F(OperationsWindowTest, CopyAndPasteAddsTheNewFoldersNodesAndAClashOrSubfolderIsRefused) {

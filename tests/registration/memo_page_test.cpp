@@ -18,6 +18,8 @@
 #include <QTimeEdit>
 #include <QTreeWidget>
 
+#include <cstring>
+
 namespace {
 
 using testing_support::RegisterTest;
@@ -226,6 +228,42 @@ TEST_F(MemoPageTest, PlacesAreFoundWithoutReadingTheRowsThatShareThem) {
     EXPECT_EQ(places[0], "") << "the empty place is an entry of its own";
     EXPECT_EQ(places[1].toLower(), "box");
     EXPECT_LT(steps, kNotes / 20) << "the places were read row by row";
+}
+
+// A note added to the listed folder shows in its place among the folder's rows, read alone:
+// the folder is not listed again for one row.
+TEST_F(MemoPageTest, AnAddedNoteIsListedInItsPlaceWithoutTheFolderBeingListedAgain) {
+    constexpr int kNotes = 200;
+    {
+        engine::Transaction transaction(db());
+        for (int i = 0; i < kNotes; ++i)
+            add("Memo", QString("note %1").arg(i, 4, 10, QChar('0')), "Cab\\", {{"Type", "Notes"}});
+        transaction.commit();
+    }
+    ExplorerWindow& form = explorer();
+    ASSERT_TRUE(form.listContainer("Cab\\"));
+    page().setLocation("Cab\\");
+    choose("Notes");
+    name("note 0100a");
+    // The listing reads a container's items by name.
+    static int listings = 0;
+    listings = 0;
+    sqlite3_trace_v2(
+        db().handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void*, void*, void* sql) {
+            if (std::strstr(static_cast<const char*>(sql), "ORDER BY o.ObjectName"))
+                ++listings;
+            return 0;
+        },
+        nullptr);
+    addButton()->click();
+    sqlite3_trace_v2(db().handle(), 0, nullptr, nullptr);
+    const int listed = form.list()->row(QString("O:%1").arg(lastRow()["ObjectID"].toInt()));
+    // The folder "Sub" first, then the notes up to "note 0100".
+    EXPECT_EQ(listed, 1 + 101);
+    EXPECT_EQ(form.list()->text(listed, 0), "note 0100a");
+    EXPECT_EQ(form.list()->rowCount(), 1 + kNotes + 1);
+    EXPECT_EQ(listings, 0) << "the folder was read again";
 }
 
 // Places that cannot be read (another program holds the file past our wait) are not offered,

@@ -336,6 +336,93 @@ TEST_F(ExplorerTest, NameClicksOrderTheListedRowsAsTheCatalogueReadsThem) {
     EXPECT_TRUE(names(form.list()).contains("added later"));
 }
 
+// Counts the statements run on a connection that read a container's rows.
+int gContainerReads = 0;
+int countContainerReads(unsigned, void*, void*, void* sql) {
+    if (std::strstr(static_cast<const char*>(sql), "ObjectContainer = ?"))
+        ++gContainerReads;
+    return 0;
+}
+
+// Rows added to the listed folder stand where a listing of it puts them, and the list stands
+// as after that listing (the first row current, nothing selected, the same indicator), in
+// each order the list can be in, without the folder being read again. Names alike but for
+// letter case, accents or digits, a copy placed by its own name, and rows added one by one
+// and several at once.
+TEST_F(ExplorerTest, AddedRowsStandWhereAListingOfTheFolderPutsThem) {
+    const struct {
+        const char* order;
+        std::vector<int> columnClicks;
+    } orders[] = {
+        {"as read", {}},  {"read backwards", {0}},       {"read backwards, then forwards", {0, 0}},
+        {"by type", {3}}, {"by date backwards", {2, 2}}, {"by type, then by name mixed", {3, 0}},
+    };
+    const QDateTime day(QDate(2020, 1, 1), QTime(0, 0));
+    int cabinet = 0;
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.order);
+        const QString key = QString("Cab%1\\").arg(++cabinet);
+        add("Cabinet", key.chopped(1), {});
+        const struct {
+            const char* type;
+            const char* name;
+        } rows[] = {
+            {"Folder", "apple"}, {"Memo", "Apple"},  {"Folder", "Émile"},  {"Memo", "äpfel"},
+            {"Memo", "item 10"}, {"Memo", "item 2"}, {"Folder", "item 9"}, {"Memo", "Zebra"},
+            {"Memo", "zebra"},   {"Memo", "~tilde"},
+        };
+        int n = 0;
+        for (const auto& row : rows)
+            add(row.type, row.name, key,
+                {{"Type", n % 2 ? "Notes" : "Paper"}, {"RegisteredOn", day.addDays(n++ % 3)}});
+        const int master = add("Memo", "aaa master", "Elsewhere\\", {{"Type", "Notes"}});
+        ExplorerWindow& form = explorer();
+        ASSERT_TRUE(form.listContainer(key));
+        QHeaderView* header = form.list()->header();
+        for (const int column : order.columnClicks) {
+            emit header->sectionClicked(column);
+            QCoreApplication::processEvents();
+        }
+        form.list()->setRowSelected(2, true);
+
+        const auto shown = [&form] {
+            QStringList seen;
+            for (int i = 0; i < form.list()->rowCount(); ++i)
+                seen << form.list()->key(i) + " " + form.list()->text(i, 0);
+            QStringList selected;
+            for (const int row : form.list()->selectedRows())
+                selected << QString::number(row);
+            seen << "current " + QString::number(form.list()->currentRow())
+                 << "selected " + selected.join(',')
+                 << "indicator " + QString::number(form.list()->header()->isSortIndicatorShown())
+                 << "sorted " + QString::number(form.sorted());
+            return seen;
+        };
+        const auto addNote = [&](const char* name, engine::FieldValues more = {}) {
+            more.push_back({"Type", "Notes"});
+            more.push_back({"RegisteredOn", day.addDays(1)});
+            return add("Memo", name, key, more);
+        };
+        gContainerReads = 0;
+        sqlite3_trace_v2(db().handle(), SQLITE_TRACE_STMT, countContainerReads, nullptr);
+        for (const char* name : {"apple", "Äpfel", "item 3", "zz last"})
+            form.showAddedRows(key, {addNote(name)});
+        const int copy = addNote("mmm copy", {{"MasterID", master}});
+        form.showAddedRows(key, {addNote("AAA first"), copy, addNote("zebra")});
+        // Rows added elsewhere leave the list's rows as they are.
+        form.showAddedRows("Elsewhere\\", {add("Memo", "elsewhere", "Elsewhere\\")});
+        sqlite3_trace_v2(db().handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(gContainerReads, 0) << "the folder was read again";
+
+        const QStringList added = shown();
+        form.relistSelectedNode();
+        EXPECT_EQ(added, shown());
+        ASSERT_EQ(form.list()->rowCount(), int(std::size(rows)) + 7);
+        CloseExplorer(state);
+        flushDeletes();
+    }
+}
+
 TEST_F(ExplorerTest, DatesSortAsDatesWithTheIndicatorOnTheClickedColumn) {
     add("Cabinet", "Cab", {});
     const auto note = [this](const char* name, const QVariant& registered) {
